@@ -83,6 +83,7 @@ IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObjec
     m_cwTimer = makeTimer([this] { sendCwNext8(true); });
     m_startTimer = makeTimer([this] { startDrain(); });
     m_memoryReadTimer = makeTimer([this] { m_breakPoll = false; });
+    m_readAllMemoriesTimer = makeTimer([this] { m_hooks->readAllMemories(); });
     m_autoHoldTimer = makeTimer([this] { resetAutoHold(); });
     m_autoHoldSubTimer = makeTimer([this] { resetAutoHold_Sub(); });
     m_autoRefTimer = makeTimer([this] { setAutoReference_2(); });
@@ -245,6 +246,10 @@ void IcomEngine::initTrx()
     m_pollTimer->start(m_pollMs, true);
     m_meterTimer->start(m_meterMs, true);
     startCmdrServer();
+    // The memory manager's list is filled from the radio once the start-up
+    // traffic is through.
+    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC7610)
+        m_readAllMemoriesTimer->start(5000, false);
 
     m_initDone = false;
     if (m_profile->drainDelayMs > 0) {
@@ -278,6 +283,7 @@ void IcomEngine::stopTimers()
     m_cwTimer->stop();
     m_startTimer->stop();
     m_memoryReadTimer->stop();
+    m_readAllMemoriesTimer->stop();
     for (const auto *t : {&m_autoHoldTimer, &m_autoHoldSubTimer, &m_autoRefTimer, &m_autoRefSubTimer,
                           &m_inhibitRefTimer, &m_bandChangeTimer, &m_satRefreshTimer})
         (*t)->stop();

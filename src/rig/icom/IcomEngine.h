@@ -312,6 +312,7 @@ private:
         m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_satRefreshTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
+    std::unique_ptr<RigTimer> m_readAllMemoriesTimer;
 };
 
 // Makes the engine for a model name ("IC-9700" …), set up for the radio

@@ -24,6 +24,9 @@ public:
     virtual void gotDstar(const QByteArray &packet);
     // 27 00 waveform data.
     virtual void newScopeData(const QByteArray &packet);
+    // The quiet read of every memory channel a while after the link came up
+    // (IC-7300, IC-7610).
+    virtual void readAllMemories() {}
 
     // The default: logs, once per kind.
     static IcomEngineHooks &loggingOnly();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include "rig/memories/IcomMemoryCodec.h"
+
 #include <vector>
 
 namespace tvk::rig::memories {
@@ -79,6 +81,17 @@ QString memoryFrequencyProblem(const M &m, double upperKHz, bool checkB)
     if (checkB && m.split && bad(m.frequencyB))
         return QObject::tr("Check Frequency 2 for memory %1").arg(m.channel);
     return {};
+}
+
+IcomRun readMemoriesRunHf(quint8 address, const QString &title)
+{
+    IcomRun run;
+    run.kind = IcomRun::Read;
+    run.title = title;
+    run.paceMs = 20;
+    for (int n = 1; n <= 101; ++n)
+        run.frames << readMemoryFrameHf(address, n);
+    return run;
 }
 
 template QByteArray memorySetData<Memory7k3>(const QList<Memory7k3> &);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "rig/memories/IcomMemoryRecords.h"
+#include "rig/memories/IcomRunScheduler.h"
 
 namespace tvk::rig::memories {
 
@@ -30,5 +31,9 @@ std::optional<QList<M>> memoryListFromData(const QByteArray &data, int count);
 // 12" or empty. `checkB` false skips frequency B.
 template <class M>
 QString memoryFrequencyProblem(const M &m, double upperKHz, bool checkB);
+
+// The read of all 101 channels of an IC-7300 or IC-7610, 20 ms apart; with
+// no title it shows no progress sheet.
+IcomRun readMemoriesRunHf(quint8 address, const QString &title);
 
 } // namespace tvk::rig::memories

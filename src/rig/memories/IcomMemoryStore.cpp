@@ -1,5 +1,7 @@
 #include "rig/memories/IcomMemoryStore.h"
 
+#include <algorithm>
+
 #include "rig/memories/Ic705MemoryCodec.h"
 #include "rig/memories/IcomBandStacks.h"
 
@@ -133,6 +135,28 @@ void IcomMemoryStore::setBandSwitchPending(bool pending)
     m_bandSwitchPending = pending;
     if (pending)
         m_offered.clear();
+}
+
+bool IcomMemoryStore::hfMemoriesChanged() const
+{
+    const auto any = [](const auto &list) {
+        return std::any_of(list.begin(), list.end(), [](const auto &m) { return m.hasChanged; });
+    };
+    return any(m_mem7300) || any(m_mem7610);
+}
+
+QString IcomMemoryStore::hfMemoryItemTitle(int channel) const
+{
+    if (channel < 1 || channel > 101 || (m_model != IcomModel::IC7300 && m_model != IcomModel::IC7610))
+        return {};
+    const auto title = [channel](const auto &m) {
+        const QString number = channel == 100 ? QStringLiteral("P1")
+                               : channel == 101 ? QStringLiteral("P2")
+                                                : QStringLiteral("%1").arg(channel, 2, 10, QLatin1Char('0'));
+        // The radio pads names with blanks; the title does not.
+        return number + QStringLiteral(": ") + (m.isClear ? QStringLiteral("BLANK") : QString(m.name).trimmed());
+    };
+    return m_model == IcomModel::IC7610 ? title(m_mem7610[channel - 1]) : title(m_mem7300[channel - 1]);
 }
 
 } // namespace tvk::rig::memories

@@ -33,6 +33,11 @@ public:
     // The manager edits these in place (the replies replace whole records).
     QList<Memory7k6> &memories7610() { return m_mem7610; }
     QList<Memory7k3> &memories7300() { return m_mem7300; }
+    // An IC-7300 or IC-7610 channel edited, moved or loaded and not yet written.
+    bool hfMemoriesChanged() const;
+    // The memory pop-up's title of an IC-7300 or IC-7610 channel (1..101):
+    // "07: BLANK", "12: FT8", "P1: EDGE"; empty for other radios.
+    QString hfMemoryItemTitle(int channel) const;
     QList<Memory9k7> &memories9700(int band) { return m_mem9700[qBound(1, band, 3) - 1]; }
     QList<Memory9k7> &satMemories9700() { return m_sat9700; }
     const QList<MemoryBSR_2> &registers7610(int reg) const { return m_bsr7610[qBound(1, reg, 3) - 1]; }

@@ -212,6 +212,13 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     const auto placed = [this] { ++m_placedReplies; };
     connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, placed);
     connect(m_store.get(), &memories::IcomMemoryStore::satMemoryArrived, this, placed);
+    // Each channel the radio reports retitles its item of the memory pop-up ("12: FT8").
+    connect(m_store.get(), &memories::IcomMemoryStore::memoryArrived, this, [this](int band, int channel) {
+        auto *pop = findChild<QComboBox *>(QStringLiteral("popMemory"));
+        const QString title = m_store->hfMemoryItemTitle(channel);
+        if (pop && band == 0 && !title.isEmpty() && channel <= pop->count())
+            pop->setItemText(channel - 1, title);
+    });
     connect(m_store.get(), &memories::IcomMemoryStore::registersOffered, this,
             &IcomFullControllerWindow::showBandStackChoice);
     m_bandStackWait = new QTimer(this);
@@ -1044,6 +1051,16 @@ void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
                          && (quint8(packet[1]) == 0x00 || quint8(packet[1]) == 0x07);
     if (m_runs && (!channel || m_placedReplies != placed))
         m_runs->noteReply(packet);
+}
+
+void IcomFullControllerWindow::readAllMemories()
+{
+    // The replies replace whole records: edits not yet written, or a run
+    // already under way, are left alone.
+    if (!m_engine || !m_runs || m_runs->busy() || m_store->hfMemoriesChanged())
+        return;
+    m_engine->clearSelectMemoryPushed();
+    m_runs->start(memories::readMemoriesRunHf(m_engine->icomAddress(), {}));
 }
 
 void IcomFullControllerWindow::openMemoryManager()

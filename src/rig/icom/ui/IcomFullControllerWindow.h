@@ -150,6 +150,7 @@ public:
     QList<QByteArray> sliderQueries() override;
     void gotMemory(const QByteArray &packet) override;
     void gotEdges(const QByteArray &packet) override;
+    void readAllMemories() override;
     void gotDstar(const QByteArray &packet) override;
     void newScopeData(const QByteArray &packet) override;
     // The scope window(s), when the scope area is part of the program.

@@ -258,8 +258,13 @@ bool Memory9k7TableModel::setData(const QModelIndex &index, const QVariant &valu
     default:
         return false;
     }
+    // A channel filled in by hand is no longer empty: left marked, it would
+    // be written as a cleared channel.
+    if (qstrcmp(col.id, "isClear") != 0)
+        m.isClear = false;
     m.hasChanged = true;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    emit edited(index.row());
     return true;
 }
 
@@ -352,6 +357,8 @@ Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomM
                              : tr("IC-9700 Memories") + QLatin1String(bandNames[qBound(0, band, 3)]));
     m_model = new Memory9k7TableModel(records(), band == 0, this);
     m_table = makeMemoryTable(m_model);
+    // After an edit the changed mark of the row shows at once.
+    connect(m_model, &Memory9k7TableModel::edited, m_table, &QTableView::clearSelection);
     m_table->setObjectName(QStringLiteral("tableview"));
     m_table->setItemDelegate(new IcomChoiceDelegate(m_table));
     m_table->setFont(tvk::common::ui::fixedPitchFont(m_table->font().pointSizeF()));

@@ -79,6 +79,10 @@ public:
     void reload();
     void rowArrived(int row);
 
+signals:
+    // The operator changed a cell of this row.
+    void edited(int row);
+
 private:
     QList<Memory9k7> &m_list;
     bool m_satellite;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/AtomicFile.h"
@@ -495,6 +496,14 @@ IcomBandStackEditor::IcomBandStackEditor(IcomModel model, IcomSendQueue &queue, 
         t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
         t->resizeColumnsToContents();
         t->setColumnWidth(m->column(model == IcomModel::IC9700 ? "frequencyA" : "frequency"), 130);
+        // A pop-up column is wide enough for its longest item ("RTTY-R").
+        for (int c = 0; c < m->columnCount(); ++c) {
+            int widest = 0;
+            for (const QString &item : m->index(0, c).data(kIcomChoicesRole).toStringList())
+                widest = std::max(widest, t->fontMetrics().horizontalAdvance(item));
+            if (widest > 0)
+                t->setColumnWidth(c, std::max(t->columnWidth(c), widest + 40));
+        }
         m_models << m;
         m_tables << t;
         return t;

@@ -7,17 +7,94 @@
 #include <QMimeData>
 #include <QTableView>
 
+#include <type_traits>
+
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryTable.h"
 
 namespace tvk::rig::memories {
 
 namespace {
 
-enum Column { ColChannel, ColClear, ColName, ColFreqA, ColSplit, ColFreqB, ColCount };
+// The mode, filter and data columns come last and are shown beside their
+// frequency.
+enum Column {
+    ColChannel, ColClear, ColName, ColFreqA, ColSplit, ColFreqB,
+    ColModeA, ColFilterA, ColDataA, ColModeB, ColFilterB, ColDataB, ColCount
+};
+
+QStringList hfModeNames(IcomModel model)
+{
+    QStringList names = {"LSB", "USB", "AM", "CW", "RTTY", "FM", "CW-R", "RTTY-R"};
+    if (model == IcomModel::IC7610)
+        names << "PSK" << "PSK-R";
+    return names;
+}
+
+const QStringList &filterNames()
+{
+    static const QStringList names = {"FIL1", "FIL2", "FIL3"};
+    return names;
+}
+
+// The IC-7300 has data on or off; the IC-7610 D1 to D3.
+QStringList dataNames(IcomModel model)
+{
+    return model == IcomModel::IC7610 ? QStringList{"Off", "D1", "D2", "D3"} : QStringList{"Off", "On"};
+}
+
+bool isChoiceColumn(int c) { return c >= ColModeA && c <= ColDataB; }
+
+// The index of a choice column's value in its record, and its setter.
+template <class M>
+qint64 choiceValue(const M &m, int c)
+{
+    switch (c) {
+    case ColModeA: return m.modeIdxA;
+    case ColFilterA: return m.filterA;
+    case ColModeB: return m.modeIdxB;
+    case ColFilterB: return m.filterB;
+    case ColDataA:
+        if constexpr (std::is_same_v<M, Memory7k6>)
+            return m.dataModeA;
+        else
+            return m.dataA ? 1 : 0;
+    case ColDataB:
+        if constexpr (std::is_same_v<M, Memory7k6>)
+            return m.dataModeB;
+        else
+            return m.dataB ? 1 : 0;
+    default: return -1;
+    }
+}
+
+template <class M>
+void setChoiceValue(M &m, int c, qint64 v)
+{
+    switch (c) {
+    case ColModeA: m.modeIdxA = v; break;
+    case ColFilterA: m.filterA = v; break;
+    case ColModeB: m.modeIdxB = v; break;
+    case ColFilterB: m.filterB = v; break;
+    case ColDataA:
+        if constexpr (std::is_same_v<M, Memory7k6>)
+            m.dataModeA = quint8(v);
+        else
+            m.dataA = v != 0;
+        break;
+    case ColDataB:
+        if constexpr (std::is_same_v<M, Memory7k6>)
+            m.dataModeB = quint8(v);
+        else
+            m.dataB = v != 0;
+        break;
+    default: break;
+    }
+}
 
 // Calls f with the record of the row, whichever class the radio keeps.
 template <class F>
@@ -40,10 +117,25 @@ IcomMemoryTableModel::IcomMemoryTableModel(IcomMemoryStore &store, QObject *pare
 {
 }
 
+QStringList IcomMemoryTableModel::choices(int column) const
+{
+    switch (column) {
+    case ColModeA:
+    case ColModeB: return hfModeNames(m_store.model());
+    case ColFilterA:
+    case ColFilterB: return filterNames();
+    case ColDataA:
+    case ColDataB: return dataNames(m_store.model());
+    default: return {};
+    }
+}
+
 QStringList IcomMemoryTableModel::columnIds()
 {
     return {QStringLiteral("channel"), QStringLiteral("isClear"), QStringLiteral("name"),
-            QStringLiteral("frequencyA"), QStringLiteral("split"), QStringLiteral("frequencyB")};
+            QStringLiteral("frequencyA"), QStringLiteral("split"), QStringLiteral("frequencyB"),
+            QStringLiteral("modeIdxA"), QStringLiteral("filterA"), QStringLiteral("dataA"),
+            QStringLiteral("modeIdxB"), QStringLiteral("filterB"), QStringLiteral("dataB")};
 }
 
 int IcomMemoryTableModel::rowCount(const QModelIndex &parent) const
@@ -55,7 +147,8 @@ int IcomMemoryTableModel::columnCount(const QModelIndex &parent) const { return 
 
 QVariant IcomMemoryTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
-    static const char *titles[] = {"Ch", "Empty", "Name", "Frequency A (kHz)", "Split", "Frequency B (kHz)"};
+    static const char *titles[] = {"Ch",     "Empty",    "Name", "Frequency A (kHz)", "Split",    "Frequency B (kHz)",
+                                   "Mode A", "Filter A", "Data A", "Mode B",          "Filter B", "Data B"};
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColCount)
         return tr(titles[section]);
     return {};
@@ -77,6 +170,16 @@ QVariant IcomMemoryTableModel::data(const QModelIndex &index, int role) const
         const int c = index.column();
         if (role == Qt::BackgroundRole && c == ColChannel && m.hasChanged)
             return memoryChangedBrush();
+        if (isChoiceColumn(c)) {
+            const QStringList items = choices(c);
+            if (role == kIcomChoicesRole)
+                return items;
+            const qint64 v = choiceValue(m, c);
+            // An empty channel shows nothing but what the editor starts from.
+            if (role == Qt::EditRole || (role == Qt::DisplayRole && !m.isClear))
+                return v >= 0 && v < items.size() ? items[int(v)] : QStringLiteral("?");
+            return {};
+        }
         if (role == Qt::CheckStateRole) {
             if (c == ColClear)
                 return m.isClear ? Qt::Checked : Qt::Unchecked;
@@ -194,14 +297,27 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
             (index.column() == ColFreqA ? m.frequencyA : m.frequencyB) = *kHz;
             break;
         }
-        default:
-            return false;
+        default: {
+            if (!isChoiceColumn(index.column()) || role != Qt::EditRole)
+                return false;
+            const qsizetype i = choices(index.column()).indexOf(value.toString());
+            if (i < 0)
+                return false;
+            setChoiceValue(m, index.column(), i);
+            break;
         }
+        }
+        // A channel filled in by hand is no longer empty: left marked, it
+        // would be written as a cleared channel.
+        if (index.column() != ColClear)
+            m.isClear = false;
         m.hasChanged = true;
         return true;
     });
-    if (ok)
+    if (ok) {
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColCount - 1));
+        emit edited(index.row());
+    }
     return ok;
 }
 
@@ -220,6 +336,8 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     m_model = new IcomMemoryTableModel(store, this);
     m_table = makeMemoryTable(m_model);
     m_table->setObjectName(QStringLiteral("tableInternalMemories"));
+    // After an edit the changed mark of the row shows at once.
+    connect(m_model, &IcomMemoryTableModel::edited, m_table, &QTableView::clearSelection);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setColumnWidth(ColName, 120);
     m_table->setColumnWidth(ColFreqA, 140);
@@ -228,10 +346,17 @@ IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, Icom
     m_table->setColumnWidth(ColClear, 54);
     m_table->setColumnWidth(ColSplit, 44);
     // The IC-7610 keeps no second VFO in a channel.
-    m_table->setColumnHidden(ColSplit, model == IcomModel::IC7610);
-    m_table->setColumnHidden(ColFreqB, model == IcomModel::IC7610);
+    m_table->setItemDelegate(new IcomChoiceDelegate(m_table));
+    // Mode, filter and data beside the frequency they belong to.
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int c : {ColModeA, ColFilterA, ColDataA})
+        header->moveSection(header->visualIndex(c), header->visualIndex(ColSplit));
+    for (int c : {ColModeA, ColFilterA, ColDataA, ColModeB, ColFilterB, ColDataB})
+        m_table->setColumnWidth(c, 80);
+    for (int c : {ColSplit, ColFreqB, ColModeB, ColFilterB, ColDataB})
+        m_table->setColumnHidden(c, model == IcomModel::IC7610);
     layOut(m_table);
-    resize(700, 520);
+    resize(model == IcomModel::IC7610 ? 720 : 1060, 520);
 
     connect(&store, &IcomMemoryStore::memoryArrived, this, [this](int, int channel) {
         const int r = channel - 1;
@@ -255,11 +380,7 @@ void IcomMemoryManager::readFromRadio()
     if (!m_runs)
         return;
     emit readStarting();
-    IcomRun run;
-    run.kind = IcomRun::Read;
-    run.title = tr("Reading memory contents ...");
-    for (int n = 1; n <= 101; ++n)
-        run.frames << readMemoryFrameHf(m_queue.icomAddress(), n);
+    IcomRun run = readMemoriesRunHf(m_queue.icomAddress(), tr("Reading memory contents ..."));
     run.finished = [self = QPointer(this)](const IcomRunResult &r) {
         if (self)
             self->runEnded(r);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "rig/icom/IcomProfile.h"
+#include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/ui/IcomMemoryWindow.h"
 
 class QTableView;
@@ -36,8 +37,11 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Column identifiers: "channel", "isClear", "name", "frequencyA", "split", "frequencyB".
+    // Column identifiers: "channel", "isClear", "name", "frequencyA", "split",
+    // "frequencyB", then "modeIdxA", "filterA", "dataA" and the same for B.
     static QStringList columnIds();
+    // The items of a mode, filter or data cell (empty for other columns).
+    QStringList choices(int column) const;
     // Moves the rows `sources` to the drop row (rows between the first and
     // the last dragged one leave all in place); the rows that shifted are
     // marked and every channel renumbered by its place. False when the drop
@@ -51,6 +55,10 @@ public:
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     bool changed(int row) const;
     void reload();
+
+signals:
+    // The operator changed a cell of this row.
+    void edited(int row);
 
 private:
     IcomMemoryStore &m_store;

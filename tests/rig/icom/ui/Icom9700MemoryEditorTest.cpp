@@ -27,6 +27,7 @@
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Icom9700MemoryEditor.h"
 #include "rig/memories/ui/Icom9700MemorySelector.h"
+#include "rig/memories/ui/IcomMemoryManager.h"
 #include "rig/memories/ui/IcomQuickMemoryPanel.h"
 #include "support/radio/FakeCivRadio.h"
 
@@ -284,6 +285,70 @@ TEST_F(Icom9700MemoryEditorTest, editsAreWrittenAtTheSlowTickAndLandAsTheRadiosB
     EXPECT_EQ(link.sent[0].frame.mid(6, 3), bandKey(2, 12));
     EXPECT_EQ(link.sent[1].frame.mid(6, 3), bandKey(2, 41));
     EXPECT_FALSE(e->table()->selectionModel()->hasSelection());
+}
+
+// A frequency typed into an empty channel fills it: the channel goes to the
+// radio with what was typed, not as a cleared channel, and the edited row
+// lets go of its selection so that its changed mark shows.
+TEST_F(Icom9700MemoryEditorTest, aChannelTypedIntoAnEmptyRowIsWrittenFilled)
+{
+    auto e = editor(2);
+    Memory9k7TableModel *m = e->model();
+    e->table()->selectRow(5);
+    ASSERT_TRUE(m->setData(m->index(5, m->column("frequencyA")), QStringLiteral("435000"), Qt::EditRole));
+    EXPECT_FALSE(e->table()->selectionModel()->hasSelection());
+    EXPECT_EQ(m->index(5, m->column("isClear")).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    ASSERT_TRUE(e->writeChanged());
+    clock.advance(100 + IcomRunScheduler::kSettleMs + 50);
+    Memory9k7 want;
+    want.bandIndex = 2, want.channel = 6, want.isClear = false, want.frequencyA = 435000.0;
+    EXPECT_EQ(fake.memoryStore[bandKey(2, 6)].toHex(' '), stored(want, false).toHex(' '));
+
+    // The IC-7300's and IC-7610's memory manager, each on its own radio,
+    // with the mode, filter and data chosen in the row.
+    for (const bool is7610 : {false, true}) {
+        SCOPED_TRACE(is7610 ? "IC-7610" : "IC-7300");
+        const IcomModel model = is7610 ? IcomModel::IC7610 : IcomModel::IC7300;
+        ManualScheduler hfClock;
+        FakeCivRadio hfFake;
+        hfFake.useFullControlProfile(is7610 ? FakeCivRadio::Full::IC7610 : FakeCivRadio::Full::IC7300);
+        IcomMemoryStore hfStore{model};
+        LinkQueue hfLink{hfClock, hfFake, hfStore};
+        IcomRunScheduler hfRuns{hfLink, hfClock};
+        hfLink.runs = &hfRuns;
+        IcomMemoryManager mgr(model, hfLink, hfStore, hfRuns);
+        mgr.setAlertsShown(false);
+        IcomMemoryTableModel *t = mgr.model();
+        const int modeA = int(IcomMemoryTableModel::columnIds().indexOf(QStringLiteral("modeIdxA")));
+        EXPECT_TRUE(t->index(0, modeA).data().toString().isEmpty()) << "an empty channel shows no mode";
+        mgr.table()->selectRow(0);
+        ASSERT_TRUE(t->setData(t->index(0, 3), QStringLiteral("7074"), Qt::EditRole));
+        ASSERT_TRUE(t->setData(t->index(0, 2), QStringLiteral("FT8"), Qt::EditRole));
+        EXPECT_FALSE(mgr.table()->selectionModel()->hasSelection());
+        EXPECT_EQ(t->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        EXPECT_FALSE(t->setData(t->index(0, modeA), QStringLiteral("DV"), Qt::EditRole)) << "not a mode of the radio";
+        ASSERT_TRUE(t->setData(t->index(0, modeA), QStringLiteral("USB"), Qt::EditRole));
+        ASSERT_TRUE(t->setData(t->index(0, modeA + 1), QStringLiteral("FIL1"), Qt::EditRole));
+        ASSERT_TRUE(t->setData(t->index(0, modeA + 2), is7610 ? QStringLiteral("D1") : QStringLiteral("On"),
+                               Qt::EditRole));
+        EXPECT_EQ(t->index(0, modeA).data().toString(), QStringLiteral("USB"));
+        ASSERT_TRUE(mgr.writeChanged());
+        hfClock.advance(20 + IcomRunScheduler::kSettleMs + 50);
+        QByteArray f;
+        if (is7610) {
+            Memory7k6 ch1;
+            ch1.channel = 1, ch1.isClear = false, ch1.frequencyA = 7074.0, ch1.name = QStringLiteral("FT8       ");
+            ch1.modeIdxA = 1, ch1.filterA = 0, ch1.dataModeA = 1;
+            f = *writeMemoryFrame7610(hfFake.address, ch1);
+        } else {
+            Memory7k3 ch1;
+            ch1.channel = 1, ch1.isClear = false, ch1.frequencyA = 7074.0, ch1.name = QStringLiteral("FT8       ");
+            ch1.modeIdxA = 1, ch1.filterA = 0, ch1.dataA = true;
+            f = *writeMemoryFrame7300(hfFake.address, ch1);
+        }
+        EXPECT_EQ(hfFake.memoryStore[QByteArray("\x00\x01", 2)].toHex(' '), f.mid(8, f.size() - 9).toHex(' '));
+        EXPECT_EQ(mgr.statusLabel()->text(), QStringLiteral("1 of 1 answered"));
+    }
 }
 
 TEST_F(Icom9700MemoryEditorTest, satelliteWritesUnmarkAtOnceAndKeepBothHalves)

@@ -921,6 +921,64 @@ TEST(IcomMemoryManagerTest, reorderingMovesMarksAndRenumbers)
     }
 }
 
+// Five seconds after the start the IC-7300 and IC-7610 read all their
+// channels without a sheet, so the manager opens on the radio's memories;
+// edits not yet written are never read over.
+TEST(IcomMemoryManagerTest, theChannelsAreReadQuietlyAfterTheStart)
+{
+    const struct {
+        const char *model;
+        bool edited, stoppedEarly;
+        int runs;
+    } cases[] = {
+        {"IC-7300", false, false, 1}, {"IC-7610", false, false, 1}, {"IC-7300", true, false, 0},
+        {"IC-7300", false, true, 0},  {"IC-705", false, false, 0},  {"IC-9700", false, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << (c.edited ? " edited" : "") << (c.stoppedEarly ? " stopped" : ""));
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        QList<std::pair<QString, int>> started;
+        QObject::connect(w->runs(), &memories::IcomRunScheduler::runStarted, w->runs(),
+                         [&](const QString &title, int total) { started.push_back({title, total}); });
+        engine->initTrx();
+        if (c.edited) {
+            w->openMemoryManager();
+            auto *model = w->memoryManager()->model();
+            ASSERT_TRUE(model->setData(model->index(4, 2), QStringLiteral("MINE"), Qt::EditRole));
+        }
+        clock.advance(4900);
+        EXPECT_TRUE(started.isEmpty());
+        if (c.stoppedEarly)
+            engine->deinitTrx();
+        clock.advance(200);
+        ASSERT_EQ(started.size(), c.runs);
+        if (c.runs) {
+            EXPECT_EQ(started[0], std::make_pair(QString(), 101)) << "no sheet, every channel";
+            EXPECT_TRUE(engine->isPollBroken());
+            clock.advance(101 * 20 + memories::IcomRunScheduler::kSettleMs + 50);
+            EXPECT_FALSE(engine->isPollBroken());
+            // The answers retitle the memory pop-up's items.
+            const quint8 a = engine->icomAddress();
+            const bool is7610 = QByteArray(c.model) == "IC-7610";
+            memories::Memory7k6 m7610;
+            memories::Memory7k3 m7300;
+            m7610.channel = m7300.channel = 12, m7610.isClear = m7300.isClear = false;
+            m7610.frequencyA = m7300.frequencyA = 7074.0;
+            m7610.name = m7300.name = QStringLiteral("FT8       ");
+            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(a, m7610) : *memories::writeMemoryFrame7300(a, m7300);
+            engine->newDataFromTrx(civ::frame(0xE0, a, f.mid(4, f.size() - 5)));
+            engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex("1A000100FF")));
+            auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
+            ASSERT_NE(pop, nullptr);
+            EXPECT_EQ(pop->itemText(11), QStringLiteral("12: FT8"));
+            EXPECT_EQ(pop->itemText(99), QStringLiteral("P1: BLANK"));
+            EXPECT_EQ(pop->itemText(100), QStringLiteral("P2")) << "not answered: as it was";
+        }
+    }
+}
+
 // A write the radio answers FA keeps its changed mark; the others lose it.
 TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
 {
@@ -932,8 +990,10 @@ TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
     ASSERT_NE(mgr, nullptr);
     mgr->setAlertsShown(false);
     auto *model = mgr->model();
-    for (int row : {2, 3, 4})
+    for (int row : {2, 3, 4}) {
         ASSERT_TRUE(model->setData(model->index(row, 2), QStringLiteral("N%1").arg(row), Qt::EditRole));
+        ASSERT_TRUE(model->setData(model->index(row, 3), QStringLiteral("7074"), Qt::EditRole));
+    }
     ASSERT_TRUE(mgr->writeChanged());
     clock.advance(10);
     const quint8 a = engine->icomAddress();
