@@ -144,7 +144,8 @@ set(TAVRIKON_TEST_SHARD_SIZE 10 CACHE STRING "Tests per ctest entry of a large t
 # Suites that drive real outside programs (fldigi, flrig, WSJT-X, Hamlib's
 # daemons) with time limits of their own: they take the "real_peers" lock, as
 # the scripts that start whole programs do, so that they never crowd each
-# other off a busy machine.
+# other off a busy machine; a cost makes ctest start them early (see
+# tests/interop/CMakeLists.txt).
 set(TAVRIKON_REAL_PEER_SUITES
   "^(interop_xmlrpc_peers_tests|interop_wsjtx_commander_tests|interop_hamlib_cat_tests|interop_tci_panorama_tests)\\.|RealPeersTest")
 set(TAVRIKON_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TavrikonTestSuites.cmake")
@@ -171,7 +172,7 @@ function(tavrikon_register_suites name)
     ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;TAVRIKON_SOURCE_DIR=${PROJECT_SOURCE_DIR}]==])
   foreach(t IN LISTS tavrikon_suite_tests)
     if(t MATCHES [==[${TAVRIKON_REAL_PEER_SUITES}]==])
-      set_tests_properties(\${t} PROPERTIES RESOURCE_LOCK real_peers)
+      set_tests_properties(\${t} PROPERTIES RESOURCE_LOCK real_peers COST 30)
     endif()
   endforeach()
 else()
