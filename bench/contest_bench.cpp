@@ -919,12 +919,30 @@ void BM_ContestScoreBoardDocument10k(benchmark::State &state)
 BENCHMARK(BM_ContestScoreBoardDocument10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 // ----- several stations -----
 
-// One station as its station link sees it, its module re-rating at once.
+// One station as its station link sees it. A catch-up is stored, rated and
+// read back on a queue of its own, as the contest window does it; the rest
+// at once.
 class BenchLinkedStation : public tvk::network::ContestNetworkTarget {
 public:
     BenchLinkedStation(std::shared_ptr<C_LogModel> store, std::shared_ptr<Contests> module, const QString &name)
-        : m_store(std::move(store)), m_module(std::move(module)), m_sync(*m_store, *m_module, name)
+        : m_store(std::move(store)), m_module(std::move(module)), m_sync(*m_store, *m_module, name), m_name(name),
+          m_queue(std::make_shared<tvk::platform::SerialQueue>(QStringLiteral("benchStationQueue")))
     {
+    }
+    void saveImportedQsosInBackground(const QList<C_QsoClass> &qsos, const QString &from,
+                                      std::function<void(bool)> done) override
+    {
+        m_queue->async([this, qsos, from, done = std::move(done)] {
+            ContestStationSync sync(*m_store, *m_module, m_name);
+            const ContestStationSync::Import r = sync.saveImportedQsos(qsos, from);
+            applyContestRerating(*m_module, r.rerating);
+            const std::optional<C_QsoList> all = m_store->getAllQsos();
+            tvk::platform::runOnMain([this, r, all, done] {
+                benchmark::DoNotOptimize(all);
+                stored += r.stored;
+                done(!r.readFailed);
+            });
+        });
     }
     std::optional<QString> getDateOfLastUpdateForStn(const QString &s) override { return m_sync.dateOfLastUpdateForStn(s); }
     std::optional<QString> getDateOfLastLoggedQso() override { return m_sync.dateOfLastLoggedQso(); }
@@ -948,6 +966,10 @@ public:
     void freeSerialNumber_2(qint64) override {}
     QList<HistoryRow> getUpdatesFrom(const QString &d1, const QString &d2) override { return m_sync.updatesFrom(d1, d2); }
     QList<C_QsoClass> getNewQsosFrom(const QString &d) override { return m_sync.newQsosFrom(d); }
+    std::function<QList<C_QsoClass>(const QString &)> newQsosReader() override
+    {
+        return [this](const QString &d) { return ContestStationSync(*m_store, *m_module, m_name).newQsosFrom(d); };
+    }
     std::optional<QList<qint64>> getAllBlockedSerialNumbers() override { return std::nullopt; }
     qint64 stored = 0;
 
@@ -955,6 +977,8 @@ private:
     std::shared_ptr<C_LogModel> m_store;
     std::shared_ptr<Contests> m_module;
     ContestStationSync m_sync;
+    QString m_name;
+    std::shared_ptr<tvk::platform::SerialQueue> m_queue;
 };
 
 // A station with an empty log links to a peer with 10k QSOs and catches up:

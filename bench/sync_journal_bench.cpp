@@ -89,7 +89,9 @@ void BM_ReplayJournal100k(benchmark::State &state)
             state.SkipWithError("not every change was applied");
         journal.reset();
         store.reset();
-        QFile::remove(path);
+        // Kept for the shell's run of bench/compare_replay.sh.
+        if (qEnvironmentVariableIsEmpty("TAVRIKON_BENCH_KEEP_FILES"))
+            QFile::remove(path);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kJournalBenchChanges);
@@ -190,5 +192,6 @@ int main(int argc, char **argv)
     tvk::bench::BenchEnvironment environment(argc, argv);
     QTemporaryDir dir;
     g_journalBenchDir = &dir;
+    tvk::bench::keepFilesWhenAsked(dir);
     return tvk::bench::runBenchmarks(argc, argv);
 }

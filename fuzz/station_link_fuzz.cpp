@@ -139,6 +139,52 @@ QByteArray stationLinkContestDocuments(const QByteArray &input)
     return protocol::frameDocument(root);
 }
 
+const QString &paddingText()
+{
+    static const QString text(1800, QLatin1Char('A'));
+    return text;
+}
+
+// The small document's element against the large one's, less the padding
+// payloads; an element that had children in the large one drops its text
+// (the payloads beside a text make it an element of children).
+bool sameLessPadding(const XmlElement &few, const XmlElement &many)
+{
+    if (few.name != many.name)
+        return false;
+    if (many.children.isEmpty())
+        return few.children.isEmpty() && few.text == many.text;
+    qsizetype k = 0;
+    for (const XmlElement &c : many.children) {
+        if (c.name == QLatin1String("QSO_Data") && c.children.isEmpty() && c.text == paddingText())
+            continue;
+        if (k >= few.children.size() || !sameLessPadding(few.children[k++], c))
+            return false;
+    }
+    return k == few.children.size();
+}
+
+// The input amid a catch-up's payloads, a document large enough to be read
+// in parts, reads as the input in a small document, read whole: taken or
+// refused alike, and the same tree less the payloads where taken.
+void readInPartsAsWhole(const QByteArray &input)
+{
+    static const QByteArray payloads = [] {
+        QByteArray out;
+        for (int i = 0; i < 600; ++i)
+            out += "<QSO_Data>" + paddingText().toLatin1() + "</QSO_Data>\n";
+        return out;
+    }();
+    const QByteArray head = "<Tavrikon><StationName>tent</StationName><ContestRecentLoggedQsos>";
+    const QByteArray tail = "</ContestRecentLoggedQsos></Tavrikon>";
+    const auto small = protocol::parseDocument(head + input + tail);
+    const auto large = protocol::parseDocument(head + payloads + input + payloads + tail);
+    if (small.has_value() != large.has_value())
+        __builtin_trap();
+    if (small && !sameLessPadding(*small, *large))
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -168,6 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (auto root = protocol::parseDocument(d))
             decodePayloads(*root);
     (void)protocol::bytesFromBase64Text(QString::fromUtf8(input));
+    readInPartsAsWhole(input);
 
     // The same reads through a peer link; its logbook is a file that cannot be opened.
     NetStationClass::services().openLogbook = [] {

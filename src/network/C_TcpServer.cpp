@@ -96,6 +96,16 @@ void C_TcpServer::handleRequest(quint64 id, const protocol::Request &request)
     case protocol::RequestKind::GetNewQsos: {
         if (request.parts.size() != 2)
             return;
+        // A catch-up from an empty log reads every QSO of this station: read
+        // on the queue where the window gives a reader for it.
+        if (auto reader = contest ? contest->newQsosReader() : nullptr) {
+            answer(id, [this, reader, date = request.parts[1], peer = peerName(id), station = m_station] {
+                const C_QsoList qsos = reader(date);
+                status(QStringLiteral("Sending new QSOs to %1 (%2)").arg(peer).arg(qsos.size()));
+                return contestQsoDocument(station, QStringLiteral("ContestRecentLoggedQsos"), qsos, true);
+            });
+            return;
+        }
         const C_QsoList qsos = contest ? contest->getNewQsosFrom(request.parts[1]) : C_QsoList();
         status(QStringLiteral("Sending new QSOs to %1 (%2)").arg(peerName(id)).arg(qsos.size()));
         answer(id, [qsos, station = m_station] {

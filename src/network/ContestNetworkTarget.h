@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "common/OneDxSpotClass.h"
@@ -52,6 +53,15 @@ public:
     virtual std::optional<QString> getDateOfLastQsoForStn(const QString &station) = 0;
     // False: nothing was stored (the log could not be read); ask for the QSOs again.
     virtual bool saveImportedQsos(const QList<contest::C_QsoClass> &qsos, const QString &fromStation) = 0;
+    // The same as a job off the main thread (a catch-up brings thousands):
+    // done runs on the main thread with that answer once the QSOs are stored
+    // and rated, also when the window has closed meanwhile. A target that
+    // stores at once need not override it.
+    virtual void saveImportedQsosInBackground(const QList<contest::C_QsoClass> &qsos, const QString &fromStation,
+                                              std::function<void(bool stored)> done)
+    {
+        done(saveImportedQsos(qsos, fromStation));
+    }
     // A row of a peer's history; false when the store failed to apply it
     // (the batch's marker must not move past it). A QSO not found here is no failure.
     virtual bool updateQsoFromHistory(const contest::C_QsoClass &oldQso, const contest::C_QsoClass &newQso,
@@ -75,6 +85,10 @@ public:
     virtual QList<contest::HistoryRow> getUpdatesFrom(const QString &date1, const QString &date2) = 0;
     // This station's QSOs dated after the text, in date order; all of them for a text under 2 characters.
     virtual QList<contest::C_QsoClass> getNewQsosFrom(const QString &date) = 0;
+    // The same as a reader that may run on any thread (the server reads a
+    // catch-up's thousands on its queue); empty: getNewQsosFrom is asked on
+    // the main thread.
+    virtual std::function<QList<contest::C_QsoClass>(const QString &date)> newQsosReader() { return {}; }
     // The serial numbers blocked here; nothing when none was ever blocked.
     virtual std::optional<QList<qint64>> getAllBlockedSerialNumbers() = 0;
 };

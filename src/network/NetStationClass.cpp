@@ -394,7 +394,7 @@ void NetStationClass::handleReceived(const QByteArray &bytes)
             if (!self)
                 return;
             --self->m_readsPending;
-            self->applyDocuments(*documents);
+            self->applyDocuments(std::move(*documents));
         });
     });
 }
@@ -408,18 +408,43 @@ NetStationClass::ReceivedDocuments NetStationClass::prepareDocuments(const QList
     return out;
 }
 
-void NetStationClass::applyDocuments(const ReceivedDocuments &documents)
+void NetStationClass::applyDocuments(ReceivedDocuments documents)
 {
+    for (auto &d : documents)
+        m_toApply.push_back(std::move(d));
+    applyWaitingDocuments();
+}
+
+void NetStationClass::applyWaitingDocuments()
+{
+    if (m_applying)
+        return;  // the loop below goes on by itself
+    m_applying = true;
     bool touched = false;
     m_log.reset();  // a fresh store for each read
-    for (const auto &d : documents) {
+    // Stops while a catch-up's QSOs are being stored: what came after them
+    // (an edit of one of them, say) waits for them.
+    while (!m_toApply.empty() && !m_importRunning) {
+        const std::unique_ptr<ReceivedDocument> d = std::move(m_toApply.front());
+        m_toApply.pop_front();
         m_document = d.get();
         handlePiece(d->root, touched);
     }
     m_document = nullptr;
     m_log.reset();
+    m_applying = false;
     if (touched)
         platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+}
+
+void NetStationClass::importFinished(bool stored)
+{
+    m_importRunning = false;
+    if (!stored)
+        retryCatchUpLater(QStringLiteral("the QSOs could not be imported"));
+    else if (!m_catchUpTimer)
+        m_catchUpRetryMs = kFirstCatchUpRetryMs;  // caught up
+    applyWaitingDocuments();
 }
 
 void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
@@ -554,10 +579,23 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
         if (recent->text == QLatin1String("NIL"))
             post(QStringLiteral("[Local] %1: No new QSOs to import").arg(sender));
         const auto qsos = ReceivedDocument::all<C_QsoClass>(m_document, *recent, QStringLiteral("QSO_Data"));
-        if (!qsos.isEmpty() && contest && !contest->saveImportedQsos(qsos, sender))
-            retryCatchUpLater(QStringLiteral("the QSOs could not be imported"));
-        else if (!m_catchUpTimer)
-            m_catchUpRetryMs = kFirstCatchUpRetryMs;  // caught up
+        // Stored as a job when nothing else of the document changes the
+        // contest log (a catch-up's answer); beside other changes at once, in
+        // the document's order.
+        const bool alone = std::count_if(root.children.begin(), root.children.end(), [&](const XmlElement &c) {
+                               return kChanging.contains(c.name);
+                           }) == 1;
+        if (qsos.isEmpty() || !contest) {
+            importFinished(true);
+        } else if (alone) {
+            m_importRunning = true;
+            contest->saveImportedQsosInBackground(qsos, sender, [self = QPointer<NetStationClass>(this)](bool stored) {
+                if (self)
+                    self->importFinished(stored);
+            });
+        } else {
+            importFinished(contest->saveImportedQsos(qsos, sender));
+        }
     }
     const XmlElement *firstHistory = root.child(QStringLiteral("ContestQsosUpdateHistory"));
     if (firstHistory) {

@@ -8,7 +8,9 @@
 // documents are parsed and their QSOs decoded on a serial queue of the link's
 // own (a catch-up brings megabytes), then applied here on the main thread in
 // the order they arrived, also when the link has closed meanwhile; what a
-// link that is destroyed still had on its queue is dropped.
+// link that is destroyed still had on its queue is dropped. A catch-up's
+// QSOs are stored by a job of the contest window's; the documents that came
+// after them wait until it has answered.
 #include <QByteArray>
 #include <QDateTime>
 #include <QHostAddress>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -103,8 +106,9 @@ public:
     // One read of the link (also fed directly by tests and the fuzz target).
     // Without an event loop (the fuzz target) it is handled at once.
     void handleReceived(const QByteArray &bytes);
-    // Reads still on their way through the queue.
-    bool readsPending() const { return m_readsPending > 0; }
+    // Reads still on their way through the queue, or waiting for a
+    // catch-up's QSOs to be stored.
+    bool readsPending() const { return m_readsPending > 0 || m_importRunning || !m_toApply.empty(); }
 
     // Largest document the link holds while it arrives.
     static constexpr qsizetype kMaxDocumentBytes = 32 * 1024 * 1024;
@@ -124,7 +128,10 @@ private:
     struct ReceivedDocument;
     using ReceivedDocuments = std::vector<std::unique_ptr<ReceivedDocument>>;
     static ReceivedDocuments prepareDocuments(const QList<QByteArray> &pieces);
-    void applyDocuments(const ReceivedDocuments &documents);
+    void applyDocuments(ReceivedDocuments documents);
+    void applyWaitingDocuments();
+    // A catch-up's QSOs stored (or not: the catch-up is asked again later).
+    void importFinished(bool stored);
     // One document; sets touched when the logbook changed.
     void handlePiece(const XmlElement &root, bool &touched);
     void applyContestPiece(const XmlElement &root, const QString &sender);
@@ -149,6 +156,9 @@ private:
     std::shared_ptr<platform::SerialQueue> m_readQueue;
     int m_readsPending = 0;
     const ReceivedDocument *m_document = nullptr;  // the one being applied
+    std::deque<std::unique_ptr<ReceivedDocument>> m_toApply;  // in the order read
+    bool m_applying = false;
+    bool m_importRunning = false;  // a catch-up's QSOs are being stored
 };
 
 } // namespace tvk::network

@@ -436,12 +436,27 @@ TEST_F(LogMenuWindow, SpotsGoToTheClusterAndPagesOpen)
     EXPECT_EQ(sent.last(), "dx 14025.3 AA1AA CW tnx\r\n");
 }
 
+// The dupes, and the search shown again after an edit, are read off the
+// main thread: the table changes when the answer comes.
 TEST_F(LogMenuWindow, DupesAreShownWithTheCopiesSelected)
 {
     w->menuQsoShowDupes();
-    EXPECT_EQ(w->tableModel()->rowCount(), 2);
+    ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() == 2; }));
     EXPECT_EQ(w->tableLog->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(w->labelLogMode->text(), "Search Mode");
+
+    // A field cleared on the selected copy: the same two records, read again.
+    w->menuQsoClearField("Name");
+    const auto names = [this] {
+        QStringList out;
+        for (int r = 0; r < w->tableModel()->rowCount(); ++r)
+            out << w->tableModel()->qsoAt(r).name;
+        out.sort();
+        return out;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return names() == QStringList({"", "Hans"}); })) << names().join(u',').toStdString();
+    EXPECT_EQ(w->labelLogMode->text(), "Search Mode");
+    EXPECT_EQ(w->tableModel()->qsoAt(0).callsign, "CC1CC");
 }
 
 TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)

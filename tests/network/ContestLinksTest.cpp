@@ -562,6 +562,57 @@ TEST(ContestLinkReads, DocumentsAreAppliedInTheOrderTheyCame)
     EXPECT_EQ(window.imported, callsOf(sent));
 }
 
+// A catch-up's QSOs stored by a job: what came after them waits until the
+// job answers, and then follows in order; an answer that nothing could be
+// stored starts the catch-up again later. Beside other changes in one
+// document the QSOs are stored at once, in the document's order.
+TEST(ContestLinkReads, WhatFollowsACatchUpWaitsUntilItsQsosAreStored)
+{
+    struct LaterImports : test::FakeContestWindow {
+        std::vector<std::function<void(bool)>> jobs;
+        void saveImportedQsosInBackground(const QList<contest::C_QsoClass> &qsos, const QString &,
+                                          std::function<void(bool)> done) override
+        {
+            calls << QStringLiteral("job:%1").arg(qsos.size());
+            jobs.push_back(std::move(done));
+        }
+    } window;
+    NetStationClass link;
+    link.stationName = QStringLiteral("shack");
+    link.isContest = true;
+    link.contestTarget = [&window]() -> ContestNetworkTarget * { return &window; };
+    auto blocked = [](qint64 n, const QList<contest::C_QsoClass> &qsos = {}) {
+        XmlElement root = protocol::documentRoot(QStringLiteral("Tavrikon 1.2"), QStringLiteral("shack"));
+        if (!qsos.isEmpty()) {
+            XmlElement m(QStringLiteral("ContestRecentLoggedQsos"));
+            for (const contest::C_QsoClass &q : qsos)
+                m.add(QStringLiteral("QSO_Data"), protocol::encodePayload(q));
+            root.add(m);
+        }
+        root.add(QStringLiteral("BlockedSN"), QString::number(n));
+        return protocol::frameDocument(root);
+    };
+    link.handleReceived(contestDocument("ContestRecentLoggedQsos", numberedQsos(0, 3)) + blocked(7)
+                        + contestDocument("ContestRecentLoggedQsos", numberedQsos(3, 2)));
+    ASSERT_TRUE(waitUntil([&] { return !window.jobs.empty(); }, test::kPeerDeadlineMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, QStringList{"job:3"});
+    EXPECT_TRUE(link.readsPending());
+
+    window.jobs.at(0)(true);
+    EXPECT_EQ(window.calls, (QStringList{"job:3", "block:7", "job:2"}));
+    EXPECT_TRUE(link.readsPending());
+    window.jobs.at(1)(false);
+    EXPECT_FALSE(link.readsPending());
+    EXPECT_TRUE(link.catchUpRetryPending());
+
+    window.calls.clear();
+    link.handleReceived(blocked(9, numberedQsos(5, 1)));
+    ASSERT_TRUE(waitUntil([&] { return !link.readsPending(); }, test::kPeerDeadlineMs));
+    EXPECT_EQ(window.calls, (QStringList{"imported:1", "block:9"}));
+    EXPECT_EQ(window.jobs.size(), 2u);
+}
+
 // What was read before the link was stopped or opened again is still applied,
 // in order before what comes after, as when a peer logs and quits at once; a
 // link that goes away drops its reads and does not wait for them.

@@ -3,6 +3,7 @@
 #include "logbook/LogbookTestSupport.h"
 #include "logbook/PairClass.h"
 #include "network/MultiStationProtocol.h"
+#include "network/XmlTree.h"
 #include "NetworkTestSupport.h"
 
 using namespace tvk;
@@ -172,6 +173,118 @@ TEST(MultiStationProtocol, DocumentsAreTavrikonRootsFollowedByTheDelimiter)
     QString error;
     EXPECT_FALSE(parseDocument("<Other><AppVersion/></Other>", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// Names, texts and children, all the way down.
+bool sameTree(const XmlElement &a, const XmlElement &b)
+{
+    if (a.name != b.name || a.text != b.text || a.children.size() != b.children.size())
+        return false;
+    for (qsizetype i = 0; i < a.children.size(); ++i)
+        if (!sameTree(a.children[i], b.children[i]))
+            return false;
+    return true;
+}
+
+// A catch-up's shape: a message of some thousand QSO payloads (over a
+// megabyte, so it is read in parts), `odd` in the middle of them; or, with
+// atRoot, the payloads straight under the root.
+QByteArray largeDocument(const QByteArray &odd, bool atRoot = false, const QByteArray &declaration =
+                                                                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+{
+    QByteArray body;
+    const QByteArray payload = "    <QSO_Data>" + QByteArray(600, 'A') + "</QSO_Data>\n";
+    for (int i = 0; i < 2000; ++i) {
+        body += payload;
+        if (i == 1000)
+            body += odd;
+    }
+    if (atRoot)
+        return declaration + "<Tavrikon>\n<StationName>shack</StationName>\n" + body + "</Tavrikon>\n";
+    return declaration + "<Tavrikon>\n<StationName>shack</StationName>\n<ContestRecentLoggedQsos>\n" + body
+           + "</ContestRecentLoggedQsos>\n</Tavrikon>\n";
+}
+
+} // namespace
+
+// A large document is read on several threads; what it gives, and what it
+// refuses with which reason, is what one reader over the whole gives.
+TEST(MultiStationProtocol, LargeDocumentsReadInPartsAsOneReaderReadsThem)
+{
+    // Markup a cut could fall into: each is read as the small document reads it.
+    const QByteArray odd[] = {
+        "<QSO_Data>a &lt;b&gt; &amp; c &#x263A;</QSO_Data>",
+        "<!-- a comment with <QSO_Data> and > inside -->",
+        "<QSO_Data><![CDATA[ <not a tag> ]]></QSO_Data>",
+        "<QSO_Data kind=\"a>b\" other='c/>'>x</QSO_Data>",
+        "<QSO_Data/>",
+        "<?pi with <QSO_Data> ?>",
+        "loose text between elements",
+        "<Pair><Old>1</Old><New>2</New></Pair>",
+    };
+    for (const QByteArray &o : odd) {
+        SCOPED_TRACE(o.constData());
+        for (const bool atRoot : {false, true}) {
+            const QByteArray large = largeDocument(o, atRoot);
+            ASSERT_GT(large.size(), 1 << 20);
+            const auto whole = parseDocument(large);
+            ASSERT_TRUE(whole);
+            const XmlElement &message = atRoot ? *whole : whole->children.at(1);
+            ASSERT_EQ(message.children.size() - (atRoot ? 1 : 0), 2000 + (o.startsWith("<QSO") || o.startsWith("<Pair")));
+            EXPECT_TRUE(message.text.isEmpty());
+            // The odd one, as a small document has it.
+            const auto small = parseDocument("<Tavrikon><a/>" + o + "<b/></Tavrikon>");
+            ASSERT_TRUE(small);
+            if (small->children.size() == 3) {
+                EXPECT_TRUE(sameTree(message.children.at(atRoot ? 1002 : 1001), small->children.at(1)));
+            }
+            EXPECT_EQ(message.children.last().text, QString(600, 'A'));
+        }
+    }
+    // The same document in another declared encoding, and with none.
+    for (const QByteArray &declaration : {QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"), QByteArray()}) {
+        const auto latin = parseDocument(largeDocument("<QSO_Data>K\xf6ln</QSO_Data>", false, declaration));
+        if (declaration.isEmpty()) {
+            EXPECT_FALSE(latin);  // not UTF-8
+            continue;
+        }
+        ASSERT_TRUE(latin);
+        EXPECT_EQ(latin->children.at(1).children.at(1001).text, QString::fromUtf8("K\xc3\xb6ln"));
+    }
+
+    struct Refused {
+        const char *what;
+        QByteArray document;
+        XmlLimits limits;
+        QString reason;  // empty: any
+    };
+    XmlLimits fewElements;
+    fewElements.maxBytes = 1 << 30;
+    fewElements.maxElements = 2000;
+    XmlLimits shallow = fewElements;
+    shallow.maxElements = 1'000'000;
+    shallow.maxDepth = 3;
+    const Refused refused[] = {
+        {"a tag closed by another name", largeDocument("<QSO_Data>x</Other>"), shallow, {}},
+        {"an element left open", largeDocument("<QSO_Data>x"), shallow, {}},
+        {"an unknown entity", largeDocument("<QSO_Data>&nbsp;</QSO_Data>"), shallow, {}},
+        {"a second root", largeDocument("") + "<Tavrikon/>", shallow, {}},
+        {"a document type", largeDocument("").replace("<Tavrikon>", "<!DOCTYPE Tavrikon><Tavrikon>"), shallow,
+         "document type declarations are not accepted"},
+        {"too many elements", largeDocument(""), fewElements, "too many elements"},
+        {"nested too deeply", largeDocument("<QSO_Data><a>x</a></QSO_Data>"), shallow, "elements nested too deeply"},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.what);
+        QString error;
+        EXPECT_FALSE(parseXml(r.document, r.limits, &error));
+        EXPECT_FALSE(error.isEmpty());
+        if (!r.reason.isEmpty()) {
+            EXPECT_EQ(error, r.reason);
+        }
+    }
 }
 
 TEST(MultiStationProtocol, PayloadIsBase64InLinesOf64)

@@ -347,32 +347,46 @@ void WinMain_Controller::refreshAfterEdit()
     m_qsoWasEdited = true;
     if (!m_log)
         return;
-    if (labelLogMode->text() == tr("Search Mode")) {
-        m_allQSOs = m_log->getlastQSOs(popNumberOfQs->currentIndex());
-        if (m_filterIsSet) {
-            actionSearchItemChanged();
-            return;
-        }
-        // Other searches: the same records, read again.
-        QsoList fresh;
-        const QsoList all = m_log->isSyncLog() ? m_allQSOs : QsoList{};
-        for (const QsoClass &q : m_model->qsos()) {
-            QsoList found;
-            if (!m_log->isSyncLog())
-                found = m_log->getQSOsFromQueryString(QStringLiteral("select * from logbook where id = ?"),
-                                                      {q.rowid});
-            else
-                for (const QsoClass &a : all)
-                    if (sameRecord(a, q))
-                        found << a;
-            if (!found.isEmpty())
-                fresh << found.first();
-        }
-        m_model->setQsos(fresh);
-        countShownQSOs();
+    if (labelLogMode->text() != tr("Search Mode")) {
+        loadLogData();
         return;
     }
-    loadLogData();
+    // The whole log read again, and for a search other than the filter the
+    // shown records found in it: a job of its own; the latest ask wins.
+    const int choice = popNumberOfQs->currentIndex();
+    const bool filtered = m_filterIsSet;
+    const bool synced = m_log->isSyncLog();
+    const QsoList shown = filtered ? QsoList{} : m_model->qsos();
+    auto fresh = std::make_shared<QsoList>();
+    const quint64 generation = ++m_showGeneration, load = m_loadGeneration;
+    m_log->readQsosInBg(
+        [choice, synced, shown, fresh](logbook::LogModel &log) {
+            const QsoList all = log.getlastQSOs(choice);
+            for (const QsoClass &q : shown) {
+                QsoList found;
+                if (!synced)
+                    found = log.getQSOsFromQueryString(QStringLiteral("select * from logbook where id = ?"), {q.rowid});
+                else
+                    for (const QsoClass &a : all)
+                        if (sameRecord(a, q))
+                            found << a;
+                if (!found.isEmpty())
+                    *fresh << found.first();
+            }
+            return all;
+        },
+        this, [this, generation, load, filtered, fresh](const QsoList &all) {
+            // A list shown or loaded since is the one asked for last.
+            if (generation != m_showGeneration || load != m_loadGeneration)
+                return;
+            m_allQSOs = all;
+            if (filtered) {
+                actionSearchItemChanged();
+                return;
+            }
+            m_model->setQsos(*fresh);
+            countShownQSOs();
+        });
 }
 
 void WinMain_Controller::upDateColorCode(qint64 code, const QsoList &qsos, bool fromQsoMenu)
@@ -445,9 +459,19 @@ void WinMain_Controller::menuQsoClearField(const QString &title)
 
 void WinMain_Controller::menuQsoShowDupes()
 {
+    // The whole log is compared: a job of its own; the latest ask wins.
     if (!m_log)
         return;
-    const QsoList dupes = m_log->getAllDupeQsos();
+    const quint64 generation = ++m_showGeneration, load = m_loadGeneration;
+    m_log->readQsosInBg([](logbook::LogModel &log) { return log.getAllDupeQsos(); }, this,
+                        [this, generation, load](const QsoList &dupes) {
+                            if (generation == m_showGeneration && load == m_loadGeneration)
+                                showDupes(dupes);
+                        });
+}
+
+void WinMain_Controller::showDupes(const QsoList &dupes)
+{
     QsoList chosen;
     for (int row : dupeRowsToSelect(dupes))
         chosen << dupes.at(row);

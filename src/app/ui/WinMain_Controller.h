@@ -182,7 +182,7 @@ public:
     void ctxMenuWww(quint64 tag);
     void ctxMenuQsoSendSpot();
     void ctxMenuQsoSendSpotWithNote();
-    void menuQsoShowDupes();
+    void menuQsoShowDupes();  // the answer arrives from a job
     void menuLogRenewDxccStats();
     // Statistics charts of the whole logbook (counted off the main thread).
     void menuLogbookChartsBand();
@@ -500,6 +500,7 @@ private:
     void searchPageArrived(const logbook::QsoList &page, bool done);
     void cancelSearch();
     // A list read off the main thread, then shown as showQsosFrom shows it.
+    void showDupes(const logbook::QsoList &dupes);
     void showQsosReadInBackground(std::function<logbook::QsoList(logbook::LogModel &)> read);
     quint64 m_showGeneration = 0;
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export

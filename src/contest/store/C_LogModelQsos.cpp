@@ -242,6 +242,48 @@ std::optional<qint64> C_LogModel::saveNewQSOtoLog(C_QsoClass &qso)
     return id;
 }
 
+namespace {
+
+// A batch at least as large as the log it goes to is stored faster with the
+// log's plain indexes built once after it than kept up row by row. Unique
+// indexes stay: they refuse a row of their own. Inside the batch's
+// transaction, so a reader sees the indexes throughout; the definitions
+// come back, or nothing of the batch is kept.
+constexpr qsizetype kBatchForIndexesAfter = 1000;
+
+std::optional<QStringList> setAsidePlainIndexes(sql::Connection &db, qsizetype batch)
+{
+    QStringList definitions;
+    if (batch < kBatchForIndexesAfter)
+        return definitions;
+    {
+        sql::Statement count(db.handle(), QStringLiteral("SELECT count(*) FROM logbook"));
+        if (!count.isValid() || count.step() != SQLITE_ROW || count.int64(0) > batch)
+            return definitions;
+    }
+    QStringList names;
+    {
+        sql::Statement st(db.handle(), QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                                      "tbl_name = 'logbook' AND sql IS NOT NULL AND sql NOT LIKE "
+                                                      "'CREATE UNIQUE%'"));
+        if (!st.isValid())
+            return std::nullopt;
+        while (st.step() == SQLITE_ROW) {
+            names << st.text(0);
+            definitions << st.text(1);
+        }
+    }
+    for (const QString &name : names) {
+        QString quoted = name;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        if (!db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(quoted)))
+            return std::nullopt;
+    }
+    return definitions;
+}
+
+} // namespace
+
 SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
 {
     SaveReport report;
@@ -250,11 +292,25 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
     // One transaction; a row that fails is logged and the next follows.
     const bool ran = inTransaction([&] {
         return writeJob([&](sql::Connection &db) {
+            const std::optional<QStringList> indexes = setAsidePlainIndexes(db, qsos.size());
+            if (!indexes) {
+                logStatementError("DB Error while saving new QSOs: %s", db);
+                return false;
+            }
             sql::Statement st(db.handle(), contestInsertStatement());
             if (!st.isValid()) {
                 logStatementError("DB Error while saving a new QSO: %s", db);
                 return false;
             }
+            const auto rebuilt = [&] {
+                for (const QString &definition : *indexes) {
+                    if (!db.exec(definition)) {
+                        logStatementError("DB Error while saving new QSOs: %s", db);
+                        return false;
+                    }
+                }
+                return true;
+            };
             for (qsizetype i = 0; i < qsos.size(); ++i) {
                 st.reset();
                 if (!bindContestInsert(st, qsos[i], true) || st.step() != SQLITE_DONE) {
@@ -266,7 +322,7 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
                 }
                 ++report.stored;
             }
-            return true;
+            return rebuilt();
         });
     });
     if (!ran)

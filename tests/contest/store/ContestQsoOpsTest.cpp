@@ -354,6 +354,52 @@ TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
     EXPECT_TRUE(log->saveAllQSOsToLog(empty).allStored());
 }
 
+// A batch as large as the log (a catch-up into an empty log) is stored with
+// the plain indexes built after it: the log keeps every index as it was,
+// also when a row fails or the whole batch is undone, and a row the log
+// refuses is still the only one missing.
+TEST_F(ContestQsoOps, ALargeBatchKeepsTheLogsIndexes)
+{
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE UNIQUE INDEX one_per_note ON logbook (note)")));
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER undo BEFORE INSERT ON logbook WHEN NEW.callsign='UNDO' "
+                                                  "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")));
+    const auto indexes = [&] {
+        return querySingle(file.path, QStringLiteral("select group_concat(name || ':' || sql, '|') from (select name, sql "
+                                                     "from sqlite_master where type = 'index' and sql is not null order by name)"));
+    };
+    const QString before = indexes();
+    ASSERT_TRUE(before.contains(QStringLiteral("IdxContestCallBand")));
+    struct Case {
+        const char *what;
+        int size;
+        QString oddCall;  // at the middle of the batch
+        qsizetype storedAfter;
+    } cases[] = {
+        {"a batch with a refused row", 1500, QStringLiteral("BAD"), 1499},
+        {"a batch SQLite gives up", 1500, QStringLiteral("UNDO"), 1499},
+        {"a batch smaller than the log", 1000, QString(), 2499},
+        {"a batch with a note the unique index refuses", 2600, QStringLiteral("SAME"), 5098},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        C_QsoList qs;
+        for (int i = 0; i < c.size; ++i) {
+            C_QsoClass q = contestQso(i == c.size / 2 && !c.oddCall.isEmpty() && c.oddCall != u"SAME" ? c.oddCall
+                                                                                                   : QStringLiteral("QX%1A").arg(i));
+            q.note = QStringLiteral("%1 %2").arg(c.what).arg(i);
+            if (c.oddCall == u"SAME" && i == c.size / 2)
+                q.note = QStringLiteral("%1 0").arg(c.what);
+            qs << q;
+        }
+        tvk::test::LogLines lines;
+        log->saveAllQSOsToLog(qs);
+        EXPECT_EQ(log->getAllQsos()->size(), c.storedAfter);
+        EXPECT_EQ(indexes(), before);
+    }
+}
+
 TEST_F(ContestQsoOps, DeletesAndClubLogMarks)
 {
     const qint64 a = save(contestQso(QStringLiteral("QX1A")));

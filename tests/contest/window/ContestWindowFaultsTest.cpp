@@ -19,6 +19,7 @@
 #include "contest/window/ContestWindowTestSupport.h"
 #include "logbook/LogbookTestSupport.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/NotificationNames.h"
 
 using namespace tvk::contest;
@@ -238,6 +239,40 @@ TEST_F(ContestWindowFaults, PeerQsosWaitForALogThatCanBeRead)
     // Asked again, the batch is stored; its repeat inside the batch once.
     EXPECT_TRUE(w->saveImportedQsos({peerQso("G4AAA", 2), peerQso("G4AAA", 2)}, QStringLiteral("tent")));
     EXPECT_EQ(storedCount(), 2);
+}
+
+// A catch-up stored by the network queue: on a log that cannot be read it
+// answers that nothing was stored (the link asks again); a peer's live QSO
+// that comes meanwhile waits for it, and is then found in the log, not
+// stored twice.
+TEST_F(ContestWindowFaults, ACatchUpStoredInTheBackgroundAnswersOnTheMainThread)
+{
+    const C_QsoList batch = {peerQso("G4AAA", 2), peerQso("G4AAA", 2), peerQso("EA1BB", 3)};
+    std::optional<bool> answer;
+    auto done = [&answer](bool stored) {
+        EXPECT_TRUE(tvk::platform::isMainThread());
+        answer = stored;
+    };
+    {
+        C_LogModel::FailingReadsForTesting failing(path);
+        w->saveImportedQsosInBackground(batch, QStringLiteral("tent"), done);
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return answer.has_value(); }, 60000));
+    }
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(storedCount(), 0);
+
+    answer.reset();
+    w->saveImportedQsosInBackground(batch, QStringLiteral("tent"), done);
+    EXPECT_EQ(w->importsRunning(), 1);
+    fromPeer(peerQso("EA1BB", 3));
+    EXPECT_EQ(w->netQsosWaiting(), 1);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return answer.has_value() && w->netQsosWaiting() == 0; }, 60000));
+    EXPECT_TRUE(*answer);
+    EXPECT_EQ(w->importsRunning(), 0);
+    EXPECT_EQ(storedCount(), 2);
+    EXPECT_TRUE(netLines.contains(QStringLiteral("[Local] tent: Contest QSOs (2) imported")));
+    EXPECT_TRUE(netLines.contains(QStringLiteral("[Local] Contest QSO already in the log: EA1BB")));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 2; }));
 }
 
 // A digital-mode program's exchange longer than the field is not taken:

@@ -137,19 +137,25 @@ void C_WInMain_Controller::afterNetworkChange(const ContestRerating &rerating, b
         applyContestRerating(*module, rerating);
         std::optional<C_QsoList> all = log->getAllQsos();
         platform::runOnMain([self, generation, withStats, all = std::move(all)] {
-            // A log opened meanwhile has its own list.
-            if (!self || self->m_loadGeneration != generation)
-                return;
-            if (all)
-                self->m_allQSOs = *all;
-            self->updateMultiWindows();
-            self->makeInfosAfterLogging();
-            if (withStats)
-                self->updateStats();
-            if (!self->logTableIsInUse)
-                self->updateTable();
+            if (self)
+                self->takeReloadedLog(generation, all, withStats);
         });
     });
+}
+
+void C_WInMain_Controller::takeReloadedLog(quint64 generation, const std::optional<C_QsoList> &all, bool withStats)
+{
+    // A log opened meanwhile has its own list.
+    if (m_loadGeneration != generation)
+        return;
+    if (all)
+        m_allQSOs = *all;
+    updateMultiWindows();
+    makeInfosAfterLogging();
+    if (withStats)
+        updateStats();
+    if (!logTableIsInUse)
+        updateTable();
 }
 
 // ---- applying what the other stations send
@@ -178,6 +184,12 @@ void C_WInMain_Controller::storeQsoFromNet(const QString &source, const C_QsoCla
     std::optional<ContestStationSync> sync = stationSync();
     if (!sync)
         return;
+    // The same QSO may be on its way with a catch-up being stored: it is
+    // looked for once that is done.
+    if (m_importsRunning > 0) {
+        m_netQsosWaiting.append({source, qso});
+        return;
+    }
     const ContestStationSync::NetQso result = sync->saveQsoFromNet(source, qso);
     postNetLine(result.line);
     if (result.retry) {
@@ -230,6 +242,46 @@ bool C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const
     if (result.stored > 0)
         afterNetworkChange(result.rerating, true);
     return !result.readFailed;
+}
+
+void C_WInMain_Controller::saveImportedQsosInBackground(const QList<C_QsoClass> &qsos, const QString &fromStation,
+                                                        std::function<void(bool stored)> done)
+{
+    if (!stationSync()) {
+        done(true);
+        return;
+    }
+    const std::shared_ptr<Contests> module = m_contest;
+    const std::shared_ptr<C_LogModel> log = m_log;
+    const QPointer<C_WInMain_Controller> self(this);
+    const quint64 generation = m_loadGeneration;
+    const QString own = ownStationName();
+    ++m_importsRunning;
+    // Looked for, stored, rated and read back on the network queue; the
+    // main thread only takes the list.
+    m_networkQueue->async([module, log, qsos, fromStation, own, self, generation, done = std::move(done)] {
+        ContestStationSync sync(*log, *module, own);
+        const ContestStationSync::Import result = sync.saveImportedQsos(qsos, fromStation);
+        std::optional<C_QsoList> all;
+        if (result.stored > 0) {
+            applyContestRerating(*module, result.rerating);
+            all = log->getAllQsos();
+        }
+        platform::runOnMain([self, generation, result, all = std::move(all), done] {
+            if (self) {
+                --self->m_importsRunning;
+                if (result.stored > 0)
+                    self->lastQsoDate = QDateTime::currentDateTimeUtc();
+                for (const QString &line : result.lines)
+                    self->postNetLine(line);
+                if (result.stored > 0)
+                    self->takeReloadedLog(generation, all, true);
+                if (self->m_importsRunning == 0 && !self->m_netQsosWaiting.isEmpty())
+                    self->saveWaitingNetQsos();
+            }
+            done(!result.readFailed);
+        });
+    });
 }
 
 bool C_WInMain_Controller::updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso,
@@ -350,6 +402,16 @@ QList<C_QsoClass> C_WInMain_Controller::getNewQsosFrom(const QString &date)
 {
     std::optional<ContestStationSync> sync = stationSync();
     return sync ? sync->newQsosFrom(date) : QList<C_QsoClass>();
+}
+
+std::function<QList<C_QsoClass>(const QString &)> C_WInMain_Controller::newQsosReader()
+{
+    if (!stationSync())
+        return {};
+    // The store and the module stay while the reader runs, the window need not.
+    return [module = m_contest, log = m_log, own = ownStationName()](const QString &date) {
+        return ContestStationSync(*log, *module, own).newQsosFrom(date);
+    };
 }
 
 // ---- the switch

@@ -624,6 +624,10 @@ public:
     static constexpr int kReratingRetryMs = 5000;
     qsizetype netQsosWaiting() const { return m_netQsosWaiting.size(); }
     bool saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation) override;
+    void saveImportedQsosInBackground(const QList<C_QsoClass> &qsos, const QString &fromStation,
+                                      std::function<void(bool stored)> done) override;
+    // Catch-ups being stored by the network queue; a peer's live QSO waits for them.
+    int importsRunning() const { return m_importsRunning; }
     bool updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso, const QString &fromStation) override;
     bool deleteQsoFromHistory(const C_QsoClass &oldQso, const QString &fromStation) override;
     void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) override;
@@ -638,6 +642,7 @@ public:
     std::optional<QString> getDateOfLastLoggedQso() override;
     QList<HistoryRow> getUpdatesFrom(const QString &date1, const QString &date2) override;
     QList<C_QsoClass> getNewQsosFrom(const QString &date) override;
+    std::function<QList<C_QsoClass>(const QString &)> newQsosReader() override;
     std::optional<QList<qint64>> getAllBlockedSerialNumbers() override;
     // The multi-station switch (enabled for modules that allow it).
     void menuContestIsMultiStn();
@@ -713,6 +718,8 @@ private:
     void postNetLine(const QString &line);
     // After a change from another station: re-rating on the network queue, then the views.
     void afterNetworkChange(const ContestRerating &rerating, bool withStats);
+    // The list read back after a network change, unless another log was opened meanwhile.
+    void takeReloadedLog(quint64 generation, const std::optional<C_QsoList> &all, bool withStats);
     std::optional<ContestStationSync> stationSync();
     void validateMenus();
     QList<int> selectedLogRows() const;
@@ -799,6 +806,7 @@ private:
     void storeQsoFromNet(const QString &source, const C_QsoClass &qso);
     void saveWaitingNetQsos();
     QList<QPair<QString, C_QsoClass>> m_netQsosWaiting;
+    int m_importsRunning = 0;
     QTimer *m_netQsoRetry = nullptr;
     // The suggestion to come for the call just left.
     QTimer *m_suggestionTimer = nullptr;
