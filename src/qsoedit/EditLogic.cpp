@@ -385,12 +385,10 @@ void QsoEditModel::fillCountyPopup()
 
 void QsoEditModel::setRST()
 {
-    // Reports already given are the operator's; only empty ones get the default.
+    // A new mode brings its own reports: a CW 579 means nothing in SSB.
     const QString rst = EditLists::defaultReport(m_text.value(EditField::Mode));
-    if (m_text.value(EditField::RstTx).isEmpty())
-        m_text[EditField::RstTx] = rst;
-    if (m_text.value(EditField::RstRx).isEmpty())
-        m_text[EditField::RstRx] = rst;
+    m_text[EditField::RstTx] = rst;
+    m_text[EditField::RstRx] = rst;
 }
 
 QsoClass QsoEditModel::editedQso() const

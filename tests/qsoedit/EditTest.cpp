@@ -200,20 +200,26 @@ TEST(EditCounty, AStoredCountyThePopUpCannotShowIsKeptUntilAnotherIsPicked)
     }
 }
 
-TEST_F(EditFixture, ModeFillsOnlyEmptyReports)
+TEST_F(EditFixture, AModeChangeWritesItsReportsIntoBothFields)
 {
+    // The stored QSO holds 599/579; each new mode overwrites both fields, typed or not.
+    struct Case {
+        const char *mode;
+        const char *report;
+    };
+    for (const Case &c : {Case{"SSB", "59"}, Case{"FT8", "599"}, Case{"USB", "59"}, Case{"CW", "599"},
+                          Case{"AM", "59"}, Case{"FM", "59"}, Case{"RTTY", "599"}}) {
+        type(*model, EditField::RstTx, QStringLiteral("44"));
+        type(*model, EditField::Mode, QString::fromLatin1(c.mode));
+        EXPECT_EQ(model->text(EditField::RstTx), QString::fromLatin1(c.report)) << c.mode;
+        EXPECT_EQ(model->text(EditField::RstRx), QString::fromLatin1(c.report)) << c.mode;
+    }
+    // A report typed after the mode is what Save writes.
     type(*model, EditField::Mode, QStringLiteral("SSB"));
-    EXPECT_EQ(model->text(EditField::RstTx), QStringLiteral("599"));  // kept
-    EXPECT_EQ(model->text(EditField::RstRx), QStringLiteral("579"));
-    type(*model, EditField::RstTx, QString());
-    type(*model, EditField::RstRx, QString());
-    type(*model, EditField::Mode, QStringLiteral("USB"));
-    EXPECT_EQ(model->text(EditField::RstTx), QStringLiteral("59"));
-    EXPECT_EQ(model->text(EditField::RstRx), QStringLiteral("59"));
-    type(*model, EditField::RstTx, QString());
-    type(*model, EditField::Mode, QStringLiteral("FT8"));
-    EXPECT_EQ(model->text(EditField::RstTx), QStringLiteral("599"));
-    EXPECT_EQ(model->text(EditField::RstRx), QStringLiteral("59"));
+    type(*model, EditField::RstRx, QStringLiteral("57"));
+    ASSERT_TRUE(model->pushSavePushed().saved);
+    EXPECT_EQ(book->read().first().rsttx, QStringLiteral("59"));
+    EXPECT_EQ(book->read().first().rstrx, QStringLiteral("57"));
 }
 
 TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)

@@ -2,8 +2,10 @@
 // show their results. These tests drive them through their public actions.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "QsoEditTestSupport.h"
 #include "platform/UserDefaults.h"
@@ -65,6 +67,45 @@ TEST_F(WindowFixture, EditWindowSavesThroughTheModel)
     w.pushSavePushed();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(book->read().first().name, QStringLiteral("Erika"));
+}
+
+// A mode typed letter by letter stays in the mode field; the reports follow
+// it, and the sent report takes the focus only once a mode is chosen.
+TEST_F(WindowFixture, AModeTypedIntoEitherEditWindowStaysWhole)
+{
+    auto typeMode = [](QWidget &w) -> QComboBox * {
+        w.show();
+        QComboBox *mode = nullptr;
+        for (auto *c : w.findChildren<QComboBox *>())
+            if (c->isEditable() && c->findText(QStringLiteral("CW")) >= 0 && c->findText(QStringLiteral("SSB")) >= 0)
+                mode = c;
+        if (!mode)
+            return nullptr;
+        mode->lineEdit()->setFocus();
+        mode->lineEdit()->clear();
+        QTest::keyClicks(mode->lineEdit(), QStringLiteral("SSB"));
+        return mode;
+    };
+    const auto stored = book->read();
+    EditQSO_WinController one;
+    one.setQsoToEdit(stored.first());
+    QComboBox *mode = typeMode(one);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("SSB"));
+    EXPECT_EQ(one.model().text(EditField::Mode), QStringLiteral("SSB"));
+    EXPECT_EQ(one.model().text(EditField::RstTx), QStringLiteral("59"));
+    EXPECT_EQ(one.model().text(EditField::RstRx), QStringLiteral("59"));
+    auto inMode = [](QWidget *focus, QComboBox *mode) { return focus == mode || focus == mode->lineEdit(); };
+    EXPECT_TRUE(inMode(one.focusWidget(), mode));
+
+    WinEditMultiQso_WinController multi;
+    multi.setQsosToEdit(stored);
+    mode = typeMode(multi);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("SSB"));
+    EXPECT_EQ(multi.model().text(MultiField::Mode), QStringLiteral("SSB"));
+    EXPECT_EQ(multi.model().text(MultiField::RstTx), QStringLiteral("59"));
+    EXPECT_TRUE(inMode(multi.focusWidget(), mode));
 }
 
 TEST_F(WindowFixture, MultiEditAndEntityWindowsOpen)

@@ -92,8 +92,10 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
             return;
         m_model->textChanged(EditField::Mode, t);
         refresh();
-        field(EditField::RstTx)->setFocus();
     });
+    // The sent report takes the focus once a mode is chosen, not while it is
+    // typed: the next letters would land in the report.
+    connect(m_comboMode, &QComboBox::activated, this, [this] { field(EditField::RstTx)->setFocus(); });
     grid->addWidget(m_comboMode, row, 3);
     ++row;
     addRow(QStringLiteral("RST sent"), makeField(EditField::RstTx));

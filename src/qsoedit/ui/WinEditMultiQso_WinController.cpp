@@ -71,8 +71,9 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
         m_model->textChanged(MultiField::Mode, t);
         m_model->textDidEndEditing(MultiField::Mode);
         refresh();
-        m_fields.value(MultiField::RstTx)->setFocus();
     });
+    // As in the edit window: the focus moves once a mode is chosen, not while it is typed.
+    connect(m_comboMode, &QComboBox::activated, this, [this] { m_fields.value(MultiField::RstTx)->setFocus(); });
     grid->addWidget(m_comboMode, row, 3);
     ++row;
     makeField(MultiField::RstTx, QStringLiteral("RST sent"), 0);
