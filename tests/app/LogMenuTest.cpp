@@ -772,6 +772,12 @@ TEST_F(LogMenuWindow, QsosWithoutAPlaceOpenNoMap)
 
 TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
 {
+    // An own place, so that there is a heading to reset.
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.updateMyLocator("JO62QM"));
+    }
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     w->textCallsign->setText("JA1XYZ");
     w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
     ASSERT_EQ(w->shownDxcc(), "JA");

@@ -417,6 +417,41 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
     EXPECT_EQ(w.shownStation(), "JA1XYZ");
 }
 
+// A new logbook has no own locator yet: the window then knows no distance
+// and no heading (they would be reckoned from 0° N 0° E), and the needle
+// turns no rotator.
+TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
+{
+    {
+        logbook::LogModel log(path);
+        log.updateMyLocator("");
+    }
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    ASSERT_EQ(w.activeCntry().adif, 339);
+    EXPECT_EQ(w.headingToCountry(), -1);
+    EXPECT_EQ(w.needlePosition(), -1);
+    EXPECT_TRUE(w.imgNeedle->text().isEmpty()) << w.imgNeedle->text().toStdString();
+    EXPECT_FALSE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
+    EXPECT_TRUE(w.labelDxInfo2->text().startsWith("CQ: 25  ITU: 45  Sunrise: "));
+    w.textLocator->setText("PM95TQ");
+    emit w.textLocator->editingFinished();
+    EXPECT_EQ(w.headingToStation(), -1);
+    EXPECT_FALSE(w.labelCallInfo6->text().contains("km")) << w.labelCallInfo6->text().toStdString();
+    EXPECT_TRUE(w.labelCallInfo6->text().contains("Sunrise: "));
+
+    // Once the own locator is set, both come.
+    {
+        logbook::LogModel log(path);
+        log.updateMyLocator("JO62QM");
+    }
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    typeCall(w, "JA1XY");
+    typeCall(w, "JA1XYZ");
+    EXPECT_EQ(w.headingToCountry(), common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", w.activeCntry().locator));
+    EXPECT_TRUE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
+}
+
 TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
 {
     UserDefaults::standard().setBool("TrxUseCat", true);

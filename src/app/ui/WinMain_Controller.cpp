@@ -1074,6 +1074,9 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
         const auto *me = static_cast<QMouseEvent *>(event);
         if (watched == imgNeedle) {
             // Left: short path; right: long path. The rotator is the UDP broadcaster's.
+            // With no own place there is no heading to turn to.
+            if (m_needlePosition < 0)
+                return true;
             const int bearing = me->button() == Qt::RightButton ? longPathBearing(m_needlePosition) : m_needlePosition;
             if (m_appDelegate && m_appDelegate->myUdp())
                 QMetaObject::invokeMethod(m_appDelegate->myUdp(), "turnRotorTo", Q_ARG(int, bearing),
@@ -1217,12 +1220,11 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
         if (!(adif == -9999 && m_activeCntry.adif == previous))
             refreshEntitySummary(m_activeCntry.adif);
         const QString loc = m_activeCntry.locator;
-        const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, loc);
+        const qint64 bearing = bearingFromOwnLocator(m_myLocator, loc);
         m_headingToCountry = bearing;
-        m_needlePosition = int(bearing);
+        showNeedle(bearing);
         m_shownDxcc = m_activeCntry.dxcc;
         m_locatorFromShownDxcc = loc;
-        imgNeedle->setText(QStringLiteral("%1\u00BA").arg(bearing));
         const QDateTime now = QDateTime::currentDateTime();
         labelDxInfo2->setText(entityInfoLine(
             m_activeCntry, common::MyCommonFucs::calcSunriseWithLocator(loc, kSunHeight, now),
@@ -1681,14 +1683,19 @@ void WinMain_Controller::publishStationState()
     QMetaObject::invokeMethod(udp, "setBandLabel", Q_ARG(QString, labelmBand->text()));
 }
 
+void WinMain_Controller::showNeedle(qint64 bearing)
+{
+    m_needlePosition = int(bearing);
+    imgNeedle->setText(bearing < 0 ? QString() : QStringLiteral("%1\u00BA").arg(bearing));
+}
+
 void WinMain_Controller::updateGeoData(const QString &locator)
 {
     schedulePublish();
-    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, locator);
+    const qint64 bearing = bearingFromOwnLocator(m_myLocator, locator);
     m_headingToStation = bearing;
-    m_needlePosition = int(bearing);
+    showNeedle(bearing);
     m_locatorFromShownStation = locator;
-    imgNeedle->setText(QStringLiteral("%1\u00BA").arg(bearing));
     const QDateTime now = QDateTime::currentDateTime();
     labelCallInfo6->setText(stationGeoLine(common::MyCommonFucs::calcSunriseWithLocator(locator, kSunHeight, now),
                                            common::MyCommonFucs::calcSunsetWithLocator(locator, kSunHeight, now),

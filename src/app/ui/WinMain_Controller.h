@@ -406,6 +406,8 @@ private:
     // withModeAndEntity: after a callbook answer; typing posts without them.
     void postActiveQsoChanged(bool withModeAndEntity = false);
     void updateGeoData(const QString &locator);
+    // The needle at a bearing; -1 (no own place) leaves it without a heading.
+    void showNeedle(qint64 bearing);
     void tableSelectionChanged();
     void loadLastQsosInBackground();
     void setTableRows(const logbook::QsoList &rows, bool keepOrder);
