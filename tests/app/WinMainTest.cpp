@@ -417,6 +417,21 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
     EXPECT_EQ(w.shownStation(), "JA1XYZ");
 }
 
+// The entity filter: "All", then the resolver's list once, "##" (invalid
+// operations) and "??" first, every prefix in the country database's order.
+TEST_F(WinMainFixture, TheEntityFilterListsEachEntityOnce)
+{
+    WinMain_Controller &w = launch();
+    QStringList items;
+    for (int i = 0; i < w.popSearchDXCC->count(); ++i)
+        items << w.popSearchDXCC->itemText(i);
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.mid(0, 3), (QStringList{"All", "##", "??"}));
+    EXPECT_EQ(items.count("##"), 1);
+    EXPECT_EQ(items.count("JA"), 1);
+    EXPECT_EQ(items.size(), w.popSearchDXCC->count());
+}
+
 // A new logbook has no own locator yet: the window then knows no distance
 // and no heading (they would be reckoned from 0° N 0° E), and the needle
 // turns no rotator.

@@ -940,8 +940,8 @@ void WinMain_Controller::setup()
     popSearchCnt->addItem(tr("All"));
     for (int c = 1; c <= 7; ++c)
         popSearchCnt->addItem(common::MyCommonFucs::xCont2Cont(c));
+    // The resolver's list begins with "##" (invalid operations) and "??".
     popSearchDXCC->addItem(tr("All"));
-    popSearchDXCC->addItem(QStringLiteral("##"));
     for (const reference::CountryClass &c : dx().getAllDXCCs()) {
         popSearchDXCC->addItem(c.dxcc);
         if (c.deleted)
