@@ -110,9 +110,14 @@ TEST_F(LoggingWindowClose, OtherWindowsOpenItEndsTheProgram)
     ASSERT_NE(bandMap, nullptr);
     bandMap->show();
     delegate->mainWindow()->show();
+    QWidget *sidePanel = delegate->mainWindow()->controller()->winQrz();
+    ASSERT_NE(sidePanel, nullptr);
+    sidePanel->show();
     QEventLoop loop;
     QTimer::singleShot(0, delegate->mainWindow(), [this] { delegate->mainWindow()->close(); });
     QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
     EXPECT_EQ(loop.exec(), 0) << "the program runs on with no way back to the logging window";
     ::alarm(0);  // the quit's deadline is the process's, not this test's
+    // What the quit path stores as "Drawer_is_open": the panel as it was left.
+    EXPECT_TRUE(sidePanel->isVisible());
 }
