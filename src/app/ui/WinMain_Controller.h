@@ -157,6 +157,11 @@ public:
     // shows them in the menus that are open).
     std::function<void()> badgeCountsChanged;
     void menuQsoEdit() { editQsos(selectedQsos()); }
+    // The SOTA log of the selected QSOs: its questions and save panel, then
+    // the selection is done with once a file was chosen.
+    void menuLogbookExportSota();
+    // The export's dialogs (the path chosen, empty on Cancel); a test answers them.
+    std::function<QString(const logbook::QsoList &)> sotaExportFlow;
     void ctxMenuQsoEdit() { editQsos(contextTargets()); }
     void editQsos(const logbook::QsoList &qsos);
     void menuQsoDelete() { deleteQsos(selectedQsos(), false); }
