@@ -8,7 +8,6 @@
 #include "app/VoiceKeyer.h"
 #include "app/downloads/Downloader.h"
 #include "app/downloads/LogCreditStore.h"
-#include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "app/IcomAudioWindowHolder.h"
 #include "audio/ui/WinIcomAudio.h"
