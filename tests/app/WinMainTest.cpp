@@ -417,6 +417,20 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
     EXPECT_EQ(w.shownStation(), "JA1XYZ");
 }
 
+// Manual time at start: the pickers show the moment the window opened, so a
+// QSO saved before the operator sets them is not dated 2000-01-01.
+TEST_F(WinMainFixture, ManualTimeStartsAtTheMomentTheWindowOpens)
+{
+    platform::UserDefaults::standard().setInteger("PopRealTime", 2);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    WinMain_Controller &w = launch();
+    ASSERT_EQ(w.popRealTime->currentIndex(), 2);
+    const std::optional<QDateTime> logDate = w.getLogDate();
+    ASSERT_TRUE(logDate.has_value());
+    EXPECT_GE(*logDate, before) << logDate->toString(Qt::ISODate).toStdString();
+    EXPECT_LE(*logDate, QDateTime::currentDateTime());
+}
+
 // The entity filter: "All", then the resolver's list once, "##" (invalid
 // operations) and "??" first, every prefix in the country database's order.
 TEST_F(WinMainFixture, TheEntityFilterListsEachEntityOnce)

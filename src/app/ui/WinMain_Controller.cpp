@@ -240,6 +240,13 @@ void WinMain_Controller::buildUi()
     datePickerTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     datePickerTime->setLocale(QLocale(QStringLiteral("de_DE")));
     datePickerTime->setAlignment(Qt::AlignCenter);
+    {
+        // In manual time the clock never moves the pickers: they start at the
+        // moment the window opens, not at the controls' own 2000-01-01.
+        const QDateTime opened = QDateTime::currentDateTime();
+        datePickerDate->setDate(opened.date());
+        datePickerTime->setTime(opened.time());
+    }
     popRealTime = new QComboBox(entry);
     popRealTime->addItems({tr("Real Time"), tr("Real Time until Call"), tr("Manual")});
     textCallsign = new QLineEdit(entry);
