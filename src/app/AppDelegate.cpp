@@ -132,8 +132,12 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
             return QProcess::startDetached(info.absoluteFilePath(), {});
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     };
-    warning = [](const QString &title, const QString &text) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), title, QMessageBox::Ok);
+    warning = [this](const QString &title, const QString &text) {
+        // A sheet on the logging window while it is shown (else on the window
+        // in front): without a parent the alert went behind the window at the
+        // next click on it and stayed open there, unseen.
+        QWidget *parent = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : QApplication::activeWindow();
+        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), title, QMessageBox::Ok, parent);
         box->setInformativeText(text);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -8,7 +8,6 @@
 #include "app/VoiceKeyer.h"
 #include "app/downloads/Downloader.h"
 #include "app/downloads/LogCreditStore.h"
-#include "app/exports/ui/SotaExportFlow.h"
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "app/IcomAudioWindowHolder.h"
 #include "audio/ui/WinIcomAudio.h"
@@ -1380,11 +1379,8 @@ void installAreaWindows(AppDelegate &d)
         openLogDialog(d, new adif::WinImportTVL_Controller(d.mainWindow()));
     });
     d.registerAction(QStringLiteral("menuLogbookExportSota"), [&d](quint64) {
-        WinMain_Controller *w = loggingWindow(d);
-        if (!w || !w->myLog())
-            return;
-        exports::exportSota(d.mainWindow(), w->selectedQsos(), exports::SotaFields::fromLogbook(*w->myLog()),
-                            w->myLog()->getMyCallsign());
+        if (WinMain_Controller *w = loggingWindow(d))
+            w->menuLogbookExportSota();
     });
     d.registerAction(QStringLiteral("menuLogbookExportWWFF"), [&d](quint64) {
         WinMain_Controller *w = loggingWindow(d);

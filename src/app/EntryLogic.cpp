@@ -242,19 +242,35 @@ QString distanceText(double km, int unitsIndex)
     }
 }
 
+qint64 bearingFromOwnLocator(const QString &myLocator, const QString &locator)
+{
+    if (myLocator.isEmpty() || !common::MyCommonFucs::locatorIsValid8(myLocator) || locator.size() < 2)
+        return -1;
+    return common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, locator);
+}
+
+namespace {
+QString distanceAndBearing(double km, qint64 bearing, int unitsIndex)
+{
+    if (bearing < 0)
+        return {};
+    return distanceText(km, unitsIndex) + QStringLiteral("  %1\u00BA").arg(bearing);
+}
+} // namespace
+
 QString entityInfoLine(const reference::CountryClass &c, const QString &sunrise, const QString &sunset, double km,
                        qint64 bearing, int unitsIndex)
 {
     return QStringLiteral("CQ: ") + QString::asprintf("%lli  ITU: %lli  ", static_cast<long long>(c.cq),
                                                       static_cast<long long>(c.itu)) +
            QStringLiteral("Sunrise: %1").arg(sunrise) + QStringLiteral("  Sunset: %1").arg(sunset) +
-           distanceText(km, unitsIndex) + QStringLiteral("  %1\u00BA").arg(bearing);
+           distanceAndBearing(km, bearing, unitsIndex);
 }
 
 QString stationGeoLine(const QString &sunrise, const QString &sunset, double km, qint64 bearing, int unitsIndex)
 {
     return QStringLiteral("  Sunrise: %1").arg(sunrise) + QStringLiteral("  Sunset: %1").arg(sunset) +
-           distanceText(km, unitsIndex) + QStringLiteral("  %1\u00BA").arg(bearing);
+           distanceAndBearing(km, bearing, unitsIndex);
 }
 
 QString qsoCountText(qint64 n)

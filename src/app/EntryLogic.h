@@ -99,10 +99,15 @@ bool isJaCountyEntity(qint64 adif);
 
 // Distance text by unit index (0 km, 1 nm, 2 mi.), with the leading blanks.
 QString distanceText(double km, int unitsIndex);
-// "CQ: %li  ITU: %li  Sunrise: ...  Sunset: ...  <distance>  <bearing>º"
+// Bearing in whole degrees from the own locator to another, or -1 while the
+// own locator is not set (or not a locator): a place of its own is needed
+// before a distance or a heading means anything.
+qint64 bearingFromOwnLocator(const QString &myLocator, const QString &locator);
+// "CQ: %li  ITU: %li  Sunrise: ...  Sunset: ...  <distance>  <bearing>º";
+// a bearing of -1 (no own place) leaves distance and bearing out.
 QString entityInfoLine(const reference::CountryClass &c, const QString &sunrise, const QString &sunset, double km,
                        qint64 bearing, int unitsIndex);
-// "  Sunrise: ...  Sunset: ...  <distance>  <bearing>º"
+// "  Sunrise: ...  Sunset: ...  <distance>  <bearing>º", the same way.
 QString stationGeoLine(const QString &sunrise, const QString &sunset, double km, qint64 bearing, int unitsIndex);
 // "1 QSO", "%li QSOs" or "No QSOs".
 QString qsoCountText(qint64 n);

@@ -73,3 +73,51 @@ TEST_F(ContestWindowQuit, CtrlQInTheOnlyWindowEndsTheProgram)
     EXPECT_EQ(loop.exec(), 0);
     ::alarm(0);  // the quit's deadline is the process's, not this test's
 }
+
+// The logging window closed by the operator: no menu bar outlives it here,
+// so it ends the program whatever other windows are open, unless the
+// contest window is shown (it has its menus and hands the logging window
+// back when it closes). A suite of its own for the same reason as above.
+class LoggingWindowClose : public ContestWindowQuit {};
+
+TEST_F(LoggingWindowClose, WithTheContestWindowShownItOnlyHides)
+{
+    const QString path = dir.filePath(QStringLiteral("shown.vexl"));
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(path));
+    {
+        contest::C_LogModel log(path);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+    }
+    ASSERT_TRUE(delegate->openFile(path));
+    QWidget *contestWindow = delegate->window(QStringLiteral("win_C_Main"));
+    ASSERT_NE(contestWindow, nullptr);
+    contestWindow->show();
+    delegate->mainWindow()->show();
+    ASSERT_TRUE(delegate->mainWindow()->close());
+    EXPECT_FALSE(delegate->mainWindow()->isVisible());
+    // Anything the close asked for is in the queue before this timer.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7) << "the program was ended";
+    contestWindow->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate->mainWindow()->isVisible()) << "the contest window did not hand the logging window back";
+}
+
+TEST_F(LoggingWindowClose, OtherWindowsOpenItEndsTheProgram)
+{
+    QWidget *bandMap = delegate->openWindow(QStringLiteral("winBandMapCtrler"));
+    ASSERT_NE(bandMap, nullptr);
+    bandMap->show();
+    delegate->mainWindow()->show();
+    QWidget *sidePanel = delegate->mainWindow()->controller()->winQrz();
+    ASSERT_NE(sidePanel, nullptr);
+    sidePanel->show();
+    QEventLoop loop;
+    QTimer::singleShot(0, delegate->mainWindow(), [this] { delegate->mainWindow()->close(); });
+    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+    EXPECT_EQ(loop.exec(), 0) << "the program runs on with no way back to the logging window";
+    ::alarm(0);  // the quit's deadline is the process's, not this test's
+    // What the quit path stores as "Drawer_is_open": the panel as it was left.
+    EXPECT_TRUE(sidePanel->isVisible());
+}

@@ -160,6 +160,28 @@ TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
     EXPECT_TRUE(posted.isEmpty());
 }
 
+// The alert of a refused file is a sheet on the logging window: a click on
+// the window cannot put it behind and leave it open there.
+TEST_F(DocumentsFixture, TheRefusalIsASheetOnTheLoggingWindow)
+{
+    delegate = std::make_unique<AppDelegate>();
+    const auto alert = delegate->warning;
+    test::quietDelegate(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    app::MainWindow *main = delegate->mainWindow();
+    main->show();
+    alert("Not a Tavrik file!", "file:///tmp/x.adi");
+    QMessageBox *box = nullptr;
+    for (QMessageBox *b : main->findChildren<QMessageBox *>())
+        if (b->text() == "Not a Tavrik file!")
+            box = b;
+    ASSERT_NE(box, nullptr) << "the alert is not the logging window's";
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->informativeText(), "file:///tmp/x.adi");
+    box->close();
+}
+
 // A logbook handed over that carries SQL of its maker is refused once, with
 // the reason; the logbook in use stays.
 TEST_F(DocumentsFixture, AHandedOverLogbookWithATriggerIsRefusedWithTheReason)

@@ -2,6 +2,7 @@
 
 #include "app/EntryLogic.h"
 #include "app/LogTableModel.h"
+#include "common/MyCommonFucs.h"
 
 using namespace tvk;
 using namespace tvk::app;
@@ -195,6 +196,14 @@ TEST(EntryLogic, InformationTexts)
     c.itu = 45;
     EXPECT_EQ(entityInfoLine(c, "20:10", "09:30", 8900.4, 42, 0),
               QString::fromUtf8("CQ: 25  ITU: 45  Sunrise: 20:10  Sunset: 09:30  8900 km  42\u00BA"));
+    // No own place (bearing -1): distance and bearing are left out.
+    EXPECT_EQ(entityInfoLine(c, "20:10", "09:30", 8900.4, -1, 0),
+              QString::fromUtf8("CQ: 25  ITU: 45  Sunrise: 20:10  Sunset: 09:30"));
+    EXPECT_EQ(stationGeoLine("20:10", "09:30", 8900.4, -1, 0), "  Sunrise: 20:10  Sunset: 09:30");
+    EXPECT_EQ(bearingFromOwnLocator("", "PM95"), -1);
+    EXPECT_EQ(bearingFromOwnLocator("JO6", "PM95"), -1);
+    EXPECT_EQ(bearingFromOwnLocator("JO62QM", ""), -1);
+    EXPECT_EQ(bearingFromOwnLocator("JO62QM", "PM95"), common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95"));
     EXPECT_EQ(distanceText(1852, 1), "  1000 nm");
     EXPECT_EQ(distanceText(1609, 2), "  1000 mi.");
     EXPECT_EQ(qsoCountText(0), "No QSOs");

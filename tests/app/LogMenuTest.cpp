@@ -787,6 +787,12 @@ TEST_F(LogMenuWindow, QsosWithoutAPlaceOpenNoMap)
 
 TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
 {
+    // An own place, so that there is a heading to reset.
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.updateMyLocator("JO62QM"));
+    }
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     w->textCallsign->setText("JA1XYZ");
     w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
     ASSERT_EQ(w->shownDxcc(), "JA");
@@ -800,6 +806,34 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
     EXPECT_EQ(w->headingToCountry(), -1);
     EXPECT_EQ(w->headingToStation(), -1);
     EXPECT_EQ(w->needlePosition(), 0);
+}
+
+// The SOTA log is made of the selection; once its file was chosen the
+// selection is done with, as after the ADIF export. Cancel keeps it.
+TEST_F(LogMenuWindow, SotaExportTakesTheSelectionAndClearsItOnceAFileIsChosen)
+{
+    QString answer;
+    QStringList exported;
+    w->sotaExportFlow = [&](const logbook::QsoList &qsos) {
+        for (const QsoClass &q : qsos)
+            exported << q.callsign;
+        return answer;
+    };
+    select({rowOf("AA1AA"), rowOf("CC1CC")});
+    w->menuLogbookExportSota();
+    EXPECT_EQ(exported.size(), 2);
+    EXPECT_TRUE(exported.contains("AA1AA") && exported.contains("CC1CC")) << exported.join(',').toStdString();
+    EXPECT_EQ(w->tableLog->selectionModel()->selectedRows().size(), 2) << "cancelled, yet the selection went";
+
+    answer = dir.filePath("sota.csv");
+    w->menuLogbookExportSota();
+    EXPECT_TRUE(w->tableLog->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(w->labelNumberOfQs->text().endsWith("QSOs are shown")) << w->labelNumberOfQs->text().toStdString();
+
+    exported.clear();
+    w->menuLogbookExportSota();
+    EXPECT_TRUE(exported.isEmpty()) << "exported with nothing selected";
+    w->sotaExportFlow = nullptr;
 }
 
 TEST_F(LogMenuWindow, EditingOpensTheSingleOrTheMultiEditor)

@@ -417,6 +417,70 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
     EXPECT_EQ(w.shownStation(), "JA1XYZ");
 }
 
+// Manual time at start: the pickers show the moment the window opened, so a
+// QSO saved before the operator sets them is not dated 2000-01-01.
+TEST_F(WinMainFixture, ManualTimeStartsAtTheMomentTheWindowOpens)
+{
+    platform::UserDefaults::standard().setInteger("PopRealTime", 2);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    WinMain_Controller &w = launch();
+    ASSERT_EQ(w.popRealTime->currentIndex(), 2);
+    const std::optional<QDateTime> logDate = w.getLogDate();
+    ASSERT_TRUE(logDate.has_value());
+    EXPECT_GE(*logDate, before) << logDate->toString(Qt::ISODate).toStdString();
+    EXPECT_LE(*logDate, QDateTime::currentDateTime());
+}
+
+// The entity filter: "All", then the resolver's list once, "##" (invalid
+// operations) and "??" first, every prefix in the country database's order.
+TEST_F(WinMainFixture, TheEntityFilterListsEachEntityOnce)
+{
+    WinMain_Controller &w = launch();
+    QStringList items;
+    for (int i = 0; i < w.popSearchDXCC->count(); ++i)
+        items << w.popSearchDXCC->itemText(i);
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.mid(0, 3), (QStringList{"All", "##", "??"}));
+    EXPECT_EQ(items.count("##"), 1);
+    EXPECT_EQ(items.count("JA"), 1);
+    EXPECT_EQ(items.size(), w.popSearchDXCC->count());
+}
+
+// A new logbook has no own locator yet: the window then knows no distance
+// and no heading (they would be reckoned from 0° N 0° E), and the needle
+// turns no rotator.
+TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
+{
+    {
+        logbook::LogModel log(path);
+        log.updateMyLocator("");
+    }
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    ASSERT_EQ(w.activeCntry().adif, 339);
+    EXPECT_EQ(w.headingToCountry(), -1);
+    EXPECT_EQ(w.needlePosition(), -1);
+    EXPECT_TRUE(w.imgNeedle->text().isEmpty()) << w.imgNeedle->text().toStdString();
+    EXPECT_FALSE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
+    EXPECT_TRUE(w.labelDxInfo2->text().startsWith("CQ: 25  ITU: 45  Sunrise: "));
+    w.textLocator->setText("PM95TQ");
+    emit w.textLocator->editingFinished();
+    EXPECT_EQ(w.headingToStation(), -1);
+    EXPECT_FALSE(w.labelCallInfo6->text().contains("km")) << w.labelCallInfo6->text().toStdString();
+    EXPECT_TRUE(w.labelCallInfo6->text().contains("Sunrise: "));
+
+    // Once the own locator is set, both come.
+    {
+        logbook::LogModel log(path);
+        log.updateMyLocator("JO62QM");
+    }
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    typeCall(w, "JA1XY");
+    typeCall(w, "JA1XYZ");
+    EXPECT_EQ(w.headingToCountry(), common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", w.activeCntry().locator));
+    EXPECT_TRUE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
+}
+
 TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
 {
     UserDefaults::standard().setBool("TrxUseCat", true);

@@ -524,11 +524,23 @@ void MainWindow::showAbout()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    event->accept();
+    // Here no menu bar outlives the windows: with the logging window gone,
+    // the band map, the network window and the others would be left with no
+    // way back to it and none out of the program, the radios still linked.
+    // So closing it ends the program through the quit path, unless the
+    // contest window is shown: that one has its menus and hands the logging
+    // window back when it closes. The quit path stores the callbook side
+    // panel as the operator left it.
+    QWidget *contest = m_delegate ? m_delegate->window(QStringLiteral("win_C_Main")) : nullptr;
+    if (!(contest && contest->isVisible())) {
+        QMetaObject::invokeMethod(this, [] { platform::quitApplication(); }, Qt::QueuedConnection);
+        return;
+    }
     // The logging window stays for the whole run; closing only hides it,
     // and the callbook side panel with it.
     if (m_controller && m_controller->winQrz())
         m_controller->winQrz()->hide();
-    event->accept();
 }
 
 } // namespace tvk::app

@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 
 #include "app/LogTableModel.h"
+#include "app/exports/ui/SotaExportFlow.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -574,6 +575,21 @@ void WinMain_Controller::updateDxTable()
     m_log->renewAllDxccInfoStrings();
     qInfo("Finished");
     m_log->updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
+}
+
+void WinMain_Controller::menuLogbookExportSota()
+{
+    const QsoList selected = selectedQsos();
+    if (selected.isEmpty() || !m_log)
+        return;
+    const QString path = sotaExportFlow ? sotaExportFlow(selected)
+                                        : exports::exportSota(window(), selected,
+                                                              exports::SotaFields::fromLogbook(*m_log),
+                                                              m_log->getMyCallsign());
+    if (path.isEmpty())
+        return;
+    tableLog->clearSelection();
+    countShownQSOs();
 }
 
 void WinMain_Controller::exportQsos(bool adx)

@@ -240,6 +240,13 @@ void WinMain_Controller::buildUi()
     datePickerTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     datePickerTime->setLocale(QLocale(QStringLiteral("de_DE")));
     datePickerTime->setAlignment(Qt::AlignCenter);
+    {
+        // In manual time the clock never moves the pickers: they start at the
+        // moment the window opens, not at the controls' own 2000-01-01.
+        const QDateTime opened = QDateTime::currentDateTime();
+        datePickerDate->setDate(opened.date());
+        datePickerTime->setTime(opened.time());
+    }
     popRealTime = new QComboBox(entry);
     popRealTime->addItems({tr("Real Time"), tr("Real Time until Call"), tr("Manual")});
     textCallsign = new QLineEdit(entry);
@@ -940,8 +947,8 @@ void WinMain_Controller::setup()
     popSearchCnt->addItem(tr("All"));
     for (int c = 1; c <= 7; ++c)
         popSearchCnt->addItem(common::MyCommonFucs::xCont2Cont(c));
+    // The resolver's list begins with "##" (invalid operations) and "??".
     popSearchDXCC->addItem(tr("All"));
-    popSearchDXCC->addItem(QStringLiteral("##"));
     for (const reference::CountryClass &c : dx().getAllDXCCs()) {
         popSearchDXCC->addItem(c.dxcc);
         if (c.deleted)
@@ -1074,6 +1081,9 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
         const auto *me = static_cast<QMouseEvent *>(event);
         if (watched == imgNeedle) {
             // Left: short path; right: long path. The rotator is the UDP broadcaster's.
+            // With no own place there is no heading to turn to.
+            if (m_needlePosition < 0)
+                return true;
             const int bearing = me->button() == Qt::RightButton ? longPathBearing(m_needlePosition) : m_needlePosition;
             if (m_appDelegate && m_appDelegate->myUdp())
                 QMetaObject::invokeMethod(m_appDelegate->myUdp(), "turnRotorTo", Q_ARG(int, bearing),
@@ -1217,12 +1227,11 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
         if (!(adif == -9999 && m_activeCntry.adif == previous))
             refreshEntitySummary(m_activeCntry.adif);
         const QString loc = m_activeCntry.locator;
-        const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, loc);
+        const qint64 bearing = bearingFromOwnLocator(m_myLocator, loc);
         m_headingToCountry = bearing;
-        m_needlePosition = int(bearing);
+        showNeedle(bearing);
         m_shownDxcc = m_activeCntry.dxcc;
         m_locatorFromShownDxcc = loc;
-        imgNeedle->setText(QStringLiteral("%1\u00BA").arg(bearing));
         const QDateTime now = QDateTime::currentDateTime();
         labelDxInfo2->setText(entityInfoLine(
             m_activeCntry, common::MyCommonFucs::calcSunriseWithLocator(loc, kSunHeight, now),
@@ -1681,14 +1690,19 @@ void WinMain_Controller::publishStationState()
     QMetaObject::invokeMethod(udp, "setBandLabel", Q_ARG(QString, labelmBand->text()));
 }
 
+void WinMain_Controller::showNeedle(qint64 bearing)
+{
+    m_needlePosition = int(bearing);
+    imgNeedle->setText(bearing < 0 ? QString() : QStringLiteral("%1\u00BA").arg(bearing));
+}
+
 void WinMain_Controller::updateGeoData(const QString &locator)
 {
     schedulePublish();
-    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(m_myLocator, locator);
+    const qint64 bearing = bearingFromOwnLocator(m_myLocator, locator);
     m_headingToStation = bearing;
-    m_needlePosition = int(bearing);
+    showNeedle(bearing);
     m_locatorFromShownStation = locator;
-    imgNeedle->setText(QStringLiteral("%1\u00BA").arg(bearing));
     const QDateTime now = QDateTime::currentDateTime();
     labelCallInfo6->setText(stationGeoLine(common::MyCommonFucs::calcSunriseWithLocator(locator, kSunHeight, now),
                                            common::MyCommonFucs::calcSunsetWithLocator(locator, kSunHeight, now),

@@ -157,6 +157,11 @@ public:
     // shows them in the menus that are open).
     std::function<void()> badgeCountsChanged;
     void menuQsoEdit() { editQsos(selectedQsos()); }
+    // The SOTA log of the selected QSOs: its questions and save panel, then
+    // the selection is done with once a file was chosen.
+    void menuLogbookExportSota();
+    // The export's dialogs (the path chosen, empty on Cancel); a test answers them.
+    std::function<QString(const logbook::QsoList &)> sotaExportFlow;
     void ctxMenuQsoEdit() { editQsos(contextTargets()); }
     void editQsos(const logbook::QsoList &qsos);
     void menuQsoDelete() { deleteQsos(selectedQsos(), false); }
@@ -406,6 +411,8 @@ private:
     // withModeAndEntity: after a callbook answer; typing posts without them.
     void postActiveQsoChanged(bool withModeAndEntity = false);
     void updateGeoData(const QString &locator);
+    // The needle at a bearing; -1 (no own place) leaves it without a heading.
+    void showNeedle(qint64 bearing);
     void tableSelectionChanged();
     void loadLastQsosInBackground();
     void setTableRows(const logbook::QsoList &rows, bool keepOrder);
