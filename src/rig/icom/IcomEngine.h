@@ -176,6 +176,8 @@ public:
     // to the panel until a read of all memories clears the flag.
     void setMemory(int channel);
     bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    // The filter (1..3) the mode commands send, from the settings.
+    int filterToUse() const { return m_filterToUse; }
     // IC-7610: keep the sub receiver's frequency out of the logbook (the
     // window's check box; read from "IgnoreSubVFO" at the start).
     void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }

@@ -45,6 +45,7 @@
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
@@ -847,20 +848,29 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     stepper->setRange(1, 101);
     grid->addWidget(pop, row, column);
     grid->addWidget(stepper, row, column + 1);
+    m_memoryPopup = pop;
+    m_memoryName = new QLabel;
+    m_memoryName->setObjectName(QStringLiteral("labelMemoryName"));
+    m_memoryName->setMinimumWidth(m_memoryName->fontMetrics().horizontalAdvance(QStringLiteral("14,074.0 kHz RTTY-R Data Split")));
+    grid->addWidget(m_memoryName, row + 1, column, 1, 2);
     auto *manager = new QPushButton(tr("Memory Manager…"));
     manager->setObjectName(QStringLiteral("buttonEditMems"));
-    grid->addWidget(manager, row + 1, column, 1, 2);
+    grid->addWidget(manager, row + 2, column, 1, 2);
     connect(manager, &QPushButton::clicked, this, &IcomFullControllerWindow::openMemoryManager);
     connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
         const QSignalBlocker quiet(stepper);
         stepper->setValue(index + 1);
-        if (m_engine)
+        if (m_engine) {
+            m_memoryName->clear();
             m_engine->setMemory(index + 1);
+        }
     });
     connect(stepper, &QSpinBox::valueChanged, this, [this, pop](int value) {
         pop->setCurrentIndex(value - 1);
-        if (m_engine)
+        if (m_engine) {
+            m_memoryName->clear();
             m_engine->setMemory(value);
+        }
     });
 }
 
@@ -932,7 +942,8 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
 {
     if (!m_engine)
         return;
-    const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value);
+    const IcomPanelAction a =
+        panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value, false, m_engine->filterToUse());
     if (control == IcomControl::Ptt)
         m_keyedHere = !m_engine->state().pttIsOn;
     if (a.bandSwitch) {
@@ -1034,8 +1045,41 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
     return q;
 }
 
+bool IcomFullControllerWindow::showMemoryForControls(const QByteArray &packet)
+{
+    if (!m_engine || !m_engine->selectMemoryPushed() || !m_memoryPopup || packet.size() < 2
+        || quint8(packet[0]) != 0x1A || quint8(packet[1]) != 0x00)
+        return false;
+    IcomMemoryChannel m;
+    if (m_model == IcomModel::IC7300) {
+        const auto r = memories::memoryFromReply7300(packet);
+        if (!r)
+            return false;
+        m.isClear = r->isClear, m.channel = int(r->channel), m.name = r->name, m.frequencyA = r->frequencyA;
+        m.modeIdxA = int(r->modeIdxA), m.data = r->dataA, m.split = r->split;
+    } else if (m_model == IcomModel::IC7610) {
+        const auto r = memories::memoryFromReply7610(packet);
+        if (!r)
+            return false;
+        m.isClear = r->isClear, m.channel = int(r->channel), m.name = r->name, m.frequencyA = r->frequencyA;
+        m.modeIdxA = int(r->modeIdxA), m.data = r->dataModeA != 0;
+    } else {
+        return false;
+    }
+    // The radio pads names with blanks; the pop-up shows the name itself.
+    while (m.name.endsWith(u' '))
+        m.name.chop(1);
+    const IcomMemoryShown shown = memoryForControls(m_model, m);
+    m_memoryName->setText(shown.label);
+    if (shown.popupIndex >= 0 && shown.popupIndex < m_memoryPopup->count())
+        m_memoryPopup->setItemText(shown.popupIndex, shown.popupTitle);
+    return true;
+}
+
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
 {
+    if (showMemoryForControls(packet))
+        return;
     const int placed = m_placedReplies;
     m_store->gotMemory(packet);
     // A channel reply cut short is no answer (the store leaves the channel as
@@ -1218,10 +1262,17 @@ void IcomFullControllerWindow::pickRegister(int index)
         return;
     const memories::IcomStackChoice &c = offered[index];
     if (m_model == IcomModel::IC705) {
-        // All at the tail, in the order the radio must take them, then read back.
+        // Frequency, mode and data at the tail; duplex and then its offset go
+        // to the head, so the radio takes the offset first, then the duplex
+        // direction, then what was waiting. Then read back.
         for (const QByteArray &f : memories::ic705::stackPickFrames(m_engine->icomAddress(), c,
-                                                                     m_engine->profile().selectedVfoBy25))
-            m_engine->addDataToSend(f);
+                                                                     m_engine->profile().selectedVfoBy25)) {
+            const quint8 command = f.size() > 4 ? quint8(f[4]) : 0;
+            if (command == 0x0F || command == 0x0D)
+                m_engine->addDataToSendNow(f);
+            else
+                m_engine->addDataToSend(f);
+        }
         m_engine->askModeAndQrg();
         return;
     }

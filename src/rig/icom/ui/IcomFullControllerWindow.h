@@ -204,6 +204,8 @@ protected:
     void addBreakIn(QGridLayout *grid, int row, int column, int span);
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
+    // A channel reply while the selector claims them: shown on the panel.
+    bool showMemoryForControls(const QByteArray &packet);
     void addWeatherPort(QGridLayout *grid, int row, int column);
     void addDvMonitorButton(QGridLayout *grid, int row, int column);
     void addOwnPositionButton(QGridLayout *grid, int row, int column);
@@ -263,6 +265,8 @@ private:
     std::optional<IcomClockFrames> m_clockFrames;
     int m_lastMode = -1, m_lastData = -1;
     QComboBox *m_weatherPort = nullptr;
+    QComboBox *m_memoryPopup = nullptr;
+    QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
     IcomDvMonitorHost *m_dvHost = nullptr;

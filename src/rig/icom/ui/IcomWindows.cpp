@@ -243,6 +243,8 @@ void WinIC7610_Full_Controller::addModelControls()
     addControl(memories, 1, 0, QStringLiteral("V>M"), IcomControl::VfoToMem);
     addControl(memories, 1, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addStackEditorButtons(memories, 2, 0);
+    addSection(QStringLiteral("QuickMem"), tr("Quick memories"), kSectionRowLevel + 2, 0, 1, 3)
+        ->addWidget(new memories::IcomQuickMemoryPanel(*engine()), 0, 0);
 
     // This radio keeps its switches as 0 and 1.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);
@@ -457,9 +459,9 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
-    addStackEditorButtons(memories, 3, 0);
-    // Below the selector, its "Memory Manager…" key and the stack keys.
-    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 4, 0, 1, 2);
+    addStackEditorButtons(memories, 4, 0);
+    // Below the selector, its name label, its "Memory Manager…" key and the stack keys.
+    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 5, 0, 1, 2);
 
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2);
     addOptionBoxes(settings, 0, 0,

@@ -739,6 +739,60 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
 }
 
+// The memory selector of the IC-7300 and IC-7610: the chosen channel's reply
+// is shown in the name label and the pop-up item, not put into the memory
+// list; a blank channel shows "BLANK".
+TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
+{
+    using memories::Memory7k3;
+    using memories::Memory7k6;
+    struct Case {
+        WindowModelCase window;
+        const char *label;
+    };
+    for (const Case &c : {Case{kWindowCases[3], "7,074.0 kHz USB Data"}, Case{kWindowCases[1], "7,074.0 USB-D"}}) {
+        SCOPED_TRACE(c.window.model);
+        const bool is7610 = c.window.profile == FakeCivRadio::Full::IC7610;
+        FakeCivRadio fake;
+        Memory7k3 m3;
+        Memory7k6 m6;
+        m3.channel = m6.channel = 7;
+        m3.isClear = m6.isClear = false;
+        m3.frequencyA = m6.frequencyA = 7074.0;
+        m3.modeIdxA = m6.modeIdxA = 1;
+        m3.dataA = true;
+        m6.dataModeA = 1;
+        m3.name = m6.name = QStringLiteral("FT8       ");
+        const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, m6)
+                                    : *memories::writeMemoryFrame7300(fake.address, m3);
+        fake.memoryStore[QByteArray::fromHex("0007")] = f.mid(8, f.size() - 9);
+
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
+        auto *label = w->findChild<QLabel *>(QStringLiteral("labelMemoryName"));
+        ASSERT_NE(pop, nullptr);
+        ASSERT_NE(label, nullptr);
+        pop->setCurrentIndex(6);
+        emit pop->activated(6);
+        EXPECT_TRUE(label->text().isEmpty()) << "emptied until the channel answers";
+        ASSERT_TRUE(runUntil([&] { return label->text() == QLatin1String(c.label); }))
+            << label->text().toStdString();
+        EXPECT_EQ(pop->itemText(6), QStringLiteral("07: FT8"));
+        EXPECT_TRUE(fake.commands.contains(QStringLiteral("08 00 07")));
+        const bool stored = is7610 ? !w->store().memories7610()[6].isClear : !w->store().memories7300()[6].isClear;
+        EXPECT_FALSE(stored) << "shown on the panel, not put into the memory list";
+
+        pop->setCurrentIndex(99);
+        emit pop->activated(99);
+        ASSERT_TRUE(runUntil([&] { return label->text() == QStringLiteral("BLANK"); }));
+        EXPECT_EQ(pop->itemText(99), QStringLiteral("P1: BLANK"));
+        EXPECT_TRUE(fake.commands.contains(QStringLiteral("1A 00 01 00")));
+        controller.reset();
+        settle(50);
+    }
+}
+
 // The memory manager of the IC-7300 and IC-7610 against the fake over a
 // pty: golden channel bytes seeded into the radio come up in the table; an
 // edit written back leaves exactly the encoded bytes in the radio; a set
