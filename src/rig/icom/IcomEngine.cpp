@@ -1477,8 +1477,8 @@ bool IcomEngine::isTuningByWheel(bool main) const { return scheduler().nowMs() <
 void IcomEngine::scrollTuning(float steps, bool main)
 {
     double &tuned = main ? m_state.activeFrequency : m_state.inactiveFrequency;
-    // The air band's 8.33 kHz channels: the IC-705, and the sub receivers of the HF radios.
-    const bool thirds = m_model == IcomModel::IC705 || (!main && m_model != IcomModel::IC9700);
+    // The air band's 8.33 kHz channels: the IC-705, and the IC-7300's other VFO.
+    const bool thirds = m_model == IcomModel::IC705 || (!main && m_model == IcomModel::IC7300);
     const std::optional<double> f = wheelTarget(tuned, steps, tuningStepKhz(), thirds);
     if (!f)
         return;
@@ -1543,6 +1543,9 @@ void IcomEngine::setMemory(int channel)
     m_selectMemoryPushed = true;
     queue(engineHex("1A00") + *c);
 }
+
+void IcomEngine::switchToMain() { queue(engineHex("07D0")); }
+void IcomEngine::switchToSub() { queue(engineHex("07D1")); }
 
 void IcomEngine::setSatRxFrequency(double kHz)
 {

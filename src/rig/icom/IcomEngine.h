@@ -158,6 +158,9 @@ public:
     // IC-9700 satellite mode: the main band receives the downlink, the sub
     // band transmits the uplink.
     void setSatRxFrequency(double kHz);
+    // IC-9700: select the main (07 D0) or the sub band (07 D1).
+    void switchToMain();
+    void switchToSub();
     void setSatTxFrequency(double kHz);
     void setSatTxMode(const QString &mode);
     // Repeater offset and direction for the repeater segments of the band

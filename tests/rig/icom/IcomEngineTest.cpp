@@ -356,6 +356,31 @@ TEST_F(IcomEngineTest, knobStepsGoOutAtOnceAndReportsWaitUntilTheKnobRests)
     EXPECT_TRUE(bodies(k->queuedFrames()).contains(QStringLiteral("1C 00 00")));
 }
 
+// The 8.33 kHz channel rule of the wheel: the IC-705 on both VFOs, the
+// IC-7300 on its other VFO; the IC-7610's sub receiver lands on its step (a
+// 9 kHz step is no air-band channel).
+TEST_F(IcomEngineTest, wheelSnapsToThirdsOnlyWhereTheRadioHasAirBandChannels)
+{
+    struct Case {
+        const char *model;
+        std::initializer_list<const char *> reports;
+        bool main;
+        double expected;
+    };
+    const Case cases[] = {
+        {"IC-7610", {"10 04", "25 01 00 05 00 01 00"}, false, 1008.0},
+        {"IC-7610", {"10 04", "25 00 00 05 00 01 00"}, true, 1008.0},
+        {"IC-705", {"10 06", "25 00 00 00 00 18 01"}, true, 118008.333},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        auto e = make(c.model);
+        feed(*e, c.reports);
+        c.main ? e->mainScrolledUpDn(1.0f) : e->subScrolledUpDn(1.0f);
+        EXPECT_NEAR(c.main ? e->state().activeFrequency : e->state().inactiveFrequency, c.expected, 1e-6);
+    }
+}
+
 TEST_F(IcomEngineTest, spotTuningSubtractsTheTransverterOffsetAndSendsNothingBelowZero)
 {
     menu["menuTrxXvtr_1"] = true;

@@ -206,6 +206,8 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     connect(&engine, &IcomEngine::transmitChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::settingsChanged, this, &IcomFullControllerWindow::refreshLamps);
     connect(&engine, &IcomEngine::scopeChanged, this, &IcomFullControllerWindow::refresh);
+    for (auto signal : {&IcomEngine::levelsChanged, &IcomEngine::settingsChanged, &IcomEngine::modeChanged})
+        connect(&engine, signal, this, &IcomFullControllerWindow::refreshReadouts);
     connect(&engine, &IcomEngine::metersChanged, this, [this] {
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
@@ -302,6 +304,14 @@ void IcomFullControllerWindow::buildPanels()
     m_meterScale->setObjectName(QStringLiteral("viewScale"));
     status->addWidget(m_meterScale, 1, 2);
     status->addWidget(m_meterSelect, 2, 0);
+    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC705) {
+        m_agcLabel = new QLabel;
+        m_agcLabel->setObjectName(m_model == IcomModel::IC705 ? QStringLiteral("labelAGC") : QStringLiteral("labelAgc"));
+        m_notchLabel = new QLabel;
+        m_notchLabel->setObjectName(QStringLiteral("labelNotch"));
+        status->addWidget(m_agcLabel, 3, 0);
+        status->addWidget(m_notchLabel, 3, 1, 1, 2);
+    }
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
     m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
@@ -1214,6 +1224,19 @@ void IcomFullControllerWindow::refresh()
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));
     refreshLamps();
+}
+
+void IcomFullControllerWindow::refreshReadouts()
+{
+    if (!m_engine || !m_agcLabel || !m_modeLabel)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
+    const QString notch = m_model == IcomModel::IC705 ? notchText705(s) : notchText7300(s, m_modeLabel->text());
+    if (m_agcLabel->text() != agc && (m_model != IcomModel::IC705 || s.agcTimeIndex >= 0))
+        m_agcLabel->setText(agc);
+    if (m_notchLabel->text() != notch && !notch.isEmpty())
+        m_notchLabel->setText(notch);
 }
 
 void IcomFullControllerWindow::refreshLamps()

@@ -206,6 +206,8 @@ protected:
     void addMemorySelector(QGridLayout *grid, int row, int column);
     // A channel reply while the selector claims them: shown on the panel.
     bool showMemoryForControls(const QByteArray &packet);
+    // AGC time and notch of the IC-7300 and IC-705.
+    void refreshReadouts();
     void addWeatherPort(QGridLayout *grid, int row, int column);
     void addDvMonitorButton(QGridLayout *grid, int row, int column);
     void addOwnPositionButton(QGridLayout *grid, int row, int column);
@@ -266,6 +268,7 @@ private:
     int m_lastMode = -1, m_lastData = -1;
     QComboBox *m_weatherPort = nullptr;
     QComboBox *m_memoryPopup = nullptr;
+    QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
     QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomModes.h"
+#include "rig/icom/IcomProfile.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomFullControllerWindow.h"
 #include "rig/icom/ui/IcomLamps.h"
@@ -303,11 +305,15 @@ void IcomScopeFeeder::reportReceivers()
             w->newRealBandWidthKhzMain(real);
         }
     }
-    // The IC-7300's labels keep their text until its scope window exists.
+    // The IC-7300 shows the selected filter's width until its scope window
+    // exists, and the width narrowed by the passband tuning from then on.
     if (m_radio == ScopeRadio::IC705 && s.filterWidthIndex >= 0) {
         if (m_widthLabels[0])
             m_widthLabels[0]->setText(icom::passband705(s, modeMain).label);
-    } else if (s.filterWidthIndex >= 0 && (m_radio != ScopeRadio::IC7300 || anyWindow)) {
+    } else if (m_radio == ScopeRadio::IC7300 && !anyWindow) {
+        if (m_widthLabels[0] && s.filterWidthIndex >= 0)
+            m_widthLabels[0]->setText(icom::filterWidthText7300(s));
+    } else if (s.filterWidthIndex >= 0) {
         writePassbandLabels(width, real, shift, mode, m_radio == ScopeRadio::IC7610 && sub);
     }
 }
@@ -325,6 +331,18 @@ void IcomScopeFeeder::frequencySet(double kHz, bool isForMain)
 {
     if (!m_engine || !(kHz >= 10.0))
         return;
+    if (m_radio == ScopeRadio::IC9700) {
+        // The click tunes the band its scope shows; the selection comes back.
+        const bool subSelected = m_engine->state().subIsSelected;
+        if (isForMain == !subSelected) {
+            m_engine->setVFOA(kHz);
+        } else {
+            isForMain ? m_engine->switchToMain() : m_engine->switchToSub();
+            m_engine->setVFOA(kHz);
+            isForMain ? m_engine->switchToSub() : m_engine->switchToMain();
+        }
+        return;
+    }
     if (m_radio == ScopeRadio::IC7610 && !isForMain)
         m_engine->setVfoB(kHz);
     else
@@ -336,9 +354,14 @@ void IcomScopeFeeder::frequencySet_B(double kHz, bool isForMain)
     if (!m_engine || !(kHz >= 10.0))
         return;
     if (m_radio == ScopeRadio::IC9700) {
-        if (!isForMain)
+        // Only within the band of the active VFO: another band has no
+        // second VFO to take the click.
+        const icom::IcomRadioState &s = m_engine->state();
+        if (!isForMain
+            || icom::scopeEdgeBand(icom::IcomModel::IC9700, kHz)
+                   != icom::scopeEdgeBand(icom::IcomModel::IC9700, s.activeFrequency))
             return;
-        if (m_engine->state().satModeIsOn)
+        if (s.satModeIsOn)
             m_engine->setSatTxFrequency(kHz);
         else
             m_engine->setVfoB(kHz);
@@ -431,6 +454,32 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
     grid->addWidget(gridLabel, next, 0);
     grid->addWidget(m_gridSlider, next++, 1, 1, 3);
     QObject::connect(m_gridSlider, &QSlider::valueChanged, &m_owner, [this](int v) { m_controls.grid(v); });
+    // Reference level in half-dB steps (tag: the scope); the label follows
+    // the radio's report.
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("_Sub") : QString();
+        auto *title = new QLabel(receivers() > 1 ? (scope ? QObject::tr("Sub ref.") : QObject::tr("Main ref."))
+                                                 : QObject::tr("Ref."));
+        auto *slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("sliderReference") + side);
+        slider->setProperty("tag", scope);
+        if (m_radio == ScopeRadio::IC7610)
+            slider->setRange(-60, 20);
+        else
+            slider->setRange(-40, 40);
+        slider->setPageStep(2);
+        auto *value = new QLabel(icom::referenceText(0.0));
+        value->setObjectName(QStringLiteral("labelReference") + side);
+        m_referenceSliders[size_t(scope)] = slider;
+        m_referenceLabels[size_t(scope)] = value;
+        grid->addWidget(title, next, 0);
+        grid->addWidget(slider, next, 1, 1, 2);
+        grid->addWidget(value, next, 3);
+        QObject::connect(slider, &QSlider::valueChanged, &m_owner, [this, scope, value](int v) {
+            value->setText(icom::referenceText(v / 2.0));
+            m_controls.reference(scope, v);
+        });
+    }
     // Scroll modes and the dynamic shift (only in centre mode with scroll).
     for (int scope = 0; scope < receivers(); ++scope, ++next) {
         const QString side = scope ? QStringLiteral("Sub") : QString();
@@ -513,6 +562,19 @@ void IcomScopeFeeder::refreshScopeControls()
     for (int scope = 0; scope < 2; ++scope)
         if (QCheckBox *c = m_scrollChecks[size_t(scope)])
             c->setChecked((scope ? st.scopeModeSub : st.scopeMode) >= 2);
+    // The main scope's level as the radio reported it (the sub scope's is
+    // not reported back).
+    // A level sent from the slider stays until the radio reports another.
+    if (QSlider *r = m_referenceSliders[0]; r && st.referenceLevel != m_reportedReference) {
+        m_reportedReference = st.referenceLevel;
+        const int half = int(std::lround(2.0 * st.referenceLevel));
+        if (r->value() != half) {
+            const QSignalBlocker quiet(r);
+            r->setValue(half);
+        }
+        if (m_referenceLabels[0])
+            m_referenceLabels[0]->setText(icom::referenceText(half / 2.0));
+    }
     for (const LampKey &k : m_lampKeys) {
         if (!k.button)
             continue;
