@@ -564,14 +564,20 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x23:
-        if (sub == 0x01 && n >= 3) {
+        // The IC-705 takes a status reply only at its exact length.
+        if (sub == 0x01 && (m_model == IcomModel::IC705 ? n == 3 : n >= 3)) {
             m_state.gpsStatus = at(2);
+            m_state.lastPositionReply = 0x01;
             emit positionChanged();
         } else if (sub == 0x00 && n >= 3) {
             m_state.gpsPosition = parsePositionBlock(p.mid(2, 20));
+            m_state.gpsReply = p.left(22);
+            m_state.lastPositionReply = 0x00;
             emit positionChanged();
         } else if (sub == 0x02 && n >= 3) {
             m_state.trxPosition = parsePositionBlock(p.mid(2, 15));
+            m_state.trxReply = p.left(17);
+            m_state.lastPositionReply = 0x02;
             emit positionChanged();
         }
         return;

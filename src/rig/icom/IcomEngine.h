@@ -50,6 +50,10 @@ struct IcomRadioState {
     bool cwNormalIsLSB = false;
     int gpsStatus = 0;
     IcomPosition gpsPosition, trxPosition;
+    // The last position reply as it came (23 00 / 23 02, command on), and
+    // which of 23 00, 23 01, 23 02 came last.
+    QByteArray gpsReply, trxReply;
+    int lastPositionReply = -1;
     bool scopeIsOn = false;
     int scopeMode = 0;  // 0 centre, 1 fixed, 2 scroll-centre, 3 scroll-fixed
     int scopeModeSub = 0;

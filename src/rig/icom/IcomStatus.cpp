@@ -347,6 +347,8 @@ QString filterWidthText7300(const IcomRadioState &s)
     return QStringLiteral("Width: %1 kHz").arg(double(w) / 1000.0, 0, 'f', 1);
 }
 
+QString edgeText(double kHz) { return statusGrouped(kHz) + QStringLiteral(" kHz"); }
+
 QString referenceText(double dB)
 {
     return (dB < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::fabs(dB), 'f', 1)

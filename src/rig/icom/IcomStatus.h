@@ -72,6 +72,8 @@ QString notchText705(const IcomRadioState &s);
 QString agcText7300(const IcomRadioState &s);
 QString notchText7300(const IcomRadioState &s, const QString &modeLabel);
 QString filterWidthText7300(const IcomRadioState &s);
+// A fixed scope edge as the panel shows it: "14,000.0 kHz".
+QString edgeText(double kHz);
 // The scope's reference level as the panel shows it: "+3.5 db", "-10.5 db".
 QString referenceText(double dB);
 

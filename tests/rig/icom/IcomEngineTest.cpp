@@ -865,6 +865,54 @@ TEST(IcomPositionTest, blocksAreCheckedDigitByDigit)
     }
 }
 
+// What the IC-9700's seven labels and the IC-705's line show of the radio's
+// position replies.
+TEST(IcomPositionTest, panelTextsOfThePositionReplies)
+{
+    // 12º34.5678' N, 123º07.0000' E, -123.4 m, 359º, 123.4 km/h.
+    const QByteArray gps = fromHex("23 00 12 34 56 78 01 01 23 07 00 00 02 00 12 34 01 03 59 00 12 34");
+    const IcomPositionLabels l = gpsLabels9700(gps);
+    EXPECT_EQ(l.source, QStringLiteral("External GPS"));
+    EXPECT_EQ(l.latitude, QStringLiteral("12º34.568'N "));
+    EXPECT_EQ(l.longitude, QStringLiteral("123º7.000' E"));
+    EXPECT_EQ(l.altitude, QStringLiteral("-123.4 m "));
+    EXPECT_EQ(l.course, QStringLiteral("359º"));
+    EXPECT_EQ(l.speed, QStringLiteral("123.4km/h"));
+    EXPECT_EQ(l.locator.left(4), QStringLiteral("PK12"));
+    const IcomPositionLabels missing =
+        gpsLabels9700(fromHex("23 00 12 34 56 78 00 00 07 07 00 00 00 FF 12 34 01 FF 59 FF 12 34"));
+    EXPECT_EQ(missing.latitude, QStringLiteral("12º34.568'S "));
+    EXPECT_EQ(missing.longitude, QStringLiteral("7º7.000' W"));
+    for (const QString &t : {missing.altitude, missing.course, missing.speed})
+        EXPECT_EQ(t, QStringLiteral("???"));
+    const IcomPositionLabels shortReply = gpsLabels9700(gps.left(21));
+    EXPECT_EQ(shortReply.source, QStringLiteral("No valid data"));
+    EXPECT_TRUE(shortReply.latitude.isEmpty());
+
+    EXPECT_EQ(gpsLine705(gps).section(QStringLiteral(": "), 2), QStringLiteral("12º34.568'N 123º7.000'E -123.4m 123.4km/h 359º"));
+    EXPECT_TRUE(gpsLine705(gps).startsWith(QStringLiteral("GPS: PK12")));
+    EXPECT_EQ(gpsLine705(gps.left(21)), QStringLiteral("GPS: No valid data"));
+    EXPECT_EQ(gpsLine705(fromHex("23 00 12 34 56 78 01 01 23 07 00 00 02 FF 12 34 01 03 59 01 50 01")).section(QStringLiteral(": "), 2),
+              QStringLiteral("12º34.568'N 123º7.000'E xx.xm 0.0km/h 359º"));
+    const QByteArray trx = gps.left(17);
+    EXPECT_EQ(trxLine705(trx).section(QStringLiteral(": "), 2), QStringLiteral("12º34.568'N 123º7.000'E -123.4m "));
+    EXPECT_TRUE(trxLine705(trx).startsWith(QStringLiteral("TRX: ")));
+    EXPECT_EQ(trxLine705(trx.left(16)), QStringLiteral("TX: No valid data"));
+
+    // The radio's stored position (IC-9700): only 01 is north and east.
+    const auto stored = trxLabels9700(fromHex("23 02 48 08 50 00 01 00 11 34 50 00 01 00 05 20 00"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->source, QStringLiteral("IC-9700:"));
+    EXPECT_EQ(stored->latitude, QStringLiteral("48º 8.500' N"));
+    EXPECT_EQ(stored->longitude, QStringLiteral("11º 34.500' E"));
+    EXPECT_EQ(stored->altitude, QStringLiteral("52 m"));
+    EXPECT_EQ(stored->locator.toUpper(), QStringLiteral("JN58SD"));
+    EXPECT_TRUE(stored->course.isEmpty() && stored->speed.isEmpty());
+    EXPECT_EQ(trxLabels9700(fromHex("23 02 48 08 50 00 02 00 11 34 50 00 02 00 05 20 00"))->latitude.right(1),
+              QStringLiteral("S"));
+    EXPECT_FALSE(trxLabels9700(fromHex("23 02 48 08 50 00 01 00 11 34 50 00 01 00 05 20")));
+}
+
 TEST(IcomProfileTest, scopeEdgeBandsAtTheirBounds)
 {
     struct Case {

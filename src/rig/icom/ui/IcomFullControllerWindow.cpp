@@ -34,6 +34,7 @@
 #include "platform/UserDefaults.h"
 #include "maps/NetatmoWeather.h"
 #include "rig/core/CivCodec.h"
+#include "rig/icom/IcomPosition.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomDvMonitorHost.h"
@@ -1211,8 +1212,13 @@ void IcomFullControllerWindow::refresh()
     for (const auto &[field, kHz] :
          {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency},
           std::pair{m_miniActive, s.activeFrequency}, std::pair{m_miniInactive, s.inactiveFrequency}})
-        if (const QString t = windowQrgText(kHz); field->plainText() != t)
-            field->setText(t);
+        if (QString t = windowQrgText(kHz); field->plainText() != t) {
+            // The IC-705's watchdog marks the other VFO it stopped hearing of.
+            if (m_model == IcomModel::IC705 && !(kHz > 0.0) && (field == m_inactiveQrg || field == m_miniInactive))
+                t = QStringLiteral("--  No data  -- ");
+            if (field->plainText() != t)
+                field->setText(t);
+        }
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
     put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);
@@ -1224,6 +1230,69 @@ void IcomFullControllerWindow::refresh()
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));
     refreshLamps();
+}
+
+void IcomFullControllerWindow::addPositionLabels(QGridLayout *grid, int row, int column)
+{
+    static const char *const kNames9700[] = {"labelLocationSource", "labelLatitude", "labelLongitude",
+                                             "labelAltitude", "labelLocator", "labelCourse", "labelSpeed"};
+    if (m_model == IcomModel::IC705) {
+        auto *line = new QLabel;
+        line->setObjectName(QStringLiteral("labelGps"));
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(line, row, column, 1, 4);
+        m_positionLabels << line;
+    } else {
+        for (int i = 0; i < 7; ++i) {
+            auto *l = new QLabel;
+            l->setObjectName(QString::fromLatin1(kNames9700[i]));
+            grid->addWidget(l, row + i / 4, column + i % 4);
+            m_positionLabels << l;
+        }
+    }
+    if (m_engine)
+        connect(m_engine, &IcomEngine::positionChanged, this, &IcomFullControllerWindow::showPosition);
+}
+
+void IcomFullControllerWindow::showPosition()
+{
+    if (!m_engine || m_positionLabels.isEmpty())
+        return;
+    const IcomRadioState &s = m_engine->state();
+    if (m_model == IcomModel::IC705) {
+        QString line;
+        switch (s.lastPositionReply) {
+        case 0x01:
+            if (s.gpsStatus != 0)
+                return;
+            line = kGpsIsOff;
+            break;
+        case 0x00: line = gpsLine705(s.gpsReply); break;
+        case 0x02: line = trxLine705(s.trxReply); break;
+        default: return;
+        }
+        m_positionLabels[0]->setText(line);
+        return;
+    }
+    IcomPositionLabels l;
+    switch (s.lastPositionReply) {
+    case 0x01:
+        if (s.gpsStatus != 0)
+            return;
+        l.source = kGpsIsOff;
+        break;
+    case 0x00: l = gpsLabels9700(s.gpsReply); break;
+    case 0x02:
+        if (const auto t = trxLabels9700(s.trxReply))
+            l = *t;
+        else
+            return;
+        break;
+    default: return;
+    }
+    const QString texts[] = {l.source, l.latitude, l.longitude, l.altitude, l.locator, l.course, l.speed};
+    for (int i = 0; i < 7 && i < m_positionLabels.size(); ++i)
+        m_positionLabels[i]->setText(texts[i]);
 }
 
 void IcomFullControllerWindow::refreshReadouts()

@@ -208,6 +208,10 @@ protected:
     bool showMemoryForControls(const QByteArray &packet);
     // AGC time and notch of the IC-7300 and IC-705.
     void refreshReadouts();
+    // The radio's GPS or stored position: seven labels (IC-9700) or one line
+    // (IC-705).
+    void addPositionLabels(QGridLayout *grid, int row, int column);
+    void showPosition();
     void addWeatherPort(QGridLayout *grid, int row, int column);
     void addDvMonitorButton(QGridLayout *grid, int row, int column);
     void addOwnPositionButton(QGridLayout *grid, int row, int column);
@@ -269,6 +273,7 @@ private:
     QComboBox *m_weatherPort = nullptr;
     QComboBox *m_memoryPopup = nullptr;
     QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
+    QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line
     QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;

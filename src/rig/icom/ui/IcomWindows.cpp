@@ -167,6 +167,7 @@ void WinIC9700_Full_Controller::addModelControls()
     addKeyEditorButton(settings, 0, 4);
     addDvMonitorButton(settings, 1, 4);
     addOwnPositionButton(settings, 2, 4);
+    addPositionLabels(addSection(QStringLiteral("Position"), tr("Position"), kSectionRowLevel + 2, 0, 1, 3), 0, 0);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
@@ -383,6 +384,7 @@ void WinIC705_Full_Controller::addModelControls()
     addKeyEditorButton(settings, 3, 0);
     addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
+    addPositionLabels(settings, 5, 0);
 
     if (runs()) {
         m_desk = new memories::ic705::Ic705MemoryDesk(*engine(), *runs(), engine()->runClock(), this);

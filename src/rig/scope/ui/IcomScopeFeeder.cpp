@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -432,6 +433,22 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             });
         }
     }
+    // The four edge pairs of the band the scope shows (tags 1 … 8: lower and
+    // upper edge of each pair).
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        auto *row = new QHBoxLayout;
+        for (int tag = 1; tag <= 8; ++tag) {
+            auto *edge = new QLabel;
+            edge->setObjectName(QStringLiteral("textEdge%1%2").arg(side).arg(tag));
+            edge->setProperty("tag", tag);
+            edge->setToolTip(QObject::tr("Fixed edges %1, %2 edge").arg((tag + 1) / 2).arg(tag % 2 ? QObject::tr("lower")
+                                                                                                 : QObject::tr("upper")));
+            row->addWidget(edge);
+            m_edgeFields[size_t(scope)][size_t(tag - 1)] = edge;
+        }
+        grid->addLayout(row, next, 0, 1, 4);
+    }
     static const char *const kSpeeds[] = {"Fast", "Mid", "Slow"};
     for (int scope = 0; scope < receivers(); ++scope, ++next) {
         const QString side = scope ? QStringLiteral("Sub") : QString();
@@ -564,6 +581,17 @@ void IcomScopeFeeder::refreshScopeControls()
             c->setChecked((scope ? st.scopeModeSub : st.scopeMode) >= 2);
     // The main scope's level as the radio reported it (the sub scope's is
     // not reported back).
+    for (int scope = 0; scope < 2; ++scope) {
+        const auto &pairs = scope ? st.edgePairsSub : st.edgePairs;
+        for (int tag = 1; tag <= 8; ++tag)
+            if (QLabel *f = m_edgeFields[size_t(scope)][size_t(tag - 1)]) {
+                const icom::IcomEdgePair &pair = pairs[size_t((tag - 1) / 2)];
+                const double kHz = tag % 2 ? pair.lower : pair.upper;
+                const QString t = kHz > 0 ? icom::edgeText(kHz) : QObject::tr("No data");
+                if (f->text() != t)
+                    f->setText(t);
+            }
+    }
     // A level sent from the slider stays until the radio reports another.
     if (QSlider *r = m_referenceSliders[0]; r && st.referenceLevel != m_reportedReference) {
         m_reportedReference = st.referenceLevel;

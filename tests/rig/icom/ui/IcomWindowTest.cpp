@@ -326,8 +326,8 @@ TEST_F(IcomWindowTest, everySectionPopsOutAloneAndComesHome)
     const QStringList common = {"Active", "Inactive", "Status", "Mode", "Vfo", "Misc", "Ptt", "Level", "Scope",
                                 "Settings", "Macro"};
     const WindowSectionsCase cases[] = {
-        {0, common + QStringList{"Mems", "QuickMem"}, 9, true},
-        {1, common + QStringList{"Band", "Mems", "Memories"}, 10, true},
+        {0, common + QStringList{"Mems", "QuickMem", "Position"}, 9, true},
+        {1, common + QStringList{"Band", "Mems", "Memories", "QuickMem"}, 10, true},
         {2, common + QStringList{"Band", "Tone", "Memories"}, 10, false},
         {3, common + QStringList{"Band", "Memories"}, 9, false},
     };
@@ -737,6 +737,55 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
     controller.reset();
     settle(50);
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
+}
+
+// The radio's GPS position on the panel: seven labels on the IC-9700, one
+// line on the IC-705; a status of 0 shows "GPS is off".
+TEST_F(IcomWindowTest, gpsPositionIsShownOnThePanel)
+{
+    struct Case {
+        WindowModelCase window;
+        int status;  // the status that asks for 23 00
+        const char *label, *shown;
+    };
+    for (const Case &c : {Case{kWindowCases[0], 2, "labelLatitude", "48º8.500'N "},
+                          Case{kWindowCases[2], 1, "labelGps", "GPS: JN58"}}) {
+        SCOPED_TRACE(c.window.model);
+        FakeCivRadio fake;
+        fake.gpsStatus = quint8(c.status);
+        fake.gpsBlock = QByteArray::fromHex("4808500001001134500001000520000100000000");
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        auto *label = w->findChild<QLabel *>(QString::fromLatin1(c.label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(runUntil([&] { return label->text().startsWith(QString::fromUtf8(c.shown)); }, 5000))
+            << label->text().toStdString();
+        if (c.status == 2) {
+            EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelLocationSource"))->text(), QStringLiteral("External GPS"));
+        }
+        fake.gpsStatus = 0;
+        QLabel *source = c.status == 2 ? w->findChild<QLabel *>(QStringLiteral("labelLocationSource")) : label;
+        EXPECT_TRUE(runUntil([&] { return source->text() == QStringLiteral("GPS is off"); }, 5000));
+        controller.reset();
+        settle(50);
+    }
+}
+
+// The IC-705's watchdog: the other VFO's readout shows that the radio stopped
+// reporting it.
+TEST_F(IcomWindowTest, ic705OtherVfoShowsNoDataWhenTheRadioFallsSilent)
+{
+    FakeCivRadio fake;
+    fake.freqB = 7074.0;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(runUntil([&] { return w->inactiveFrequencyLabel()->plainText() == QStringLiteral("7,074.000"); }, 4000));
+    fake.answers = false;
+    EXPECT_TRUE(runUntil([&] { return w->inactiveFrequencyLabel()->plainText() == QStringLiteral("--  No data  -- "); },
+                         12000))
+        << w->inactiveFrequencyLabel()->plainText().toStdString();
+    controller.reset();
+    settle(50);
 }
 
 // The memory selector of the IC-7300 and IC-7610: the chosen channel's reply

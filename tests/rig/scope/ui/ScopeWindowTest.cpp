@@ -372,6 +372,13 @@ TEST_F(ScopeWindowTest, ic9700ClicksTuneTheScopesBandAndReferenceSliderSends)
     EXPECT_EQ(sent([&] { engine->newDataFromTrx_2(QByteArray::fromHex("271900105001")); }), "");
     EXPECT_EQ(reference->value(), -21);
     EXPECT_EQ(label->text(), QStringLiteral("-10.5 db"));
+
+    // The fixed-edge fields show the pairs the radio reported.
+    engine->newDataFromTrx_2(QByteArray::fromHex("1A0502020000440100004601"));
+    const auto edge = [&](int tag) { return w->findChild<QLabel *>(QStringLiteral("textEdge%1").arg(tag))->text(); };
+    EXPECT_EQ(edge(1), QStringLiteral("144,000.0 kHz"));
+    EXPECT_EQ(edge(2), QStringLiteral("146,000.0 kHz"));
+    EXPECT_EQ(edge(3), QStringLiteral("No data"));
     controller.reset();
 }
 
