@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -210,6 +211,8 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     for (auto signal : {&IcomEngine::levelsChanged, &IcomEngine::settingsChanged, &IcomEngine::modeChanged})
         connect(&engine, signal, this, &IcomFullControllerWindow::refreshReadouts);
     connect(&engine, &IcomEngine::metersChanged, this, [this] {
+        if (m_engine && m_model == IcomModel::IC705 && m_engine->state().supplyVolts > 0)
+            setWindowTitle(QString::asprintf("IC-705 - Be active (Supply: %.1f Volt)", m_engine->state().supplyVolts));
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
     });
@@ -508,6 +511,10 @@ bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
     // Opened for each reading and closed a second later, so the port is free
     // for other programs in between.
     auto *port = new platform::SerialPort(m_weatherPort->currentText(), this);
+    // Failures go to the log only: the next reading tries again.
+    connect(port, &platform::SerialPort::errorOccurred, this,
+            [](const QString &text) { qWarning().noquote() << QStringLiteral("Weather serial port error: %1").arg(text); });
+    connect(port, &platform::SerialPort::closed, this, [] { qInfo().noquote() << QStringLiteral("Weather port closed"); });
     platform::SerialSettings settings;
     settings.baudRate = 9600;
     if (!port->open(settings)) {
@@ -1226,6 +1233,8 @@ void IcomFullControllerWindow::refresh()
     put(m_miniMode, m_modeLabel->text());
     put(m_miniSplit, m_splitLabel->text());
     put(m_ritLabel, ritPicture(m_model, s, mode).label);
+    if (m_model == IcomModel::IC9700)
+        refreshBoxTitles9700();
     if (m_scopeLabel)
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));
@@ -1293,6 +1302,28 @@ void IcomFullControllerWindow::showPosition()
     const QString texts[] = {l.source, l.latitude, l.longitude, l.altitude, l.locator, l.course, l.speed};
     for (int i = 0; i < 7 && i < m_positionLabels.size(); ++i)
         m_positionLabels[i]->setText(texts[i]);
+}
+
+void IcomFullControllerWindow::refreshBoxTitles9700()
+{
+    const IcomRadioState &s = m_engine->state();
+    const auto title = [this](const QString &section, const QString &text) {
+        if (auto *box = findChild<QGroupBox *>(QStringLiteral("box") + section); box && box->title() != text)
+            box->setTitle(text);
+    };
+    // Which band the boxes stand for; in satellite mode main receives and
+    // sub transmits.
+    if (s.satModeIsOn) {
+        title(QStringLiteral("Status"), s.subIsSelected ? tr("Status Sub Band") : tr("Status Main Band"));
+        title(QStringLiteral("Active"), tr("VFO Main Band (RX)"));
+        title(QStringLiteral("Inactive"), tr("VFO Sub Band (TX)"));
+    } else {
+        title(QStringLiteral("Status"), tr("Status"));
+        title(QStringLiteral("Active"), s.subIsSelected ? tr("Active VFO Sub Band") : tr("Active VFO Main Band"));
+        title(QStringLiteral("Inactive"), tr("Inactive VFO Main Band"));
+    }
+    // The radio's own scope: off, or which receiver it shows.
+    title(QStringLiteral("Scope"), !s.scopeIsOn ? tr("Scope is Off") : s.scopeSubIsActive ? tr("Scope Sub") : tr("Scope Main"));
 }
 
 void IcomFullControllerWindow::refreshReadouts()

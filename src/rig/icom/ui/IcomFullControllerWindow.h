@@ -206,6 +206,8 @@ protected:
     void addMemorySelector(QGridLayout *grid, int row, int column);
     // A channel reply while the selector claims them: shown on the panel.
     bool showMemoryForControls(const QByteArray &packet);
+    // The IC-9700's box titles: which band each box shows, the scope's state.
+    void refreshBoxTitles9700();
     // AGC time and notch of the IC-7300 and IC-705.
     void refreshReadouts();
     // The radio's GPS or stored position: seven labels (IC-9700) or one line

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -769,6 +770,46 @@ TEST_F(IcomWindowTest, gpsPositionIsShownOnThePanel)
         controller.reset();
         settle(50);
     }
+}
+
+// Box titles that tell what the boxes show: the IC-9700's bands and scope,
+// the IC-705's supply voltage in the window title.
+TEST_F(IcomWindowTest, boxAndWindowTitlesFollowTheRadio)
+{
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+        ASSERT_NE(w, nullptr);
+        IcomEngine *e = w->engine();
+        const auto title = [&](const char *section) {
+            auto *box = w->findChild<QGroupBox *>(QStringLiteral("box") + QString::fromLatin1(section));
+            return box ? box->title().toStdString() : std::string("(no box)");
+        };
+        struct Step {
+            const char *reply, *section, *title;
+        };
+        const Step steps[] = {
+            {"07D201", "Active", "Active VFO Sub Band"}, {"07D200", "Active", "Active VFO Main Band"},
+            {"07D200", "Status", "Status"},              {"165A01", "Active", "VFO Main Band (RX)"},
+            {"165A01", "Inactive", "VFO Sub Band (TX)"}, {"07D201", "Status", "Status Sub Band"},
+            {"165A00", "Inactive", "Inactive VFO Main Band"}, {"271000", "Scope", "Scope is Off"},
+            {"271001", "Scope", "Scope Main"},           {"271201", "Scope", "Scope Sub"},
+        };
+        for (const Step &st : steps) {
+            SCOPED_TRACE(st.reply);
+            e->newDataFromTrx_2(QByteArray::fromHex(st.reply));
+            EXPECT_EQ(title(st.section), st.title);
+        }
+        controller.reset();
+        settle(50);
+    }
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+    ASSERT_NE(w, nullptr);
+    w->engine()->newDataFromTrx_2(QByteArray::fromHex("15150204"));  // 204 / 14.8
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("IC-705 - Be active (Supply: 13.8 Volt)"));
+    controller.reset();
+    settle(50);
 }
 
 // The IC-705's watchdog: the other VFO's readout shows that the radio stopped
