@@ -507,6 +507,13 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 emit modeChanged();
             }
             return;
+        case 0x08:
+            // The IC-7610's clock from its time server.
+            if (n >= 3 && m_model == IcomModel::IC7610 && at(2) <= 2) {
+                m_state.timeServerStatus = at(2);
+                emit settingsChanged();
+            }
+            return;
         default:
             return;
         }

@@ -54,6 +54,7 @@ struct IcomRadioState {
     // which of 23 00, 23 01, 23 02 came last.
     QByteArray gpsReply, trxReply;
     int lastPositionReply = -1;
+    int timeServerStatus = -1;  // IC-7610, 1A 08: 0 not reached, 1 set, 2 failed
     bool scopeIsOn = false;
     int scopeMode = 0;  // 0 centre, 1 fixed, 2 scroll-centre, 3 scroll-fixed
     int scopeModeSub = 0;

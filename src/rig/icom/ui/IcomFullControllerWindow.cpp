@@ -315,6 +315,10 @@ void IcomFullControllerWindow::buildPanels()
         m_notchLabel->setObjectName(QStringLiteral("labelNotch"));
         status->addWidget(m_agcLabel, 3, 0);
         status->addWidget(m_notchLabel, 3, 1, 1, 2);
+    } else if (m_model == IcomModel::IC7610) {
+        m_ntpLabel = new QLabel;
+        m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
+        status->addWidget(m_ntpLabel, 3, 0, 1, 3);
     }
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
@@ -1328,9 +1332,16 @@ void IcomFullControllerWindow::refreshBoxTitles9700()
 
 void IcomFullControllerWindow::refreshReadouts()
 {
-    if (!m_engine || !m_agcLabel || !m_modeLabel)
+    if (!m_engine || !m_modeLabel)
         return;
     const IcomRadioState &s = m_engine->state();
+    if (m_ntpLabel && s.timeServerStatus >= 0) {
+        static const char *const kTimeServer[] = {QT_TR_NOOP("Time server not accessed"),
+                                                  QT_TR_NOOP("Time update succeeded"), QT_TR_NOOP("Time update failed")};
+        m_ntpLabel->setText(tr(kTimeServer[s.timeServerStatus]));
+    }
+    if (!m_agcLabel)
+        return;
     const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
     const QString notch = m_model == IcomModel::IC705 ? notchText705(s) : notchText7300(s, m_modeLabel->text());
     if (m_agcLabel->text() != agc && (m_model != IcomModel::IC705 || s.agcTimeIndex >= 0))

@@ -275,6 +275,7 @@ private:
     QComboBox *m_weatherPort = nullptr;
     QComboBox *m_memoryPopup = nullptr;
     QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
+    QLabel *m_ntpLabel = nullptr;                           // IC-7610
     QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line
     QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;

@@ -773,8 +773,9 @@ TEST_F(IcomWindowTest, gpsPositionIsShownOnThePanel)
 }
 
 // Box titles that tell what the boxes show: the IC-9700's bands and scope,
-// the IC-705's supply voltage in the window title.
-TEST_F(IcomWindowTest, boxAndWindowTitlesFollowTheRadio)
+// the IC-705's supply voltage in the window title, the IC-7610's clock
+// setting from its time server.
+TEST_F(IcomWindowTest, titlesAndStatusTextsFollowTheRadio)
 {
     {
         FakeCivRadio fake;
@@ -808,6 +809,19 @@ TEST_F(IcomWindowTest, boxAndWindowTitlesFollowTheRadio)
     ASSERT_NE(w, nullptr);
     w->engine()->newDataFromTrx_2(QByteArray::fromHex("15150204"));  // 204 / 14.8
     EXPECT_EQ(w->windowTitle(), QStringLiteral("IC-705 - Be active (Supply: 13.8 Volt)"));
+    controller.reset();
+    settle(50);
+
+    FakeCivRadio fake7610;
+    w = start(fake7610, kWindowCases[1]);
+    ASSERT_NE(w, nullptr);
+    auto *ntp = w->findChild<QLabel *>(QStringLiteral("labelNtpServer"));
+    ASSERT_NE(ntp, nullptr);
+    for (const auto &[reply, text] : {std::pair{"1A0801", "Time update succeeded"}, std::pair{"1A0803", "Time update succeeded"},
+                                      std::pair{"1A0802", "Time update failed"}, std::pair{"1A0800", "Time server not accessed"}}) {
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+        EXPECT_EQ(ntp->text().toStdString(), text) << reply;
+    }
     controller.reset();
     settle(50);
 }
