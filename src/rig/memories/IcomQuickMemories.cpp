@@ -138,15 +138,16 @@ QuickMemoryRecall quickMemoryRecallBodies(IcomModel model, const TrxMemoryIcom_2
         add(body({0x06, m.xModeA, int(m.bandWidthA)}));
     add(frequencyBody(0x05, 0, false, m.qrgVfoA));
     add(m.DataAisOn ? body({0x1A, 0x06, 0x01, int(m.bandWidthA)}) : body({0x1A, 0x06, 0x00, 0x00}));
-    if (m.splitIsOn) {
+    // The other VFO: the IC-9700 before its RIT, the IC-7300 after it.
+    const auto otherVfo = [&] {
         if (knownMode(m.xModeB, m.bandWidthB))
             add(body({0x26, 0x01, m.xModeB, m.DataBisOn ? 1 : 0, int(m.bandWidthB)}));
         add(frequencyBody(0x25, 0x01, true, m.qrgVfoB));
+    };
+    if (m.splitIsOn && is9700) {
+        otherVfo();
         // The split key goes ahead of what is waiting.
-        if (is9700)
-            r.ahead << body({0x0F, 0x01});
-        else
-            add(body({0x0F, 0x01}));
+        r.ahead << body({0x0F, 0x01});
     } else if (is9700) {
         // Duplex first, then the shift in front of it: the radio takes the
         // shift, then the duplex direction, then the waiting frames.
@@ -162,6 +163,10 @@ QuickMemoryRecall quickMemoryRecallBodies(IcomModel model, const TrxMemoryIcom_2
         add(body({0x21, 0x02, m.xitIsOn ? 1 : 0}));
     if (m.ritIsOn || (!is9700 && m.xitIsOn))
         add(QByteArray("\x21\x00", 2) + offsetBcd(m.offset));
+    if (m.splitIsOn && !is9700) {
+        otherVfo();
+        add(body({0x0F, 0x01}));
+    }
     add(body({0x03}));
     add(body({0x04}));
     return r;

@@ -2,8 +2,8 @@
 // Quick memories of the IC-9700, IC-7610 and IC-7300 windows: a snapshot of
 // the radio's state taken with one key, kept in the settings and recalled
 // with a double click. Recalling queues VFO, mode, frequency, data, split,
-// RIT/XIT and read-back at the tail; the IC-9700's duplex and shift frames
-// go ahead of everything waiting.
+// RIT/XIT and read-back at the tail (the IC-7300 its split after RIT/XIT);
+// the IC-9700's duplex, shift and split frames go ahead of everything waiting.
 #include <QByteArray>
 #include <QList>
 #include <QString>

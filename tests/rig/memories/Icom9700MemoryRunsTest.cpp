@@ -202,6 +202,14 @@ TEST(Icom9700MemoryRunsTest, quickMemoryRecallGoesInLogicalOrder)
         {"a stored record of unknown mode keeps the radio's mode", IcomModel::IC9700,
          mem([](auto &m) { m.xModeA = 0xFF, m.bandWidthA = 9; }),
          {"0f 10"}, {"07 00", "05 00 00 50 45 01", "1a 06 00 00", "21 01 00", "03", "04"}},
+        {"IC-7300 split after the RIT frames", IcomModel::IC7300,
+         mem([](auto &m) {
+             m.qrgVfoA = 14074.0, m.xModeA = 0x01, m.splitIsOn = true, m.qrgVfoB = 14076.0, m.xModeB = 0x01;
+             m.bandWidthB = 2;
+         }),
+         {},
+         {"06 01 01", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 00", "26 01 01 00 02",
+          "25 01 00 60 07 14 00", "0f 01", "03", "04"}},
         {"IC-7300 without split leaves split alone", IcomModel::IC7300,
          mem([](auto &m) { m.qrgVfoA = 7030.0, m.xModeA = 0x03, m.duplexFrequency = 600.0; }),
          {}, {"06 03 01", "05 00 00 03 07 00", "1a 06 00 00", "21 01 00", "21 02 00", "03", "04"}},
