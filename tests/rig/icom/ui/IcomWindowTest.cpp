@@ -809,6 +809,13 @@ TEST_F(IcomWindowTest, titlesAndStatusTextsFollowTheRadio)
     ASSERT_NE(w, nullptr);
     w->engine()->newDataFromTrx_2(QByteArray::fromHex("15150204"));  // 204 / 14.8
     EXPECT_EQ(w->windowTitle(), QStringLiteral("IC-705 - Be active (Supply: 13.8 Volt)"));
+    // Its AGC and notch readouts.
+    for (const char *reply : {"161202", "1A0405", "164100", "164800"})
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelAGC"))->text(), QStringLiteral("AGC Mid: 0.8 s"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelNotch"))->text(), QStringLiteral("Notch: Off"));
+    w->engine()->newDataFromTrx_2(QByteArray::fromHex("164101"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelNotch"))->text(), QStringLiteral("Notch: Auto"));
     controller.reset();
     settle(50);
 
