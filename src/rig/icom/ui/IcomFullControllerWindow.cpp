@@ -370,6 +370,7 @@ void IcomFullControllerWindow::buildPanels()
     m_scopeLabel->setObjectName(QStringLiteral("labelScope"));
     scope->addWidget(scopeModes, 0, 0, 1, 3);
     scope->addWidget(m_scopeLabel, 1, 0, 1, 3);
+    m_scopeTab = scopeModes;
     connect(scopeModes, &QTabBar::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
     // The scope's own keys go below the model's reference switches.
     constexpr int kScopeHostRow = 20;
@@ -964,8 +965,10 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
 {
     if (!m_engine)
         return;
-    const IcomPanelAction a =
-        panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value, false, m_engine->filterToUse());
+    // A tab keeps the scroll setting the radio reported.
+    const bool scrolling = m_engine->state().scopeMode >= 2;
+    const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value, scrolling,
+                                          m_engine->filterToUse());
     if (control == IcomControl::Ptt)
         m_keyedHere = !m_engine->state().pttIsOn;
     if (a.bandSwitch) {
@@ -1239,6 +1242,15 @@ void IcomFullControllerWindow::refresh()
     put(m_ritLabel, ritPicture(m_model, s, mode).label);
     if (m_model == IcomModel::IC9700)
         refreshBoxTitles9700();
+    // The tab follows the radio's scope mode without asking the radio again:
+    // fixed (1, 3) or centre (0, 2).
+    if (m_scopeTab && s.scopeMode >= 0 && s.scopeMode <= 3) {
+        const int tab = s.scopeMode == 1 || s.scopeMode == 3 ? 0 : 1;
+        if (m_scopeTab->currentIndex() != tab) {
+            const QSignalBlocker quiet(m_scopeTab);
+            m_scopeTab->setCurrentIndex(tab);
+        }
+    }
     if (m_scopeLabel)
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));

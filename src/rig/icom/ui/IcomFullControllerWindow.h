@@ -29,6 +29,7 @@ class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
+class QTabBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -276,6 +277,7 @@ private:
     QComboBox *m_memoryPopup = nullptr;
     QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
     QLabel *m_ntpLabel = nullptr;                           // IC-7610
+    QTabBar *m_scopeTab = nullptr;
     QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line
     QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 
 #include "cluster/ui/ViewDxSpots.h"
@@ -415,6 +416,21 @@ TEST_F(ScopeWindowTest, ic7300ReadoutsFollowTheRadioWithoutAScopeWindow)
             EXPECT_EQ(text(s.label), s.text);
         }
     }
+
+    // The scope tab follows the reported mode without sending; the
+    // operator's tab keeps the reported scroll setting.
+    auto *tab = w->findChild<QTabBar *>(QStringLiteral("tabScope"));
+    ASSERT_NE(tab, nullptr);
+    const size_t before = engine->queuedFrames().size();
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140003"));
+    EXPECT_EQ(tab->currentIndex(), 0);
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140002"));
+    EXPECT_EQ(tab->currentIndex(), 1);
+    EXPECT_EQ(engine->queuedFrames().size(), before) << "a reported mode asks for nothing";
+    tab->setCurrentIndex(0);
+    ASSERT_FALSE(engine->queuedFrames().empty());
+    const QByteArray &f = engine->queuedFrames().front();
+    EXPECT_EQ(f.mid(4, f.size() - 5).toHex(' '), QByteArray("27 14 00 03")) << "fixed with scroll, at the head";
     controller.reset();
 }
 
