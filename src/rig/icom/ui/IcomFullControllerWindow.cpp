@@ -1324,7 +1324,11 @@ void IcomFullControllerWindow::refreshBoxTitles9700()
 {
     const IcomRadioState &s = m_engine->state();
     const auto title = [this](const QString &section, const QString &text) {
-        if (auto *box = findChild<QGroupBox *>(QStringLiteral("box") + section); box && box->title() != text)
+        // Looked up once: this runs with every frequency report.
+        QPointer<QGroupBox> &box = m_titledBoxes[section];
+        if (!box)
+            box = findChild<QGroupBox *>(QStringLiteral("box") + section);
+        if (box && box->title() != text)
             box->setTitle(text);
     };
     // Which band the boxes stand for; in satellite mode main receives and

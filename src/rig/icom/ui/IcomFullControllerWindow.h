@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QTabBar;
 class QPushButton;
@@ -278,6 +279,7 @@ private:
     QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
     QLabel *m_ntpLabel = nullptr;                           // IC-7610
     QTabBar *m_scopeTab = nullptr;
+    QHash<QString, QPointer<QGroupBox>> m_titledBoxes;  // IC-9700
     QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line
     QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;
