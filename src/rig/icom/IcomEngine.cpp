@@ -900,6 +900,9 @@ void IcomEngine::postReport(const FrameReport &r)
             postRadio1(notif::DK_RX_QRG, active);
             postRadio1(notif::DK_TX_QRG, split ? inactive : active);
             postSplit(split ? active - inactive : 9998);
+            // The logbook's split field shows the other VFO.
+            if (split)
+                postRadio1(notif::NewVFO_B_FromTrx_1, inactive);
             // IC-705 cross-band split: the logbook works it like a satellite.
             if (m_model == IcomModel::IC705 && split &&
                 scopeEdgeBand(IcomModel::IC705, active) != scopeEdgeBand(IcomModel::IC705, inactive)) {

@@ -645,7 +645,8 @@ TEST_F(IcomEngineTest, ic9700FrequencySplitAndSatelliteNotifications)
 {
     rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewSatRxFrequencyFromTrx, notif::DK_OP_QRG,
                                   notif::SplitForTrx_1, notif::DK_RX_QRG, notif::NewModeFromTrx,
-                                  notif::NewFrequencyFromTrx_2, notif::NewModeFromTrxForFldigi});
+                                  notif::NewFrequencyFromTrx_2, notif::NewModeFromTrxForFldigi,
+                                  notif::NewVFO_B_FromTrx_1});
     auto e = make("IC-9700");
     feed(*e, {"00 00 50 25 44 01"});
     EXPECT_EQ(e->state().activeFrequency, 144255.0);
@@ -657,9 +658,11 @@ TEST_F(IcomEngineTest, ic9700FrequencySplitAndSatelliteNotifications)
     EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
 
     feed(*e, {"25 01 00 00 50 45 01", "0F 00"});
+    EXPECT_EQ(log.count(notif::NewVFO_B_FromTrx_1), 0) << "only while split is on";
     log.clear();
     feed(*e, {"0F 01"});
     EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), 144255.0 - 145500.0);
+    EXPECT_EQ(log.last(notif::NewVFO_B_FromTrx_1).toDouble(), 145500.0);
     log.clear();
     feed(*e, {"0F 01", "0F 10"});
     EXPECT_EQ(log.count(notif::SplitForTrx_1), 0);
