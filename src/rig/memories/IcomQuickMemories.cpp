@@ -81,9 +81,13 @@ std::optional<TrxMemoryIcom_2> quickMemoryFromState(IcomModel model, const icom:
     m.bandWidthA = s.filterXactive;
     m.xModeA = quint8(s.modeXactive);
     m.DataAisOn = s.dataActive != 0;
+    // The IC-7610 names its data mode: "USB-D2".
+    const auto dataSuffix = [model](int data) {
+        return !data ? QString() : model == IcomModel::IC7610 ? QStringLiteral("-D%1").arg(data) : QStringLiteral("-D");
+    };
     if (model == IcomModel::IC7610)
         m.dataModeA = quint8(s.dataActive);
-    m.modeA = modeA + (m.DataAisOn ? QStringLiteral("-D") : QString());
+    m.modeA = modeA + dataSuffix(s.dataActive);
     m.ritIsOn = s.ritIsOn;
     // The IC-9700 has no XIT.
     m.xitIsOn = model != IcomModel::IC9700 && s.xitIsOn;
@@ -98,7 +102,7 @@ std::optional<TrxMemoryIcom_2> quickMemoryFromState(IcomModel model, const icom:
         m.DataBisOn = s.dataInactive != 0;
         if (model == IcomModel::IC7610)
             m.dataModeB = quint8(s.dataInactive);
-        m.modeB = modeB + (m.DataBisOn ? QStringLiteral("-D") : QString());
+        m.modeB = modeB + dataSuffix(s.dataInactive);
     }
     return m;
 }

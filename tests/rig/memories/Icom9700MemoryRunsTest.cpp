@@ -259,6 +259,17 @@ TEST(Icom9700MemoryRunsTest, quickMemoryCellsAndSnapshot)
     EXPECT_FALSE(m->xitIsOn) << "the IC-9700 has no XIT";
     EXPECT_FALSE(m->splitIsOn);
     EXPECT_EQ(m->qrgVfoB, 0.0) << "the other VFO only with split";
+    // The IC-7610 keeps and names its data-mode number.
+    icom::IcomRadioState s7610;
+    s7610.activeFrequency = 14070.0, s7610.modeXactive = 0x01, s7610.filterXactive = 2, s7610.dataActive = 2;
+    s7610.splitStatus = 2, s7610.inactiveFrequency = 14072.0, s7610.modeXinactive = 0x01, s7610.filterXinactive = 1;
+    s7610.xitIsOn = true;
+    const auto q7610 = quickMemoryFromState(IcomModel::IC7610, s7610, "USB", "USB");
+    ASSERT_TRUE(q7610);
+    EXPECT_EQ(q7610->modeA, QStringLiteral("USB-D2"));
+    EXPECT_EQ(q7610->dataModeA, 2);
+    EXPECT_EQ(q7610->modeB, QStringLiteral("USB"));
+    EXPECT_TRUE(q7610->xitIsOn) << "the IC-7610 keeps delta TX";
 
     struct Case {
         IcomModel model;
