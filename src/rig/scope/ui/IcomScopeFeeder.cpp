@@ -549,7 +549,9 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
     for (int r = 0; r < receivers(); ++r, ++next) {
         const QString side = receivers() > 1 ? (r ? QStringLiteral("Sub") : QStringLiteral("Main")) : QString();
         auto *width = new QLabel;
-        width->setObjectName(QStringLiteral("labelBandWidth") + side);
+        // The IC-705 names its readout after the filter.
+        width->setObjectName(m_radio == ScopeRadio::IC705 ? QStringLiteral("labelFilterWidth")
+                                                          : QStringLiteral("labelBandWidth") + side);
         m_widthLabels[size_t(r)] = width;
         grid->addWidget(width, next, 0, 1, 2);
         if (m_radio == ScopeRadio::IC7610) {
