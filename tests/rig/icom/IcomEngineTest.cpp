@@ -870,6 +870,20 @@ TEST(IcomPositionTest, blocksAreCheckedDigitByDigit)
 
 // What the IC-9700's seven labels and the IC-705's line show of the radio's
 // position replies.
+// The GPS status: the IC-705 takes only a reply of exactly three bytes.
+TEST_F(IcomEngineTest, gpsStatusRepliesPerModel)
+{
+    struct Case {
+        const char *model, *reply;
+        int status;
+    };
+    for (const Case &c : {Case{"IC-705", "23 01 01", 1}, Case{"IC-705", "23 01 01 00", 0}, Case{"IC-9700", "23 01 02 00", 2}}) {
+        auto e = make(c.model);
+        feed(*e, {c.reply});
+        EXPECT_EQ(e->state().gpsStatus, c.status) << c.model << " " << c.reply;
+    }
+}
+
 TEST(IcomPositionTest, panelTextsOfThePositionReplies)
 {
     // 12º34.5678' N, 123º07.0000' E, -123.4 m, 359º, 123.4 km/h.
