@@ -513,6 +513,13 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 emit modeChanged();
             }
             return;
+        case 0x08:
+            // The IC-7610's clock from its time server.
+            if (n >= 3 && m_model == IcomModel::IC7610 && at(2) <= 2) {
+                m_state.timeServerStatus = at(2);
+                emit settingsChanged();
+            }
+            return;
         default:
             return;
         }
@@ -570,14 +577,20 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x23:
-        if (sub == 0x01 && n >= 3) {
+        // The IC-705 takes a status reply only at its exact length.
+        if (sub == 0x01 && (m_model == IcomModel::IC705 ? n == 3 : n >= 3)) {
             m_state.gpsStatus = at(2);
+            m_state.lastPositionReply = 0x01;
             emit positionChanged();
         } else if (sub == 0x00 && n >= 3) {
             m_state.gpsPosition = parsePositionBlock(p.mid(2, 20));
+            m_state.gpsReply = p.left(22);
+            m_state.lastPositionReply = 0x00;
             emit positionChanged();
         } else if (sub == 0x02 && n >= 3) {
             m_state.trxPosition = parsePositionBlock(p.mid(2, 15));
+            m_state.trxReply = p.left(17);
+            m_state.lastPositionReply = 0x02;
             emit positionChanged();
         }
         return;
@@ -893,6 +906,9 @@ void IcomEngine::postReport(const FrameReport &r)
             postRadio1(notif::DK_RX_QRG, active);
             postRadio1(notif::DK_TX_QRG, split ? inactive : active);
             postSplit(split ? active - inactive : 9998);
+            // The logbook's split field shows the other VFO.
+            if (split)
+                postRadio1(notif::NewVFO_B_FromTrx_1, inactive);
             // IC-705 cross-band split: the logbook works it like a satellite.
             if (m_model == IcomModel::IC705 && split &&
                 scopeEdgeBand(IcomModel::IC705, active) != scopeEdgeBand(IcomModel::IC705, inactive)) {
@@ -1483,8 +1499,8 @@ bool IcomEngine::isTuningByWheel(bool main) const { return scheduler().nowMs() <
 void IcomEngine::scrollTuning(float steps, bool main)
 {
     double &tuned = main ? m_state.activeFrequency : m_state.inactiveFrequency;
-    // The air band's 8.33 kHz channels: the IC-705, and the sub receivers of the HF radios.
-    const bool thirds = m_model == IcomModel::IC705 || (!main && m_model != IcomModel::IC9700);
+    // The air band's 8.33 kHz channels: the IC-705, and the IC-7300's other VFO.
+    const bool thirds = m_model == IcomModel::IC705 || (!main && m_model == IcomModel::IC7300);
     const std::optional<double> f = wheelTarget(tuned, steps, tuningStepKhz(), thirds);
     if (!f)
         return;
@@ -1549,6 +1565,9 @@ void IcomEngine::setMemory(int channel)
     m_selectMemoryPushed = true;
     queue(engineHex("1A00") + *c);
 }
+
+void IcomEngine::switchToMain() { queue(engineHex("07D0")); }
+void IcomEngine::switchToSub() { queue(engineHex("07D1")); }
 
 void IcomEngine::setSatRxFrequency(double kHz)
 {

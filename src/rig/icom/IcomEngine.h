@@ -50,6 +50,11 @@ struct IcomRadioState {
     bool cwNormalIsLSB = false;
     int gpsStatus = 0;
     IcomPosition gpsPosition, trxPosition;
+    // The last position reply as it came (23 00 / 23 02, command on), and
+    // which of 23 00, 23 01, 23 02 came last.
+    QByteArray gpsReply, trxReply;
+    int lastPositionReply = -1;
+    int timeServerStatus = -1;  // IC-7610, 1A 08: 0 not reached, 1 set, 2 failed
     bool scopeIsOn = false;
     int scopeMode = 0;  // 0 centre, 1 fixed, 2 scroll-centre, 3 scroll-fixed
     int scopeModeSub = 0;
@@ -158,6 +163,9 @@ public:
     // IC-9700 satellite mode: the main band receives the downlink, the sub
     // band transmits the uplink.
     void setSatRxFrequency(double kHz);
+    // IC-9700: select the main (07 D0) or the sub band (07 D1).
+    void switchToMain();
+    void switchToSub();
     void setSatTxFrequency(double kHz);
     void setSatTxMode(const QString &mode);
     // Repeater offset and direction for the repeater segments of the band
@@ -176,6 +184,8 @@ public:
     // to the panel until a read of all memories clears the flag.
     void setMemory(int channel);
     bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    // The filter (1..3) the mode commands send, from the settings.
+    int filterToUse() const { return m_filterToUse; }
     // IC-7610: keep the sub receiver's frequency out of the logbook (the
     // window's check box; read from "IgnoreSubVFO" at the start).
     void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }

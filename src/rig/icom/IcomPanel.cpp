@@ -55,7 +55,7 @@ bool panelSplitOn(const IcomRadioState &s) { return s.splitStatus == 2; }
 } // namespace
 
 IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 address, IcomControl control, int value,
-                            bool scrollMode)
+                            bool scrollMode, int filterToUse)
 {
     IcomPanelAction a;
     const bool is9700 = model == IcomModel::IC9700, is7610 = model == IcomModel::IC7610,
@@ -77,7 +77,8 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
             return a;
         a.pending = true;
         if (is7610) {
-            a.frames << panelFrame(address, {0x06, value, qBound(1, s.filterXactive, 3)});
+            // The filter of the operator's setting, not the one in use.
+            a.frames << panelFrame(address, {0x06, value, qBound(1, filterToUse, 3)});
         } else {
             a.frames << panelFrame(address, {0x06, value});
             if (is7300)

@@ -82,9 +82,10 @@ struct IcomPanelAction {
     bool askModeAndQrg = false;
 };
 
-// `scrollMode`: the scope's scroll check box (scope tab only).
+// `scrollMode`: the scope's scroll check box (scope tab only); `filterToUse`:
+// the filter the IC-7610's mode keys send (the engine's setting, 1..3).
 IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 address, IcomControl control,
-                            int value = 0, bool scrollMode = false);
+                            int value = 0, bool scrollMode = false, int filterToUse = 2);
 
 // The IC-7300 frequency entry: what the typed text asks for. Text that is
 // not a number is refused (the window beeps) rather than read as 0.

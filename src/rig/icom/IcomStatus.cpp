@@ -302,6 +302,59 @@ QString notchText705(const IcomRadioState &s)
     return QString::asprintf("Notch: %lld Hz", hz);
 }
 
+QString agcText7300(const IcomRadioState &s)
+{
+    const int i = s.agcTimeIndex;
+    if (i < 0 || i > 13)
+        return {};
+    static const double kAm[14] = {0.0, 0.3, 0.5, 0.8, 1.2, 1.6, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+    static const double kOther[14] = {0.0, 0.1, 0.2, 0.3, 0.5, 0.8, 1.2, 1.6, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    const double t = s.modeXactive == 0x02 ? kAm[i] : kOther[i];
+    if (t == 0.0)
+        return QStringLiteral("AGC: Off");
+    return QStringLiteral("AGC: %1 s").arg(t, 0, 'f', 1);
+}
+
+QString notchText7300(const IcomRadioState &s, const QString &modeLabel)
+{
+    const bool autoNotch = s.switches.value(0x41, 0) != 0, manual = s.switches.value(0x48, 0) != 0;
+    if (autoNotch)
+        return QStringLiteral("Notch: Auto");
+    if (!manual)
+        return QStringLiteral("Notch: Off");
+    if (!s.levels.contains(0x0D))
+        return {};
+    // 128 is the middle of the passband, one step is 20 Hz.
+    qint64 o = 20 * (s.levels.value(0x0D) - 128);
+    if (modeLabel == QLatin1String("LSB") || modeLabel == QLatin1String("RTTY"))
+        return QString::asprintf("MN: %lld Hz", 1500 - o);
+    if (modeLabel == QLatin1String("CW") || modeLabel == QLatin1String("CW-R")) {
+        if ((modeLabel == QLatin1String("CW")) == s.cwNormalIsLSB)
+            o = -o;
+        return QString::asprintf(o >= 0 ? "Notch: +%lld Hz" : "Notch: %lld Hz", o);
+    }
+    return QString::asprintf("MN: %lld Hz", 1500 + o);
+}
+
+QString filterWidthText7300(const IcomRadioState &s)
+{
+    const int n = s.filterWidthIndex;
+    if (n < 0)
+        return {};
+    const qint64 w = s.modeXactive == 0x02 ? (n + 1) * 200 : n < 10 ? (n + 1) * 50 : n * 100 - 400;
+    if (w <= 999)
+        return QStringLiteral("Width: %1 Hz").arg(w);
+    return QStringLiteral("Width: %1 kHz").arg(double(w) / 1000.0, 0, 'f', 1);
+}
+
+QString edgeText(double kHz) { return statusGrouped(kHz) + QStringLiteral(" kHz"); }
+
+QString referenceText(double dB)
+{
+    return (dB < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::fabs(dB), 'f', 1)
+           + QStringLiteral(" db");
+}
+
 IcomMemoryShown memoryForControls(IcomModel model, const IcomMemoryChannel &m)
 {
     IcomMemoryShown shown;

@@ -64,6 +64,19 @@ QString agcText705(const IcomRadioState &s);
 // "Notch: Auto", "Notch: Off" or the manual notch's audio frequency.
 QString notchText705(const IcomRadioState &s);
 
+// The IC-7300's readouts: "AGC: 1.2 s" or "AGC: Off" from the time-constant
+// index; the notch ("Notch: Auto", "Notch: Off" or the manual notch as
+// "MN: 1700 Hz", in CW as the offset "Notch: +0 Hz") by the mode label the
+// panel shows; the selected filter's width ("Width: 500 Hz", "Width: 3.6 kHz").
+// Empty while the radio has not reported the value.
+QString agcText7300(const IcomRadioState &s);
+QString notchText7300(const IcomRadioState &s, const QString &modeLabel);
+QString filterWidthText7300(const IcomRadioState &s);
+// A fixed scope edge as the panel shows it: "14,000.0 kHz".
+QString edgeText(double kHz);
+// The scope's reference level as the panel shows it: "+3.5 db", "-10.5 db".
+QString referenceText(double dB);
+
 // A memory channel as the IC-7300 and IC-7610 panels show it after the
 // operator picked it: the name label and the channel's popup item.
 struct IcomMemoryChannel {

@@ -331,8 +331,8 @@ QList<QByteArray> stackPickFrames(quint8 address, const IcomStackChoice &c, bool
     const auto freq = civ::qrgToBCD(c.frequency, 5);
     if (c.modeByte < 0 || !in(c.filter, 1, 3) || !freq || !(c.frequency >= 10.0))
         return frames;
-    frames << frame(address, QByteArray(1, '\x06') + char(c.modeByte) + char(c.filter));
     frames << frame(address, (frequencyBy25 ? QByteArray("\x25\x00", 2) : QByteArray(1, '\x05')) + *freq);
+    frames << frame(address, QByteArray(1, '\x06') + char(c.modeByte) + char(c.filter));
     frames << frame(address, c.dataMode ? QByteArray("\x1A\x06\x01", 3) + char(c.filter) : QByteArray("\x1A\x06\x00\x00", 4));
     if (in(c.duplex, 0, 2)) {
         frames << frame(address, QByteArray(1, '\x0F') + char(0x10 + c.duplex));

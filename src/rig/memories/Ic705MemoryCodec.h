@@ -71,10 +71,11 @@ std::optional<BandRegister9700> registerFromReply(const QByteArray &packet);
 // Scope fixed edges (27 1E): exactly 14 bytes, ranges 1..17.
 std::optional<EdgeReply> edgeFromReply(const QByteArray &packet);
 
-// A register offered by the band buttons, and what picking it sends, all at
-// the tail of the queue in the order the radio must see them: the mode with
-// its filter, the frequency, the data mode, duplex and its offset. The
-// caller asks for mode and frequency after them.
+// A register offered by the band buttons, and what picking it sends: the
+// frequency, the mode with its filter and the data mode for the tail of the
+// queue, then duplex and its offset (commands 0F and 0D), which the caller
+// puts at the head of the queue. The caller asks for mode and frequency
+// after them.
 std::optional<IcomStackChoice> stackChoiceFromReply(const QByteArray &packet);
 QList<QByteArray> stackPickFrames(quint8 address, const IcomStackChoice &choice, bool frequencyBy25);
 

@@ -58,29 +58,39 @@ QString kHzText(double kHz) { return QLocale(QLocale::English).toString(kHz, 'f'
 
 } // namespace
 
-int quickMemoryLimit(IcomModel model) { return model == IcomModel::IC7300 ? 13 : 20; }
+int quickMemoryLimit(IcomModel model) { return model == IcomModel::IC9700 ? 20 : 13; }
 
 QString quickMemoriesKey(IcomModel model)
 {
-    return model == IcomModel::IC7300 ? kQuickMemoriesKey7300 : kQuickMemoriesKey9700;
+    switch (model) {
+    case IcomModel::IC7300: return kQuickMemoriesKey7300;
+    case IcomModel::IC7610: return kQuickMemoriesKey7610;
+    default: return kQuickMemoriesKey9700;
+    }
 }
 
-std::optional<TrxMemoryIcom> quickMemoryFromState(IcomModel model, const icom::IcomRadioState &s,
+std::optional<TrxMemoryIcom_2> quickMemoryFromState(IcomModel model, const icom::IcomRadioState &s,
                                                   const QString &modeA, const QString &modeB)
 {
     // Until the radio has told its frequency and mode there is no state to keep
     // (a snapshot would recall mode FF and filter 9).
     if (!(s.activeFrequency > 0.0) || !knownMode(s.modeXactive, s.filterXactive))
         return std::nullopt;
-    TrxMemoryIcom m;
+    TrxMemoryIcom_2 m;
     m.qrgVfoA = s.activeFrequency;
     m.bandWidthA = s.filterXactive;
     m.xModeA = quint8(s.modeXactive);
     m.DataAisOn = s.dataActive != 0;
-    m.modeA = modeA + (m.DataAisOn ? QStringLiteral("-D") : QString());
+    // The IC-7610 names its data mode: "USB-D2".
+    const auto dataSuffix = [model](int data) {
+        return !data ? QString() : model == IcomModel::IC7610 ? QStringLiteral("-D%1").arg(data) : QStringLiteral("-D");
+    };
+    if (model == IcomModel::IC7610)
+        m.dataModeA = quint8(s.dataActive);
+    m.modeA = modeA + dataSuffix(s.dataActive);
     m.ritIsOn = s.ritIsOn;
     // The IC-9700 has no XIT.
-    m.xitIsOn = model == IcomModel::IC7300 && s.xitIsOn;
+    m.xitIsOn = model != IcomModel::IC9700 && s.xitIsOn;
     m.offset = std::llround(s.ritOffset * 1000.0);
     m.splitIsOn = s.splitStatus == 2;
     if (model == IcomModel::IC9700)
@@ -90,19 +100,41 @@ std::optional<TrxMemoryIcom> quickMemoryFromState(IcomModel model, const icom::I
         m.xModeB = quint8(s.modeXinactive);
         m.bandWidthB = s.filterXinactive;
         m.DataBisOn = s.dataInactive != 0;
-        m.modeB = modeB + (m.DataBisOn ? QStringLiteral("-D") : QString());
+        if (model == IcomModel::IC7610)
+            m.dataModeB = quint8(s.dataInactive);
+        m.modeB = modeB + dataSuffix(s.dataInactive);
     }
     return m;
 }
 
-QList<QByteArray> quickMemoryRecallBodies(IcomModel model, const TrxMemoryIcom &m)
+QuickMemoryRecall quickMemoryRecallBodies(IcomModel model, const TrxMemoryIcom_2 &m)
 {
     const bool is9700 = model == IcomModel::IC9700;
-    QList<QByteArray> out;
+    QuickMemoryRecall r;
+    QList<QByteArray> &out = r.queued;
     const auto add = [&out](const QByteArray &b) {
         if (!b.isEmpty())
             out << b;
     };
+    if (model == IcomModel::IC7610) {
+        // Mode and frequency by receiver number; no VFO select, no read-back.
+        if (knownMode(m.xModeA, m.bandWidthA))
+            add(body({0x26, 0x00, m.xModeA, m.dataModeA, int(m.bandWidthA)}));
+        add(frequencyBody(0x25, 0x00, true, m.qrgVfoA));
+        add(body({0x21, 0x01, m.ritIsOn ? 1 : 0}));
+        add(body({0x21, 0x02, m.xitIsOn ? 1 : 0}));
+        if (m.ritIsOn || m.xitIsOn)
+            add(QByteArray("\x21\x00", 2) + offsetBcd(m.offset));
+        if (m.splitIsOn) {
+            if (knownMode(m.xModeB, m.bandWidthB))
+                add(body({0x26, 0x01, m.xModeB, m.dataModeB, int(m.bandWidthB)}));
+            add(frequencyBody(0x25, 0x01, true, m.qrgVfoB));
+            add(body({0x0F, 0x01}));
+        } else {
+            add(body({0x0F, 0x00}));
+        }
+        return r;
+    }
     if (is9700)
         add(body({0x07, 0x00}));
     // A stored record with an unknown mode (older lists) keeps the radio's mode.
@@ -110,30 +142,38 @@ QList<QByteArray> quickMemoryRecallBodies(IcomModel model, const TrxMemoryIcom &
         add(body({0x06, m.xModeA, int(m.bandWidthA)}));
     add(frequencyBody(0x05, 0, false, m.qrgVfoA));
     add(m.DataAisOn ? body({0x1A, 0x06, 0x01, int(m.bandWidthA)}) : body({0x1A, 0x06, 0x00, 0x00}));
-    if (m.splitIsOn) {
+    // The other VFO: the IC-9700 before its RIT, the IC-7300 after it.
+    const auto otherVfo = [&] {
         if (knownMode(m.xModeB, m.bandWidthB))
             add(body({0x26, 0x01, m.xModeB, m.DataBisOn ? 1 : 0, int(m.bandWidthB)}));
         add(frequencyBody(0x25, 0x01, true, m.qrgVfoB));
-        add(body({0x0F, 0x01}));
+    };
+    if (m.splitIsOn && is9700) {
+        otherVfo();
+        // The split key goes ahead of what is waiting.
+        r.ahead << body({0x0F, 0x01});
     } else if (is9700) {
-        if (m.duplexFrequency > 0.0) {
-            add(body({0x0F, 0x12}));
-            add(QByteArray(1, char(0x0D)) + shiftBcd(m.duplexFrequency));
-        } else if (m.duplexFrequency < 0.0) {
-            add(body({0x0F, 0x11}));
-            add(QByteArray(1, char(0x0D)) + shiftBcd(m.duplexFrequency));
-        } else {
-            add(body({0x0F, 0x10}));
-        }
+        // Duplex first, then the shift in front of it: the radio takes the
+        // shift, then the duplex direction, then the waiting frames.
+        if (m.duplexFrequency > 0.0)
+            r.ahead << QByteArray(1, char(0x0D)) + shiftBcd(m.duplexFrequency) << body({0x0F, 0x12});
+        else if (m.duplexFrequency < 0.0)
+            r.ahead << QByteArray(1, char(0x0D)) + shiftBcd(m.duplexFrequency) << body({0x0F, 0x11});
+        else
+            r.ahead << body({0x0F, 0x10});
     }
     add(body({0x21, 0x01, m.ritIsOn ? 1 : 0}));
     if (!is9700)
         add(body({0x21, 0x02, m.xitIsOn ? 1 : 0}));
     if (m.ritIsOn || (!is9700 && m.xitIsOn))
         add(QByteArray("\x21\x00", 2) + offsetBcd(m.offset));
+    if (m.splitIsOn && !is9700) {
+        otherVfo();
+        add(body({0x0F, 0x01}));
+    }
     add(body({0x03}));
     add(body({0x04}));
-    return out;
+    return r;
 }
 
 QString quickMemoryCell(IcomModel model, const TrxMemoryIcom &m, const QString &column)
@@ -142,7 +182,7 @@ QString quickMemoryCell(IcomModel model, const TrxMemoryIcom &m, const QString &
         return kHzText(m.qrgVfoA);
     if (column == QLatin1String("mode"))
         return m.modeA;
-    if (column == QLatin1String("vfoB") && model == IcomModel::IC7300)
+    if (column == QLatin1String("vfoB") && model != IcomModel::IC9700)
         return m.splitIsOn ? kHzText(m.qrgVfoB) : QString();
     if (column == QLatin1String("offset") && model == IcomModel::IC9700) {
         if (m.splitIsOn)
@@ -158,19 +198,36 @@ QString quickMemoryCell(IcomModel model, const TrxMemoryIcom &m, const QString &
     return {};
 }
 
-QList<TrxMemoryIcom> loadQuickMemories(IcomModel model)
+QList<TrxMemoryIcom_2> loadQuickMemories(IcomModel model)
 {
-    const std::vector<TrxMemoryIcom> v = common::MyFunctions::icomTrxMemArrayForKey<TrxMemoryIcom>(quickMemoriesKey(model));
-    QList<TrxMemoryIcom> list(v.begin(), v.end());
+    QList<TrxMemoryIcom_2> list;
+    if (model == IcomModel::IC7610) {
+        const auto v = common::MyFunctions::icomTrxMem_2ArrayForKey<TrxMemoryIcom_2>(quickMemoriesKey(model));
+        list = QList<TrxMemoryIcom_2>(v.begin(), v.end());
+    } else {
+        // The plain records of the other windows, as they were always kept.
+        for (const TrxMemoryIcom &m : common::MyFunctions::icomTrxMemArrayForKey<TrxMemoryIcom>(quickMemoriesKey(model))) {
+            TrxMemoryIcom_2 full;
+            static_cast<TrxMemoryIcom &>(full) = m;
+            list << full;
+        }
+    }
     while (list.size() > quickMemoryLimit(model))
         list.removeLast();
     return list;
 }
 
-void storeQuickMemories(IcomModel model, const QList<TrxMemoryIcom> &list)
+void storeQuickMemories(IcomModel model, const QList<TrxMemoryIcom_2> &list)
 {
-    common::MyFunctions::setIcomTrxMemArray(std::vector<TrxMemoryIcom>(list.begin(), list.end()),
-                                            quickMemoriesKey(model));
+    if (model == IcomModel::IC7610) {
+        common::MyFunctions::setIcomTrxMem_2Array(std::vector<TrxMemoryIcom_2>(list.begin(), list.end()),
+                                                  quickMemoriesKey(model));
+        return;
+    }
+    std::vector<TrxMemoryIcom> plain;
+    for (const TrxMemoryIcom_2 &m : list)
+        plain.push_back(static_cast<const TrxMemoryIcom &>(m));
+    common::MyFunctions::setIcomTrxMemArray(plain, quickMemoriesKey(model));
 }
 
 } // namespace tvk::rig::memories

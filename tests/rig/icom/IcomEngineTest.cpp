@@ -356,6 +356,31 @@ TEST_F(IcomEngineTest, knobStepsGoOutAtOnceAndReportsWaitUntilTheKnobRests)
     EXPECT_TRUE(bodies(k->queuedFrames()).contains(QStringLiteral("1C 00 00")));
 }
 
+// The 8.33 kHz channel rule of the wheel: the IC-705 on both VFOs, the
+// IC-7300 on its other VFO; the IC-7610's sub receiver lands on its step (a
+// 9 kHz step is no air-band channel).
+TEST_F(IcomEngineTest, wheelSnapsToThirdsOnlyWhereTheRadioHasAirBandChannels)
+{
+    struct Case {
+        const char *model;
+        std::initializer_list<const char *> reports;
+        bool main;
+        double expected;
+    };
+    const Case cases[] = {
+        {"IC-7610", {"10 04", "25 01 00 05 00 01 00"}, false, 1008.0},
+        {"IC-7610", {"10 04", "25 00 00 05 00 01 00"}, true, 1008.0},
+        {"IC-705", {"10 06", "25 00 00 00 00 18 01"}, true, 118008.333},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        auto e = make(c.model);
+        feed(*e, c.reports);
+        c.main ? e->mainScrolledUpDn(1.0f) : e->subScrolledUpDn(1.0f);
+        EXPECT_NEAR(c.main ? e->state().activeFrequency : e->state().inactiveFrequency, c.expected, 1e-6);
+    }
+}
+
 TEST_F(IcomEngineTest, spotTuningSubtractsTheTransverterOffsetAndSendsNothingBelowZero)
 {
     menu["menuTrxXvtr_1"] = true;
@@ -620,7 +645,8 @@ TEST_F(IcomEngineTest, ic9700FrequencySplitAndSatelliteNotifications)
 {
     rigtest::NotificationLog log({notif::NewFrequencyFromTrx, notif::NewSatRxFrequencyFromTrx, notif::DK_OP_QRG,
                                   notif::SplitForTrx_1, notif::DK_RX_QRG, notif::NewModeFromTrx,
-                                  notif::NewFrequencyFromTrx_2, notif::NewModeFromTrxForFldigi});
+                                  notif::NewFrequencyFromTrx_2, notif::NewModeFromTrxForFldigi,
+                                  notif::NewVFO_B_FromTrx_1});
     auto e = make("IC-9700");
     feed(*e, {"00 00 50 25 44 01"});
     EXPECT_EQ(e->state().activeFrequency, 144255.0);
@@ -632,9 +658,11 @@ TEST_F(IcomEngineTest, ic9700FrequencySplitAndSatelliteNotifications)
     EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 0);
 
     feed(*e, {"25 01 00 00 50 45 01", "0F 00"});
+    EXPECT_EQ(log.count(notif::NewVFO_B_FromTrx_1), 0) << "only while split is on";
     log.clear();
     feed(*e, {"0F 01"});
     EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), 144255.0 - 145500.0);
+    EXPECT_EQ(log.last(notif::NewVFO_B_FromTrx_1).toDouble(), 145500.0);
     log.clear();
     feed(*e, {"0F 01", "0F 10"});
     EXPECT_EQ(log.count(notif::SplitForTrx_1), 0);
@@ -838,6 +866,68 @@ TEST(IcomPositionTest, blocksAreCheckedDigitByDigit)
         EXPECT_EQ(p.hasSpeed, c.speed) << c.name;
         EXPECT_NEAR(p.speed, c.speedKmh, 1e-9) << c.name;
     }
+}
+
+// What the IC-9700's seven labels and the IC-705's line show of the radio's
+// position replies.
+// The GPS status: the IC-705 takes only a reply of exactly three bytes.
+TEST_F(IcomEngineTest, gpsStatusRepliesPerModel)
+{
+    struct Case {
+        const char *model, *reply;
+        int status;
+    };
+    for (const Case &c : {Case{"IC-705", "23 01 01", 1}, Case{"IC-705", "23 01 01 00", 0}, Case{"IC-9700", "23 01 02 00", 2}}) {
+        auto e = make(c.model);
+        feed(*e, {c.reply});
+        EXPECT_EQ(e->state().gpsStatus, c.status) << c.model << " " << c.reply;
+    }
+}
+
+TEST(IcomPositionTest, panelTextsOfThePositionReplies)
+{
+    // 12º34.5678' N, 123º07.0000' E, -123.4 m, 359º, 123.4 km/h.
+    const QByteArray gps = fromHex("23 00 12 34 56 78 01 01 23 07 00 00 02 00 12 34 01 03 59 00 12 34");
+    const IcomPositionLabels l = gpsLabels9700(gps);
+    EXPECT_EQ(l.source, QStringLiteral("External GPS"));
+    EXPECT_EQ(l.latitude, QStringLiteral("12º34.568'N "));
+    EXPECT_EQ(l.longitude, QStringLiteral("123º7.000' E"));
+    EXPECT_EQ(l.altitude, QStringLiteral("-123.4 m "));
+    EXPECT_EQ(l.course, QStringLiteral("359º"));
+    EXPECT_EQ(l.speed, QStringLiteral("123.4km/h"));
+    EXPECT_EQ(l.locator.left(4), QStringLiteral("PK12"));
+    const IcomPositionLabels missing =
+        gpsLabels9700(fromHex("23 00 12 34 56 78 00 00 07 07 00 00 00 FF 12 34 01 FF 59 FF 12 34"));
+    EXPECT_EQ(missing.latitude, QStringLiteral("12º34.568'S "));
+    EXPECT_EQ(missing.longitude, QStringLiteral("7º7.000' W"));
+    for (const QString &t : {missing.altitude, missing.course, missing.speed})
+        EXPECT_EQ(t, QStringLiteral("???"));
+    const IcomPositionLabels shortReply = gpsLabels9700(gps.left(21));
+    EXPECT_EQ(shortReply.source, QStringLiteral("No valid data"));
+    EXPECT_TRUE(shortReply.latitude.isEmpty());
+
+    EXPECT_EQ(gpsLine705(gps).section(QStringLiteral(": "), 2), QStringLiteral("12º34.568'N 123º7.000'E -123.4m 123.4km/h 359º"));
+    EXPECT_TRUE(gpsLine705(gps).startsWith(QStringLiteral("GPS: PK12")));
+    EXPECT_EQ(gpsLine705(gps.left(21)), QStringLiteral("GPS: No valid data"));
+    EXPECT_EQ(gpsLine705(fromHex("23 00 12 34 56 78 01 01 23 07 00 00 02 FF 12 34 01 03 59 01 50 01")).section(QStringLiteral(": "), 2),
+              QStringLiteral("12º34.568'N 123º7.000'E xx.xm 0.0km/h 359º"));
+    const QByteArray trx = gps.left(17);
+    EXPECT_EQ(trxLine705(trx).section(QStringLiteral(": "), 2), QStringLiteral("12º34.568'N 123º7.000'E -123.4m "));
+    EXPECT_TRUE(trxLine705(trx).startsWith(QStringLiteral("TRX: ")));
+    EXPECT_EQ(trxLine705(trx.left(16)), QStringLiteral("TX: No valid data"));
+
+    // The radio's stored position (IC-9700): only 01 is north and east.
+    const auto stored = trxLabels9700(fromHex("23 02 48 08 50 00 01 00 11 34 50 00 01 00 05 20 00"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->source, QStringLiteral("IC-9700:"));
+    EXPECT_EQ(stored->latitude, QStringLiteral("48º 8.500' N"));
+    EXPECT_EQ(stored->longitude, QStringLiteral("11º 34.500' E"));
+    EXPECT_EQ(stored->altitude, QStringLiteral("52 m"));
+    EXPECT_EQ(stored->locator.toUpper(), QStringLiteral("JN58SD"));
+    EXPECT_TRUE(stored->course.isEmpty() && stored->speed.isEmpty());
+    EXPECT_EQ(trxLabels9700(fromHex("23 02 48 08 50 00 02 00 11 34 50 00 02 00 05 20 00"))->latitude.right(1),
+              QStringLiteral("S"));
+    EXPECT_FALSE(trxLabels9700(fromHex("23 02 48 08 50 00 01 00 11 34 50 00 01 00 05 20")));
 }
 
 TEST(IcomProfileTest, scopeEdgeBandsAtTheirBounds)

@@ -177,6 +177,18 @@ TEST(IcomPanelTest, everyControlBuildsItsFrames)
     }
 }
 
+// The IC-7610's mode keys send the filter of the operator's setting, not the
+// filter the radio uses now.
+TEST(IcomPanelTest, ic7610ModeKeysSendTheFilterToUse)
+{
+    IcomRadioState s;
+    s.filterXactive = 1;
+    for (const auto &[filterToUse, frame] : {std::pair{3, "FEFE98E0061203FD"}, std::pair{1, "FEFE98E0061201FD"}}) {
+        const IcomPanelAction a = panelAction(IcomModel::IC7610, s, 0x98, IcomControl::Mode, 0x12, false, filterToUse);
+        EXPECT_EQ(a.frames, QList<QByteArray>{panelHex(frame)}) << filterToUse;
+    }
+}
+
 TEST(IcomPanelTest, bandButtonsPauseThePollForTheChoice)
 {
     IcomRadioState s;

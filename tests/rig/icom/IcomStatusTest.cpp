@@ -266,6 +266,61 @@ TEST(IcomStatusTest, ic705PassbandAgcAndNotchReadouts)
     }
 }
 
+// The IC-7300's AGC, notch and filter-width readouts.
+TEST(IcomStatusTest, ic7300AgcNotchAndWidthReadouts)
+{
+    struct AgcCase {
+        int mode, index;
+        const char *text;
+    };
+    for (const AgcCase &c : {AgcCase{0x01, 0, "AGC: Off"}, AgcCase{0x01, 6, "AGC: 1.2 s"}, AgcCase{0x02, 13, "AGC: 8.0 s"},
+                             AgcCase{0x01, 13, "AGC: 6.0 s"}, AgcCase{0x01, 14, ""}}) {
+        IcomRadioState s;
+        s.modeXactive = c.mode;
+        s.agcTimeIndex = c.index;
+        EXPECT_EQ(agcText7300(s), QLatin1String(c.text)) << c.index;
+    }
+
+    struct NotchCase {
+        const char *mode;
+        bool autoNotch, manual, cwLsb;
+        int position;
+        const char *text;
+    };
+    const NotchCase notches[] = {
+        {"USB", false, true, true, 138, "MN: 1700 Hz"},      {"LSB", false, true, true, 138, "MN: 1300 Hz"},
+        {"RTTY", false, true, true, 118, "MN: 1700 Hz"},     {"USB-D", false, true, true, 128, "MN: 1500 Hz"},
+        {"CW", false, true, true, 138, "Notch: -200 Hz"},    {"CW", false, true, false, 138, "Notch: +200 Hz"},
+        {"CW-R", false, true, false, 138, "Notch: -200 Hz"}, {"CW", false, true, true, 128, "Notch: +0 Hz"},
+        {"USB", true, true, true, 138, "Notch: Auto"},       {"USB", true, false, true, 138, "Notch: Auto"},
+        {"USB", false, false, true, 138, "Notch: Off"},
+    };
+    for (const NotchCase &c : notches) {
+        SCOPED_TRACE(c.text);
+        IcomRadioState s;
+        s.switches[0x41] = c.autoNotch;
+        s.switches[0x48] = c.manual;
+        s.cwNormalIsLSB = c.cwLsb;
+        s.levels[0x0D] = c.position;
+        EXPECT_EQ(notchText7300(s, QLatin1String(c.mode)), QLatin1String(c.text));
+    }
+
+    struct WidthCase {
+        int mode, index;
+        const char *text;
+    };
+    for (const WidthCase &c : {WidthCase{0x01, 0, "Width: 50 Hz"}, WidthCase{0x01, 9, "Width: 500 Hz"},
+                               WidthCase{0x01, 10, "Width: 600 Hz"}, WidthCase{0x01, 40, "Width: 3.6 kHz"},
+                               WidthCase{0x02, 49, "Width: 10.0 kHz"}, WidthCase{0x01, -1, ""}}) {
+        IcomRadioState s;
+        s.modeXactive = c.mode;
+        s.filterWidthIndex = c.index;
+        EXPECT_EQ(filterWidthText7300(s), QLatin1String(c.text)) << c.index;
+    }
+    EXPECT_EQ(referenceText(-10.5), QStringLiteral("-10.5 db"));
+    EXPECT_EQ(referenceText(0.0), QStringLiteral("+0.0 db"));
+}
+
 TEST(IcomStatusTest, memoryChannelsOnThePanel)
 {
     struct Case {

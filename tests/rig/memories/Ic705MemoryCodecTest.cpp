@@ -225,8 +225,8 @@ TEST(Ic705MemoryCodecTest, aPickedRegisterGoesOutInTheRadiosOrder)
     QStringList hex;
     for (const QByteArray &f : stackPickFrames(kAddr, *choice, false))
         hex << QString::fromLatin1(body(f).toHex(' '));
-    // Mode, frequency, data, duplex, offset: all at the tail in this order.
-    EXPECT_EQ(hex, (QStringList{"06 05 01", "05 00 00 60 45 01", "1a 06 01 01", "0f 11", "0d 00 60 00"}));
+    // Frequency, mode, data for the tail; duplex and offset for the head.
+    EXPECT_EQ(hex, (QStringList{"05 00 00 60 45 01", "06 05 01", "1a 06 01 01", "0f 11", "0d 00 60 00"}));
 }
 
 } // namespace

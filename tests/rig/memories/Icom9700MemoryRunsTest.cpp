@@ -153,12 +153,13 @@ TEST(Icom9700MemoryRunsTest, bandCheckAndRunShapes)
     EXPECT_EQ(bad, 1);
 }
 
-// The recall queues everything at the tail in the order that reaches the
-// right VFO: VFO, mode, frequency, data, duplex/offset or split, RIT, read-back.
+// The recall: the IC-9700's duplex or split frames reach the radio ahead
+// of what is waiting (shift before direction); the rest follows at the tail
+// in order. The IC-7610 sets mode and frequency by receiver and appends all.
 TEST(Icom9700MemoryRunsTest, quickMemoryRecallGoesInLogicalOrder)
 {
     const auto mem = [](auto edit) {
-        TrxMemoryIcom m;
+        TrxMemoryIcom_2 m;
         m.qrgVfoA = 145500.0;
         m.xModeA = 0x05;
         m.bandWidthA = 1;
@@ -168,46 +169,76 @@ TEST(Icom9700MemoryRunsTest, quickMemoryRecallGoesInLogicalOrder)
     struct Case {
         const char *name;
         IcomModel model;
-        TrxMemoryIcom m;
-        QStringList bodies;
+        TrxMemoryIcom_2 m;
+        QStringList ahead, queued;
     };
     const QList<Case> cases = {
         {"plus shift 600 kHz", IcomModel::IC9700, mem([](auto &m) { m.duplexFrequency = 600.0; }),
-         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 12", "0d 00 60 00", "21 01 00", "03", "04"}},
+         {"0d 00 60 00", "0f 12"},
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "21 01 00", "03", "04"}},
         {"minus shift 600 kHz", IcomModel::IC9700, mem([](auto &m) { m.duplexFrequency = -600.0; }),
-         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 11", "0d 00 60 00", "21 01 00", "03", "04"}},
+         {"0d 00 60 00", "0f 11"},
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "21 01 00", "03", "04"}},
         {"simplex, data on, filter 2", IcomModel::IC9700, mem([](auto &m) { m.DataAisOn = true, m.bandWidthA = 2; }),
-         {"07 00", "06 05 02", "05 00 00 50 45 01", "1a 06 01 02", "0f 10", "21 01 00", "03", "04"}},
+         {"0f 10"}, {"07 00", "06 05 02", "05 00 00 50 45 01", "1a 06 01 02", "21 01 00", "03", "04"}},
         {"RIT -120 Hz", IcomModel::IC9700, mem([](auto &m) { m.ritIsOn = true, m.offset = -120; }),
-         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 01", "21 00 20 01 01", "03",
-          "04"}},
+         {"0f 10"},
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "21 01 01", "21 00 20 01 01", "03", "04"}},
         {"DV", IcomModel::IC9700, mem([](auto &m) { m.xModeA = 0x17; }),
-         {"07 00", "06 17 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
+         {"0f 10"}, {"07 00", "06 17 01", "05 00 00 50 45 01", "1a 06 00 00", "21 01 00", "03", "04"}},
         {"below 10 kHz: no frequency frame", IcomModel::IC9700, mem([](auto &m) { m.qrgVfoA = 9.5; }),
-         {"07 00", "06 05 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
+         {"0f 10"}, {"07 00", "06 05 01", "1a 06 00 00", "21 01 00", "03", "04"}},
         {"split", IcomModel::IC9700,
          mem([](auto &m) {
              m.splitIsOn = true, m.qrgVfoB = 435100.0, m.xModeB = 0x01, m.DataBisOn = true, m.bandWidthB = 3;
              m.duplexFrequency = 600.0;  // split wins
          }),
-         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "26 01 01 01 03", "25 01 00 00 10 35 04", "0f 01",
+         {"0f 01"},
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "26 01 01 01 03", "25 01 00 00 10 35 04",
           "21 01 00", "03", "04"}},
         {"IC-7300 XIT +50 Hz, no VFO select", IcomModel::IC7300,
          mem([](auto &m) { m.qrgVfoA = 14074.0, m.xModeA = 0x01, m.xitIsOn = true, m.offset = 50; }),
-         {"06 01 01", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 01", "21 00 50 00 00", "03", "04"}},
+         {}, {"06 01 01", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 01", "21 00 50 00 00", "03", "04"}},
         {"a stored record of unknown mode keeps the radio's mode", IcomModel::IC9700,
          mem([](auto &m) { m.xModeA = 0xFF, m.bandWidthA = 9; }),
-         {"07 00", "05 00 00 50 45 01", "1a 06 00 00", "0f 10", "21 01 00", "03", "04"}},
+         {"0f 10"}, {"07 00", "05 00 00 50 45 01", "1a 06 00 00", "21 01 00", "03", "04"}},
+        {"IC-7300 split after the RIT frames", IcomModel::IC7300,
+         mem([](auto &m) {
+             m.qrgVfoA = 14074.0, m.xModeA = 0x01, m.splitIsOn = true, m.qrgVfoB = 14076.0, m.xModeB = 0x01;
+             m.bandWidthB = 2;
+         }),
+         {},
+         {"06 01 01", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 00", "26 01 01 00 02",
+          "25 01 00 60 07 14 00", "0f 01", "03", "04"}},
         {"IC-7300 without split leaves split alone", IcomModel::IC7300,
          mem([](auto &m) { m.qrgVfoA = 7030.0, m.xModeA = 0x03, m.duplexFrequency = 600.0; }),
-         {"06 03 01", "05 00 00 03 07 00", "1a 06 00 00", "21 01 00", "21 02 00", "03", "04"}},
+         {}, {"06 03 01", "05 00 00 03 07 00", "1a 06 00 00", "21 01 00", "21 02 00", "03", "04"}},
+        {"IC-7610 PSK D2 with RIT -120 Hz, no split", IcomModel::IC7610,
+         mem([](auto &m) {
+             m.qrgVfoA = 14070.0, m.xModeA = 0x12, m.dataModeA = 2, m.bandWidthA = 2;
+             m.ritIsOn = true, m.offset = -120;
+         }),
+         {}, {"26 00 12 02 02", "25 00 00 00 07 14 00", "21 01 01", "21 02 00", "21 00 20 01 01", "0f 00"}},
+        {"IC-7610 split, delta TX +50 Hz", IcomModel::IC7610,
+         mem([](auto &m) {
+             m.qrgVfoA = 7030.0, m.xModeA = 0x03, m.bandWidthA = 1, m.xitIsOn = true, m.offset = 50;
+             m.splitIsOn = true, m.qrgVfoB = 7032.0, m.xModeB = 0x03, m.dataModeB = 0, m.bandWidthB = 3;
+         }),
+         {},
+         {"26 00 03 00 01", "25 00 00 00 03 07 00", "21 01 00", "21 02 01", "21 00 50 00 00", "26 01 03 00 03",
+          "25 01 00 20 03 07 00", "0f 01"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList got;
-        for (const QByteArray &b : quickMemoryRecallBodies(c.model, c.m))
-            got << QString::fromLatin1(b.toHex(' '));
-        EXPECT_EQ(got.join(QLatin1String(" | ")).toStdString(), c.bodies.join(QLatin1String(" | ")).toStdString());
+        const QuickMemoryRecall r = quickMemoryRecallBodies(c.model, c.m);
+        const auto text = [](const QList<QByteArray> &bodies) {
+            QStringList got;
+            for (const QByteArray &b : bodies)
+                got << QString::fromLatin1(b.toHex(' '));
+            return got.join(QLatin1String(" | ")).toStdString();
+        };
+        EXPECT_EQ(text(r.ahead), c.ahead.join(QLatin1String(" | ")).toStdString());
+        EXPECT_EQ(text(r.queued), c.queued.join(QLatin1String(" | ")).toStdString());
     }
 }
 
@@ -228,6 +259,17 @@ TEST(Icom9700MemoryRunsTest, quickMemoryCellsAndSnapshot)
     EXPECT_FALSE(m->xitIsOn) << "the IC-9700 has no XIT";
     EXPECT_FALSE(m->splitIsOn);
     EXPECT_EQ(m->qrgVfoB, 0.0) << "the other VFO only with split";
+    // The IC-7610 keeps and names its data-mode number.
+    icom::IcomRadioState s7610;
+    s7610.activeFrequency = 14070.0, s7610.modeXactive = 0x01, s7610.filterXactive = 2, s7610.dataActive = 2;
+    s7610.splitStatus = 2, s7610.inactiveFrequency = 14072.0, s7610.modeXinactive = 0x01, s7610.filterXinactive = 1;
+    s7610.xitIsOn = true;
+    const auto q7610 = quickMemoryFromState(IcomModel::IC7610, s7610, "USB", "USB");
+    ASSERT_TRUE(q7610);
+    EXPECT_EQ(q7610->modeA, QStringLiteral("USB-D2"));
+    EXPECT_EQ(q7610->dataModeA, 2);
+    EXPECT_EQ(q7610->modeB, QStringLiteral("USB"));
+    EXPECT_TRUE(q7610->xitIsOn) << "the IC-7610 keeps delta TX";
 
     struct Case {
         IcomModel model;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include "platform/UserDefaults.h"
 #include "maps/NetatmoWeather.h"
 #include "rig/core/CivCodec.h"
+#include "rig/icom/IcomPosition.h"
 #include "rig/icom/IcomSliderAssy.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomDvMonitorHost.h"
@@ -45,6 +47,7 @@
 #include "rig/icom/ui/IcomSliderAssyWidget.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
@@ -205,7 +208,11 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     connect(&engine, &IcomEngine::transmitChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::settingsChanged, this, &IcomFullControllerWindow::refreshLamps);
     connect(&engine, &IcomEngine::scopeChanged, this, &IcomFullControllerWindow::refresh);
+    for (auto signal : {&IcomEngine::levelsChanged, &IcomEngine::settingsChanged, &IcomEngine::modeChanged})
+        connect(&engine, signal, this, &IcomFullControllerWindow::refreshReadouts);
     connect(&engine, &IcomEngine::metersChanged, this, [this] {
+        if (m_engine && m_model == IcomModel::IC705 && m_engine->state().supplyVolts > 0)
+            setWindowTitle(QString::asprintf("IC-705 - Be active (Supply: %.1f Volt)", m_engine->state().supplyVolts));
         if (m_engine && m_sMeter)
             m_sMeter->setLevel(m_engine->state().pttIsOn ? m_engine->state().txMeter : m_engine->state().sMeter);
     });
@@ -308,6 +315,18 @@ void IcomFullControllerWindow::buildPanels()
     m_meterScale->setObjectName(QStringLiteral("viewScale"));
     status->addWidget(m_meterScale, 1, 2);
     status->addWidget(m_meterSelect, 2, 0);
+    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC705) {
+        m_agcLabel = new QLabel;
+        m_agcLabel->setObjectName(m_model == IcomModel::IC705 ? QStringLiteral("labelAGC") : QStringLiteral("labelAgc"));
+        m_notchLabel = new QLabel;
+        m_notchLabel->setObjectName(QStringLiteral("labelNotch"));
+        status->addWidget(m_agcLabel, 3, 0);
+        status->addWidget(m_notchLabel, 3, 1, 1, 2);
+    } else if (m_model == IcomModel::IC7610) {
+        m_ntpLabel = new QLabel;
+        m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
+        status->addWidget(m_ntpLabel, 3, 0, 1, 3);
+    }
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
     m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
@@ -358,6 +377,7 @@ void IcomFullControllerWindow::buildPanels()
     m_scopeLabel->setObjectName(QStringLiteral("labelScope"));
     scope->addWidget(scopeModes, 0, 0, 1, 3);
     scope->addWidget(m_scopeLabel, 1, 0, 1, 3);
+    m_scopeTab = scopeModes;
     connect(scopeModes, &QTabBar::currentChanged, this, [this](int index) { press(IcomControl::ScopeTab, index); });
     // The scope's own keys go below the model's reference switches.
     constexpr int kScopeHostRow = 20;
@@ -503,6 +523,10 @@ bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
     // Opened for each reading and closed a second later, so the port is free
     // for other programs in between.
     auto *port = new platform::SerialPort(m_weatherPort->currentText(), this);
+    // Failures go to the log only: the next reading tries again.
+    connect(port, &platform::SerialPort::errorOccurred, this,
+            [](const QString &text) { qWarning().noquote() << QStringLiteral("Weather serial port error: %1").arg(text); });
+    connect(port, &platform::SerialPort::closed, this, [] { qInfo().noquote() << QStringLiteral("Weather port closed"); });
     platform::SerialSettings settings;
     settings.baudRate = 9600;
     if (!port->open(settings)) {
@@ -854,20 +878,29 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     stepper->setRange(1, 101);
     grid->addWidget(pop, row, column);
     grid->addWidget(stepper, row, column + 1);
+    m_memoryPopup = pop;
+    m_memoryName = new QLabel;
+    m_memoryName->setObjectName(QStringLiteral("labelMemoryName"));
+    m_memoryName->setMinimumWidth(m_memoryName->fontMetrics().horizontalAdvance(QStringLiteral("14,074.0 kHz RTTY-R Data Split")));
+    grid->addWidget(m_memoryName, row + 1, column, 1, 2);
     auto *manager = new QPushButton(tr("Memory Manager…"));
     manager->setObjectName(QStringLiteral("buttonEditMems"));
-    grid->addWidget(manager, row + 1, column, 1, 2);
+    grid->addWidget(manager, row + 2, column, 1, 2);
     connect(manager, &QPushButton::clicked, this, &IcomFullControllerWindow::openMemoryManager);
     connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
         const QSignalBlocker quiet(stepper);
         stepper->setValue(index + 1);
-        if (m_engine)
+        if (m_engine) {
+            m_memoryName->clear();
             m_engine->setMemory(index + 1);
+        }
     });
     connect(stepper, &QSpinBox::valueChanged, this, [this, pop](int value) {
         pop->setCurrentIndex(value - 1);
-        if (m_engine)
+        if (m_engine) {
+            m_memoryName->clear();
             m_engine->setMemory(value);
+        }
     });
 }
 
@@ -939,7 +972,10 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
 {
     if (!m_engine)
         return;
-    const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value);
+    // A tab keeps the scroll setting the radio reported.
+    const bool scrolling = m_engine->state().scopeMode >= 2;
+    const IcomPanelAction a = panelAction(m_model, m_engine->state(), m_engine->icomAddress(), control, value, scrolling,
+                                          m_engine->filterToUse());
     if (control == IcomControl::Ptt)
         m_keyedHere = !m_engine->state().pttIsOn;
     if (a.bandSwitch) {
@@ -1041,8 +1077,41 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
     return q;
 }
 
+bool IcomFullControllerWindow::showMemoryForControls(const QByteArray &packet)
+{
+    if (!m_engine || !m_engine->selectMemoryPushed() || !m_memoryPopup || packet.size() < 2
+        || quint8(packet[0]) != 0x1A || quint8(packet[1]) != 0x00)
+        return false;
+    IcomMemoryChannel m;
+    if (m_model == IcomModel::IC7300) {
+        const auto r = memories::memoryFromReply7300(packet);
+        if (!r)
+            return false;
+        m.isClear = r->isClear, m.channel = int(r->channel), m.name = r->name, m.frequencyA = r->frequencyA;
+        m.modeIdxA = int(r->modeIdxA), m.data = r->dataA, m.split = r->split;
+    } else if (m_model == IcomModel::IC7610) {
+        const auto r = memories::memoryFromReply7610(packet);
+        if (!r)
+            return false;
+        m.isClear = r->isClear, m.channel = int(r->channel), m.name = r->name, m.frequencyA = r->frequencyA;
+        m.modeIdxA = int(r->modeIdxA), m.data = r->dataModeA != 0;
+    } else {
+        return false;
+    }
+    // The radio pads names with blanks; the pop-up shows the name itself.
+    while (m.name.endsWith(u' '))
+        m.name.chop(1);
+    const IcomMemoryShown shown = memoryForControls(m_model, m);
+    m_memoryName->setText(shown.label);
+    if (shown.popupIndex >= 0 && shown.popupIndex < m_memoryPopup->count())
+        m_memoryPopup->setItemText(shown.popupIndex, shown.popupTitle);
+    return true;
+}
+
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)
 {
+    if (showMemoryForControls(packet))
+        return;
     const int placed = m_placedReplies;
     m_store->gotMemory(packet);
     // A channel reply cut short is no answer (the store leaves the channel as
@@ -1174,8 +1243,13 @@ void IcomFullControllerWindow::refresh()
     for (const auto &[field, kHz] :
          {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency},
           std::pair{m_miniActive, s.activeFrequency}, std::pair{m_miniInactive, s.inactiveFrequency}})
-        if (const QString t = windowQrgText(kHz); field->plainText() != t)
-            field->setText(t);
+        if (QString t = windowQrgText(kHz); field->plainText() != t) {
+            // The IC-705's watchdog marks the other VFO it stopped hearing of.
+            if (m_model == IcomModel::IC705 && !(kHz > 0.0) && (field == m_inactiveQrg || field == m_miniInactive))
+                t = QStringLiteral("--  No data  -- ");
+            if (field->plainText() != t)
+                field->setText(t);
+        }
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
     put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);
@@ -1183,10 +1257,130 @@ void IcomFullControllerWindow::refresh()
     put(m_miniMode, m_modeLabel->text());
     put(m_miniSplit, m_splitLabel->text());
     put(m_ritLabel, ritPicture(m_model, s, mode).label);
+    if (m_model == IcomModel::IC9700)
+        refreshBoxTitles9700();
+    // The tab follows the radio's scope mode without asking the radio again:
+    // fixed (1, 3) or centre (0, 2).
+    if (m_scopeTab && s.scopeMode >= 0 && s.scopeMode <= 3) {
+        const int tab = s.scopeMode == 1 || s.scopeMode == 3 ? 0 : 1;
+        if (m_scopeTab->currentIndex() != tab) {
+            const QSignalBlocker quiet(m_scopeTab);
+            m_scopeTab->setCurrentIndex(tab);
+        }
+    }
     if (m_scopeLabel)
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));
     refreshLamps();
+}
+
+void IcomFullControllerWindow::addPositionLabels(QGridLayout *grid, int row, int column)
+{
+    static const char *const kNames9700[] = {"labelLocationSource", "labelLatitude", "labelLongitude",
+                                             "labelAltitude", "labelLocator", "labelCourse", "labelSpeed"};
+    if (m_model == IcomModel::IC705) {
+        auto *line = new QLabel;
+        line->setObjectName(QStringLiteral("labelGps"));
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(line, row, column, 1, 4);
+        m_positionLabels << line;
+    } else {
+        for (int i = 0; i < 7; ++i) {
+            auto *l = new QLabel;
+            l->setObjectName(QString::fromLatin1(kNames9700[i]));
+            grid->addWidget(l, row + i / 4, column + i % 4);
+            m_positionLabels << l;
+        }
+    }
+    if (m_engine)
+        connect(m_engine, &IcomEngine::positionChanged, this, &IcomFullControllerWindow::showPosition);
+}
+
+void IcomFullControllerWindow::showPosition()
+{
+    if (!m_engine || m_positionLabels.isEmpty())
+        return;
+    const IcomRadioState &s = m_engine->state();
+    if (m_model == IcomModel::IC705) {
+        QString line;
+        switch (s.lastPositionReply) {
+        case 0x01:
+            if (s.gpsStatus != 0)
+                return;
+            line = kGpsIsOff;
+            break;
+        case 0x00: line = gpsLine705(s.gpsReply); break;
+        case 0x02: line = trxLine705(s.trxReply); break;
+        default: return;
+        }
+        m_positionLabels[0]->setText(line);
+        return;
+    }
+    IcomPositionLabels l;
+    switch (s.lastPositionReply) {
+    case 0x01:
+        if (s.gpsStatus != 0)
+            return;
+        l.source = kGpsIsOff;
+        break;
+    case 0x00: l = gpsLabels9700(s.gpsReply); break;
+    case 0x02:
+        if (const auto t = trxLabels9700(s.trxReply))
+            l = *t;
+        else
+            return;
+        break;
+    default: return;
+    }
+    const QString texts[] = {l.source, l.latitude, l.longitude, l.altitude, l.locator, l.course, l.speed};
+    for (int i = 0; i < 7 && i < m_positionLabels.size(); ++i)
+        m_positionLabels[i]->setText(texts[i]);
+}
+
+void IcomFullControllerWindow::refreshBoxTitles9700()
+{
+    const IcomRadioState &s = m_engine->state();
+    const auto title = [this](const QString &section, const QString &text) {
+        // Looked up once: this runs with every frequency report.
+        QPointer<QGroupBox> &box = m_titledBoxes[section];
+        if (!box)
+            box = findChild<QGroupBox *>(QStringLiteral("box") + section);
+        if (box && box->title() != text)
+            box->setTitle(text);
+    };
+    // Which band the boxes stand for; in satellite mode main receives and
+    // sub transmits.
+    if (s.satModeIsOn) {
+        title(QStringLiteral("Status"), s.subIsSelected ? tr("Status Sub Band") : tr("Status Main Band"));
+        title(QStringLiteral("Active"), tr("VFO Main Band (RX)"));
+        title(QStringLiteral("Inactive"), tr("VFO Sub Band (TX)"));
+    } else {
+        title(QStringLiteral("Status"), tr("Status"));
+        title(QStringLiteral("Active"), s.subIsSelected ? tr("Active VFO Sub Band") : tr("Active VFO Main Band"));
+        title(QStringLiteral("Inactive"), tr("Inactive VFO Main Band"));
+    }
+    // The radio's own scope: off, or which receiver it shows.
+    title(QStringLiteral("Scope"), !s.scopeIsOn ? tr("Scope is Off") : s.scopeSubIsActive ? tr("Scope Sub") : tr("Scope Main"));
+}
+
+void IcomFullControllerWindow::refreshReadouts()
+{
+    if (!m_engine || !m_modeLabel)
+        return;
+    const IcomRadioState &s = m_engine->state();
+    if (m_ntpLabel && s.timeServerStatus >= 0) {
+        static const char *const kTimeServer[] = {QT_TR_NOOP("Time server not accessed"),
+                                                  QT_TR_NOOP("Time update succeeded"), QT_TR_NOOP("Time update failed")};
+        m_ntpLabel->setText(tr(kTimeServer[s.timeServerStatus]));
+    }
+    if (!m_agcLabel)
+        return;
+    const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
+    const QString notch = m_model == IcomModel::IC705 ? notchText705(s) : notchText7300(s, m_modeLabel->text());
+    if (m_agcLabel->text() != agc && (m_model != IcomModel::IC705 || s.agcTimeIndex >= 0))
+        m_agcLabel->setText(agc);
+    if (m_notchLabel->text() != notch && !notch.isEmpty())
+        m_notchLabel->setText(notch);
 }
 
 void IcomFullControllerWindow::refreshLamps()
@@ -1235,10 +1429,17 @@ void IcomFullControllerWindow::pickRegister(int index)
         return;
     const memories::IcomStackChoice &c = offered[index];
     if (m_model == IcomModel::IC705) {
-        // All at the tail, in the order the radio must take them, then read back.
+        // Frequency, mode and data at the tail; duplex and then its offset go
+        // to the head, so the radio takes the offset first, then the duplex
+        // direction, then what was waiting. Then read back.
         for (const QByteArray &f : memories::ic705::stackPickFrames(m_engine->icomAddress(), c,
-                                                                     m_engine->profile().selectedVfoBy25))
-            m_engine->addDataToSend(f);
+                                                                     m_engine->profile().selectedVfoBy25)) {
+            const quint8 command = f.size() > 4 ? quint8(f[4]) : 0;
+            if (command == 0x0F || command == 0x0D)
+                m_engine->addDataToSendNow(f);
+            else
+                m_engine->addDataToSend(f);
+        }
         m_engine->askModeAndQrg();
         return;
     }

@@ -28,7 +28,9 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
+class QTabBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
@@ -205,6 +207,16 @@ protected:
     void addBreakIn(QGridLayout *grid, int row, int column, int span);
     // The memory pop-up and stepper (IC-7300, IC-7610): channels 1..99, P1, P2.
     void addMemorySelector(QGridLayout *grid, int row, int column);
+    // A channel reply while the selector claims them: shown on the panel.
+    bool showMemoryForControls(const QByteArray &packet);
+    // The IC-9700's box titles: which band each box shows, the scope's state.
+    void refreshBoxTitles9700();
+    // AGC time and notch of the IC-7300 and IC-705.
+    void refreshReadouts();
+    // The radio's GPS or stored position: seven labels (IC-9700) or one line
+    // (IC-705).
+    void addPositionLabels(QGridLayout *grid, int row, int column);
+    void showPosition();
     void addWeatherPort(QGridLayout *grid, int row, int column);
     void addDvMonitorButton(QGridLayout *grid, int row, int column);
     void addOwnPositionButton(QGridLayout *grid, int row, int column);
@@ -264,6 +276,13 @@ private:
     std::optional<IcomClockFrames> m_clockFrames;
     int m_lastMode = -1, m_lastData = -1;
     QComboBox *m_weatherPort = nullptr;
+    QComboBox *m_memoryPopup = nullptr;
+    QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
+    QLabel *m_ntpLabel = nullptr;                           // IC-7610
+    QTabBar *m_scopeTab = nullptr;
+    QHash<QString, QPointer<QGroupBox>> m_titledBoxes;  // IC-9700
+    QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line
+    QLabel *m_memoryName = nullptr;  // the chosen channel's contents
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
     IcomDvMonitorHost *m_dvHost = nullptr;

@@ -167,6 +167,7 @@ void WinIC9700_Full_Controller::addModelControls()
     addKeyEditorButton(settings, 0, 4);
     addDvMonitorButton(settings, 1, 4);
     addOwnPositionButton(settings, 2, 4);
+    addPositionLabels(addSection(QStringLiteral("Position"), tr("Position"), kSectionRowLevel + 2, 0, 1, 3), 0, 0);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});
 }
@@ -243,6 +244,8 @@ void WinIC7610_Full_Controller::addModelControls()
     addControl(memories, 1, 0, QStringLiteral("V>M"), IcomControl::VfoToMem);
     addControl(memories, 1, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addStackEditorButtons(memories, 2, 0);
+    addSection(QStringLiteral("QuickMem"), tr("Quick memories"), kSectionRowLevel + 2, 0, 1, 3)
+        ->addWidget(new memories::IcomQuickMemoryPanel(*engine()), 0, 0);
 
     // This radio keeps its switches as 0 and 1.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);
@@ -381,6 +384,7 @@ void WinIC705_Full_Controller::addModelControls()
     addKeyEditorButton(settings, 3, 0);
     addDvMonitorButton(settings, 3, 1);
     addWeatherPort(settings, 4, 0);
+    addPositionLabels(settings, 5, 0);
 
     if (runs()) {
         m_desk = new memories::ic705::Ic705MemoryDesk(*engine(), *runs(), engine()->runClock(), this);
@@ -457,9 +461,9 @@ void WinIC7300_Full_Controller::addModelControls()
     addControl(memories, 0, 0, QStringLiteral("MEM"), IcomControl::Mem);
     addControl(memories, 0, 1, QStringLiteral("M>V"), IcomControl::MemToVfo);
     addMemorySelector(memories, 1, 0);
-    addStackEditorButtons(memories, 3, 0);
-    // Below the selector, its "Memory Manager…" key and the stack keys.
-    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 4, 0, 1, 2);
+    addStackEditorButtons(memories, 4, 0);
+    // Below the selector, its name label, its "Memory Manager…" key and the stack keys.
+    memories->addWidget(new rig::memories::IcomQuickMemoryPanel(*engine()), 5, 0, 1, 2);
 
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 1, 1, 2);
     addOptionBoxes(settings, 0, 0,

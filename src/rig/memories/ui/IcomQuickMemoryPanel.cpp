@@ -11,9 +11,9 @@
 
 namespace tvk::rig::memories {
 
-QuickMemoryTableModel::QuickMemoryTableModel(IcomModel model, QList<TrxMemoryIcom> &list, QObject *parent)
+QuickMemoryTableModel::QuickMemoryTableModel(IcomModel model, QList<TrxMemoryIcom_2> &list, QObject *parent)
     : QAbstractTableModel(parent), m_model(model), m_list(list),
-      m_columns(model == IcomModel::IC7300 ? QStringList{"vfoA", "vfoB", "mode"} : QStringList{"vfoA", "offset", "mode"})
+      m_columns(model != IcomModel::IC9700 ? QStringList{"vfoA", "vfoB", "mode"} : QStringList{"vfoA", "offset", "mode"})
 {
 }
 
@@ -115,7 +115,10 @@ bool IcomQuickMemoryPanel::recall(int row)
 {
     if (!m_engine || row < 0 || row >= m_list.size())
         return false;
-    for (const QByteArray &body : quickMemoryRecallBodies(m_model, m_list[row]))
+    const QuickMemoryRecall r = quickMemoryRecallBodies(m_model, m_list[row]);
+    for (auto b = r.ahead.crbegin(); b != r.ahead.crend(); ++b)
+        m_engine->addDataToSendNow(m_engine->frame(*b));
+    for (const QByteArray &body : r.queued)
         m_engine->addDataToSend(m_engine->frame(body));
     m_table->clearSelection();
     return true;

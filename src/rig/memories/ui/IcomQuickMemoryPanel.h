@@ -1,5 +1,5 @@
 #pragma once
-// The quick memories of the IC-9700 and IC-7300 windows ("tableMemories"):
+// The quick memories of the IC-9700, IC-7610 and IC-7300 windows ("tableMemories"):
 // the newest first, kept in the settings after every change; "+" takes the
 // radio's state, "−" drops the selected rows, a double click recalls one.
 #include <QAbstractTableModel>
@@ -19,7 +19,7 @@ using icom::IcomModel;
 class QuickMemoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    QuickMemoryTableModel(IcomModel model, QList<TrxMemoryIcom> &list, QObject *parent = nullptr);
+    QuickMemoryTableModel(IcomModel model, QList<TrxMemoryIcom_2> &list, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -28,7 +28,7 @@ public:
 
 private:
     IcomModel m_model;
-    QList<TrxMemoryIcom> &m_list;
+    QList<TrxMemoryIcom_2> &m_list;
     QStringList m_columns;
 };
 
@@ -40,7 +40,7 @@ public:
     QTableView *table() const { return m_table; }
     QPushButton *addButton() const { return m_add; }
     QPushButton *deleteButton() const { return m_delete; }
-    const QList<TrxMemoryIcom> &memories() const { return m_list; }
+    const QList<TrxMemoryIcom_2> &memories() const { return m_list; }
     // False while the radio has reported no frequency.
     bool addMemory();
     void deleteSelected();
@@ -52,7 +52,7 @@ private:
 
     QPointer<icom::IcomEngine> m_engine;
     IcomModel m_model;
-    QList<TrxMemoryIcom> m_list;
+    QList<TrxMemoryIcom_2> m_list;
     QuickMemoryTableModel *m_tableModel = nullptr;
     QTableView *m_table = nullptr;
     QPushButton *m_add = nullptr, *m_delete = nullptr;

@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomModes.h"
+#include "rig/icom/IcomProfile.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/icom/ui/IcomFullControllerWindow.h"
 #include "rig/icom/ui/IcomLamps.h"
@@ -303,11 +306,15 @@ void IcomScopeFeeder::reportReceivers()
             w->newRealBandWidthKhzMain(real);
         }
     }
-    // The IC-7300's labels keep their text until its scope window exists.
+    // The IC-7300 shows the selected filter's width until its scope window
+    // exists, and the width narrowed by the passband tuning from then on.
     if (m_radio == ScopeRadio::IC705 && s.filterWidthIndex >= 0) {
         if (m_widthLabels[0])
             m_widthLabels[0]->setText(icom::passband705(s, modeMain).label);
-    } else if (s.filterWidthIndex >= 0 && (m_radio != ScopeRadio::IC7300 || anyWindow)) {
+    } else if (m_radio == ScopeRadio::IC7300 && !anyWindow) {
+        if (m_widthLabels[0] && s.filterWidthIndex >= 0)
+            m_widthLabels[0]->setText(icom::filterWidthText7300(s));
+    } else if (s.filterWidthIndex >= 0) {
         writePassbandLabels(width, real, shift, mode, m_radio == ScopeRadio::IC7610 && sub);
     }
 }
@@ -325,6 +332,18 @@ void IcomScopeFeeder::frequencySet(double kHz, bool isForMain)
 {
     if (!m_engine || !(kHz >= 10.0))
         return;
+    if (m_radio == ScopeRadio::IC9700) {
+        // The click tunes the band its scope shows; the selection comes back.
+        const bool subSelected = m_engine->state().subIsSelected;
+        if (isForMain == !subSelected) {
+            m_engine->setVFOA(kHz);
+        } else {
+            isForMain ? m_engine->switchToMain() : m_engine->switchToSub();
+            m_engine->setVFOA(kHz);
+            isForMain ? m_engine->switchToSub() : m_engine->switchToMain();
+        }
+        return;
+    }
     if (m_radio == ScopeRadio::IC7610 && !isForMain)
         m_engine->setVfoB(kHz);
     else
@@ -336,9 +355,14 @@ void IcomScopeFeeder::frequencySet_B(double kHz, bool isForMain)
     if (!m_engine || !(kHz >= 10.0))
         return;
     if (m_radio == ScopeRadio::IC9700) {
-        if (!isForMain)
+        // Only within the band of the active VFO: another band has no
+        // second VFO to take the click.
+        const icom::IcomRadioState &s = m_engine->state();
+        if (!isForMain
+            || icom::scopeEdgeBand(icom::IcomModel::IC9700, kHz)
+                   != icom::scopeEdgeBand(icom::IcomModel::IC9700, s.activeFrequency))
             return;
-        if (m_engine->state().satModeIsOn)
+        if (s.satModeIsOn)
             m_engine->setSatTxFrequency(kHz);
         else
             m_engine->setVfoB(kHz);
@@ -409,6 +433,22 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             });
         }
     }
+    // The four edge pairs of the band the scope shows (tags 1 … 8: lower and
+    // upper edge of each pair).
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("Sub") : QString();
+        auto *row = new QHBoxLayout;
+        for (int tag = 1; tag <= 8; ++tag) {
+            auto *edge = new QLabel;
+            edge->setObjectName(QStringLiteral("textEdge%1%2").arg(side).arg(tag));
+            edge->setProperty("tag", tag);
+            edge->setToolTip(QObject::tr("Fixed edges %1, %2 edge").arg((tag + 1) / 2).arg(tag % 2 ? QObject::tr("lower")
+                                                                                                 : QObject::tr("upper")));
+            row->addWidget(edge);
+            m_edgeFields[size_t(scope)][size_t(tag - 1)] = edge;
+        }
+        grid->addLayout(row, next, 0, 1, 4);
+    }
     static const char *const kSpeeds[] = {"Fast", "Mid", "Slow"};
     for (int scope = 0; scope < receivers(); ++scope, ++next) {
         const QString side = scope ? QStringLiteral("Sub") : QString();
@@ -431,6 +471,32 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
     grid->addWidget(gridLabel, next, 0);
     grid->addWidget(m_gridSlider, next++, 1, 1, 3);
     QObject::connect(m_gridSlider, &QSlider::valueChanged, &m_owner, [this](int v) { m_controls.grid(v); });
+    // Reference level in half-dB steps (tag: the scope); the label follows
+    // the radio's report.
+    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+        const QString side = scope ? QStringLiteral("_Sub") : QString();
+        auto *title = new QLabel(receivers() > 1 ? (scope ? QObject::tr("Sub ref.") : QObject::tr("Main ref."))
+                                                 : QObject::tr("Ref."));
+        auto *slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("sliderReference") + side);
+        slider->setProperty("tag", scope);
+        if (m_radio == ScopeRadio::IC7610)
+            slider->setRange(-60, 20);
+        else
+            slider->setRange(-40, 40);
+        slider->setPageStep(2);
+        auto *value = new QLabel(icom::referenceText(0.0));
+        value->setObjectName(QStringLiteral("labelReference") + side);
+        m_referenceSliders[size_t(scope)] = slider;
+        m_referenceLabels[size_t(scope)] = value;
+        grid->addWidget(title, next, 0);
+        grid->addWidget(slider, next, 1, 1, 2);
+        grid->addWidget(value, next, 3);
+        QObject::connect(slider, &QSlider::valueChanged, &m_owner, [this, scope, value](int v) {
+            value->setText(icom::referenceText(v / 2.0));
+            m_controls.reference(scope, v);
+        });
+    }
     // Scroll modes and the dynamic shift (only in centre mode with scroll).
     for (int scope = 0; scope < receivers(); ++scope, ++next) {
         const QString side = scope ? QStringLiteral("Sub") : QString();
@@ -483,7 +549,9 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
     for (int r = 0; r < receivers(); ++r, ++next) {
         const QString side = receivers() > 1 ? (r ? QStringLiteral("Sub") : QStringLiteral("Main")) : QString();
         auto *width = new QLabel;
-        width->setObjectName(QStringLiteral("labelBandWidth") + side);
+        // The IC-705 names its readout after the filter.
+        width->setObjectName(m_radio == ScopeRadio::IC705 ? QStringLiteral("labelFilterWidth")
+                                                          : QStringLiteral("labelBandWidth") + side);
         m_widthLabels[size_t(r)] = width;
         grid->addWidget(width, next, 0, 1, 2);
         if (m_radio == ScopeRadio::IC7610) {
@@ -513,6 +581,30 @@ void IcomScopeFeeder::refreshScopeControls()
     for (int scope = 0; scope < 2; ++scope)
         if (QCheckBox *c = m_scrollChecks[size_t(scope)])
             c->setChecked((scope ? st.scopeModeSub : st.scopeMode) >= 2);
+    // The main scope's level as the radio reported it (the sub scope's is
+    // not reported back).
+    for (int scope = 0; scope < 2; ++scope) {
+        const auto &pairs = scope ? st.edgePairsSub : st.edgePairs;
+        for (int tag = 1; tag <= 8; ++tag)
+            if (QLabel *f = m_edgeFields[size_t(scope)][size_t(tag - 1)]) {
+                const icom::IcomEdgePair &pair = pairs[size_t((tag - 1) / 2)];
+                const double kHz = tag % 2 ? pair.lower : pair.upper;
+                const QString t = kHz > 0 ? icom::edgeText(kHz) : QObject::tr("No data");
+                if (f->text() != t)
+                    f->setText(t);
+            }
+    }
+    // A level sent from the slider stays until the radio reports another.
+    if (QSlider *r = m_referenceSliders[0]; r && st.referenceLevel != m_reportedReference) {
+        m_reportedReference = st.referenceLevel;
+        const int half = int(std::lround(2.0 * st.referenceLevel));
+        if (r->value() != half) {
+            const QSignalBlocker quiet(r);
+            r->setValue(half);
+        }
+        if (m_referenceLabels[0])
+            m_referenceLabels[0]->setText(icom::referenceText(half / 2.0));
+    }
     for (const LampKey &k : m_lampKeys) {
         if (!k.button)
             continue;

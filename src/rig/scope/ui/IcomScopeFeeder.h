@@ -102,6 +102,10 @@ private:
     std::vector<LampKey> m_lampKeys;
     std::array<QPointer<QCheckBox>, 2> m_scrollChecks{};
     QPointer<QSlider> m_gridSlider;
+    std::array<QPointer<QSlider>, 2> m_referenceSliders{};
+    std::array<QPointer<QLabel>, 2> m_referenceLabels{};
+    double m_reportedReference = 0.0;  // main scope, dB
+    std::array<std::array<QPointer<QLabel>, 8>, 2> m_edgeFields{};
     // Width (and IC-7610 shift) of the main and the sub receiver.
     std::array<QPointer<QLabel>, 2> m_widthLabels{}, m_shiftLabels{};
 };

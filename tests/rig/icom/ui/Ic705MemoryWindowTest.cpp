@@ -397,16 +397,15 @@ TEST_F(Ic705MemoryWindowTest, aPickedBandStackRegisterTunesInOrder)
     fake.commands.clear();
     QTest::mouseClick(second, Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return fake.freqA == 145750.0 && fake.mode == 0x05; }));
-    ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("0D 00 60 00")); }));
+    ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 06 00 00")); }));
+    // The offset and the duplex direction reach the radio first; then
+    // frequency, mode and data in this order.
     QStringList order;
     for (const QString &c : fake.commands)
-        for (const char *p : {"06 05", "25 00", "05 00", "1A 06 00 00", "0F 11", "0D 00 60 00"})
+        for (const char *p : {"0D 00 60 00", "0F 11", "25 00 00", "06 05", "1A 06 00 00"})
             if (c.startsWith(QLatin1String(p)) && !order.contains(QLatin1String(p)))
                 order << QLatin1String(p);
-    ASSERT_GE(order.size(), 5);
-    EXPECT_EQ(order.first(), QStringLiteral("06 05")) << order.join(u',').toStdString();
-    EXPECT_EQ(order.last(), QStringLiteral("0D 00 60 00")) << order.join(u',').toStdString();
-    EXPECT_LT(order.indexOf(QStringLiteral("1A 06 00 00")), order.indexOf(QStringLiteral("0F 11")));
+    EXPECT_EQ(order.join(u',').toStdString(), "0D 00 60 00,0F 11,25 00 00,06 05,1A 06 00 00");
     EXPECT_FALSE(w->engine()->isPollBroken()) << "the poll runs again after the choice";
 }
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/UserDefaults.h"
 #include "rig/core/RigTestSupport.h"
 #include "rig/core/Scheduler.h"
 #include "rig/icom/ui/IcomWindows.h"
@@ -511,19 +512,24 @@ protected:
     ManualScheduler clock;
 };
 
-TEST_F(IcomQuickMemoryTest, keptNewestFirstStoredAndRecalledAtTheTailInOrder)
+TEST_F(IcomQuickMemoryTest, keptNewestFirstStoredAndRecalledInOrder)
 {
     struct Case {
         const char *model;
         int limit;
+        const char *key;
         QStringList reports;
+        QStringList ahead;  // reach the radio before the frames already waiting
         QStringList recall;
     };
     const QList<Case> cases = {
-        {"IC-9700", 20, {"00 00 00 50 45 01", "01 05 01", "0f 12", "0c 00 60 00"},
-         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "0f 12", "0d 00 60 00", "21 01 00", "03", "04"}},
-        {"IC-7300", 13, {"00 00 40 07 14 00", "01 01 02"},
+        {"IC-9700", 20, "TrxMemoriesData_9k7new", {"00 00 00 50 45 01", "01 05 01", "0f 12", "0c 00 60 00"},
+         {"0d 00 60 00", "0f 12"},
+         {"07 00", "06 05 01", "05 00 00 50 45 01", "1a 06 00 00", "21 01 00", "03", "04"}},
+        {"IC-7300", 13, "TrxMemoriesData_7k3new", {"00 00 40 07 14 00", "01 01 02"}, {},
          {"06 01 02", "05 00 40 07 14 00", "1a 06 00 00", "21 01 00", "21 02 00", "03", "04"}},
+        {"IC-7610", 13, "TrxMemoriesData_7610new", {"00 00 40 07 14 00", "26 00 01 01 02"}, {},
+         {"26 00 01 01 02", "25 00 00 40 07 14 00", "21 01 00", "21 02 00", "0f 00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.model);
@@ -536,17 +542,23 @@ TEST_F(IcomQuickMemoryTest, keptNewestFirstStoredAndRecalledAtTheTailInOrder)
         for (int i = 0; i < c.limit + 3; ++i)
             ASSERT_TRUE(panel.addMemory());
         EXPECT_EQ(panel.memories().size(), c.limit) << "the oldest go";
+        EXPECT_FALSE(platform::UserDefaults::standard().objectForKey(QString::fromLatin1(c.key)).isNull());
         IcomQuickMemoryPanel reloaded(*e);
         EXPECT_EQ(reloaded.memories().size(), c.limit) << "kept in the settings";
+        EXPECT_EQ(reloaded.memories().first().dataModeA, panel.memories().first().dataModeA);
 
-        // Frames already waiting stay ahead; the recall follows in order.
+        // Duplex and shift go ahead of the frames already waiting; the rest
+        // follows them in order.
         e->addDataToSend(e->frame(QByteArray::fromHex("1c00")));
         const int waiting = int(e->queuedFrames().size());
         ASSERT_TRUE(panel.recall(0));
         EXPECT_FALSE(panel.recall(c.limit)) << "no such row";
         const QStringList all = queued(*e);
-        EXPECT_EQ(all.mid(0, waiting).last(), QStringLiteral("1c 00"));
-        EXPECT_EQ(all.mid(waiting).join(QLatin1String(" | ")).toStdString(),
+        const int ahead = int(c.ahead.size());
+        EXPECT_EQ(all.mid(0, ahead).join(QLatin1String(" | ")).toStdString(),
+                  c.ahead.join(QLatin1String(" | ")).toStdString());
+        EXPECT_EQ(all.mid(ahead, waiting).last(), QStringLiteral("1c 00"));
+        EXPECT_EQ(all.mid(ahead + waiting).join(QLatin1String(" | ")).toStdString(),
                   c.recall.join(QLatin1String(" | ")).toStdString());
 
         panel.table()->selectRow(0);
@@ -745,7 +757,8 @@ TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
     const qsizetype dup = fake.commands.indexOf(QStringLiteral("0F 10"));
     ASSERT_GE(vfo, 0);
     EXPECT_LT(vfo, qrg);
-    EXPECT_LT(qrg, dup) << "duplex after the frequency, on the chosen VFO";
+    EXPECT_GE(dup, 0);
+    EXPECT_LT(dup, vfo) << "the duplex frame goes ahead of the waiting frames";
     shoot(w, QStringLiteral("WinIC9700-quick-memories"));
     controller.reset();
     settle(50);

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -326,8 +327,8 @@ TEST_F(IcomWindowTest, everySectionPopsOutAloneAndComesHome)
     const QStringList common = {"Active", "Inactive", "Status", "Mode", "Vfo", "Misc", "Ptt", "Level", "Scope",
                                 "Settings", "Macro"};
     const WindowSectionsCase cases[] = {
-        {0, common + QStringList{"Mems", "QuickMem"}, 9, true},
-        {1, common + QStringList{"Band", "Mems", "Memories"}, 10, true},
+        {0, common + QStringList{"Mems", "QuickMem", "Position"}, 9, true},
+        {1, common + QStringList{"Band", "Mems", "Memories", "QuickMem"}, 10, true},
         {2, common + QStringList{"Band", "Tone", "Memories"}, 10, false},
         {3, common + QStringList{"Band", "Memories"}, 9, false},
     };
@@ -737,6 +738,170 @@ TEST_F(IcomWindowTest, theMiniPanelFollowsTheDialTunesAndComesBackNextTime)
     controller.reset();
     settle(50);
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key));
+}
+
+// The radio's GPS position on the panel: seven labels on the IC-9700, one
+// line on the IC-705; a status of 0 shows "GPS is off".
+TEST_F(IcomWindowTest, gpsPositionIsShownOnThePanel)
+{
+    struct Case {
+        WindowModelCase window;
+        int status;  // the status that asks for 23 00
+        const char *label, *shown;
+    };
+    for (const Case &c : {Case{kWindowCases[0], 2, "labelLatitude", "48º8.500'N "},
+                          Case{kWindowCases[2], 1, "labelGps", "GPS: JN58"}}) {
+        SCOPED_TRACE(c.window.model);
+        FakeCivRadio fake;
+        fake.gpsStatus = quint8(c.status);
+        fake.gpsBlock = QByteArray::fromHex("4808500001001134500001000520000100000000");
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        auto *label = w->findChild<QLabel *>(QString::fromLatin1(c.label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(runUntil([&] { return label->text().startsWith(QString::fromUtf8(c.shown)); }, 5000))
+            << label->text().toStdString();
+        if (c.status == 2) {
+            EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelLocationSource"))->text(), QStringLiteral("External GPS"));
+        }
+        fake.gpsStatus = 0;
+        QLabel *source = c.status == 2 ? w->findChild<QLabel *>(QStringLiteral("labelLocationSource")) : label;
+        EXPECT_TRUE(runUntil([&] { return source->text() == QStringLiteral("GPS is off"); }, 5000));
+        controller.reset();
+        settle(50);
+    }
+}
+
+// Box titles that tell what the boxes show: the IC-9700's bands and scope,
+// the IC-705's supply voltage in the window title, the IC-7610's clock
+// setting from its time server.
+TEST_F(IcomWindowTest, titlesAndStatusTextsFollowTheRadio)
+{
+    {
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+        ASSERT_NE(w, nullptr);
+        IcomEngine *e = w->engine();
+        const auto title = [&](const char *section) {
+            auto *box = w->findChild<QGroupBox *>(QStringLiteral("box") + QString::fromLatin1(section));
+            return box ? box->title().toStdString() : std::string("(no box)");
+        };
+        struct Step {
+            const char *reply, *section, *title;
+        };
+        const Step steps[] = {
+            {"07D201", "Active", "Active VFO Sub Band"}, {"07D200", "Active", "Active VFO Main Band"},
+            {"07D200", "Status", "Status"},              {"165A01", "Active", "VFO Main Band (RX)"},
+            {"165A01", "Inactive", "VFO Sub Band (TX)"}, {"07D201", "Status", "Status Sub Band"},
+            {"165A00", "Inactive", "Inactive VFO Main Band"}, {"271000", "Scope", "Scope is Off"},
+            {"271001", "Scope", "Scope Main"},           {"271201", "Scope", "Scope Sub"},
+        };
+        for (const Step &st : steps) {
+            SCOPED_TRACE(st.reply);
+            e->newDataFromTrx_2(QByteArray::fromHex(st.reply));
+            EXPECT_EQ(title(st.section), st.title);
+        }
+        controller.reset();
+        settle(50);
+    }
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+    ASSERT_NE(w, nullptr);
+    w->engine()->newDataFromTrx_2(QByteArray::fromHex("15150204"));  // 204 / 14.8
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("IC-705 - Be active (Supply: 13.8 Volt)"));
+    // Its AGC and notch readouts.
+    for (const char *reply : {"161202", "1A0405", "164100", "164800"})
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelAGC"))->text(), QStringLiteral("AGC Mid: 0.8 s"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelNotch"))->text(), QStringLiteral("Notch: Off"));
+    w->engine()->newDataFromTrx_2(QByteArray::fromHex("164101"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("labelNotch"))->text(), QStringLiteral("Notch: Auto"));
+    controller.reset();
+    settle(50);
+
+    FakeCivRadio fake7610;
+    w = start(fake7610, kWindowCases[1]);
+    ASSERT_NE(w, nullptr);
+    auto *ntp = w->findChild<QLabel *>(QStringLiteral("labelNtpServer"));
+    ASSERT_NE(ntp, nullptr);
+    for (const auto &[reply, text] : {std::pair{"1A0801", "Time update succeeded"}, std::pair{"1A0803", "Time update succeeded"},
+                                      std::pair{"1A0802", "Time update failed"}, std::pair{"1A0800", "Time server not accessed"}}) {
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+        EXPECT_EQ(ntp->text().toStdString(), text) << reply;
+    }
+    controller.reset();
+    settle(50);
+}
+
+// The IC-705's watchdog: the other VFO's readout shows that the radio stopped
+// reporting it.
+TEST_F(IcomWindowTest, ic705OtherVfoShowsNoDataWhenTheRadioFallsSilent)
+{
+    FakeCivRadio fake;
+    fake.freqB = 7074.0;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[2]);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(runUntil([&] { return w->inactiveFrequencyLabel()->plainText() == QStringLiteral("7,074.000"); }, 4000));
+    fake.answers = false;
+    EXPECT_TRUE(runUntil([&] { return w->inactiveFrequencyLabel()->plainText() == QStringLiteral("--  No data  -- "); },
+                         12000))
+        << w->inactiveFrequencyLabel()->plainText().toStdString();
+    controller.reset();
+    settle(50);
+}
+
+// The memory selector of the IC-7300 and IC-7610: the chosen channel's reply
+// is shown in the name label and the pop-up item, not put into the memory
+// list; a blank channel shows "BLANK".
+TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
+{
+    using memories::Memory7k3;
+    using memories::Memory7k6;
+    struct Case {
+        WindowModelCase window;
+        const char *label;
+    };
+    for (const Case &c : {Case{kWindowCases[3], "7,074.0 kHz USB Data"}, Case{kWindowCases[1], "7,074.0 USB-D"}}) {
+        SCOPED_TRACE(c.window.model);
+        const bool is7610 = c.window.profile == FakeCivRadio::Full::IC7610;
+        FakeCivRadio fake;
+        Memory7k3 m3;
+        Memory7k6 m6;
+        m3.channel = m6.channel = 7;
+        m3.isClear = m6.isClear = false;
+        m3.frequencyA = m6.frequencyA = 7074.0;
+        m3.modeIdxA = m6.modeIdxA = 1;
+        m3.dataA = true;
+        m6.dataModeA = 1;
+        m3.name = m6.name = QStringLiteral("FT8       ");
+        const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, m6)
+                                    : *memories::writeMemoryFrame7300(fake.address, m3);
+        fake.memoryStore[QByteArray::fromHex("0007")] = f.mid(8, f.size() - 9);
+
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
+        auto *label = w->findChild<QLabel *>(QStringLiteral("labelMemoryName"));
+        ASSERT_NE(pop, nullptr);
+        ASSERT_NE(label, nullptr);
+        pop->setCurrentIndex(6);
+        emit pop->activated(6);
+        EXPECT_TRUE(label->text().isEmpty()) << "emptied until the channel answers";
+        ASSERT_TRUE(runUntil([&] { return label->text() == QLatin1String(c.label); }))
+            << label->text().toStdString();
+        EXPECT_EQ(pop->itemText(6), QStringLiteral("07: FT8"));
+        EXPECT_TRUE(fake.commands.contains(QStringLiteral("08 00 07")));
+        const bool stored = is7610 ? !w->store().memories7610()[6].isClear : !w->store().memories7300()[6].isClear;
+        EXPECT_FALSE(stored) << "shown on the panel, not put into the memory list";
+
+        pop->setCurrentIndex(99);
+        emit pop->activated(99);
+        ASSERT_TRUE(runUntil([&] { return label->text() == QStringLiteral("BLANK"); }));
+        EXPECT_EQ(pop->itemText(99), QStringLiteral("P1: BLANK"));
+        EXPECT_TRUE(fake.commands.contains(QStringLiteral("1A 00 01 00")));
+        controller.reset();
+        settle(50);
+    }
 }
 
 // The memory manager of the IC-7300 and IC-7610 against the fake over a

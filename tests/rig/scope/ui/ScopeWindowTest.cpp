@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 
 #include "cluster/ui/ViewDxSpots.h"
@@ -311,6 +312,126 @@ TEST_F(ScopeWindowTest, spotsOfTheChosenSourceShowOverTheSpanAndTuneWhenClicked)
     scope.dxSpots()->redrawAllSpots();
     EXPECT_TRUE(scope.dxSpots()->shownSpots().empty());
     scope.deinit();
+}
+
+// The IC-9700's clicks: a left click tunes the band its scope shows and
+// gives the selection back; a right click sets the other VFO only within the
+// active band. The reference slider sends its level and shows the reported one.
+TEST_F(ScopeWindowTest, ic9700ClicksTuneTheScopesBandAndReferenceSliderSends)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    engine->newDataFromTrx_2(QByteArray::fromHex("000000504501"));  // 145,500 kHz
+    ASSERT_EQ(engine->state().activeFrequency, 145500.0);
+    const auto sent = [&](auto act) {
+        const size_t before = engine->queuedFrames().size();
+        act();
+        QStringList out;
+        for (size_t i = before; i < engine->queuedFrames().size(); ++i) {
+            const QByteArray &f = engine->queuedFrames()[i];
+            out << QString::fromLatin1(f.mid(4, f.size() - 5).toHex(' '));
+        }
+        return out.join(u'|').toStdString();
+    };
+    struct Case {
+        const char *what;
+        bool subSelected, forMain, right;
+        double kHz;
+        const char *frames;
+    };
+    const Case cases[] = {
+        {"main scope, main selected", false, true, false, 145100.0, "05 00 00 10 45 01"},
+        {"sub scope, main selected", false, false, false, 435100.0, "07 d1|05 00 00 10 35 04|07 d0"},
+        {"main scope, sub selected", true, true, false, 145100.0, "07 d0|05 00 00 10 45 01|07 d1"},
+        {"sub scope, sub selected", true, false, false, 435100.0, "05 00 00 10 35 04"},
+        {"right click in the active band", false, true, true, 145200.0, "25 01 00 00 20 45 01"},
+        {"right click in another band", false, true, true, 435000.0, ""},
+        {"right click on the sub scope", false, false, true, 145200.0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine->newDataFromTrx_2(QByteArray::fromHex(c.subSelected ? "07D201" : "07D200"));
+        ASSERT_EQ(engine->state().subIsSelected, c.subSelected);
+        engine->newDataFromTrx_2(QByteArray::fromHex("000000504501"));
+        EXPECT_EQ(sent([&] {
+                      c.right ? feeder->frequencySet_B(c.kHz, c.forMain) : feeder->frequencySet(c.kHz, c.forMain);
+                  }),
+                  c.frames);
+    }
+
+    auto *reference = w->findChild<QSlider *>(QStringLiteral("sliderReference"));
+    auto *label = w->findChild<QLabel *>(QStringLiteral("labelReference"));
+    ASSERT_TRUE(reference && label);
+    EXPECT_EQ(sent([&] { reference->setValue(-7); }), "27 19 00 03 50 01");
+    EXPECT_EQ(label->text(), QStringLiteral("-3.5 db"));
+    EXPECT_EQ(sent([&] { reference->setValue(7); }), "27 19 00 03 50 00");
+    // The radio's report moves the slider without sending anything.
+    EXPECT_EQ(sent([&] { engine->newDataFromTrx_2(QByteArray::fromHex("271900105001")); }), "");
+    EXPECT_EQ(reference->value(), -21);
+    EXPECT_EQ(label->text(), QStringLiteral("-10.5 db"));
+
+    // The fixed-edge fields show the pairs the radio reported.
+    engine->newDataFromTrx_2(QByteArray::fromHex("1A0502020000440100004601"));
+    const auto edge = [&](int tag) { return w->findChild<QLabel *>(QStringLiteral("textEdge%1").arg(tag))->text(); };
+    EXPECT_EQ(edge(1), QStringLiteral("144,000.0 kHz"));
+    EXPECT_EQ(edge(2), QStringLiteral("146,000.0 kHz"));
+    EXPECT_EQ(edge(3), QStringLiteral("No data"));
+    controller.reset();
+}
+
+// The IC-7300's panel readouts follow the radio's replies without a scope
+// window: filter width, AGC time, notch and reference level.
+TEST_F(ScopeWindowTest, ic7300ReadoutsFollowTheRadioWithoutAScopeWindow)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[2]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    ASSERT_EQ(feeder->window(0), nullptr);
+    icom::IcomEngine *engine = w->engine();
+    const auto text = [&](const char *name) {
+        auto *l = w->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text().toStdString() : std::string("(no label)");
+    };
+    engine->newDataFromTrx_2(QByteArray::fromHex("010101"));  // USB, filter 1
+    struct Step {
+        const char *reply, *label, *text;
+    };
+    const Step steps[] = {
+        {"1A0309", "labelBandWidth", "Width: 500 Hz"}, {"1A0340", "labelBandWidth", "Width: 3.6 kHz"},
+        {"1A0405", "labelAgc", "AGC: 0.8 s"},          {"1A0400", "labelAgc", "AGC: Off"},
+        {"164800", "labelNotch", "Notch: Off"},        {"164801", "labelNotch", ""},
+        {"140D0138", "labelNotch", "MN: 1700 Hz"},     {"164101", "labelNotch", "Notch: Auto"},
+        {"271900105001", "labelReference", "-10.5 db"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.reply);
+        engine->newDataFromTrx_2(QByteArray::fromHex(s.reply));
+        if (*s.text) {
+            EXPECT_EQ(text(s.label), s.text);
+        }
+    }
+
+    // The scope tab follows the reported mode without sending; the
+    // operator's tab keeps the reported scroll setting.
+    auto *tab = w->findChild<QTabBar *>(QStringLiteral("tabScope"));
+    ASSERT_NE(tab, nullptr);
+    const size_t before = engine->queuedFrames().size();
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140003"));
+    EXPECT_EQ(tab->currentIndex(), 0);
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140002"));
+    EXPECT_EQ(tab->currentIndex(), 1);
+    EXPECT_EQ(engine->queuedFrames().size(), before) << "a reported mode asks for nothing";
+    tab->setCurrentIndex(0);
+    ASSERT_FALSE(engine->queuedFrames().empty());
+    const QByteArray &f = engine->queuedFrames().front();
+    EXPECT_EQ(f.mid(4, f.size() - 5).toHex(' '), QByteArray("27 14 00 03")) << "fixed with scroll, at the head";
+    controller.reset();
 }
 
 TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
