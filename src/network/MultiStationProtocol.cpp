@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace tvk::network::protocol {
 
@@ -188,6 +189,16 @@ QList<QByteArray> DocumentSplitter::feed(const QByteArray &bytes)
         m_searchFrom = 0;
         if (!doc.trimmed().isEmpty())
             out.append(doc);
+    }
+    // A document whose closing root tag has arrived is complete: it is taken
+    // now, and the delimiter that follows in a later read adds an empty piece.
+    qsizetype tail = m_buffer.size();
+    while (tail > 0 && std::isspace(static_cast<unsigned char>(m_buffer.at(tail - 1))))
+        --tail;
+    if (QByteArrayView(m_buffer).first(tail).endsWith("</Tavrikon>")) {
+        out.append(m_buffer);
+        m_buffer.clear();
+        m_searchFrom = 0;
     }
     if (m_buffer.size() > m_max) {
         m_buffer.clear();

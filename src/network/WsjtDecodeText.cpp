@@ -11,9 +11,10 @@ bool checkIfCall(QString word)
     word.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
     if (word.startsWith(QLatin1String("RR73")) || word.size() < 4 || word.size() > 10)
         return false;
-    const qsizetype slash = word.indexOf(QLatin1Char('/'));
-    if (slash >= 1 && slash <= 3)
-        return true;
+    // Any "/" in second to fourth place counts, not only the first one.
+    for (qsizetype i = 1; i <= 3; ++i)
+        if (word.at(i) == QLatin1Char('/'))
+            return true;
     return word.at(1).isDigit() || word.at(2).isDigit();
 }
 

@@ -136,6 +136,9 @@ TEST(MultiStationProtocol, DocumentSplitterCutsAtTheDelimiter)
         {"two documents in one read", {both}, 2, 0},
         {"one document over three reads", {a.left(10), a.mid(10, 30), a.mid(40) + b}, 2, 0},
         {"delimiter cut in two", {a.left(a.size() - 4), a.right(4)}, 1, 0},
+        {"closing tag before the delimiter's read", {a.chopped(11)}, 1, 0},
+        {"delimiter alone after the closing tag", {a.chopped(11), a.right(11)}, 1, 0},
+        {"delimiter and the next document after the closing tag", {a.chopped(11), a.right(11) + b}, 2, 0},
         {"ping echo before a document", {"Ping" + a}, 1, 1},
         {"ping echo cut before a document", {"Pi", "ng" + a + "Ping"}, 1, 2},
     };

@@ -41,7 +41,7 @@ TEST(WsjtDecodeText, MessagesGiveCallLocatorTargetAndMarks)
 
 TEST(WsjtDecodeText, CheckIfCall)
 {
-    for (const char *yes : {"K1AB", "DL1ABC", "<DL1ABC>", "EA8/DL1ABC", "VK/K1AB", "FN42"})
+    for (const char *yes : {"K1AB", "DL1ABC", "<DL1ABC>", "EA8/DL1ABC", "VK/K1AB", "FN42", "/P/ABC"})
         EXPECT_TRUE(checkIfCall(QString::fromLatin1(yes))) << yes;
     for (const char *no : {"RR73", "73", "ABCD", "RRR", "DL1ABCDEFGHI", "TNX", "3DA0XYZ"})
         EXPECT_FALSE(checkIfCall(QString::fromLatin1(no))) << no;
