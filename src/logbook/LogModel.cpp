@@ -285,6 +285,12 @@ bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariant
             qWarning("Error while updating %s: %s", what, qPrintable(db.errorMessage()));
             qWarning("Error: %s", qPrintable(db.errorMessage()));
             qWarning("%s: %s", statementLabel, qPrintable(statement));
+        } else if (db.changes() < 1) {
+            // The QSO went meanwhile (deleted here or by another station): the
+            // change was stored nowhere, and nobody may be told it was.
+            ok = false;
+            qWarning("Error while updating %s: the QSO (row %lld) is no longer in the logbook", what,
+                     qlonglong(values.value(values.size() - 1).toLongLong()));
         }
     });
     return ok;

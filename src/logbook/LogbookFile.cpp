@@ -1,5 +1,6 @@
 #include "logbook/LogbookFile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -395,14 +396,22 @@ bool checkIfLogFile(const QString &path, QString *refusal)
     sqlite3_busy_timeout(db.handle(), 5000);
     // No value of a file from others is read whole when it is over-long.
     sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
+    // A damaged file is named as such, not left to look like some other kind of file.
+    auto damaged = [&] {
+        if ((db.errorCode() & 0xff) == SQLITE_CORRUPT && refusal)
+            *refusal = QCoreApplication::translate("ForeignFileCheck", "The file is damaged: %1.").arg(db.errorMessage());
+        return false;
+    };
     {
         sql::Statement st(db.handle(), QStringLiteral("select * from prefs where entry='appname'"));
-        if (!st.isValid() || st.step() != SQLITE_ROW || st.text(1) != QLatin1String("Tavrikon"))
+        if (!st.isValid() || st.step() != SQLITE_ROW)
+            return damaged();
+        if (st.text(1) != QLatin1String("Tavrikon"))
             return false;
     }
     sql::Statement st(db.handle(), QStringLiteral("select * from prefs where entry='dbversion'"));
     if (!st.isValid() || st.step() != SQLITE_ROW)
-        return false;
+        return damaged();
     const QString text = st.text(1);
     bool isInt = false;
     const int v = text.trimmed().toInt(&isInt);

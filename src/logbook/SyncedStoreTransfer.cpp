@@ -126,7 +126,8 @@ bool importMultiMediaFromLogbookFile(MyCoreData &store, const QString &path)
     QList<MediaDataSet> records;
     {
         sql::Statement st(db.handle(), QStringLiteral("select callsign, name, data, type, datetime from data"));
-        while (st.isValid() && st.step() == SQLITE_ROW) {
+        int rc = SQLITE_DONE;
+        while (st.isValid() && (rc = st.step()) == SQLITE_ROW) {
             MediaDataSet m;
             m.callsign = st.isNull(0) ? QString(QLatin1String("")) : st.text(0);
             m.fileName = st.isNull(1) ? QString(QLatin1String("")) : st.text(1);
@@ -134,6 +135,12 @@ bool importMultiMediaFromLogbookFile(MyCoreData &store, const QString &path)
             m.mimeType = st.isNull(3) ? QString(QLatin1String("")) : st.text(3);
             m.dateTime = st.isNull(4) ? QString(QLatin1String("")) : st.text(4);
             records.append(m);
+        }
+        // A file that breaks off part-way (a damaged page) gives nothing rather
+        // than a part that would be taken for all of it.
+        if (rc != SQLITE_DONE) {
+            qWarning("Can't read the media of the logbook file for synced import: %s", qPrintable(db.errorMessage()));
+            return false;
         }
     }
     db.close();

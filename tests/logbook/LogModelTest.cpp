@@ -366,6 +366,28 @@ TEST_F(LogModelTest, RecordUpdateAndSingleField)
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
 }
 
+// A QSO deleted meanwhile (here, or by another station) cannot be changed:
+// the change is stored nowhere, so no write says it was and nobody is told.
+TEST_F(LogModelTest, ChangesToAQsoThatIsGoneFail)
+{
+    QsoClass q = fullQso("VK2AA");
+    const qint64 id = log->saveNewQSOtoLog(q);
+    const QsoClass stored = readBack(id);
+    ASSERT_TRUE(log->deleteQSOs({stored}));
+    recorder->seen.clear();
+    QsoClass edited = stored;
+    edited.name = "Edited";
+    EXPECT_FALSE(log->updateQSO(stored, edited));
+    EXPECT_FALSE(log->updateQsoRecord(stored, edited));
+    EXPECT_FALSE(log->updateLogbookField("qsl", stored, "R"));
+    for (int i = 0; i < 5; ++i) {  // a success would post on the main thread
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(recorder->seen.isEmpty()) << recorder->seen.join(',').toStdString();
+    EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "0");
+}
+
 // Every write reports failure, posts nothing and queues nothing when the file refuses it.
 static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder &recorder, FakeClubLog &clubLog)
 {

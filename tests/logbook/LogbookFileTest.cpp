@@ -184,6 +184,26 @@ TEST(LogbookFile, CheckIfLogFile)
     EXPECT_EQ(LogbookFile::numberOfQsInLogbook(text), 0);
     // Checking never creates a file.
     EXPECT_FALSE(QFile::exists(missing));
+
+    // A damaged logbook says so; a file of another kind is not called damaged.
+    const QString damaged = dir.path() + "/damaged.tavl";
+    QFile::copy(good.path, damaged);
+    const qint64 pageSize = querySingle(damaged, "pragma page_size").toLongLong();
+    const qint64 prefsPage = querySingle(damaged, "select rootpage from sqlite_master where name = 'prefs'").toLongLong();
+    ASSERT_GT(prefsPage, 1);
+    QFile d(damaged);
+    ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+    d.seek((prefsPage - 1) * pageSize);
+    d.write(QByteArray(int(pageSize), '\xA5'));
+    d.close();
+    QString refusal;
+    EXPECT_FALSE(LogbookFile::checkIfLogFile(damaged, &refusal));
+    EXPECT_TRUE(refusal.startsWith("The file is damaged: ")) << refusal.toStdString();
+    for (const QString &p : {text, foreign}) {
+        refusal.clear();
+        EXPECT_FALSE(LogbookFile::checkIfLogFile(p, &refusal));
+        EXPECT_EQ(refusal, QString()) << p.toStdString();
+    }
 }
 
 // A logbook from someone else may carry SQL of its maker, columns the

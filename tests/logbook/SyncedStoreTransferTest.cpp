@@ -156,4 +156,41 @@ TEST_F(SyncedStoreTransferTest, AFailedExportLeavesNoFile)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.partial*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A file that breaks off part-way (a damaged page) is refused whole: a part
+// taken for all of it would lose the rest without a word, and the import
+// again after a repair would double what came in the first time.
+TEST_F(SyncedStoreTransferTest, AFileDamagedPartWayIsRefusedWhole)
+{
+    ASSERT_TRUE(execSql(file.path, "insert into logbook (callsign, band, mode, datetime, dxccadif, note) "
+                                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                                   "select 'K' || i, '20m', 'CW', printf('2025-01-01 %02d:%02d:%02d', i / 3600, "
+                                   "i / 60 % 60, i % 60), 291, hex(randomblob(100)) from n"));
+    ASSERT_TRUE(execSql(file.path, "insert into data (callsign, type, name, datetime, data) "
+                                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                                   "select 'DL0ABC', 'image/png', 'card' || i || '.png', '2024-03-01 12:00:00', "
+                                   "randomblob(3000) from n"));
+    ASSERT_TRUE(execSql(file.path, "pragma wal_checkpoint(truncate)"));
+    auto damaged = [&](const char *table) {
+        const QString copy = dir.filePath(QStringLiteral("damaged-%1.tavl").arg(QLatin1String(table)));
+        EXPECT_TRUE(QFile::copy(file.path, copy));
+        const qint64 pageSize = querySingle(copy, QStringLiteral("pragma page_size")).toLongLong();
+        // A leaf of the table well inside it: rows before it are read first.
+        const qint64 page = querySingle(copy, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                                             "pagetype = 'leaf' order by pageno limit 1 offset 20")
+                                                  .arg(QLatin1String(table)))
+                                .toLongLong();
+        EXPECT_GT(page, 1) << "no page statistics in this SQLite";
+        QFile f(copy);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((page - 1) * pageSize);
+        f.write(QByteArray(int(pageSize), '\xA5'));
+        return copy;
+    };
+    const SyncedImportCount qsos = importQsosFromLogbookFile(*store, damaged("logbook"));
+    EXPECT_FALSE(qsos.ok);
+    EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    EXPECT_FALSE(importMultiMediaFromLogbookFile(*store, damaged("data")));
+    EXPECT_TRUE(store->getAllMedia().isEmpty());
+}
+
 } // namespace
