@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
@@ -216,6 +217,20 @@ QsoList LogModelImportStore::getAllQsosFromTavrikFile(const QString &path, QStri
 
 namespace ForeignLogFiles {
 
+namespace {
+// A read that broke off (a damaged page) takes nothing: half a logbook
+// imported would pass for the whole of it.
+bool readEndedWell(int lastStep, const sql::Connection &db, QString *refusal)
+{
+    if (lastStep == SQLITE_DONE)
+        return true;
+    qWarning("Reading the file broke off: %s", qPrintable(db.errorMessage()));
+    if (refusal)
+        *refusal = QCoreApplication::translate("ForeignFileCheck", "The file is damaged: %1.").arg(db.errorMessage());
+    return false;
+}
+} // namespace
+
 QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal)
 {
     QsoList out;
@@ -231,12 +246,15 @@ QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal)
     if (!st.isValid())
         return out;
     logbook::QsoRowReader reader(dateStyleIndex(), QLocale::system());
-    while (st.step() == SQLITE_ROW) {
+    int step = SQLITE_DONE;
+    while ((step = st.step()) == SQLITE_ROW) {
         QsoClass q = reader.read(st);
         q.rowid = 0;
         q.uuid = QUuid();
         platform::appendLarge(out, std::move(q));
     }
+    if (!readEndedWell(step, db, refusal))
+        return {};
     return out;
 }
 
@@ -301,7 +319,8 @@ QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLo
     sql::Statement st(db.handle(), QStringLiteral("select * from logbook order by datetime"));
     if (!st.isValid())
         return out;
-    while (st.step() == SQLITE_ROW) {
+    int step = SQLITE_DONE;
+    while ((step = st.step()) == SQLITE_ROW) {
         QsoClass q;
         // Contest logs keep UTC; the logbook record gets the logbook's own text.
         const QString stored = textOf(st, 1);
@@ -377,6 +396,8 @@ QsoList getAllQsosFromContestFile(const QString &path, logbook::LogModel &openLo
         }
         out.append(q);
     }
+    if (!readEndedWell(step, db, refusal))
+        return {};
     return out;
 }
 

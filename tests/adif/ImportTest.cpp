@@ -14,6 +14,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/SqliteDb.h"
 #include "platform/UserDefaults.h"
+#include "support/LogbookGenerator.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -408,6 +409,27 @@ TEST_F(ImportRun, ContestLogFileIsReadAndImported)
     ASSERT_TRUE(makeContestLog(v2, QStringLiteral("2"), QString(), QString()));
     EXPECT_FALSE(ForeignLogFiles::checkIfContestLogFile(v2));
     EXPECT_TRUE(ForeignLogFiles::getAllQsosFromContestFile(v2, *log).isEmpty());
+}
+
+// A logbook file damaged in the middle passes the quick check at opening but
+// breaks off while its QSOs are read: nothing of it is taken (half a
+// logbook would pass for the whole) and the reason is given.
+TEST_F(ImportRun, ALogbookFileDamagedInTheMiddleIsTakenWholeOrNotAtAll)
+{
+    const QString path = files.path() + QStringLiteral("/damaged.tavl");
+    QString error;
+    ASSERT_TRUE(test::makeGeneratedLogbook(path, 20000, &error)) << error.toStdString();
+    QString refusal;
+    EXPECT_EQ(ForeignLogFiles::getAllQsosFromTavrikFile(path, &refusal).size(), 20000);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() / 2));
+    ASSERT_EQ(f.write(QByteArray(16 * 1024, '\xAA')), 16 * 1024);
+    f.close();
+    ASSERT_TRUE(logbook::LogbookFile::checkIfLogFile(path));  // the damage is past the quick check
+    refusal.clear();
+    EXPECT_TRUE(ForeignLogFiles::getAllQsosFromTavrikFile(path, &refusal).isEmpty());
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The file is damaged: "))) << refusal.toStdString();
 }
 
 // A contest log with SQL of its maker in it is not read at all; the import
