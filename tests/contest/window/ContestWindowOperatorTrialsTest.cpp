@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "contest/window/C_Udp.h"
 #include "contest/window/ContestWindowTestSupport.h"
 
 using namespace tvk::contest;
@@ -77,6 +78,15 @@ TEST_F(ContestWindowOperatorTrials, ABandPickedByHandTakesTheFrequencyAlong)
         EXPECT_EQ(w->textFrequency->text(), kHz(p.shown));
         EXPECT_DOUBLE_EQ(w->activeQSO.qrg, p.shown);
         EXPECT_EQ(w->activeQSO.band.toStdString(), p.band);
+        if (p.typed)
+            continue;
+        // The other stations hear of the frequency the band moved to.
+        const auto &events = static_cast<RecordingContestUdp &>(w->udp()).events;
+        double heard = 0.0;
+        for (const RecordingContestUdp::Event &e : events)
+            if (e.kind == RecordingContestUdp::Event::Qrg)
+                heard = e.kHz;
+        EXPECT_DOUBLE_EQ(heard, p.shown);
     }
     // A QSO typed now goes to the log with the band and frequency shown.
     w->popBand->setCurrentText(QStringLiteral("2m"));
