@@ -140,6 +140,10 @@ ContestImportResult ContestImportSession::run(Contests &module, C_LogModel &stor
                 sink.say(QStringLiteral("\n"), MessageRole::Label);
             } else {
                 C_QsoClass q = C_QsoClass::fromContestAdifQso(read);
+                // Calls and prefixes are kept in upper case as typed ones are, so a
+                // call written in lower case by another program is no new station.
+                q.callsign = q.callsign.toUpper();
+                q.prefix = q.prefix.toUpper();
                 if (!adx && q.station.isEmpty())
                     q.station = stationName;
                 module.makePossMultiInfos(q);

@@ -261,6 +261,27 @@ TEST(ContestImport, StationNameOnlyForAdifAndTheLastReadWins)
     EXPECT_EQ(rows[1].station, QStringLiteral("SHACK-PC"));
 }
 
+TEST(ContestImport, CallsInLowerCaseAreStoredAsTypedOnesAre)
+{
+    for (const bool adx : {false, true}) {
+        SCOPED_TRACE(adx ? "ADX" : "ADIF");
+        ModuleHarness h(importWpx(), kImportWpxInEurope);
+        ImportMessages m;
+        ContestImportSession session;
+        const std::vector<ImportRec> recs{ImportRec{.call = "ua9aa"}, ImportRec{.call = "UA9AA", .minute = 1}};
+        ASSERT_EQ(session.checkData(adx ? adxFile(recs) : adifFile(recs), adx, m.sink()), 2);
+        EXPECT_EQ(session.run(h.module(), *h.store(), QStringLiteral("SHACK-PC"), m.sink()).stored, 2);
+        const C_QsoList rows = h.rows();
+        ASSERT_EQ(rows.size(), 2);
+        for (const C_QsoClass &q : rows) {
+            EXPECT_EQ(q.callsign.toStdString(), "UA9AA");
+            EXPECT_EQ(q.prefix.toStdString(), "UA9");
+        }
+        EXPECT_FALSE(rows[0].dupe);
+        EXPECT_TRUE(rows[1].dupe) << "the same station once more";
+    }
+}
+
 TEST(ContestImport, FileChecksBeforeReading)
 {
     QTemporaryDir dir;

@@ -4,6 +4,8 @@
 // TAVRIKON_SCREENSHOTS=<folder> it leaves pictures of each stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -146,7 +148,10 @@ TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
     logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));  // the dupe
     ASSERT_EQ(w->allQSOs().size(), 3);
     const RecordingContestUdp &udp = static_cast<RecordingContestUdp &>(w->udp());
-    EXPECT_EQ(udp.events.size(), 3);
+    // Each logged QSO is reported (the band picked first moved the frequency, which is reported too).
+    EXPECT_EQ(std::count_if(udp.events.begin(), udp.events.end(),
+                            [](const RecordingContestUdp::Event &e) { return e.kind == RecordingContestUdp::Event::Logged; }),
+              3);
     EXPECT_EQ(w->logTableModel()->rowCount(), 3);
     const C_QsoList stored = w->myLog()->getAllQsos().value();
     ASSERT_EQ(stored.size(), 3);

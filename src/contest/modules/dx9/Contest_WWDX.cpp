@@ -148,7 +148,12 @@ BannerReply Contest_WWDX::checkForCallsign(C_QsoClass &qso)
 
 std::optional<QString> Contest_WWDX::nextNumberToSendFor(const C_QsoClass &)
 {
-    return settings().value(QStringLiteral("MyCqZone"));
+    // The own zone; a log made without one still has it as the exchange to
+    // send (the new-contest dialog fills that with the zone), and without
+    // either nothing could be saved.
+    const Settings s = settings();
+    const QString zone = s.value(QStringLiteral("MyCqZone")).trimmed();
+    return zone.isEmpty() ? s.value(QStringLiteral("ExchangeToSend")).trimmed() : zone;
 }
 
 std::optional<QString> Contest_WWDX::getSuggestedRxNumber(const C_QsoClass &qso)

@@ -690,6 +690,18 @@ void C_WInMain_Controller::popModeChanged()
 void C_WInMain_Controller::popBandChanged()
 {
     activeQSO.band = popBand->currentText();
+    // A band picked by hand moves the frequency to the band's lower edge
+    // unless it already lies on it (as the radio's does when it changed the
+    // band), so no QSO goes to the log with the band of one and the
+    // frequency of another. The broadcaster hears of it, the radio is not told.
+    const double lowest = common::MyCommonFucs::mBand2qrg(activeQSO.band);
+    if (lowest > 0.0 && bandOfFrequency(activeQrg) != activeQSO.band) {
+        activeQrg = lowest;
+        activeQSO.qrg = lowest;
+        textFrequency->setText(QLocale().toString(lowest, 'f', 1));
+        colourFrequencyField(lowest, popMode->currentText());
+        m_udp->setQrg_1(lowest);
+    }
     putNumberToSend();
     makeDataForCallCheck();
     updateGridMap();

@@ -4,6 +4,8 @@
 // buttons, the chart jobs and windows, the multiplier windows, the
 // continents, countries and calls windows, the all-multipliers panel and
 // the dupe-check reset.
+#include <algorithm>
+
 #include "common/ui/FixedPitchFont.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 
@@ -69,6 +71,7 @@ void C_WInMain_Controller::showStatisticsColumns(const QList<TableColumn> &colum
         header->setData(Qt::UserRole + 1, int(c.cellAlignment));
         header->setTextAlignment(c.headerAlignment);
         tableStatistic->setHorizontalHeaderItem(i, header);
+        header->setData(Qt::UserRole + 2, int(c.width));
         if (c.width > 0)
             tableStatistic->setColumnWidth(i, int(c.width));
     }
@@ -114,6 +117,16 @@ void C_WInMain_Controller::statCountFinished(const QVariant &object)
                 item->setTextAlignment(Qt::Alignment(header->data(Qt::UserRole + 1).toInt()) | Qt::AlignVCenter);
             tableStatistic->setItem(row, column, item);
         }
+    }
+    // The module's widths are the least a column gets: a figure wider than
+    // its column in this font ("100.0 %") widens it rather than being cut.
+    for (int column = 0; column < tableStatistic->columnCount(); ++column) {
+        const QTableWidgetItem *header = tableStatistic->horizontalHeaderItem(column);
+        int given = header ? header->data(Qt::UserRole + 2).toInt() : 0;
+        if (given <= 0)
+            given = tableStatistic->columnWidth(column);
+        const int needed = static_cast<const QAbstractItemView *>(tableStatistic)->sizeHintForColumn(column);
+        tableStatistic->setColumnWidth(column, std::max(given, needed));
     }
     fitStatisticsTable();
 }

@@ -1,6 +1,7 @@
 // The contest window's set-up, settings, timers and shutdown.
 #include "common/ui/FixedPitchFont.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/ContestFilePanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,7 +105,7 @@ C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platf
         box->open();
     };
     askForContestFile = [this](std::function<void(const QString &)> done) {
-        auto *panel = new QFileDialog(this, tr("Select a log file"));
+        auto *panel = makeContestFilePanel(this, tr("Select a log file"));
         panel->setNameFilter(QStringLiteral("*.vexl"));
         panel->setFileMode(QFileDialog::ExistingFile);
         panel->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,5 @@
 #include "contest/window/ui/C_WinSelect.h"
+#include "contest/window/ui/ContestFilePanel.h"
 
 #include "common/MyCommonFucs.h"
 #include "common/ui/Widgets.h"
@@ -40,7 +41,7 @@ QString titleOrEmpty(const QComboBox *pop) { return pop->currentIndex() < 0 ? QS
 
 void showSavePanel(QWidget *parent, std::function<void(const QString &)> done)
 {
-    auto *panel = new QFileDialog(parent, selectTr("Select the location and a contest log filename"));
+    auto *panel = makeContestFilePanel(parent, selectTr("Select the location and a contest log filename"));
     panel->setObjectName(QStringLiteral("contestSavePanel"));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);

@@ -1,4 +1,5 @@
 #include "contest/window/ui/C_Win_Adif_Import_Controller.h"
+#include "contest/window/ui/ContestFilePanel.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ C_Win_Adif_Import_Controller::C_Win_Adif_Import_Controller(QWidget *parent)
     connect(m_startTimer, &QTimer::timeout, this, &C_Win_Adif_Import_Controller::requestFile);
 
     askForFile = [this](std::function<void(const QString &)> done) {
-        auto *panel = new QFileDialog(this, tr("Import ADIF"));
+        auto *panel = makeContestFilePanel(this, tr("Import ADIF"));
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setFileMode(QFileDialog::ExistingFile);
         panel->setNameFilter(tr("ADIF files (*.adi *.adif *.adx)"));

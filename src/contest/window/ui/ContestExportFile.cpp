@@ -1,4 +1,5 @@
 #include "contest/window/ui/ContestExportFile.h"
+#include "contest/window/ui/ContestFilePanel.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -16,6 +17,7 @@ QString askContestExportPath(QWidget *parent, const QStringList &suffixes)
         patterns << QStringLiteral("*.") + s;
     const QString filter = patterns.join(QLatin1Char(' '));
     QFileDialog dialog(parent);
+    typeFilesByExtensionOnly(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);

@@ -247,6 +247,20 @@ TEST_F(WwdxModule, SendsTheOwnZoneAndSuggestsFromTheLogElseTheLookup)
     ModuleHarness h(wwdxFactory(), kWwdxInGermany);
     Contests &m = h.module();
     EXPECT_EQ(m.nextNumberToSendFor(h.record({})), QStringLiteral("14"));
+    // A log without the own zone sends its exchange to send; the zone wins where both are there.
+    const struct {
+        const char *zone, *exchange, *sent;
+    } kSent[] = {{nullptr, "14", "14"}, {"", " 14 ", "14"}, {"5", "14", "5"}, {nullptr, nullptr, ""}};
+    for (const auto &c : kSent) {
+        SettingList settings{{QStringLiteral("MyDxccOrWae"), QStringLiteral("DL")},
+                             {QStringLiteral("MyContinentX"), QStringLiteral("1")}};
+        if (c.zone)
+            settings.push_back({QStringLiteral("MyCqZone"), QString::fromLatin1(c.zone)});
+        if (c.exchange)
+            settings.push_back({QStringLiteral("ExchangeToSend"), QString::fromLatin1(c.exchange)});
+        ModuleHarness other(wwdxFactory(), settings);
+        EXPECT_EQ(other.module().nextNumberToSendFor(other.record({})), QString::fromLatin1(c.sent)) << c.sent;
+    }
     h.save(h.record({.call = "K1ABC", .rx = "4"}));
     // worked before on another band: the zone received then
     EXPECT_EQ(m.getSuggestedRxNumber(h.record({.call = "K1ABC", .band = "40m"})), QStringLiteral("4"));
