@@ -29,6 +29,7 @@
 #include <QMessageBox>
 
 #include "adif/ImportMarker.h"
+#include "common/ui/FileDialogs.h"
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
@@ -144,6 +145,7 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
     };
     askNewLogbookPath = [this](std::function<void(const QString &)> done) {
         auto *dialog = new QFileDialog(m_mainWindow, tr("Select the location and a logbook filename"));
+        common::typeFilesByExtensionOnly(*dialog);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setNameFilter(tr("Logbook (*.tavl)"));

@@ -123,6 +123,7 @@
 #include "rig/keyer/ui/WinCWServices.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
 #include "rig/keyer/ui/WinCwEdit_Controller.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1512,7 +1513,7 @@ void installAreaWindows(AppDelegate &d)
     d.registerAction(QStringLiteral("menuLoadDataClJson"), [](quint64) { service.menuLoadDataClJson(); });
     d.registerAction(QStringLiteral("menuLoadDataMasterScp"), [](quint64) { service.menuLoadDataMasterScp(); });
     d.registerAction(QStringLiteral("menuLoadDataSCP_Custom"), [](quint64) {
-        const QString path = QFileDialog::getOpenFileName(parentWindow(), QObject::tr("Select a SCP text file"),
+        const QString path = common::askOpenFileName(parentWindow(), QObject::tr("Select a SCP text file"),
                                                           QString(), QStringLiteral("*.txt"));
         if (!path.isEmpty())
             service.menuLoadDataSCP_Custom(path);

@@ -25,6 +25,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::app {
 
@@ -165,7 +166,7 @@ bool syncedAlert(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
 void importIntoSyncedLogbook(AppDelegate &d)
 {
     QWidget *parent = d.mainWindow();
-    const QString path = QFileDialog::getOpenFileName(parent, QObject::tr("Select a log file"), QString(),
+    const QString path = common::askOpenFileName(parent, QObject::tr("Select a log file"), QString(),
                                                       QObject::tr("Logbook (*.tavl)"));
     auto store = installedSyncedStore();
     if (path.isEmpty() || !store)
@@ -208,6 +209,7 @@ void exportSyncedLogbookToFile(AppDelegate &d)
 {
     QWidget *parent = d.mainWindow();
     QFileDialog dialog(parent, QObject::tr("Select the location and a logbook filename"));
+    common::typeFilesByExtensionOnly(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QObject::tr("Logbook (*.tavl)"));
     dialog.setDefaultSuffix(QStringLiteral("tavl"));
@@ -264,7 +266,7 @@ void startSyncedJournal()
 void installSyncedLogbookMenus(AppDelegate &d)
 {
     d.registerAction(QStringLiteral("menuLogbookSyncFolder"), [&d](quint64) {
-        const QString chosen = QFileDialog::getExistingDirectory(
+        const QString chosen = common::askExistingFolder(
             d.mainWindow(), QObject::tr("Select the folder your file sync service shares"), syncedFolder());
         if (chosen.isEmpty() || chosen == syncedFolder())
             return;

@@ -18,6 +18,7 @@
 #include "logbook/LogModel.h"
 #include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::adif {
 
@@ -140,6 +141,7 @@ void WinImportAdif_Controller::requestFile()
         return;
     const QString filter = m_importContestFile ? tr("Contest logs (*.vexl)") : tr("ADIF files (*.adi *.adif *.adx)");
     auto *dlg = new QFileDialog(this, tr("Choose a file to import"), QString(), filter);
+    common::typeFilesByExtensionOnly(*dlg);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setFileMode(QFileDialog::ExistingFile);
     connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &path) {

@@ -13,6 +13,7 @@
 #include "logbook/LogModel.h"
 #include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::adif {
 
@@ -64,6 +65,7 @@ void WinImportTVL_Controller::requestFile()
     if (m_running)
         return;
     auto *dlg = new QFileDialog(this, tr("Choose a logbook to import"), QString(), tr("Logbooks (*.tavl)"));
+    common::typeFilesByExtensionOnly(*dlg);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setFileMode(QFileDialog::ExistingFile);
     connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &path) {

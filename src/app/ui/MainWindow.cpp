@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,7 +75,7 @@ bool MainWindow::tryToOpenFile(const QString &path)
 
 void MainWindow::menuOpenLogbook()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select a log file"), QString(),
+    const QString path = common::askOpenFileName(this, tr("Select a log file"), QString(),
                                                       tr("Tavrikon logbook (*.tavl)"));
     if (!path.isEmpty())
         tryToOpenFile(path);

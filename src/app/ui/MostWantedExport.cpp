@@ -4,6 +4,7 @@
 #include "awards/AwardCredits.h"
 #include "platform/AtomicFile.h"
 #include "platform/Queues.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -38,6 +39,7 @@ void MostWantedExport::save(QWidget *window, const QString &report)
         path = choosePath(window);
     } else {
         QFileDialog panel(window, tr("Select the location to save the *.cfd file"));
+        common::typeFilesByExtensionOnly(panel);
         panel.setAcceptMode(QFileDialog::AcceptSave);
         panel.setFileMode(QFileDialog::AnyFile);
         panel.setNameFilter(tr("Most wanted list (*.cfd)"));

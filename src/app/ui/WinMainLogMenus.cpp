@@ -21,6 +21,7 @@
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
 #include "reference/DXCCModel.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -602,7 +603,7 @@ void WinMain_Controller::exportQsos(bool adx)
     if (chooseExportPath)
         path = chooseExportPath(adx);
     else
-        path = QFileDialog::getSaveFileName(window(), QString(), QString(),
+        path = common::askSaveFileName(window(), QString(), QString(),
                                             adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adi *.adif)"));
     if (path.isEmpty())
         return;

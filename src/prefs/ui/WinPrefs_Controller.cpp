@@ -30,6 +30,7 @@
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::prefs {
 
@@ -50,6 +51,7 @@ void showAlertBox(QWidget *window, const PrefsAlert &a, bool critical)
 QStringList chooseWithDialog(QWidget *parent, FileChoice kind, const QString &title, const QString &start)
 {
     QFileDialog dialog(parent, title, start);
+    common::typeFilesByExtensionOnly(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     switch (kind) {
     case FileChoice::Program: dialog.setFileMode(QFileDialog::ExistingFile); break;

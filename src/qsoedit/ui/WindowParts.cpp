@@ -20,6 +20,7 @@
 #include "qsoedit/SearchExports.h"
 #include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::qsoedit::WindowParts {
 
@@ -143,7 +144,7 @@ void requestEqslImages(logbook::LogModel &log, const logbook::QsoList &qsos)
 void saveExport(QWidget *window, const QByteArray &data, const QString &filter, QTableView *clear, QWidget *over)
 {
     const QString path = platform::withFileExtension(
-        QFileDialog::getSaveFileName(over ? over : window, QString(), QString(), filter), platform::filterExtensions(filter));
+        common::askSaveFileName(over ? over : window, QString(), QString(), filter), platform::filterExtensions(filter));
     if (path.isEmpty())
         return;
     QString error;

@@ -26,6 +26,7 @@
 #include "reference/DXCCModel.h"
 #include "services/ui/LabelPrinting.h"
 #include "services/ui/LabelView_Controller.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::services {
 
@@ -378,7 +379,7 @@ void WinQslOut_Controller::buttonAdifPushed()
     const QString text = adif::Adif::makeGlobalQslAdifFile(m_qsos);
     const QString path = platform::withFileExtension(
         adifFileHook ? adifFileHook()
-                     : QFileDialog::getSaveFileName(this, tr("Export"), QString(), tr("ADIF files (*.adi *.adif)")),
+                     : common::askSaveFileName(this, tr("Export"), QString(), tr("ADIF files (*.adi *.adif)")),
         {QStringLiteral("adi"), QStringLiteral("adif")});
     if (path.isEmpty())
         return;

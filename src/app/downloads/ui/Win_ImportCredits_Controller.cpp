@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::reference::ui {
 
@@ -89,6 +90,7 @@ void CreditWindowBase::pickFile(const QString &title, const QString &filter,
                                 std::function<void(const QString &)> picked)
 {
     auto *dlg = new QFileDialog(this, title, QString(), filter);
+    common::typeFilesByExtensionOnly(*dlg);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setFileMode(QFileDialog::ExistingFile);
     connect(dlg, &QFileDialog::fileSelected, this, std::move(picked));

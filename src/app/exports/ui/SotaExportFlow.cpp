@@ -1,6 +1,7 @@
 #include "app/exports/ui/SotaExportFlow.h"
 #include "platform/AtomicFile.h"
 #include "platform/RevealFile.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -39,6 +40,7 @@ QString exportSota(QWidget *window, const logbook::QsoList &selected, const Sota
     const QByteArray data = makeSotaCsv(selected, options);
 
     QFileDialog save(window);
+    common::typeFilesByExtensionOnly(save);
     save.setAcceptMode(QFileDialog::AcceptSave);
     save.setFileMode(QFileDialog::AnyFile);
     save.setNameFilter(QObject::tr("CSV (*.csv)"));

@@ -6,6 +6,7 @@
 #include "app/exports/SotaWwffExport.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "platform/UserDefaults.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -87,7 +88,7 @@ void SpecialExportSheet::save(bool adx)
     if (choosePath)
         path = choosePath(adx);
     else
-        path = QFileDialog::getSaveFileName(this, QString(), QString(),
+        path = common::askSaveFileName(this, QString(), QString(),
                                             adx ? tr("ADX files (*.adx)") : tr("ADIF files (*.adi *.adif)"));
     path = platform::withFileExtension(path, adx ? QStringList{QStringLiteral("adx")}
                                                  : QStringList{QStringLiteral("adi"), QStringLiteral("adif")});

@@ -34,6 +34,7 @@
 #include "rig/core/RigServices.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::rig::elecraft::ui {
 
@@ -128,6 +129,7 @@ bool WinP3ImageView_Controller::saveTo(const QString &path, QString *error)
 void WinP3ImageView_Controller::buttonSavePushed()
 {
     auto *dialog = new QFileDialog(this, tr("Save the P3 screen"), QString(), tr("PNG image (*.png)"));
+    common::typeFilesByExtensionOnly(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("png"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -18,6 +18,7 @@
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
+#include "common/ui/FileDialogs.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -339,6 +340,7 @@ void Ic705MemoryManager::chooseFile(int what)
     } else {
         // CSV files only.
         auto *d = new QFileDialog(this, tr("Import CSV"));
+        common::typeFilesByExtensionOnly(*d);
         d->setFileMode(QFileDialog::ExistingFile);
         d->setNameFilter(tr("CSV files (*.csv)"));
         d->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,5 @@
 #include "rig/memories/ui/IcomMemorySheets.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -36,6 +37,7 @@ void showErrorSheet(QWidget *owner, const QString &text)
 void openFileSheet(QWidget *owner, bool save, const QString &title, std::function<void(const QString &)> act)
 {
     auto *d = new QFileDialog(owner, title);
+    common::typeFilesByExtensionOnly(*d);
     if (save)
         d->setAcceptMode(QFileDialog::AcceptSave);
     else

@@ -1,0 +1,24 @@
+#pragma once
+// File panels that never open the files they list. A panel that reads a file
+// to guess its type opens and closes it in this process, and closing any
+// descriptor of a file drops every lock this process holds on it: an open
+// logbook's or contest log's locks are gone, and another process that opens
+// the file then takes it for unused (and may remove its write-ahead log
+// under the running program). These panels name types by extension only.
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace tvk::common {
+
+// Makes a panel made elsewhere type its files by extension only.
+void typeFilesByExtensionOnly(QFileDialog &panel);
+
+// The modal questions, as QFileDialog's static ones ask them, with such a
+// panel; an empty text when the operator cancels.
+QString askOpenFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
+QString askSaveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
+QString askExistingFolder(QWidget *parent, const QString &title, const QString &folder);
+
+} // namespace tvk::common
