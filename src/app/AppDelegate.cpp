@@ -293,7 +293,13 @@ void AppDelegate::observe()
     c.addObserver(this, notif::AbortAllTransmissions, [this](const QVariant &) { abortAllTransmissions(); });
     c.addObserver(this, notif::UdpHasChanged, [this](const QVariant &) { restartDxLabServer(); });
     c.addObserver(this, notif::StationNetworkChanged, [](const QVariant &) { claimRenamedStation(); });
-    c.addObserver(this, notif::PostMsgInWinNet, [this](const QVariant &) { postMsgInWinNet(); });
+    c.addObserver(this, notif::PostMsgInWinNet, [this](const QVariant &v) {
+        const QString line = v.isNull() ? QString() : v.toString();
+        if (QThread::currentThread() == thread())
+            postMsgInWinNet(line);
+        else
+            QMetaObject::invokeMethod(this, [this, line] { postMsgInWinNet(line); }, Qt::QueuedConnection);
+    });
     c.addObserver(this, notif::LogFileRefused, [this](const QVariant &v) {
         const QStringList pathAndWhy = v.toStringList();
         if (pathAndWhy.size() == 2 && warning)
@@ -786,10 +792,15 @@ void AppDelegate::showDxSpoWindow()
     openWindow(QStringLiteral("winDxSpotController"));
 }
 
-void AppDelegate::postMsgInWinNet()
+void AppDelegate::postMsgInWinNet(const QString &line)
 {
-    if (!window(QStringLiteral("winNet")))
-        openWindow(QStringLiteral("winNet"));
+    if (window(QStringLiteral("winNet")))
+        return;
+    // The post that opens the window had taken its listeners before the
+    // window was there: the window gets that line from here.
+    QWidget *net = openWindow(QStringLiteral("winNet"));
+    if (net && !line.isEmpty())
+        QMetaObject::invokeMethod(net, "postStatusMessage", Qt::DirectConnection, Q_ARG(QString, line));
 }
 
 void AppDelegate::postStatusMessage(const QString &line)

@@ -95,7 +95,9 @@ public:
     void windowClosed(QObject *controller);
     void reOpenWindows();
     void openTerminal();
-    void postMsgInWinNet();
+    // Opens the network window when it is missing; a window opened here is
+    // given the line (a status line posted before it listened).
+    void postMsgInWinNet(const QString &line = {});
     // The DX spot window; callable from any thread (hops to the main thread and waits).
     void showDxSpoWindow();
     void postStatusMessage(const QString &line);

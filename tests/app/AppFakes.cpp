@@ -13,9 +13,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,19 @@ void endContestProgram(std::unique_ptr<app::AppDelegate> &delegate)
     delegate.reset();
     contest::ContestWindowServices::shared() = contest::ContestWindowServices();
     clearDefaults();
+}
+
+void giveTheEventLoopsBack()
+{
+    // The quit's second request, queued for a loop still starting up, is
+    // spent first; the application's own loop, started and left at once,
+    // clears what the quit left behind.
+    QCoreApplication::processEvents();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QEventLoop check;
+    QTimer::singleShot(0, &check, [&check] { check.exit(7); });
+    EXPECT_EQ(check.exec(), 7) << "event loops still end at once";
 }
 
 QStringList takeRefusals(QWidget &window)

@@ -172,5 +172,11 @@ void typeInto(QLineEdit *field, const QString &text);
 // start failed. endContestProgram undoes it.
 bool startProgramWithGeneralContest(std::unique_ptr<app::AppDelegate> &delegate);
 void endContestProgram(std::unique_ptr<app::AppDelegate> &delegate);
+// After a test that quits the program: a quit ends every event loop of the
+// process and keeps each one started later from running at all (until the
+// application's own loop starts again), which the tests after it would find.
+// Call it once the test's windows are gone (the application's loop ends with
+// aboutToQuit).
+void giveTheEventLoopsBack();
 
 } // namespace tvk::test

@@ -31,7 +31,11 @@ using namespace tvk;
 class ContestWindowQuit : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::startProgramWithGeneralContest(delegate)); }
-    void TearDown() override { test::endContestProgram(delegate); }
+    void TearDown() override
+    {
+        test::endContestProgram(delegate);
+        test::giveTheEventLoopsBack();
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<app::AppDelegate> delegate;

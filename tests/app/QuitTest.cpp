@@ -17,7 +17,14 @@
 namespace tvk::test::reach {
 
 // A suite of its own: the quit it tests ends every event loop of the process.
-class QuitAfterWindows : public ReachProgram {};
+class QuitAfterWindows : public ReachProgram {
+protected:
+    void TearDown() override
+    {
+        ReachProgram::TearDown();
+        test::giveTheEventLoopsBack();
+    }
+};
 
 TEST_F(QuitAfterWindows, NoWindowOfTheMainMenusTurnsTheQuitDown)
 {

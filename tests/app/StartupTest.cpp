@@ -6,6 +6,7 @@
 #include "app/StartupChecks.h"
 #include "app/ui/MainWindow.h"
 #include "logbook/DateTVK.h"
+#include "network/ui/WinNetWork_Controller.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace tvk;
 using app::AppDelegate;
@@ -442,6 +445,39 @@ TEST_F(StartupFixture, AStatusLineOpensTheNetworkWindow)
     del.postStatusMessage("knob");
     EXPECT_TRUE(journal().contains("status knob"));
     EXPECT_EQ(journal().count("create net"), 1);
+}
+
+// The real window listens to status lines itself, but only from its creation
+// on: the line that opens it is not lost, and none is shown twice.
+TEST_F(StartupFixture, TheLineThatOpensTheNetworkWindowIsShownInIt)
+{
+    for (const bool fromAnotherThread : {false, true}) {
+        SCOPED_TRACE(fromAnotherThread ? "posted from another thread" : "posted on the main thread");
+        AppDelegate &del = make();
+        del.registerWindow("winNet", [] { return new network::WinNetWork_Controller; });
+        ASSERT_TRUE(del.applicationWillFinishLaunching());
+        ASSERT_EQ(del.window("winNet"), nullptr);
+        const auto post = [fromAnotherThread](const QString &line) {
+            const auto send = [line] { NotificationCenter::defaultCenter().post(notif::PostMsgInWinNet, line); };
+            if (fromAnotherThread)
+                std::thread(send).join();
+            else
+                send();
+        };
+        const auto shown = [&del](const char *text) {
+            auto *net = qobject_cast<network::WinNetWork_Controller *>(del.window("winNet"));
+            return net ? int(net->stations().logText().count(QLatin1String(text))) : -1;
+        };
+        post(QStringLiteral("12:00:00 [TRX#1] Icom not paired\n"));
+        EXPECT_TRUE(test::waitUntil([&] { return shown("[TRX#1] Icom not paired") == 1; }));
+        post(QStringLiteral("12:00:01 [Local] RC-28 connected\n"));
+        EXPECT_TRUE(test::waitUntil([&] { return shown("[Local] RC-28 connected") == 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown("[TRX#1] Icom not paired"), 1);
+        EXPECT_EQ(shown("[Local] RC-28 connected"), 1);
+        delegate.reset();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(StartupFixture, UserNotificationsStayOffScreenWhileTheProgramIsActive)
