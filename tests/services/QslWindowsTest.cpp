@@ -43,6 +43,17 @@ using platform::UserDefaults;
 
 class QslWindowsTest : public ::testing::Test {
 protected:
+    // eQSL's two-step inbox: QQ1AA and QQ2BB's cards and QQ7SW's listener report.
+    void answerInboxOfTwoCardsAndAListenerReport()
+    {
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
+                  {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
+                        "<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
+                        "<APP_EQSL_SWL:1>Y <EOR>\n"});
+    }
     void SetUp() override
     {
         auto &d = UserDefaults::standard();
@@ -188,13 +199,7 @@ TEST_F(QslWindowsTest, HttpCapsTimeOutsAndDroppedConnections)
 
 TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
 {
-    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
-                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
-    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
-                  {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
-                        "<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
-                        "<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
-                        "<APP_EQSL_SWL:1>Y <EOR>\n"});
+    answerInboxOfTwoCardsAndAListenerReport();
     {
         WinEqslIn_Controller w;
         w.buttonReadDataPushed();
@@ -235,13 +240,7 @@ TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
 
 TEST_F(QslWindowsTest, EqslImagesOfTheSelectedRowsOrOfEveryCard)
 {
-    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
-                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
-    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
-                  {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
-                        "<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"
-                        "<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
-                        "<APP_EQSL_SWL:1>Y <EOR>\n"});
+    answerInboxOfTwoCardsAndAListenerReport();
     QStringList asked;
     qslui::setImageRequester([&](const QsoClass &q, const QVariantMap &prefs) {
         asked << q.callsign + QLatin1Char(' ') + prefs.value(QStringLiteral("eqsluser")).toString();
