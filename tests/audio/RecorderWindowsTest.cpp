@@ -180,6 +180,39 @@ TEST_F(RecorderWindows, TheRingRemembersItsDevicesByUniqueName)
     EXPECT_EQ(again.inputSoundcard()->selectedDevice()->deviceID(), 2u);
 }
 
+// Unplugging the remembered interface falls back to the default without
+// forgetting it; plugging it in again takes it back. Another device coming
+// and going does not stop a recording.
+TEST_F(RecorderWindows, TheRingTakesItsRememberedDeviceBackWhenItIsPluggedInAgain)
+{
+    Win_Audio_Ring_Recorder_Controller w(s.backend);
+    w.popAudioInDevice->setCurrentIndex(w.popAudioInDevice->findText("USB Audio CODEC"));
+    emit w.popAudioInDevice->activated(w.popAudioInDevice->currentIndex());
+    const auto selectedId = [&] {
+        const auto d = w.inputSoundcard()->selectedDevice();
+        return d ? d->deviceID() : 0u;
+    };
+    ASSERT_EQ(selectedId(), 2u);
+
+    s.backend->unplug(true, 2);
+    ASSERT_TRUE(waitUntil([&] { return selectedId() == 1u; }));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("AudioSoundcardForRingIn"), "USB Audio CODEC (usb-1)");
+    EXPECT_EQ(w.popAudioInDevice->currentText(), "Built-in");
+
+    s.backend->plug(true, fakeDevice(2, "USB Audio CODEC", "usb-1", 1, 48000));
+    ASSERT_TRUE(waitUntil([&] { return selectedId() == 2u; }));
+    EXPECT_EQ(w.popAudioInDevice->currentText(), "USB Audio CODEC");
+
+    w.buttonStartPushed();
+    ASSERT_TRUE(w.isRecording());
+    s.backend->plug(true, fakeDevice(3, "Headset", "headset", 1, 48000));
+    s.backend->unplug(true, 3);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(selectedId(), 2u);
+    EXPECT_TRUE(w.isRecording());
+    w.buttonStopPushed();
+}
+
 TEST_F(RecorderWindows, TheFileRecordersClockRunsEveryThirtyTwoBlocksAndTheFileHasTheRecordedLength)
 {
     Win_Audio_File_Recorder_Controller w(s.backend);

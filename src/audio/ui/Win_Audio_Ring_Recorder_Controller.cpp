@@ -83,7 +83,8 @@ void Win_Audio_Ring_Recorder_Controller::audioInitOut() { reselectRingDevice(out
 
 void Win_Audio_Ring_Recorder_Controller::cardDeviceChanged(AFSoundcard *card, const std::shared_ptr<AFDevice> &device)
 {
-    if (!device)
+    // A fallback while the remembered device is away keeps it remembered.
+    if (!device || !card || card->isFallingBack())
         return;
     if (card == inputSoundcard())
         platform::UserDefaults::standard().setString(kRingInDevice, device->uniqueName());
