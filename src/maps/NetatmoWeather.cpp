@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "logbook/DateTVK.h"
+
 namespace tvk::maps {
 
 namespace {
@@ -160,7 +162,8 @@ float findDewPoint(float humidity, float temperature, bool isCelsius, bool)
 NetatmoLabels netatmoLabelsFor(NetatmoWeatherData &v)
 {
     NetatmoLabels l;
-    l.status = v.lastUpdate.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The logbook's form and time zone: UTC unless the operator chose local time.
+    l.status = logbook::sqlDateTime(v.lastUpdate);
     if (v.pressure)
         l.pressure = QString::asprintf("%0.1f hPa", *v.pressure);
     if (v.temperature)

@@ -180,6 +180,66 @@ TEST_F(RecorderWindows, TheRingRemembersItsDevicesByUniqueName)
     EXPECT_EQ(again.inputSoundcard()->selectedDevice()->deviceID(), 2u);
 }
 
+// Unplugging the remembered interface falls back to the default without
+// forgetting it, and the recording goes on there; plugging it in again takes
+// it back. Another device coming and going does not stop a recording.
+TEST_F(RecorderWindows, TheRingTakesItsRememberedDeviceBackWhenItIsPluggedInAgain)
+{
+    Win_Audio_Ring_Recorder_Controller w(s.backend);
+    w.popAudioInDevice->setCurrentIndex(w.popAudioInDevice->findText("USB Audio CODEC"));
+    emit w.popAudioInDevice->activated(w.popAudioInDevice->currentIndex());
+    const auto selectedId = [&] {
+        const auto d = w.inputSoundcard()->selectedDevice();
+        return d ? d->deviceID() : 0u;
+    };
+    ASSERT_EQ(selectedId(), 2u);
+    w.buttonStartPushed();
+    ASSERT_TRUE(w.isRecording());
+
+    s.backend->unplug(true, 2);
+    ASSERT_TRUE(waitUntil([&] { return selectedId() == 1u; }));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("AudioSoundcardForRingIn"), "USB Audio CODEC (usb-1)");
+    EXPECT_EQ(w.popAudioInDevice->currentText(), "Built-in");
+    EXPECT_TRUE(w.isRecording());
+    EXPECT_TRUE(w.buttonStop->isEnabled());
+
+    s.backend->plug(true, fakeDevice(2, "USB Audio CODEC", "usb-1", 1, 48000));
+    ASSERT_TRUE(waitUntil([&] { return selectedId() == 2u; }));
+    EXPECT_EQ(w.popAudioInDevice->currentText(), "USB Audio CODEC");
+    EXPECT_TRUE(w.isRecording());
+
+    s.backend->plug(true, fakeDevice(3, "Headset", "headset", 1, 48000));
+    s.backend->unplug(true, 3);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(selectedId(), 2u);
+    EXPECT_TRUE(w.isRecording());
+    w.buttonStopPushed();
+}
+
+// The device of a running recording goes away: the file is written on from
+// the default device at the same rate and is complete at Stop.
+TEST_F(RecorderWindows, TheFileRecorderRecordsOnWhenItsDeviceIsUnplugged)
+{
+    Win_Audio_File_Recorder_Controller w(s.backend);
+    w.popAudioInDevice->setCurrentIndex(w.popAudioInDevice->findText("USB Audio CODEC"));
+    emit w.popAudioInDevice->activated(w.popAudioInDevice->currentIndex());
+    w.buttonStartPushed();
+    ASSERT_TRUE(w.isRecording());
+    feedBlocks(w, 20, 1);
+    s.backend->unplug(true, 2);
+    ASSERT_TRUE(waitUntil([&] { return w.inputSoundcard()->isRunning(); }));
+    EXPECT_TRUE(w.isRecording());
+    s.backend->lastStream(true)->feed(std::vector<float>(512 * 2));  // dropped after the restart
+    waitUntil([] { return false; }, 100);
+    const qint64 before = w.inputDeliveries();
+    feedBlocks(w, 40, 2);
+    EXPECT_GE(w.inputDeliveries(), before + 39);
+    const QString name = w.currentFileName();
+    w.buttonStopPushed();
+    const SavedLevels levels = readSaved(QDir(w.folderPath()).filePath(name));
+    EXPECT_NEAR(levels.seconds, w.inputDeliveries() * 512 / 48000.0, 0.002);
+}
+
 TEST_F(RecorderWindows, TheFileRecordersClockRunsEveryThirtyTwoBlocksAndTheFileHasTheRecordedLength)
 {
     Win_Audio_File_Recorder_Controller w(s.backend);

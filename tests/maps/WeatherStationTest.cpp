@@ -86,6 +86,12 @@ TEST(WeatherStation, DewPointAndLabels)
     EXPECT_EQ(l.currentRain, "0 mm");  // no rain gauge
     EXPECT_FALSE(v.currentRain);
     EXPECT_EQ(*l.status, "2023-11-14 22:13:20");
+    {
+        // An operator who chose local time reads the station's time in it.
+        test::SavedTimeZone zone;
+        zone.use("Europe/Berlin");
+        EXPECT_EQ(*netatmoLabelsFor(v).status, "2023-11-14 23:13:20");
+    }
     ASSERT_TRUE(v.location);
     EXPECT_DOUBLE_EQ(v.location->x(), 52.5);
 }
@@ -147,6 +153,7 @@ TEST(WeatherStation, SignInExchangesTheCodeAndPolls)
     EXPECT_EQ(f.opened.first().path(), "/oauth2/authorize");
     EXPECT_EQ(q.queryItemValue("scope"), "read_station");
     EXPECT_EQ(q.queryItemValue("code_challenge_method"), "S256");
+    EXPECT_EQ(q.queryItemValue("redirect_uri", QUrl::FullyDecoded), "Tavrikon://netatmo/firstauth");
     const QString state = q.queryItemValue("state");
 
     // A return with another state changes nothing.
@@ -164,6 +171,7 @@ TEST(WeatherStation, SignInExchangesTheCodeAndPolls)
     EXPECT_EQ(exchange.formValue("client_secret"), "se+cret&=x");
     EXPECT_EQ(exchange.formValue("code"), "abc");
     EXPECT_FALSE(exchange.formValue("code_verifier").isEmpty());
+    EXPECT_EQ(exchange.formValue("redirect_uri"), "Tavrikon://netatmo/firstauth");
     const auto &fetch = f.server.requests().at(1);
     EXPECT_EQ(fetch.headers.value("authorization"), "Bearer acc|1");
     EXPECT_EQ(w.labelTemp->text(), QStringLiteral("20.0 ºC"));

@@ -151,20 +151,36 @@ static bool popupHasTitle(const AFPopUp *popup, const QString &title)
 
 std::shared_ptr<AFDevice> AFSoundcard::selectDeviceWithDevice(const std::shared_ptr<AFDevice> &device)
 {
+    // The device in use asked for again (a list change that kept it, its
+    // object new): a running stream goes on.
+    const auto keepOrSelect = [this](const std::shared_ptr<AFDevice> &d) {
+        if (const std::shared_ptr<AFDevice> current = selectedDevice(); current && current->deviceID() == d->deviceID()) {
+            std::lock_guard g(m_selectionLock);
+            m_selectedDevice = d;
+            return;
+        }
+        updatePropertyOfDevice(d);
+    };
     if (device) {
-        if (!m_managedDevicePopUp)
-            return updatePropertyOfDevice(device);
+        if (!m_managedDevicePopUp) {
+            keepOrSelect(device);
+            return device;
+        }
         if (popupHasTitle(m_managedDevicePopUp, device->name())
             || popupHasTitle(m_managedDevicePopUp, device->uniqueName())) {
-            updatePropertyOfDevice(device);
+            keepOrSelect(device);
             reselectDeviceMenu();
             return device;
         }
     }
     // A stored name that is gone: the default device, with its own formats.
     const std::shared_ptr<AFDevice> fallback = m_deviceList->defaultDevice();
-    if (fallback != selectedDevice())
+    if (fallback != selectedDevice()) {
+        const bool outer = m_fallingBack;
+        m_fallingBack = true;
         updatePropertyOfDevice(fallback);
+        m_fallingBack = outer;
+    }
     if (!m_managedDevicePopUp)
         return fallback;
     return reselectDeviceMenu() ? fallback : nullptr;
@@ -210,16 +226,23 @@ bool AFSoundcard::reselectDeviceMenu()
 
 void AFSoundcard::deviceListChanged()
 {
-    if (m_delegate)
-        m_delegate->soundcardHardwareChanged(this, kAFPropertyDevices);
+    // The delegate hears of the change once list, menu and selection are
+    // new: a remembered device that has just come back can be chosen then.
     m_deviceList->refreshDeviceList();
     const std::shared_ptr<AFDevice> selected = selectedDevice();
     if (m_managedDevicePopUp) {
         m_managedDevicePopUp->setItems(m_deviceList->menuCopy());
         if (selected && !m_currentDeviceName.isEmpty())
             selectDeviceName(m_currentDeviceName);
-        return;
+    } else {
+        followRemovedDevice(selected);
     }
+    if (m_delegate)
+        m_delegate->soundcardHardwareChanged(this, kAFPropertyDevices);
+}
+
+void AFSoundcard::followRemovedDevice(const std::shared_ptr<AFDevice> &selected)
+{
     // Without a window the caller would never learn that its device went:
     // say so, then fall back to the default like a window would.
     if (selected && !m_deviceList->deviceWithID(selected->deviceID())) {

@@ -96,6 +96,10 @@ public:
     std::shared_ptr<AFDevice> selectedDevice() const;
     quint32 deviceID() const { return m_boundDeviceID; }
     bool useDefaultDevice() const { return m_useDefaultDevice; }
+    // True while the card falls back to the default device because the one
+    // asked for (or in use) is not there: a device change reported meanwhile
+    // is no choice of the operator's and must not replace a remembered one.
+    bool isFallingBack() const { return m_fallingBack; }
     // Restarts after broken streams since the card was made.
     int restarts() const { return m_restarts; }
 
@@ -143,6 +147,7 @@ protected:
     quint32 m_defaultDeviceID = 0;
     quint32 m_defaultDeviceSelector = 0;
     bool m_useDefaultDevice = true;
+    bool m_fallingBack = false;
     std::shared_ptr<AFSoundcardDelegate> m_delegate;
     mutable std::mutex m_selectionLock; // the selected device is read by audio threads' setup
     std::shared_ptr<AFDevice> m_selectedDevice;
@@ -174,6 +179,9 @@ protected:
 
 private:
     bool reselectDeviceMenu();
+    // Without a managed menu: a selected device that left the list is
+    // reported removed and the default taken.
+    void followRemovedDevice(const std::shared_ptr<AFDevice> &selected);
     void updateFormatMenu();
     void updateSamplingRateMenu();
     bool reselectSamplingRate();

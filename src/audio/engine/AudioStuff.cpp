@@ -231,7 +231,7 @@ void AudioStuff::stopInput()
 void AudioStuff::deviceChanged(AFSoundcard *card, const std::shared_ptr<AFDevice> &device)
 {
     // Only a device the operator chose is remembered; following the default stores nothing.
-    if (!device || !card || card->useDefaultDevice())
+    if (!device || !card || card->useDefaultDevice() || card->isFallingBack())
         return;
     platform::UserDefaults::standard().setString(card == m_input.get() ? kIcomAudioInDevice : kIcomAudioOutDevice,
                                                  device->uniqueName());

@@ -104,6 +104,7 @@ void Win_Audio_File_Recorder_Controller::buttonStartPushed()
         return;
     }
     file->setResamplingRate(rate);
+    m_recordRate = rate;
     m_recordFile = std::move(file);
     m_writing = m_recordFile.get();
     setInputMenusEnabled(false);
@@ -209,6 +210,16 @@ void Win_Audio_File_Recorder_Controller::popFolderChanged()
 {
     platform::UserDefaults::standard().setInteger(kFileRecorderFolderIdx, popFolder->currentIndex());
     searchAndSelect();
+}
+
+void Win_Audio_File_Recorder_Controller::cardHardwareChanged(AFSoundcard *card)
+{
+    // A device change stopped the input: the file goes on on the device now
+    // selected at the same rate, or is finished and listed.
+    if (card != inputSoundcard() || !m_recordFile || inputSoundcard()->isRunning())
+        return;
+    if (inputSoundcard()->samplingRate() != m_recordRate || !inputSoundcard()->start())
+        buttonStopPushed();
 }
 
 void Win_Audio_File_Recorder_Controller::windowWillClose()

@@ -34,6 +34,7 @@ protected:
     void recordInput(const float *const *buffers, int numberOfBuffers, int samples) override;
     void windowWillClose() override;
     void inputMeterRedrawn(float level) override;
+    void cardHardwareChanged(AFSoundcard *card) override;
 
 private:
     void applyFolder();
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<AFSoundfile> m_recordFile;
     std::atomic<AFSoundfile *> m_writing{nullptr};  // what the consumer thread writes to
     std::atomic<int> m_cycle3{0};
+    float m_recordRate = 0;  // the input's rate the file converts from
     QString m_currentFileName;
 };
 

@@ -83,7 +83,8 @@ void Win_Audio_Ring_Recorder_Controller::audioInitOut() { reselectRingDevice(out
 
 void Win_Audio_Ring_Recorder_Controller::cardDeviceChanged(AFSoundcard *card, const std::shared_ptr<AFDevice> &device)
 {
-    if (!device)
+    // A fallback while the remembered device is away keeps it remembered.
+    if (!device || !card || card->isFallingBack())
         return;
     if (card == inputSoundcard())
         platform::UserDefaults::standard().setString(kRingInDevice, device->uniqueName());
@@ -93,10 +94,18 @@ void Win_Audio_Ring_Recorder_Controller::cardDeviceChanged(AFSoundcard *card, co
 
 void Win_Audio_Ring_Recorder_Controller::cardHardwareChanged(AFSoundcard *card)
 {
-    if (card == inputSoundcard())
+    if (card == inputSoundcard()) {
         audioInitIn();
-    else if (card == outputSoundcard())
+        // The device went or came back: the card stopped with it. Recording
+        // goes on on the device now selected when its rate is the ring's;
+        // otherwise the window says it has stopped, the ring kept.
+        if (m_recordingOn && !isRecording()) {
+            if (qint64(inputSoundcard()->samplingRate()) != m_recordingRate || !inputSoundcard()->start())
+                buttonStopPushed();
+        }
+    } else if (card == outputSoundcard()) {
         audioInitOut();
+    }
 }
 
 void Win_Audio_Ring_Recorder_Controller::buttonStartPushed()
@@ -120,6 +129,8 @@ void Win_Audio_Ring_Recorder_Controller::buttonStartPushed()
               tr("At %1 Hz it keeps the last %2 s.").arg(rate).arg(capacity * 512 / rate));
     if (!inputSoundcard()->start())
         return;
+    m_recordingOn = true;
+    m_recordingRate = rate;
     setInputMenusEnabled(false);
     popAudioTime->setEnabled(false);
     buttonStart->setEnabled(false);
@@ -130,6 +141,7 @@ void Win_Audio_Ring_Recorder_Controller::buttonStartPushed()
 
 void Win_Audio_Ring_Recorder_Controller::buttonStopPushed()
 {
+    m_recordingOn = false;
     if (inputSoundcard())
         inputSoundcard()->stop();
     zeroVUMeter(1);

@@ -38,6 +38,10 @@ protected:
 private:
     RecordingRing m_ring;
     int m_saving = 0;
+    // Recording as the window shows it, and the rate its ring is at: a card
+    // stopped by a device change records on when the rate is the same.
+    bool m_recordingOn = false;
+    qint64 m_recordingRate = 0;
 };
 
 } // namespace tvk::audio

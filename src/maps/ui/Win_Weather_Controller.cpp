@@ -37,7 +37,9 @@ constexpr int kWeatherTimeoutMs = 30 * 1000;
 const char *const kWeatherService = "Netatmo";
 const char *const kAccessTokenName = "NetatmoAccessTokenNew";
 const char *const kRefreshTokenName = "NetatmoRefreshTokenNew";
-const char *const kRedirect = "tavrikon://netatmo/firstauth";
+// Sent as the operator registered it with the service, which compares it
+// letter by letter; the return itself arrives with the scheme in lower case.
+const char *const kRedirect = "Tavrikon://netatmo/firstauth";
 
 std::function<void(const QUrl &)> &weatherUrlOpener()
 {

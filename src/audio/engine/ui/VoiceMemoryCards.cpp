@@ -100,7 +100,8 @@ void VoiceMemoryCards::volumeChanged(AFSoundcard *card)
 
 void VoiceMemoryCards::deviceChanged(AFSoundcard *card)
 {
-    if (m_restoring || (card != m_radio.get() && card != m_test.get()))
+    // A fallback while the chosen device is away is no new choice.
+    if (m_restoring || !card || (card != m_radio.get() && card != m_test.get()) || card->isFallingBack())
         return;
     const bool radio = card == m_radio.get();
     (radio ? m_radioChosen : m_testChosen) = true;
