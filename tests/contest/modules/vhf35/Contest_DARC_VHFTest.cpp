@@ -87,6 +87,14 @@ std::vector<ModuleCase> darcCases()
     };
 }
 
+
+// The square table the module posts after a recount of the harness's rows.
+MultiRowsSnapshot squareRows(Contest_DARC_VHF &m, ModuleHarness &h, const QList<QVariant> &posted)
+{
+    m.updateMulti1Stats(h.rows());
+    m.waitForStatistics();
+    return posted.isEmpty() ? MultiRowsSnapshot() : posted.last().value<MultiRowsSnapshot>();
+}
 } // namespace
 
 TEST(DarcVhfModule, CasesHoldOnEveryRoad)
@@ -269,10 +277,7 @@ TEST(DarcVhfModule, StatisticsAndSquareTable)
     EXPECT_EQ(t[0], QVariantList({QStringLiteral("6m:"), 2LL, 2LL, 3LL, 530LL, 530LL}));
     EXPECT_EQ(t[1], QVariantList({QStringLiteral("4m:"), 1LL, 0LL, 0LL, 5LL, 5LL}));
 
-    m.updateMulti1Stats(h.rows());
-    m.waitForStatistics();
-    ASSERT_FALSE(posted.isEmpty());
-    const auto rows = posted.last().value<MultiRowsSnapshot>();
+    const auto rows = squareRows(m, h, posted);
     ASSERT_TRUE(rows);
     QStringList entries;
     for (const auto &r : *rows)
@@ -311,10 +316,7 @@ TEST(DarcVhfModule, OneWordExchangesAreNoSquare)
     EXPECT_EQ(t[0].value(0), QStringLiteral("2m:"));
     EXPECT_EQ(t[0].value(1), 5LL);  // five squares, not six
 
-    m.updateMulti1Stats(h.rows());
-    m.waitForStatistics();
-    ASSERT_FALSE(posted.isEmpty());
-    const auto rows = posted.last().value<MultiRowsSnapshot>();
+    const auto rows = squareRows(m, h, posted);
     ASSERT_TRUE(rows);
     QStringList entries;
     for (const auto &r : *rows)
