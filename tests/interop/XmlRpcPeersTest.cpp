@@ -100,9 +100,21 @@ public:
         m_process.waitForFinished(5000);
     }
 
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
 private:
     QProcess m_process;
 };
+
+// The end of a peer's output, for a failure message.
+QString lastLines(const QString &path, int count = 12)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no output)");
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(QLatin1Char('\n'));
+}
 
 // Python's xmlrpc.client asking a program one method (text of the answer).
 QString pythonAsks(quint16 port, const QString &method)
@@ -174,8 +186,11 @@ QString startFldigiPeer(PeerProgram &fldigi, const QTemporaryDir &dir, const QBy
     QFile defs(dir.filePath(QStringLiteral("fldigi_def.xml")));
     if (!defs.open(QIODevice::WriteOnly))
         return QStringLiteral("skipped: no configuration written");
-    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n" + settings +
-               "</FLDIGI_DEFS>\n");
+    // No sound card: fldigi's audio goes to its file device. Started on the
+    // machine's default device it was seen to crash when no card is there.
+    const QByteArray audio = settings.contains("<AUDIOIO>") ? QByteArray() : QByteArray("<AUDIOIO>3</AUDIOIO>\n");
+    defs.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n" + audio +
+               settings + "</FLDIGI_DEFS>\n");
     defs.close();
     port = peerFreePort();
     if (!fldigi.start({QStringLiteral("fldigi"), QStringLiteral("--home-dir"), dir.path(), QStringLiteral("--config-dir"),
@@ -229,6 +244,8 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
         // loaded machine): the spot is clicked again until fldigi shows it.
         EXPECT_TRUE(waitUntil(
             [&] {
+                if (!fldigi.running())
+                    return true;
                 platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
                 return waitUntil([&] {
                     return pythonAsks(port, "main.get_frequency") == "7150000.0" && pythonAsks(port, "rig.get_mode") == "LSB";
@@ -236,6 +253,7 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
             },
             test::kPeerDeadlineMs))
             << qPrintable(pythonAsks(port, "main.get_frequency") + QLatin1Char(' ') + pythonAsks(port, "rig.get_mode"));
+        ASSERT_TRUE(fldigi.running()) << "fldigi ended during the test:\n" << qPrintable(lastLines(dir.filePath("fldigi.out")));
         EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewFrequencyFromTrx).toDouble() == 7150.0; },
                               test::kPeerDeadlineMs));
         EXPECT_TRUE(waitUntil([&] { return seen.last.value(notif::NewModeFromTrx).toString() == "SSB"; },
@@ -251,6 +269,8 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
     // As above, the radio's report is repeated until fldigi shows it.
     EXPECT_TRUE(waitUntil(
         [&] {
+            if (!fldigi.running())
+                return true;
             c.post(notif::NewFrequencyFromTrx, 10136.0);
             c.post(notif::NewModeFromTrxForFldigi, QStringLiteral("USB"));
             return waitUntil([&] {
@@ -259,6 +279,7 @@ TEST(FldigiPeer, followsTunesAndIsFollowed)
         },
         test::kPeerDeadlineMs))
         << qPrintable(pythonAsks(port, "main.get_frequency") + QLatin1Char(' ') + pythonAsks(port, "rig.get_mode"));
+    ASSERT_TRUE(fldigi.running()) << "fldigi ended during the test:\n" << qPrintable(lastLines(dir.filePath("fldigi.out")));
     // fldigi's own answer rate, one request after the other.
     struct Counter : network::SimpleXMLRPCDelegate {
         int answers = 0;
