@@ -86,6 +86,12 @@ SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString
 {
     if (!logbook::LogbookFile::checkIfLogFile(path, refusal))
         return SwitchResult::NotALogbook;
+    switchToCheckedLogbookFile(defaults, path);
+    return SwitchResult::Switched;
+}
+
+void switchToCheckedLogbookFile(platform::UserDefaults &defaults, const QString &path)
+{
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!defaults.boolForKey(kUseSyncedKey))
         updatedRecentFiles(defaults, defaults.stringForKey(kLogFileKey));
@@ -96,7 +102,6 @@ SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString
     center.post(notif::NewLogfileIsInUse);
     center.post(notif::MinorPrefsHaveChanged);
     center.post(notif::ClublogPrefsChanged);
-    return SwitchResult::Switched;
 }
 
 void switchToSyncedLogbook(platform::UserDefaults &defaults)

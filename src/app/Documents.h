@@ -50,6 +50,9 @@ enum class SwitchResult { Switched, NotALogbook };
 // "ClublogPrefsChanged" in this order. Nothing changes on failure; a logbook
 // refused as unsafe sets `refusal` to why.
 SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path, QString *refusal = nullptr);
+// The switch alone, for a file already held to checkIfLogFile (which reads
+// the whole file and so runs off the main thread where a user waits).
+void switchToCheckedLogbookFile(platform::UserDefaults &defaults, const QString &path);
 
 // Makes the synced logbook the one in use: the logbook file being left goes to
 // the front of the recent list, the file path is cleared, the synced flag set,

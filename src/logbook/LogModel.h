@@ -193,7 +193,9 @@ public:
     void updateDxInfoStringFromExtern(const QsoClass &qso);
     void updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool is60m, bool isSat);
     // Rebuilds every entity's strings in one transaction; returns at once.
-    void renewAllDxccInfoStrings();
+    // In a write job; `done` runs on the main thread once the strings are
+    // stored (true) or the renewal failed (false).
+    void renewAllDxccInfoStrings(std::function<void(bool ok)> done = {});
 
     // ----- DX info variants and entity listings -----
     QString makeEqslDxInfoString(qint64 adif);

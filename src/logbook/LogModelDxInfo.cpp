@@ -512,7 +512,7 @@ void LogModel::updateLotwQslInfoString(const common::OneDxSpotClass &spot, bool 
     });
 }
 
-void LogModel::renewAllDxccInfoStrings()
+void LogModel::renewAllDxccInfoStrings(std::function<void(bool ok)> done)
 {
     QList<DxEntity> entities;
     if (auto dir = LogAnswerServices::entityDirectory())
@@ -528,7 +528,11 @@ void LogModel::renewAllDxccInfoStrings()
         entities = {invalid, unknown};
     }
     // Strings are computed inside the rewrite, so no QSO saved in between is missed.
-    writeJobAsync([entities](sql::Connection &db) {
+    writeJobAsync([entities, done](sql::Connection &db) {
+        auto finished = [&](bool ok) {
+            if (done)
+                platform::runOnMain([done, ok] { done(ok); });
+        };
         auto fail = [&](const char *what) {
             qWarning().noquote() << QString::fromLatin1(what).replace(QLatin1String("%s"), db.errorMessage());
             qWarning("Error: %s", qPrintable(db.errorMessage()));
@@ -573,10 +577,12 @@ void LogModel::renewAllDxccInfoStrings()
         });
         if (!ok) {
             fail("Error ending the renewal: %s");
+            finished(false);
             return;
         }
         if (!db.exec(QStringLiteral("VACUUM")))
             fail("Error while VACUUM: %s");
+        finished(true);
     });
 }
 

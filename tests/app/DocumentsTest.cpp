@@ -352,9 +352,24 @@ TEST_F(DocumentsFixture, RecentItemsOpenByTheirIndexAndGoneFilesAreTold)
     EXPECT_TRUE(journal().first().startsWith("warning Can't open file:"));
     EXPECT_EQ(inUse(), a);
 
+    // A file that is no logbook (any more): refused once the check in the
+    // background has read it, and the logbook in use stays.
+    const QString notALogbook = dir.filePath("text.tavl");
+    {
+        QFile f(notALogbook);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    d.setObject(app::kRecentFilesKey, QStringList{b, notALogbook});
+    journal().clear();
+    mw->menuLogOpenRecentFile(1);
+    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
+    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!")) << qPrintable(journal().first());
+    EXPECT_EQ(inUse(), a);
+
     // Index 0 opens b; the logbook left goes to the front of the list.
     mw->menuLogOpenRecentFile(0);
-    EXPECT_EQ(inUse(), b);
+    EXPECT_TRUE(test::waitUntil([&] { return inUse() == b; }));
     EXPECT_EQ(d.stringArrayForKey(app::kRecentFilesKey).first(), a);
 }
 

@@ -13,6 +13,7 @@
 #include "app/LogMenuLogic.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
+#include "logbook/SqliteDb.h"
 #include "common/ui/Widgets.h"
 #include "awards/ui/AwardWindows.h"
 #include "services/CallbookServices.h"
@@ -1355,4 +1356,23 @@ TEST_F(LogMenuWindow, NothingToUploadIsSaidAndNothingRuns)
     }
     EXPECT_EQ(w->winEqslCtrler(), nullptr);
     EXPECT_EQ(w->tqslProgress(), nullptr);
+}
+
+TEST_F(LogMenuWindow, TheDxccRenewalIsToldFinishedOnceItsStringsAreStored)
+{
+    {
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec("delete from dxlist"));
+    }
+    questions.clear();
+    w->menuLogRenewDxccStats();
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }, 30000));
+    EXPECT_EQ(questions, QStringList{"alert Renew DXCC statistic: | Finished"});
+    // When the alert comes, the strings are there.
+    logbook::sql::Connection db;
+    ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadOnly));
+    logbook::sql::Statement st(db.handle(), "select count(*) from dxlist");
+    ASSERT_EQ(st.step(), SQLITE_ROW);
+    EXPECT_GT(st.int64(0), 0);
 }

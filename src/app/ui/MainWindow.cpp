@@ -4,7 +4,9 @@
 #include "app/Documents.h"
 #include "app/LogMenuLogic.h"
 #include "app/ui/WinMain_Controller.h"
+#include "logbook/LogbookFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "common/ui/FileDialogs.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -60,17 +63,47 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
     refreshLogbookTitle();
 }
 
+namespace {
+platform::SerialQueue &documentCheckQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("documentCheckQueue"));
+    return queue;
+}
+} // namespace
+
 bool MainWindow::tryToOpenFile(const QString &path)
 {
     QString refusal;
     if (switchToLogbookFile(platform::UserDefaults::standard(), path, &refusal) == SwitchResult::Switched)
         return true;
+    refuseFile(path, refusal);
+    return false;
+}
+
+void MainWindow::openFileInBackground(const QString &path)
+{
+    QPointer<MainWindow> self(this);
+    documentCheckQueue().async([self, path] {
+        QString refusal;
+        const bool isLogbook = logbook::LogbookFile::checkIfLogFile(path, &refusal);
+        platform::runOnMain([self, path, isLogbook, refusal] {
+            if (!self)
+                return;
+            if (isLogbook)
+                switchToCheckedLogbookFile(platform::UserDefaults::standard(), path);
+            else
+                self->refuseFile(path, refusal);
+        });
+    });
+}
+
+void MainWindow::refuseFile(const QString &path, const QString &refusal)
+{
     QString text = QUrl::fromLocalFile(path).toString();
     if (!refusal.isEmpty())
         text += QStringLiteral("\n\n") + refusal;
     if (m_delegate && m_delegate->warning)
         m_delegate->warning(tr("Not a Tavrik file!"), text);
-    return false;
 }
 
 void MainWindow::menuOpenLogbook()
@@ -78,7 +111,7 @@ void MainWindow::menuOpenLogbook()
     const QString path = common::askOpenFileName(this, tr("Select a log file"), QString(),
                                                       tr("Tavrikon logbook (*.tavl)"));
     if (!path.isEmpty())
-        tryToOpenFile(path);
+        openFileInBackground(path);
 }
 
 void MainWindow::menuLogOpenRecentFile(quint64 tag)
@@ -93,7 +126,7 @@ void MainWindow::menuLogOpenRecentFile(quint64 tag)
             m_delegate->warning(tr("Can't open file:"), tr("The file \"%1\" does not exist.").arg(path));
         return;
     }
-    tryToOpenFile(path);
+    openFileInBackground(path);
 }
 
 void MainWindow::postQsosToMapSince(const QDateTime &since)

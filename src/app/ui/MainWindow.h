@@ -22,6 +22,10 @@ public:
     // Makes the logbook at path the one in use; false (with an alert) when it
     // is not a logbook of this program.
     bool tryToOpenFile(const QString &path);
+    // The same for a file the user picked: the check reads the whole file
+    // (a large logbook takes seconds), so it runs in a job and the switch or
+    // the alert follows on the main thread.
+    void openFileInBackground(const QString &path);
     // Open panel for a logbook file, then the switch.
     void menuOpenLogbook();
     // The recent logbook at this index of "RecentFileList".
@@ -56,6 +60,7 @@ private:
     void validateMenu(QMenu *menu);
     void fillRecentMenu(QMenu *menu);
     void refreshLogbookTitle();
+    void refuseFile(const QString &path, const QString &refusal);
     void showAbout();
 
     AppDelegate *m_delegate;

@@ -493,11 +493,20 @@ void WinMain_Controller::menuLogRenewDxccStats()
 {
     if (!m_log)
         return;
-    m_log->renewAllDxccInfoStrings();
-    if (showAlert)
-        showAlert(tr("Renew DXCC statistic:"), tr("Finished"));
-    else
-        QMessageBox::information(window(), tr("Renew DXCC statistic:"), tr("Finished"));
+    // Told when the strings are stored, not when the job is queued; a failed
+    // renewal (a full disk) is not reported as finished.
+    QPointer<WinMain_Controller> self(this);
+    m_log->renewAllDxccInfoStrings([self](bool ok) {
+        if (!self)
+            return;
+        const QString text = ok ? tr("Finished") : tr("The DXCC statistic could not be stored.");
+        if (self->showAlert)
+            self->showAlert(tr("Renew DXCC statistic:"), text);
+        else if (ok)
+            QMessageBox::information(self->window(), tr("Renew DXCC statistic:"), text);
+        else
+            QMessageBox::warning(self->window(), tr("Renew DXCC statistic:"), text);
+    });
 }
 
 void WinMain_Controller::menuLogClearFields()
