@@ -291,9 +291,12 @@ ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray 
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = decoder(body);
         const bool readable = !body.isEmpty() && !decoder.hasError() && !text.contains(QChar(0));
-        const QString detail = readable && !(body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1f)
-                                   ? text
-                                   : (body.isEmpty() ? QStringLiteral("empty file") : error);
+        const bool gzipHead = body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1f;
+        const QString detail = readable && !gzipHead ? text
+                               : body.isEmpty()      ? QStringLiteral("empty file")
+                               : gzipHead            ? error
+                                                     : QCoreApplication::translate("ClublogDxStuff",
+                                                                                   "An unknown error occoured");
         result.error = QCoreApplication::translate("ClublogDxStuff", "Can't load Club Log data:") + QLatin1Char(' ')
                        + detail;
         sendError(result.error);
@@ -522,6 +525,19 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
         result.cqz = static_cast<qint64>(zones.size());
         if (!w.exec("COMMIT", &err))
             return abandon(QStringLiteral("DB Error: %1").arg(err));
+
+        // Prefix rows without a date of their own take their entity's.
+        sendStatus(QCoreApplication::translate("ClublogDxStuff", "Adding missing dates..."));
+        if (!w.exec("UPDATE prefixes SET start = (SELECT d.start FROM dxcc d WHERE d.adif = prefixes.adif)"
+                    " WHERE start = '' AND EXISTS (SELECT 1 FROM dxcc d WHERE d.adif = prefixes.adif"
+                    " AND d.start IS NOT NULL AND d.start NOT IN ('', '(null)'))",
+                    &err))
+            qWarning("Error adding missing start dates: %s", qPrintable(err));
+        if (!w.exec("UPDATE prefixes SET \"end\" = (SELECT d.\"end\" FROM dxcc d WHERE d.adif = prefixes.adif)"
+                    " WHERE \"end\" = '' AND EXISTS (SELECT 1 FROM dxcc d WHERE d.adif = prefixes.adif"
+                    " AND d.\"end\" IS NOT NULL AND d.\"end\" NOT IN ('', '(null)'))",
+                    &err))
+            qWarning("Error adding missing end dates: %s", qPrintable(err));
     }
 
     QString swapError;

@@ -1126,8 +1126,8 @@ QStringList DXCCModel::getItuCountryArray()
         QStringList pieces = text.split(QStringLiteral(", "), Qt::SkipEmptyParts);
         std::sort(pieces.begin(), pieces.end(),
                   [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-        QString joined = pieces.join(QStringLiteral(", "));
-        out.append(joined.size() >= 3 ? joined : QString());
+        // A zone of one entity with a short code ("OX", "TF") keeps it.
+        out.append(pieces.join(QStringLiteral(", ")));
     }
     return out;
 }

@@ -89,7 +89,15 @@ bool isUsableCountryDatabase(const QString &path)
 
 namespace {
 
-QString placeFile(const QString &fileName, const QString &resource, bool (*usable)(const QString &))
+// The diagnostics of a failed or done copy, one set per file.
+struct CopyMessages {
+    const char *missingResource;
+    const char *failed;     // with the error text; null: the generic line
+    const char *succeeded;  // null: nothing
+};
+
+QString placeFile(const QString &fileName, const QString &resource, bool (*usable)(const QString &),
+                  const CopyMessages &messages = {})
 {
     const QString path = referencePath(fileName);
     if (path.isEmpty())
@@ -97,15 +105,25 @@ QString placeFile(const QString &fileName, const QString &resource, bool (*usabl
     if (usable(path))
         return path;
     QString error;
-    if (!copyFileAtomically(resource, path, &error))
-        qWarning("Can't copy %s: %s", qPrintable(fileName), qPrintable(error));
+    if (!QFile::exists(resource) && messages.missingResource) {
+        qWarning("%s", messages.missingResource);
+    } else if (!copyFileAtomically(resource, path, &error)) {
+        if (messages.failed)
+            qWarning("%s", qPrintable(QString::fromLatin1(messages.failed).arg(error)));
+        else
+            qWarning("Can't copy %s: %s", qPrintable(fileName), qPrintable(error));
+    } else if (messages.succeeded) {
+        qInfo("%s", messages.succeeded);
+    }
     return path;
 }
 
 bool usableIslands(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        qInfo("Opening IOTA DB not successful");
         return false;
+    }
     const auto v = readIntPref(path, "dbversion");
     if (!v || *v != kIslandsDbVersion) {
         qInfo("IOTA DB version %lld overwritten", static_cast<long long>(v.value_or(-1)));
@@ -127,12 +145,14 @@ bool usableScp(const QString &path)
 
 QString placeCountryDatabase()
 {
-    return placeFile(kCountryDbName, kShippedCountryDb, &isUsableCountryDatabase);
+    return placeFile(kCountryDbName, kShippedCountryDb, &isUsableCountryDatabase,
+                     {"Can't coppy  ClublogDXCC.db", nullptr, nullptr});
 }
 
 QString placeIslandsDatabase()
 {
-    return placeFile(kIslandsDbName, kShippedIslandsDb, &usableIslands);
+    return placeFile(kIslandsDbName, kShippedIslandsDb, &usableIslands,
+                     {"Can't copy iota.db", "Error copying iota.db: %1", "Copied: iota.db"});
 }
 
 QString placeScpDatabase()

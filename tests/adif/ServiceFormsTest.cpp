@@ -48,6 +48,21 @@ TEST(ServiceForms, ClubLogRecords)
     const QString rec = vucc.makeOneClublogRecord(&v);
     EXPECT_TRUE(rec.contains(QStringLiteral("<vucc_grids:9>FN31,FN32 ")));
     EXPECT_FALSE(rec.contains(QStringLiteral("gridsquare")));
+
+    // The contest form: reports, entity and grid, no QSL letters.
+    ContestAdifQso c;
+    c.callsign = QStringLiteral("K1ABC");
+    c.dateTime = adiftest::utc(2024, 3, 1, 1, 2, 3);
+    c.band = QStringLiteral("??");
+    c.qrg = 7025;
+    c.mode = QStringLiteral("FT4");
+    c.rstTx = QStringLiteral("599");
+    c.adif = -291;
+    c.locator = QStringLiteral("FN31pr");
+    EXPECT_EQ(a.makeOneClublogRecordFromContest(&c),
+              QStringLiteral("<call:5>K1ABC <qso_date:8>20240301 <time_on:6>010203 <freq:8>7.025000 <mode:4>MFSK "
+                             "<rst_sent:3>599 <dxcc:1>0 <gridsquare:6>FN31pr <eor>\r\n"));
+    EXPECT_EQ(a.makeOneClublogRecordFromContest(nullptr), QString());
 }
 
 TEST(ServiceForms, LotwEqslAndContest)

@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QApplication>
+#include <QInputDialog>
+#include <QTableView>
+#include <QTimer>
 
 #include "QsoEditTestSupport.h"
 #include "platform/UserDefaults.h"
@@ -126,4 +130,41 @@ TEST_F(WindowFixture, MultiEditAndEntityWindowsOpen)
     ASSERT_TRUE(test::waitUntil([&] { return search->isEnabled(); }));
     entity.pushDxSearchPushed();
     EXPECT_TRUE(entity.validateMenuItem(WinSearch_Controller::MenuItem::SelectOqrs));  // the QSO list is not empty
+}
+
+// Without a user field for the own summit the SOTA export asks for it first;
+// its answer button reads "Okay", and Cancel ends the export.
+TEST_F(WindowFixture, SotaExportAsksForTheOwnSummit)
+{
+    WinQsoSearch_Conroller w;
+    w.buttonSearchPushed();
+    ASSERT_EQ(w.tableQsos().size(), 2);
+    auto *table = w.findChild<QTableView *>(QStringLiteral("tableLog"));
+    if (!table)
+        for (auto *t : w.findChildren<QTableView *>())
+            if (t->model() && t->model()->rowCount() == 2)
+                table = t;
+    ASSERT_NE(table, nullptr);
+    table->selectRow(0);
+    ASSERT_EQ(w.selectedQsos().size(), 1);
+    QString okText, label;
+    bool asked = false;
+    QTimer::singleShot(0, &w, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *ask = qobject_cast<QInputDialog *>(top); ask && ask->isVisible()) {
+                asked = true;
+                label = ask->labelText();
+                okText = ask->okButtonText();
+                ask->reject();
+            }
+        }
+    });
+    w.menuLogbookExportSota();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(label, QStringLiteral("What was your SOTA reference number?"));
+    EXPECT_EQ(okText, QStringLiteral("Okay"));
+    // No further question and no save panel after Cancel.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top != &w && top->isWindow() && top->inherits("QDialog"))
+            << qPrintable(top->metaObject()->className());
 }

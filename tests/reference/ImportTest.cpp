@@ -58,6 +58,7 @@ TEST_F(Import, RowsAsTheCountryFileGivesThem)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(rec.errors.isEmpty());
     EXPECT_EQ(rec.status.first(), "Processing xml data...");
+    EXPECT_TRUE(rec.status.contains("Adding missing dates..."));
     EXPECT_EQ(rec.status.last(),
               QStringLiteral("DXCCs: %1,  Prefixes: %2,  Callsigns: 5,  Invalid: 1,  CQZ: 1")
                   .arg(x.entities.size())
@@ -107,7 +108,7 @@ TEST_F(Import, BadFilesAreRefusedAndTheOldDatabaseKept)
         {"not XML", gzip("this is no xml at all"), "Error creating CL_DXCC_DB"},
         {"other root", gzip("<?xml version=\"1.0\"?><html><body/></html>"), "root element"},
         {"no entities", gzip(noEntities.xml()), "0 entities"},
-        {"binary junk", QByteArray("\x01\x02\x03\xff\xfe", 5), "Can't load Club Log data"},
+        {"binary junk", QByteArray("\x01\x02\x03\xff\xfe", 5), "Can't load Club Log data: An unknown error occoured"},
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.what);

@@ -360,3 +360,20 @@ TEST_F(ShippedData, IslandsDatabaseHoldsProvincesCountiesAndPrefectures)
     EXPECT_TRUE(m.listIsMissing(DXCCModel::OnlineOnlyList::JccCities));
     EXPECT_TRUE(DXCCModel::whereToLoad(DXCCModel::OnlineOnlyList::IotaGroups).contains("IOTA.db"));
 }
+
+// Zones of a single entity with a two-letter code keep it in the zone lists.
+TEST_F(ShippedData, ZoneListsNameEveryZonesEntities)
+{
+    DXCCModel m;
+    const QStringList itu = m.getItuCountryArray();
+    ASSERT_EQ(itu.size(), 75);
+    EXPECT_EQ(itu[4], "OX");   // Greenland
+    EXPECT_EQ(itu[16], "TF");  // Iceland
+    EXPECT_EQ(itu[18], "UA, UA1, UA9");
+    EXPECT_EQ(itu[21], "UA0");  // fixed prefixes alone
+    const QStringList cq = m.getCqCountryArray();
+    ASSERT_EQ(cq.size(), 40);
+    EXPECT_EQ(cq[2], "VE, K");  // fixed prefixes only
+    EXPECT_EQ(cq[22], "UA0, JT");
+    EXPECT_EQ(cq[39], "JW, JX, OX, R1FJ, TF");
+}

@@ -402,11 +402,14 @@ void WinQsoSearch_Conroller::menuLogbookExportSota()
         return;
     auto options = SearchExports::SotaOptions::fromLog(*m_log);
     if (options.mySotaRefField.isEmpty()) {
-        bool ok = false;
-        options.typedOwnSummit = QInputDialog::getText(this, QString(), QStringLiteral("What was your SOTA reference number?"),
-                                                       QLineEdit::Normal, QString(), &ok);
-        if (!ok)
+        QInputDialog ask(this);
+        ask.setLabelText(QStringLiteral("What was your SOTA reference number?"));
+        ask.setOkButtonText(QStringLiteral("Okay"));
+        ask.setCancelButtonText(tr("Cancel"));
+        ask.setTextValue(QString());
+        if (ask.exec() != QDialog::Accepted)
             return;
+        options.typedOwnSummit = ask.textValue();
     }
     options.withNotes = QMessageBox::question(this, QString(), QStringLiteral("Do you want to add the field 'QSO note?'"),
                                               QMessageBox::Yes | QMessageBox::No)
