@@ -771,6 +771,13 @@ void TrcvrMaster::observeFollowMode()
                   [this](const QVariant &v) { followFrequency(v.toDouble()); });
     c.addObserver(this, m_trxNumber == 2 ? notif::NewModeFromTrx : notif::NewModeFromTrx_2,
                   [this](const QVariant &v) { followMode(v.toString()); });
+    // This radio tuned away (by hand, or a command it missed): the other
+    // radio's next report goes out again.
+    c.addObserver(this, m_trxNumber == 2 ? notif::NewFrequencyFromTrx_2 : notif::NewFrequencyFromTrx,
+                  [this](const QVariant &v) {
+                      if (v.toDouble() != m_lastFollowedQrg)
+                          m_lastFollowedQrg = -1.0;
+                  });
 }
 
 bool TrcvrMaster::followOn() const

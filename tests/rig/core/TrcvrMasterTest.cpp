@@ -388,6 +388,15 @@ TEST_F(ControllerTest, followModeForwardsChangesOnlyWhileItsMenuItemIsOn)
     nc.post(notif::NewFrequencyFromTrx, 7040.0);
     nc.post(notif::NewModeFromTrx, QStringLiteral("SSB"));
     EXPECT_EQ(driver()->calls, (QStringList{"setVFOA:7040", "setMode:LSB"})) << "the new driver hears the same report";
+
+    driver()->calls.clear();
+    nc.post(notif::NewFrequencyFromTrx_2, 7040.0);  // radio 2 agrees: nothing to repeat
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    EXPECT_TRUE(driver()->calls.isEmpty());
+    nc.post(notif::NewFrequencyFromTrx_2, 7055.0);  // radio 2 tuned away by hand
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    EXPECT_EQ(driver()->calls, QStringList{"setVFOA:7040"}) << "brought back once";
 }
 
 TEST_F(ControllerTest, tcpRetriesTwentyFiveTimesFiveSecondsApart)
