@@ -1099,6 +1099,7 @@ void installAreaWindows(AppDelegate &d)
         if (registry)
             registry->postStatusMessage(line);
     };
+    rig::rigServices().beep = [] { QApplication::beep(); };
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();

@@ -405,7 +405,8 @@ void K2::initTrx()
     m_cwBufferIsFull = false;
     m_dataFromTrx.clear();
     sendText(QStringLiteral(";"));
-    sendText(QStringLiteral("K20;AI1;"));
+    // Auto-information reports changes only: ask once for where the radio is.
+    sendText(QStringLiteral("K20;AI1;IF;"));
     startCmdrServer();
 }
 

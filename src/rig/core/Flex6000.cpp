@@ -99,6 +99,7 @@ void Flex6000::sliceCheck()
     } else if (!m_sliceAActive) {
         platform::NotificationCenter::defaultCenter().post(
             notif::PostMsgInWinNet, QStringLiteral("%1 [Local] Flex radio slice C not available\n").arg(flexTime()));
+        rigServices().beep();
     }
 }
 
@@ -167,6 +168,7 @@ void Flex6000::setSplitOn()
         return;
     platform::NotificationCenter::defaultCenter().post(
         notif::PostMsgInWinNet, QStringLiteral("%1 [Local] Flex radio slice D not available\n").arg(flexTime()));
+    rigServices().beep();
 }
 
 void Flex6000::cwxSend(const QString &text, int block)

@@ -97,8 +97,11 @@ bool Kenwood::supports(CatOp op) const
 
 void Kenwood::sendText(const QString &text)
 {
-    if (!text.isEmpty())
-        sendToTrx(text.toLatin1());
+    if (text.isEmpty())
+        return;
+    if (m_trxName == u"TS-790")
+        qInfo("Out: %s", qPrintable(text));  // answers are logged as "In:"
+    sendToTrx(text.toLatin1());
 }
 
 void Kenwood::initTrx()

@@ -56,6 +56,7 @@ RigServices defaultRigServices()
     s.openUrl = [](const QUrl &) {};
     s.makeBleTransport = [] { return makeSystemBleTransport(); };
     s.characterForCallPosition = [](int) -> std::optional<QChar> { return std::nullopt; };
+    s.beep = [] {};
     return s;
 }
 
@@ -82,6 +83,7 @@ RigServices &rigServices()
     if (!s.openUrl) s.openUrl = d.openUrl;
     if (!s.makeBleTransport) s.makeBleTransport = d.makeBleTransport;
     if (!s.characterForCallPosition) s.characterForCallPosition = d.characterForCallPosition;
+    if (!s.beep) s.beep = d.beep;
     return s;
 }
 

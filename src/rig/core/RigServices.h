@@ -79,6 +79,8 @@ struct RigServices {
     // The contest window's call field: the character at a 1-based position,
     // or nothing past its end (the FlexRadio keys a call as it is typed).
     std::function<std::optional<QChar>(int position)> characterForCallPosition;
+    // The system's alert sound (a radio refused what was asked of it).
+    std::function<void()> beep;
 };
 
 // The installed services (defaults filled in on first use).

@@ -142,6 +142,9 @@ void TrcvrMaster::setup()
     m_rtty7610BaudIdx = int(d.integerForKey(key(QStringLiteral("AuxIC7610RttyBaudIdx"))));
 
     observeFollowMode();
+    // The new driver has heard nothing yet: the other radio's next report goes to it.
+    m_lastFollowedQrg = -1.0;
+    m_lastFollowedMode.clear();
 
     static const Link kLinks[] = {Link::Serial, Link::Tcp, Link::MicroHam, Link::Bluetooth,
                                   Link::WebSocket, Link::IcomServer, Link::IcomBle};
@@ -252,13 +255,15 @@ void TrcvrMaster::openLink()
         connectTcp();
         break;
     case Link::MicroHam: {
+        const bool existed = rigServices().microHam(false) != nullptr;
         MicroHamCat *m = rigServices().microHam(true);
         if (!m) {
             qInfo("radio %d: no microHAM device to reach it through", m_trxNumber);
             break;
         }
         m_microHAM = m;
-        NotificationCenter::defaultCenter().post(QStringLiteral("MicroHamIsLivingNow"));
+        if (!existed)
+            NotificationCenter::defaultCenter().post(notif::MicroHamIsLivingNow);
         m->setInUseForCat(true);
         QPointer<TrcvrMaster> self(this);
         m->setCatDelegate(
@@ -766,6 +771,13 @@ void TrcvrMaster::observeFollowMode()
                   [this](const QVariant &v) { followFrequency(v.toDouble()); });
     c.addObserver(this, m_trxNumber == 2 ? notif::NewModeFromTrx : notif::NewModeFromTrx_2,
                   [this](const QVariant &v) { followMode(v.toString()); });
+    // This radio tuned away (by hand, or a command it missed): the other
+    // radio's next report goes out again.
+    c.addObserver(this, m_trxNumber == 2 ? notif::NewFrequencyFromTrx_2 : notif::NewFrequencyFromTrx,
+                  [this](const QVariant &v) {
+                      if (v.toDouble() != m_lastFollowedQrg)
+                          m_lastFollowedQrg = -1.0;
+                  });
 }
 
 bool TrcvrMaster::followOn() const
@@ -968,7 +980,9 @@ void TrcvrMaster::closeLinks(bool forSleep)
         m_microHAM->setCatDelegate({}, {});
         m_microHAM = nullptr;
     }
-    if (m_icomNet) {
+    // Sleep leaves the Icom network link connected; waking runs the set-up,
+    // which closes it.
+    if (m_icomNet && !forSleep) {
         m_icomNet->close();  // the radio hears the goodbye
         m_icomNet.reset();
     }

@@ -272,8 +272,9 @@ void MicroHam::serialPortsAdded()
     m_delayed->after(2000, [this] {
         m_ignorePttOffCmd = false;
         openPort();
-        if (m_catRestart)
-            m_catRestart();
+        // The controller's restart hands the device a new delegate: call a copy.
+        if (const auto restart = m_catRestart)
+            restart();
         NotificationCenter::defaultCenter().post(notif::microHAMrestarted);
     });
 }

@@ -197,11 +197,14 @@ TEST_F(ElecraftTest, k3SpotTuningReplacesARunningSequence)
     EXPECT_FALSE(radio->commands.contains("DT0")) << "the first request never reached its mode step";
 }
 
-TEST_F(ElecraftTest, k2CwInPiecesOfEightEveryTwoSeconds)
+TEST_F(ElecraftTest, k2StartsWithItsStateAndSendsCwInPiecesOfEightEveryTwoSeconds)
 {
+    NotificationLog log({notif::NewFrequencyFromTrx});
     prefs().setInteger("CwInterfaceIdx", 3);
     start("K2");
-    EXPECT_EQ(radio->commands.mid(0, 3), (QStringList{"", "K20", "AI1"}));
+    EXPECT_EQ(radio->commands.mid(0, 4), (QStringList{"", "K20", "AI1", "IF"}));
+    EXPECT_TRUE(waitUntil([&] { return log.last(notif::NewFrequencyFromTrx) == QVariant(14074.0); }))
+        << "known at once, not only after the dial moves";
     controller->sendCwToTrx("ABCDEFGHIJKLMNOPQRST");
     settle();
     EXPECT_EQ(radio->kySent, QStringList{" ABCDEFGH"});

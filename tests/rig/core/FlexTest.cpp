@@ -65,6 +65,27 @@ TEST_F(FlexTest, startsSubscriptionsAndChecksItsSlice)
     EXPECT_EQ(take(), QByteArray("C4|slice create freq=7.007 ant=ANT1 mode=cw\nC5|slice set 0 tx=1\n"));
 }
 
+TEST_F(FlexTest, upperSlicesThatAreMissingAreReportedWithABeep)
+{
+    int beeps = 0;
+    rigServices().beep = [&beeps] { ++beeps; };
+    NotificationLog log({notif::PostMsgInWinNet});
+    prefs().setInteger("AuxTciTxIdx", 1);
+    platform::NotificationCenter::defaultCenter().post(notif::TrxAuxDataHasChanged);  // slices 2 and 3
+    take();
+    clock.advance(500);  // the check after the start
+    EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("[Local] Flex radio slice C not available\n"));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(take(), QByteArray()) << "nothing is created";
+
+    flex()->setSplitOn();
+    EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("[Local] Flex radio slice D not available\n"));
+    EXPECT_EQ(beeps, 2);
+    flex()->newDataFromTrx("S1|slice 3 in_use=1\n");
+    flex()->setSplitOn();
+    EXPECT_EQ(beeps, 2) << "slice D is there";
+}
+
 TEST_F(FlexTest, statusLinesCutAcrossChunksAndSplit)
 {
     NotificationLog log({notif::NewFrequencyFromTrx, notif::NewModeFromTrx, notif::NewModeFromTrxForFldigi,

@@ -487,6 +487,15 @@ TEST_F(IcomNetTest, controllerFollowsAndTunesTheRadioAndReportsItsLoss)
     platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
     EXPECT_TRUE(runUntil([&] { return civ.freqA == 21074.0; }, 5000, 50));
 
+    // Sleep keeps the network link; waking rebuilds it.
+    sleep.simulate(true);
+    EXPECT_TRUE(controller->linkIsOpen()) << "still connected while asleep";
+    EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("connected via LAN\n"));
+    log.clear();
+    sleep.simulate(false);
+    ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(1); }, 5000));
+    EXPECT_EQ(log.values(notif::TrxIsAvailableNotif).first(), QVariant(0)) << "the set-up starts from down";
+
     radio->silent = true;
     EXPECT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(0); }, 25000, 200));
     EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("[Local] IC-7300 disconnected from LAN\n"));

@@ -311,6 +311,53 @@ TEST_F(ControllerTest, forwardersGuardOptionalOperations)
     EXPECT_EQ(driver()->calls, (QStringList{"setVfoB:7010", "sendCw:CQ"}));
 }
 
+TEST_F(ControllerTest, microHamLinkMakesTheDeviceOnceAndStartsTheDriverAtOnce)
+{
+    struct Ham : MicroHamCat {
+        QStringList calls;
+        QByteArray sent;
+        std::function<void(const QByteArray &)> data;
+        std::function<void()> restart;
+        void setInUseForCat(bool on) override { calls << QStringLiteral("inUse:%1").arg(on); }
+        void setCatDelegate(std::function<void(const QByteArray &)> d, std::function<void()> r) override
+        {
+            data = std::move(d);
+            restart = std::move(r);
+        }
+        void openCatPort() override { calls << "open"; }
+        void sendCat(const QByteArray &b) override { sent += b; }
+        void switchPttTo(bool) override {}
+    };
+    std::unique_ptr<Ham> ham;
+    rigServices().microHam = [&ham](bool create) -> MicroHamCat * {
+        if (!ham && create)
+            ham = std::make_unique<Ham>();
+        return ham.get();
+    };
+    setRadio(1, {{"TrxName", "TS-590SG"}, {"TrxManufacturer", "Kenwood"}, {"TrxInterfaceIndex", 2}});
+    NotificationLog log({notif::TrxIsAvailableNotif, notif::MicroHamIsLivingNow});
+    auto c = controller(1);
+    c->setup();
+    ASSERT_TRUE(ham);
+    EXPECT_EQ(log.count(notif::MicroHamIsLivingNow), 1) << "the device was made";
+    EXPECT_EQ(ham->calls, (QStringList{"inUse:1", "open"}));
+    EXPECT_EQ(driver()->calls, QStringList{"initTrx"}) << "at once";
+    EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), QList<QVariant>{0}) << "this link posts no availability";
+    driver()->send("FA;");
+    EXPECT_EQ(ham->sent, "FA;");
+    ham->data("FA00014025000;");
+    ham->data({});
+    EXPECT_EQ(driver()->received, "FA00014025000;");
+
+    log.clear();
+    const auto restart = ham->restart;  // the device calls a copy: the set-up replaces it
+    restart();  // the device was attached again
+    EXPECT_EQ(log.count(notif::MicroHamIsLivingNow), 0) << "the device was there already";
+    EXPECT_EQ(ham->calls, (QStringList{"inUse:1", "open", "inUse:0", "inUse:1", "open"}));
+    EXPECT_EQ(driver()->calls, QStringList{"initTrx"});
+    c.reset();
+}
+
 TEST_F(ControllerTest, followModeForwardsChangesOnlyWhileItsMenuItemIsOn)
 {
     setRadio(2, {{"TrxName", "K2"}, {"TrxInterfaceIndex", 7}});
@@ -336,6 +383,20 @@ TEST_F(ControllerTest, followModeForwardsChangesOnlyWhileItsMenuItemIsOn)
     nc.post(notif::NewFrequencyFromTrx, 7040.0);
     EXPECT_EQ(driver()->calls.last(), "setVFOA:7040") << "switched on again: the frequency goes at once";
     EXPECT_EQ(driver()->calls.size(), 5);
+
+    c->setup();  // radio 2 rebuilt while radio 1 stays put
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    nc.post(notif::NewModeFromTrx, QStringLiteral("SSB"));
+    EXPECT_EQ(driver()->calls, (QStringList{"setVFOA:7040", "setMode:LSB"})) << "the new driver hears the same report";
+
+    driver()->calls.clear();
+    nc.post(notif::NewFrequencyFromTrx_2, 7040.0);  // radio 2 agrees: nothing to repeat
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    EXPECT_TRUE(driver()->calls.isEmpty());
+    nc.post(notif::NewFrequencyFromTrx_2, 7055.0);  // radio 2 tuned away by hand
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    nc.post(notif::NewFrequencyFromTrx, 7040.0);
+    EXPECT_EQ(driver()->calls, QStringList{"setVFOA:7040"}) << "brought back once";
 }
 
 TEST_F(ControllerTest, tcpRetriesTwentyFiveTimesFiveSecondsApart)
