@@ -15,6 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/LogbookServices.h"
@@ -163,6 +164,14 @@ bool syncedAlert(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     return box.clickedButton() == added.value(0);
 }
 
+// The logging window's table shows the synced logbook as it now is: it
+// follows its own writes and other computers' changes, not these.
+void reloadLogTable(AppDelegate &d)
+{
+    if (MainWindow *m = d.mainWindow(); m && m->controller())
+        m->controller()->reloadLogTable();
+}
+
 void importIntoSyncedLogbook(AppDelegate &d)
 {
     QWidget *parent = d.mainWindow();
@@ -188,6 +197,7 @@ void importIntoSyncedLogbook(AppDelegate &d)
         return;
     }
     platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
+    reloadLogTable(d);
     syncedAlert(parent, QMessageBox::Information, title,
                 QObject::tr("%1 QSO(s) imported, %2 skipped because they are already in the synced logbook.")
                     .arg(count.imported)
@@ -294,8 +304,10 @@ void installSyncedLogbookMenus(AppDelegate &d)
         box.exec();
         if (box.clickedButton() != yes)
             return;
-        if (auto store = installedSyncedStore(); store && store->purgeAll())
+        if (auto store = installedSyncedStore(); store && store->purgeAll()) {
             platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
+            reloadLogTable(d);
+        }
     });
 }
 

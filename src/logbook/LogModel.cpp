@@ -478,6 +478,8 @@ namespace {
 struct OpenMessages {
     const char *failed, *retrying, *failedAgain, *retried;
 };
+const OpenMessages kWriteOpenMessages{"Failed to open logbook for writing:", "Second try to write:",
+                                     "Failed again to open logbook for writing", "Second write try successful"};
 
 // Opens the logbook file, once more after a short pause when another process holds it.
 bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mode mode, const OpenMessages &m)
@@ -485,6 +487,9 @@ bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mo
     if (db.open(path, mode))
         return true;
     qWarning("%s: %i", m.failed, db.lastResult());
+    if (mode == sql::Connection::Mode::ReadOnly)
+        qWarning("appDelegate.usedDbConnections = %ld, usedDbConnectionsForWrite = %ld", LogModel::gate().readers(),
+                 LogModel::gate().writers());
     QThread::msleep(100);
     qInfo("%s", m.retrying);
     if (!db.open(path, mode)) {
@@ -495,6 +500,8 @@ bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mo
     return true;
 }
 
+// The rollback journal stays on disk, not in memory: a crash in the middle
+// of a write must leave the file as it was, not damaged.
 void setUpConnection(sql::Connection &db, bool wal)
 {
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
@@ -538,9 +545,7 @@ sql::Connection LogModel::openDBforWrite()
     }
     if (!gate().enterWrite(m_wal))
         return db;
-    static const OpenMessages messages{"Failed to open logbook for writing:", "Second try to write:",
-                                       "Failed again to open logbook for writing", "Second write try successful"};
-    if (!openWithRetry(db, m_path, sql::Connection::Mode::ReadWrite, messages)) {
+    if (!openWithRetry(db, m_path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
         gate().leaveWrite();
         return db;
     }
@@ -604,7 +609,7 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
         if (!gate().enterWrite(wal))
             return;
         sql::Connection db;
-        if (db.open(path, sql::Connection::Mode::ReadWrite)) {
+        if (openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
             setUpConnection(db, wal);
             fn(db);
             if (synced)
@@ -612,8 +617,6 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
                     backend->writeCommitted(db);
             db.close();
             bumpWriteGeneration();
-        } else {
-            qWarning("Failed to open logbook for writing:: %i", db.lastResult());
         }
         gate().leaveWrite();
     });

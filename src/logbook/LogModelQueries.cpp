@@ -831,6 +831,11 @@ QsoList LogModel::getQsosWithDxcc(const QString &prefix, const QString &year)
 
 QsoList LogModel::getQsosWithCq(qint64 zone, const QString &year)
 {
+    // Synced logbook: the zone by the integer value of its text ("05" is zone 5).
+    if (m_isSyncLog)
+        return getQSOsFromQueryString(
+            QStringLiteral("select * from logbook where cast(cq as integer)=? and datetime>=? and datetime<=?"),
+            QVariantList{zone} + yearRange(year));
     return getQSOsFromQueryString(QStringLiteral("select * from logbook where cq=? and datetime>=? and datetime<=?"),
                                   QVariantList{QString::number(zone)} + yearRange(year));
 }
@@ -862,6 +867,10 @@ QString LogModel::getLocatorFromLog(const QString &call)
 }
 
 namespace {
+// Rows whose time begins with a digit: a row stored without a time ("(null)",
+// empty) or with a damaged one must not make the log start in year 0.
+constexpr char kDatedRow[] = "datetime >= '0' and datetime < ':'";
+
 qint64 leadingYear(const QString &text)
 {
     qint64 n = 0;
@@ -880,7 +889,8 @@ qint64 LogModel::getYearOfFirstQso()
 {
     QString t;
     readJob([&](sql::Connection &db) {
-        eachRow(db, QStringLiteral("select min(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
+        eachRow(db, QStringLiteral("select min(datetime) from logbook where %1").arg(QLatin1String(kDatedRow)), {},
+                [&](const sql::Statement &st) { t = st.text(0); });
     });
     return leadingYear(t);
 }
@@ -889,7 +899,8 @@ qint64 LogModel::getYearOfLastQso()
 {
     QString t;
     readJob([&](sql::Connection &db) {
-        eachRow(db, QStringLiteral("select max(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
+        eachRow(db, QStringLiteral("select max(datetime) from logbook where %1").arg(QLatin1String(kDatedRow)), {},
+                [&](const sql::Statement &st) { t = st.text(0); });
     });
     return leadingYear(t);
 }
@@ -898,7 +909,8 @@ QDateTime LogModel::getLatestQsoDate()
 {
     QString t;
     readJob([&](sql::Connection &db) {
-        eachRow(db, QStringLiteral("select max(datetime) from logbook"), {}, [&](const sql::Statement &st) { t = st.text(0); });
+        eachRow(db, QStringLiteral("select max(datetime) from logbook where %1").arg(QLatin1String(kDatedRow)), {},
+                [&](const sql::Statement &st) { t = st.text(0); });
     });
     const QDateTime d = dateFromSqlDateTime(t);
     return d.isValid() ? d : QDateTime::currentDateTime();
@@ -983,7 +995,11 @@ QString LogModel::getIotaStatus(const QString &iota)
         return QStringLiteral("-");
     bool any = false, paper = false, lotw = false;
     readJob([&](sql::Connection &db) {
-        eachRow(db, QStringLiteral("select qsl, lotwqsl from logbook where iota=?"), {iota},
+        // Synced logbook: the reference ignoring case.
+        eachRow(db,
+                m_isSyncLog ? QStringLiteral("select qsl, lotwqsl from logbook where upper(iota)=upper(?)")
+                            : QStringLiteral("select qsl, lotwqsl from logbook where iota=?"),
+                {iota},
                 [&](const sql::Statement &st) {
                     any = true;
                     paper = paper || isPaper(st.text(0));

@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/Documents.h"
 #include "app/LogTableModel.h"
+#include "app/SyncedLogbookMenus.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMainScripting.h"
 #include "app/ui/WinMain_Controller.h"
@@ -24,12 +25,14 @@
 #include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,6 +40,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tvk;
 using app::AppDelegate;
@@ -686,6 +690,61 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
     const QString shot = qEnvironmentVariable("TAVRIKON_SYNCED_SCREENSHOT");
     if (!shot.isEmpty())
         delegate->mainWindow()->grab().save(shot);
+}
+
+// A logbook file taken into the synced logbook, and the synced logbook
+// emptied, from the Logbook menu: the log table shows the result at once,
+// with every question of the commands answered yes.
+TEST_F(SyncedWinMainFixture, ImportAndEmptyingFromTheMenuShowInTheTable)
+{
+    WinMain_Controller &w = launch();
+    app::installSyncedLogbookMenus(*delegate);  // as the program's wiring does
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    logByHand(w, "JA1XYZ");
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+
+    const QString filePath = dir.filePath("to-import.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(filePath, &error)) << error.toStdString();
+    {
+        logbook::LogModel file(filePath);
+        for (const char *call : {"VK2ABC", "ZS6XY"}) {
+            logbook::QsoClass q = test::loggedQso(QLatin1String(call), QDateTime::currentDateTimeUtc().addDays(-1), "40m", "SSB");
+            ASSERT_GT(file.saveNewQSOtoLog(q), 0);
+        }
+    }
+    // The file panel and the questions, answered as they come.
+    QTimer answer;
+    int answered = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *panel = qobject_cast<QFileDialog *>(modal)) {
+            // Typed into the name field: the panel may drop a name given while it reads the folder.
+            auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(filePath);
+            static_cast<QDialog *>(panel)->accept();
+            ++answered;
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::AcceptRole) {
+                    b->click();
+                    ++answered;
+                    break;
+                }
+        }
+    });
+    answer.start(20);
+    delegate->performMenuAction("menuLogbookSyncImport", 0);
+    EXPECT_EQ(answered, 5);  // the panel, the count, the outcome, settings, media
+    EXPECT_EQ(store->numberOfQsForPredicate(), 3);
+    EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 3; })) << w.tableModel()->rowCount();
+
+    delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
+    EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 0; })) << w.tableModel()->rowCount();
 }
 
 // Another computer's changes to the synced logbook reach every window that

@@ -263,6 +263,18 @@ TEST_F(LogModelTest, LongReadsKeepEveryRowInOrder)
     }
 }
 
+// Rows stored without a time, or with a damaged one, say nothing of the
+// years the log spans.
+TEST_F(LogModelTest, YearsOfTheLogComeFromDatedRowsOnly)
+{
+    EXPECT_EQ(log->getYearOfFirstQso(), 0);  // empty log
+    ASSERT_TRUE(execSql(file.path, "INSERT INTO logbook (id,callsign,datetime) VALUES (1,'A','(null)'),(2,'B',''),"
+                                   "(3,'C','2019-05-01 10:00:00'),(4,'D','2023-02-03 04:05:06'),(5,'E','zz'),(6,'F',NULL)"));
+    EXPECT_EQ(log->getYearOfFirstQso(), 2019);
+    EXPECT_EQ(log->getYearOfLastQso(), 2023);
+    EXPECT_EQ(sqlDateTime(log->getLatestQsoDate()), "2023-02-03 04:05:06");
+}
+
 TEST_F(LogModelTest, QuerySyntaxCheck)
 {
     EXPECT_FALSE(log->checkQuerySyntax("select * from logbook where band=").isEmpty());

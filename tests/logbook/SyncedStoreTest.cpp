@@ -662,6 +662,34 @@ TEST_F(SyncedStoreTest, AnswersAgreeWithTheFileForTheSameQsos)
     EXPECT_EQ(synced->getLastLoggedQSO().value_or(QsoClass()).callsign, "AG3");
 }
 
+// Lookups where the synced store compares by value rather than by the stored text.
+TEST_F(SyncedStoreTest, LookupsOfIotaAndZoneFollowEachStoresRules)
+{
+    for (LogModel *log : both()) {
+        QsoClass q = qsoAt("LK1", "2024-06-01 10:00:00");
+        q.iota = QStringLiteral("eu-005");
+        q.cq = QStringLiteral("05");
+        q.lotwqsl = QLatin1String("");
+        save(*log, q);
+    }
+    struct Case {
+        const char *what;
+        std::function<QString(LogModel &)> ask;
+        const char *file, *synced;
+    };
+    const Case cases[] = {
+        {"IOTA status", [](LogModel &l) { return l.getIotaStatus(QStringLiteral("EU-005")); }, "-", "P"},
+        {"zone in year",
+         [](LogModel &l) { return QString::number(l.getQsosWithCq(qint64(5), QStringLiteral("2024")).size()); }, "0", "1"},
+        {"zone in another year",
+         [](LogModel &l) { return QString::number(l.getQsosWithCq(qint64(5), QStringLiteral("2023")).size()); }, "0", "0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.ask(*fileLog), QString::fromLatin1(c.file)) << c.what;
+        EXPECT_EQ(c.ask(*synced), QString::fromLatin1(c.synced)) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {
