@@ -88,13 +88,18 @@ void WinIC9700_Scope_Controller::buildUi()
     m_labelEnd->setObjectName(QStringLiteral("labelEndFrequency"));
     m_labelCurrent->setObjectName(QStringLiteral("labelCurrentFrequency"));
     m_labelKhzPerDiv->setObjectName(QStringLiteral("labelKhzPerDiv"));
-    const QFont mono = tvk::common::ui::fixedPitchFont(11);
-    for (QLabel *l : {m_labelStart, m_labelCurrent, m_labelEnd, m_labelKhzPerDiv})
+    // The grid draws a level line every 10 dB whatever the range.
+    m_labelDbPerGrid = new QLabel(QStringLiteral("10 db/div"));
+    m_labelDbPerGrid->setObjectName(QStringLiteral("labelDbPerGrid"));
+    m_labelMaxDb->setObjectName(QStringLiteral("labelMaxDb"));
+    const QFont mono = tvk::common::ui::fixedPitchFont(13);
+    for (QLabel *l : {m_labelStart, m_labelCurrent, m_labelEnd, m_labelKhzPerDiv, m_labelDbPerGrid})
         l->setFont(mono);
     m_labelCurrent->setAlignment(Qt::AlignCenter);
     m_labelEnd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(m_labelStart);
     top->addWidget(m_labelKhzPerDiv);
+    top->addWidget(m_labelDbPerGrid);
     top->addWidget(m_labelCurrent, 1);
     top->addWidget(m_labelEnd);
 
@@ -123,9 +128,26 @@ void WinIC9700_Scope_Controller::buildUi()
     m_sliderFloor->setObjectName(QStringLiteral("sliderFloorLevel"));
     m_sliderMax->setToolTip(tr("Range"));
     m_sliderFloor->setToolTip(tr("Floor"));
+    for (QSlider *s : {m_sliderMax, m_sliderFloor}) {
+        s->setTickPosition(QSlider::TicksBothSides);
+        s->setTickInterval(10);
+    }
+    // End captions: the range slider's top and the floor slider's bottom.
+    m_textSliderDynMax = new QLabel;
+    m_textSliderFloorMin = new QLabel;
+    m_textSliderDynMax->setObjectName(QStringLiteral("textSliderDynMax"));
+    m_textSliderFloorMin->setObjectName(QStringLiteral("textSliderFloorMin"));
+    auto *rangeColumn = new QVBoxLayout;
+    rangeColumn->addWidget(m_textSliderDynMax, 0, Qt::AlignHCenter);
+    rangeColumn->addWidget(m_sliderMax, 1, Qt::AlignHCenter);
+    rangeColumn->addSpacing(m_textSliderFloorMin->sizeHint().height());
+    auto *floorColumn = new QVBoxLayout;
+    floorColumn->addSpacing(m_textSliderDynMax->sizeHint().height());
+    floorColumn->addWidget(m_sliderFloor, 1, Qt::AlignHCenter);
+    floorColumn->addWidget(m_textSliderFloorMin, 0, Qt::AlignHCenter);
     auto *sliders = new QHBoxLayout;
-    sliders->addWidget(m_sliderMax);
-    sliders->addWidget(m_sliderFloor);
+    sliders->addLayout(rangeColumn);
+    sliders->addLayout(floorColumn);
     side->addWidget(m_labelMaxDb);
     side->addLayout(sliders, 1);
     m_popAveraging = new QComboBox;
@@ -195,11 +217,15 @@ void WinIC9700_Scope_Controller::setTrxName(const QString &name)
 
 void WinIC9700_Scope_Controller::loadSettings()
 {
-    m_labelMaxDb->setText(QStringLiteral("%1 db").arg(m_maxDb, 0, 'f', 0));
+    const QString dbOfMax = QStringLiteral("%1 db").arg(m_maxDb, 0, 'f', 0);
+    m_labelMaxDb->setText(dbOfMax);
+    m_textSliderDynMax->setText(dbOfMax);
+    // Floor 0 is the bottom of the radio's scale, labelled -maxDb by the grid.
+    m_textSliderFloorMin->setText(QStringLiteral("%1 db").arg(-m_maxDb, 0, 'f', 0));
     const QSignalBlocker b1(m_sliderMax), b2(m_sliderFloor), b3(m_popAveraging);
     m_sliderMax->setRange(10, int(m_maxDb));
-    m_sliderFloor->setRange(-30, int(m_maxDb) - 10);
-    m_grid->floorMin = -30;
+    m_sliderFloor->setRange(0, int(m_maxDb) - 10);
+    m_grid->floorMin = 0;
     m_grid->floorMax = m_maxDb - 10;
     double range = scopeDefaults().doubleForKey(m_trxName + QStringLiteral("_MaxScope") + levelKeySuffix());
     if (range < 10)

@@ -253,6 +253,37 @@ TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
     EXPECT_EQ(scope.floorSlider()->value(), scope.floorSlider()->maximum());
 }
 
+TEST_F(ScopeWindowTest, levelSlidersShowTheirEndCaptionsAndATickEveryTenDecibels)
+{
+    struct Case {
+        double maxDb;
+        const char *model;
+        const char *top, *bottom;
+        int ticks;
+    };
+    for (const Case c : {Case{80, "IC-7300", "80 db", "-80 db", 8}, Case{100, "IC-7610", "100 db", "-100 db", 10}}) {
+        SCOPED_TRACE(c.model);
+        WinIC9700_Scope_Controller scope;
+        scope.setMaxDbValue(c.maxDb);
+        scope.setTrxName(QString::fromLatin1(c.model));
+        const auto text = [&](const char *name) {
+            const auto *l = scope.findChild<QLabel *>(QLatin1String(name));
+            return l ? l->text() : QStringLiteral("(none)");
+        };
+        EXPECT_EQ(text("textSliderDynMax"), QLatin1String(c.top));
+        EXPECT_EQ(text("textSliderFloorMin"), QLatin1String(c.bottom));
+        EXPECT_EQ(text("labelMaxDb"), QLatin1String(c.top));
+        EXPECT_EQ(text("labelDbPerGrid"), QStringLiteral("10 db/div"));
+        for (const QSlider *s : {scope.rangeSlider(), scope.floorSlider()}) {
+            ASSERT_NE(s->tickPosition(), QSlider::NoTicks);
+            EXPECT_EQ((s->maximum() - s->minimum()) / s->tickInterval() + 1, c.ticks);
+        }
+        // The floor caption names the bottom end: the floor slider starts at
+        // the bottom of the radio's scale.
+        EXPECT_EQ(scope.floorSlider()->minimum(), 0);
+    }
+}
+
 
 TEST_F(ScopeWindowTest, spotsOfTheChosenSourceShowOverTheSpanAndTuneWhenClicked)
 {
