@@ -106,6 +106,22 @@ void Icom9700MemorySelector::select(int index)
     m_engine->addDataToSend(frames[1]);
 }
 
+void Icom9700MemorySelector::callChannelChosen(int channel)
+{
+    const int index = channel - 1;
+    if (!m_engine || m_satellite || channel < kBandChannels9700 - 1 || channel > kBandChannels9700
+        || index >= m_popup->count())
+        return;
+    {
+        const QSignalBlocker quietPopup(m_popup), quietStepper(m_stepper);
+        m_popup->setCurrentIndex(index);
+        m_stepper->setValue(index);
+    }
+    m_label->clear();
+    if (memoryBand9700(m_engine->state().activeFrequency) != 0)
+        m_selecting = true;
+}
+
 void Icom9700MemorySelector::memoryArrived(int band, int channel)
 {
     if (band < 1 || band > 3 || channel < 1 || channel > kBandChannels9700)

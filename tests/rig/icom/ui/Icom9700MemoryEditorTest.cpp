@@ -760,6 +760,23 @@ TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
     EXPECT_GE(dup, 0);
     EXPECT_LT(dup, vfo) << "the duplex frame goes ahead of the waiting frames";
     shoot(w, QStringLiteral("WinIC9700-quick-memories"));
+
+    // The C2 key: the selector follows it and shows what the channel holds.
+    auto *sel = w->findChild<memories::Icom9700MemorySelector *>();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return sel->popup()->itemText(106).startsWith(QLatin1String("C2: ")); }, 8000))
+        << "the band's titles are filled first";
+    memories::Memory9k7 call;
+    call.bandIndex = 1, call.channel = 107, call.isClear = false, call.frequencyA = 145500.0, call.modeIdxA = 5;
+    call.name = QStringLiteral("CALL2");
+    const QByteArray callFrame = *memories::writeMemoryFrame9700(0xA2, call);
+    fake.memoryStore[QByteArray::fromHex("010107")] = callFrame.mid(9, callFrame.size() - 10);
+    QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("pushC2Channel")), Qt::LeftButton);
+    EXPECT_EQ(sel->popup()->currentIndex(), 106);
+    EXPECT_EQ(sel->stepper()->value(), 106);
+    ASSERT_TRUE(runUntil([&] { return !sel->label()->text().isEmpty(); }, 3000));
+    EXPECT_EQ(sel->label()->text(), QLocale().toString(145500.0, 'f', 1) + QStringLiteral(" kHz FM"));
+    EXPECT_EQ(sel->popup()->itemText(106), QStringLiteral("C2: CALL2"));
     controller.reset();
     settle(50);
 }
