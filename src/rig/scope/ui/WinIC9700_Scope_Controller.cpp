@@ -79,6 +79,7 @@ WinIC9700_Scope_Controller::~WinIC9700_Scope_Controller() = default;
 void WinIC9700_Scope_Controller::buildUi()
 {
     auto *top = new QHBoxLayout;
+    top->setSpacing(18);
     m_labelStart = new QLabel;
     m_labelCurrent = new QLabel;
     m_labelEnd = new QLabel;
@@ -92,6 +93,7 @@ void WinIC9700_Scope_Controller::buildUi()
     m_labelDbPerGrid = new QLabel(QStringLiteral("10 db/div"));
     m_labelDbPerGrid->setObjectName(QStringLiteral("labelDbPerGrid"));
     m_labelMaxDb->setObjectName(QStringLiteral("labelMaxDb"));
+    m_labelMaxDb->setToolTip(tr("Full scale of the radio's levels"));
     const QFont mono = tvk::common::ui::fixedPitchFont(13);
     for (QLabel *l : {m_labelStart, m_labelCurrent, m_labelEnd, m_labelKhzPerDiv, m_labelDbPerGrid})
         l->setFont(mono);
