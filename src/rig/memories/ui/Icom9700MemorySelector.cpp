@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 #include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
@@ -77,6 +79,11 @@ void Icom9700MemorySelector::setupMemoryControls()
         return;
     m_later.after(kFillDelayMs, [this, band, satellite] {
         if (!m_engine || !m_runs)
+            return;
+        // Channels edited in the editor and not yet written are not replaced
+        // by a read nobody asked for; the editor's own read still does that.
+        const QList<Memory9k7> &list = satellite ? m_store.satMemories9700() : m_store.memories9700(band);
+        if (std::any_of(list.begin(), list.end(), [](const Memory9k7 &m) { return m.hasChanged; }))
             return;
         releaseReplies();
         IcomRun run = readMemoriesRun9700(m_engine->icomAddress(), satellite ? 0 : band);

@@ -645,6 +645,37 @@ TEST_F(IcomQuickMemoryTest, memorySelectorSwitchesReadsAndTitles)
     EXPECT_EQ(sel.label()->text(), QLocale().toString(145900.0, 'f', 1) + QStringLiteral(" kHz USB"));
 }
 
+// The silent read after a band change leaves a band with unwritten edits
+// alone: it would put the radio's old channels over them.
+TEST_F(IcomQuickMemoryTest, memorySelectorLeavesUnwrittenEditsAlone)
+{
+    auto e = icom::makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+    ASSERT_TRUE(e);
+    IcomMemoryStore store(IcomModel::IC9700);
+    IcomRunScheduler runs(*e, clock);
+    Icom9700MemorySelector sel(*e, store, runs);
+    Memory9k7 &edited = store.memories9700(2)[4];
+    edited.isClear = false, edited.frequencyA = 439012.5, edited.name = QStringLiteral("DB0XYZ");
+    edited.hasChanged = true;
+    const auto fillFrames = [&](const char *hex) {
+        e->newDataFromTrx(fromRadio(*e, hex));
+        clock.advance(Icom9700MemorySelector::kFillDelayMs + 1);
+        QStringList sent;
+        for (int i = 0; i < 120; ++i) {
+            sent += queued(*e);
+            while (!e->queuedFrames().empty())
+                e->sendDataToTrx();
+            clock.advance(20);
+        }
+        clock.advance(IcomRunScheduler::kSettleMs + 1);
+        return sent.filter(QRegularExpression(QStringLiteral("^1a 0[07] "))).size();
+    };
+    EXPECT_EQ(fillFrames("00 00 00 00 35 04"), 0) << "70 cm holds an edit";  // 435.000 MHz
+    EXPECT_EQ(sel.band(), 2);
+    EXPECT_TRUE(store.memories9700(2)[4].hasChanged);
+    EXPECT_EQ(fillFrames("00 00 00 50 45 01"), 107) << "2 m has none";  // 145.500 MHz
+}
+
 } // namespace
 } // namespace tvk::rig::memories
 
