@@ -1,6 +1,7 @@
 #include "common/ui/FixedPitchFont.h"
 #include "rig/scope/ui/WinIC9700_Scope_Controller.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -72,6 +73,7 @@ WinIC9700_Scope_Controller::WinIC9700_Scope_Controller(QWidget *parent)
         m_grid->update();
     });
     buildUi();
+    qApp->installEventFilter(this);
 }
 
 WinIC9700_Scope_Controller::~WinIC9700_Scope_Controller() = default;
@@ -482,6 +484,7 @@ void WinIC9700_Scope_Controller::newRealBandWidthKhzSub(double kHz)
 
 void WinIC9700_Scope_Controller::deinit()
 {
+    qApp->removeEventFilter(this);
     for (QTimer *t : {m_vfoWatchdog, m_filterWatchdog, m_subWatchdog})
         t->stop();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -541,6 +544,21 @@ void WinIC9700_Scope_Controller::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool WinIC9700_Scope_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrow keys tune wherever the focus is in this window (a slider or
+    // pop-up with the focus would take them otherwise); other windows keep theirs.
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if ((k->key() == Qt::Key_Right || k->key() == Qt::Key_Left) && w && w->window() == this) {
+            scrolledUpDn(k->key() == Qt::Key_Right ? 1.0f : -1.0f);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WinIC9700_Scope_Controller::hideEvent(QHideEvent *e)

@@ -221,6 +221,38 @@ TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
     EXPECT_EQ(r.tuned, (QList<double>{14050, -14060}));
 }
 
+// The arrow keys tune while the scope window is active, wherever its focus
+// is (a slider would take them otherwise); in another window they pass on.
+TEST_F(ScopeWindowTest, arrowKeysTuneWhereverTheFocusIsInTheWindow)
+{
+    struct Scrolls : TuneRecorder {
+        QList<float> steps;
+        void mainScrolledUpDn(float d) override { steps << d; }
+    } r;
+    WinIC9700_Scope_Controller scope;
+    setUpIc7300Scope(scope, r);
+    scope.show();
+    scope.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    scope.floorSlider()->setFocus();
+    const int floor = scope.floorSlider()->value();
+    QTest::keyClick(scope.floorSlider(), Qt::Key_Right);
+    QTest::keyClick(scope.spotSourcePopUp(), Qt::Key_Left);
+    EXPECT_EQ(r.steps, (QList<float>{1.0f, -1.0f}));
+    EXPECT_EQ(scope.floorSlider()->value(), floor) << "the slider did not take the key";
+
+    QWidget other;
+    auto *otherSlider = new QSlider(Qt::Horizontal, &other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    otherSlider->setFocus();
+    QTest::keyClick(otherSlider, Qt::Key_Right);
+    EXPECT_EQ(r.steps.size(), 2) << "another window keeps its arrow keys";
+    EXPECT_EQ(otherSlider->value(), otherSlider->minimum() + otherSlider->singleStep());
+    scope.deinit();
+}
+
 TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
 {
     WinIC9700_Scope_Controller scope;
