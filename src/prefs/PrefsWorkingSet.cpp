@@ -8,6 +8,7 @@
 
 #include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
+#include "common/SolarPageAddress.h"
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
 #include "network/NetworkAccess.h"
@@ -1104,7 +1105,7 @@ std::optional<PrefsAlert> PrefsWorkingSet::setCallbookPassword(const QString &ke
 
 QString PrefsWorkingSet::defaultHamQslUrl()
 {
-    return QStringLiteral("https://www.hamqsl.com/solar101sc.php?back=transparent");
+    return common::defaultSolarPageAddress();
 }
 
 QColor PrefsWorkingSet::defaultHamQslColor() { return QColor(Qt::darkGray); }

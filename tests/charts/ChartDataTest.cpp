@@ -286,6 +286,33 @@ TEST(ChartWindows, CountAxisHasFewWholeNumberTicks)
     }
 }
 
+// Per-day and per-hour bars stand on a time line: hours or days without
+// QSOs keep their place (an off-time shows as a gap), in time order.
+TEST(ChartWindows, TimeChartsKeepTheStepsWithoutQsos)
+{
+    const auto at = [](const char *when, const char *mode, qint64 count) {
+        Dataset d;
+        d.date = QDateTime::fromString(QLatin1String(when), Qt::ISODate);
+        d.mode = QLatin1String(mode);
+        d.count = count;
+        return d;
+    };
+    ChartBlock hours(ChartMark::Bar, ChartAxisField::Hour, ChartColourField::Mode);
+    hours.draw({at("2026-11-28T14:00:00Z", "CW", 4), at("2026-11-28T10:00:00Z", "CW", 60),
+                at("2026-11-28T11:00:00Z", "Phone", 55)});
+    EXPECT_EQ(hours.categories(),
+              QStringList({"11-28 10:00", "11-28 11:00", "11-28 12:00", "11-28 13:00", "11-28 14:00"}));
+    ChartBlock days(ChartMark::Bar, ChartAxisField::Day, ChartColourField::Mode);
+    days.draw({at("2026-11-28T00:00:00Z", "CW", 400), at("2026-11-30T00:00:00Z", "CW", 10)});
+    EXPECT_EQ(days.categories(), QStringList({"2026-11-28", "2026-11-29", "2026-11-30"}));
+    // Bands and other categories keep the order in which they come.
+    ChartBlock bands(ChartMark::Bar, ChartAxisField::Band, ChartColourField::Mode);
+    Dataset a, b;
+    a.band = "40m", a.mode = "CW", b.band = "20m", b.mode = "CW";
+    bands.draw({a, b});
+    EXPECT_EQ(bands.categories(), QStringList({"40m", "20m"}));
+}
+
 TEST(ChartWindows, LogbookChartsOfALargeLogbookAsPictures)
 {
     // With TAVRIKON_SCREENSHOTS=<folder>: the three logbook charts of a

@@ -191,15 +191,17 @@ TEST(MyMapView, ClickIsAPressHeldBetweenATenthAndThreeQuartersOfASecond)
     struct Case {
         double held;
         int clicks;
+        Qt::MouseButton button = Qt::LeftButton;
     };
     const QPoint at(300, 200);
-    for (const Case c : {Case{0.05, 0}, Case{0.1, 0}, Case{0.3, 1}, Case{0.75, 0}, Case{2.0, 0}}) {
+    for (const Case c : {Case{0.05, 0}, Case{0.1, 0}, Case{0.3, 1}, Case{0.75, 0}, Case{2.0, 0},
+                         Case{0.3, 0, Qt::RightButton}}) {
         recorder.clicks.clear();
         now = 0.0;
-        QTest::mousePress(&s.view, Qt::LeftButton, {}, at);
+        QTest::mousePress(&s.view, c.button, {}, at);
         now += c.held;
-        QTest::mouseRelease(&s.view, Qt::LeftButton, {}, at);
-        ASSERT_EQ(recorder.clicks.size(), c.clicks) << c.held;
+        QTest::mouseRelease(&s.view, c.button, {}, at);
+        ASSERT_EQ(recorder.clicks.size(), c.clicks) << c.held << " button " << int(c.button);
     }
     // The 0.3 s press reported the coordinate under the pointer.
     recorder.clicks.clear();

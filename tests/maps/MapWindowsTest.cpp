@@ -25,6 +25,7 @@
 #include "maps/ui/WinCurrentGrayline.h"
 #include "maps/ui/WinSunTimes_Controller.h"
 #include "maps/ui/WinSun_Controller.h"
+#include "maps/ui/Win_Dxcc_Map_Controller.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/ui/GeoMapView.h"
@@ -143,6 +144,52 @@ TEST(DxccMapClusters, CrowdedPinsMergeGreyWhenMixed)
     QTest::mouseClick(&view, Qt::LeftButton, {}, clusters.first().at.toPoint());
     EXPECT_GT(view.zoomLevel(), before);
     view.setDelegate(nullptr);
+}
+
+// The window's markers: a house for the own station, a globe for a current
+// entity, a bin for a deleted one; a click on a cluster names its members.
+TEST(DxccMapWindow, MarkersShowTheirKindAndAClusterNamesItsMembers)
+{
+    test::MapLogbook logbook;
+    ASSERT_TRUE(logbook.ok);
+    Win_Dxcc_Map_Controller w;
+    w.resize(1000, 640);
+    w.show();
+    ASSERT_TRUE(test::waitUntil([&] { return w.backgroundListsReady(); }));
+    using G = platform::GeoAnnotationStyle::Glyph;
+    ASSERT_TRUE(w.homeAnnotation);
+    EXPECT_EQ(w.styleForAnnotation(w.mapView, *w.homeAnnotation).glyph, G::House);
+    EXPECT_TRUE(w.styleForAnnotation(w.mapView, *w.homeAnnotation).clusteringIdentifier.isEmpty());
+
+    const auto entity = [](const char *prefix, qint64 adif, const char *locator, bool deleted) {
+        logbook::DxEntity e;
+        e.dxcc = QLatin1String(prefix);
+        e.cntry = QLatin1String(prefix) + QStringLiteral(" land");
+        e.adif = adif, e.locator = QLatin1String(locator), e.deleted = deleted, e.cnt = QStringLiteral("EU");
+        return e;
+    };
+    w.infoStringsNormalArray = {entity("DL", 230, "JO51", false), entity("OE", 206, "JN78", false),
+                                entity("HB9", 287, "JN47", false), entity("Y2", 229, "JO62", true),
+                                entity("VK", 150, "QF56", false)};
+    w.popDxccStatus->setCurrentIndex(2);  // current and deleted
+    ASSERT_EQ(w.dxAnnotations.size(), 5);
+    for (const MapAnnotationPtr &a : std::as_const(w.dxAnnotations))
+        EXPECT_EQ(w.styleForAnnotation(w.mapView, *a).glyph, a->title() == "Y2" ? G::Trash : G::Globe)
+            << a->title().toStdString();
+
+    w.mapView->setRegion({{50, 10}, 60, 120});
+    const QList<platform::GeoCluster> clusters = w.mapView->clusters();
+    ASSERT_FALSE(clusters.isEmpty());
+    const double zoom = w.mapView->zoomLevel();
+    QTest::mouseClick(w.mapView, Qt::LeftButton, {}, clusters.first().at.toPoint());
+    EXPECT_TRUE(w.clusterCallout()->isVisible());
+    EXPECT_EQ(w.clusterCallout()->text(), clusters.first().memberList().trimmed());
+    EXPECT_TRUE(w.clusterCallout()->text().contains(QLatin1String("DL")));
+    EXPECT_DOUBLE_EQ(w.mapView->zoomLevel(), zoom) << "a click names the members, it does not zoom";
+    if (!qEnvironmentVariableIsEmpty("TAVRIKON_SCREENSHOTS"))
+        w.grab().save(qEnvironmentVariable("TAVRIKON_SCREENSHOTS") + "/dxcc-map-cluster.png");
+    QTest::mouseClick(w.mapView, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(w.clusterCallout()->isVisible());
 }
 
 TEST(GraylineWindow, FollowsTheShownStationAndClicks)
@@ -365,4 +412,6 @@ TEST(SolarWindow, ImageOrTextAndNothingRemote)
     w.close();
     EXPECT_FALSE(w.reloadTimer->isActive());
     d.removeObject("HamQslUrl");
+    // Never set: the default page (not loaded here: nothing leaves the machine).
+    EXPECT_EQ(WinSun_Controller::pageAddress(), "https://www.hamqsl.com/solar101sc.php?back=transparent");
 }

@@ -28,6 +28,8 @@ namespace tvk::charts {
 
 namespace {
 constexpr int kChartMargin = 20;
+// Days or hours a time line is filled in for (a fortnight's hours).
+constexpr qint64 kMostTimeSteps = 14 * 24;
 
 QString xValueOf(const Dataset &d, ChartAxisField x)
 {
@@ -210,6 +212,30 @@ void ChartBlock::draw(const DatasetList &points)
 
     if (m_mark == ChartMark::Bar) {
         QHash<QString, int> catIndex;
+        const bool overTime = m_x == ChartAxisField::Day || m_x == ChartAxisField::Hour;
+        if (overTime && !points.isEmpty()) {
+            // Days and hours lie on a time line: every step from the first to
+            // the last has its place, so an hour off the air shows as a gap.
+            QDateTime first = points.first().date, last = first;
+            for (const Dataset &d : points) {
+                first = std::min(first, d.date);
+                last = std::max(last, d.date);
+            }
+            const bool hours = m_x == ChartAxisField::Hour;
+            const qint64 steps = hours ? first.secsTo(last) / 3600 : first.daysTo(last);
+            if (first.isValid() && last.isValid() && steps >= 0 && steps <= kMostTimeSteps) {
+                for (QDateTime t = first; t <= last.addSecs(hours ? 3599 : 86399);
+                     t = hours ? t.addSecs(3600) : t.addDays(1)) {
+                    Dataset step;
+                    step.date = t;
+                    const QString x = xValueOf(step, m_x);
+                    if (!catIndex.contains(x)) {
+                        catIndex.insert(x, int(m_categories.size()));
+                        m_categories.append(x);
+                    }
+                }
+            }
+        }
         for (const Dataset &d : points) {
             const QString x = xValueOf(d, m_x);
             if (!catIndex.contains(x)) {

@@ -33,6 +33,9 @@ ClickMapDelegate *MyMapView::clickDelegate() const
 void MyMapView::mousePressEvent(QMouseEvent *event)
 {
     platform::GeoMapView::mousePressEvent(event);
+    // Only the main button clicks a place; the others keep their own roles.
+    if (event->button() != Qt::LeftButton)
+        return;
     startDate = m_clock();
     m_pressed = true;
 }
@@ -40,7 +43,7 @@ void MyMapView::mousePressEvent(QMouseEvent *event)
 void MyMapView::mouseReleaseEvent(QMouseEvent *event)
 {
     platform::GeoMapView::mouseReleaseEvent(event);
-    if (!m_pressed)
+    if (!m_pressed || event->button() != Qt::LeftButton)
         return;
     m_pressed = false;
     const double held = m_clock() - startDate;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/MyFunctions.h"
+#include "common/SolarPageAddress.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -81,12 +82,20 @@ void WinSun_Controller::loadData()
     QTimer::singleShot(300, this, &WinSun_Controller::loadData_2);
 }
 
-void WinSun_Controller::loadData_2()
+QString WinSun_Controller::pageAddress()
 {
     auto &d = platform::UserDefaults::standard();
-    const QString address = d.stringForKey(QStringLiteral("HamQslUrl"));
-    const QUrl url(address.trimmed());
-    if (address.trimmed().isEmpty() || !platform::isAllowedWebAddress(url))
+    // Never set: the default page; set to an empty text: nothing.
+    if (!d.hasStoredValue(QStringLiteral("HamQslUrl")))
+        return common::defaultSolarPageAddress();
+    return d.stringForKey(QStringLiteral("HamQslUrl")).trimmed();
+}
+
+void WinSun_Controller::loadData_2()
+{
+    const QString address = pageAddress();
+    const QUrl url(address);
+    if (address.isEmpty() || !platform::isAllowedWebAddress(url))
         return;  // the loading text stays
     QNetworkRequest request = platform::serviceRequest(url, kSolarTimeoutMs);
     // Always a fresh page, never a cached one.

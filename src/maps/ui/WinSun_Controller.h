@@ -29,6 +29,9 @@ public:
 
     void loadData();
     void loadData_2();
+    // The page to load: "HamQslUrl", the default page while it was never
+    // set; empty (nothing loaded) when it is set to an empty text.
+    static QString pageAddress();
     Q_INVOKABLE void restartWindow();
     // Shows an answer: an image, else HTML as text; false when neither.
     bool showAnswer(const QByteArray &body, const QString &contentType);

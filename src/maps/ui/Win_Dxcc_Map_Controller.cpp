@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStandardItemModel>
@@ -83,7 +85,17 @@ Win_Dxcc_Map_Controller::Win_Dxcc_Map_Controller(QWidget *parent) : QWidget(pare
     layout->addLayout(row);
     mapView = new platform::GeoMapView(this);
     mapView->setDelegate(this);
+    mapView->installEventFilter(this);
     layout->addWidget(mapView, 1);
+    m_callout = new QLabel(mapView);
+    m_callout->setObjectName(QStringLiteral("clusterCallout"));
+    m_callout->setTextFormat(Qt::PlainText);
+    m_callout->setWordWrap(true);
+    m_callout->setMaximumWidth(320);
+    m_callout->setAutoFillBackground(true);
+    m_callout->setFrameShape(QFrame::StyledPanel);
+    m_callout->setMargin(6);
+    m_callout->hide();
     resize(1000, 640);
 
     // Home.
@@ -143,6 +155,7 @@ Win_Dxcc_Map_Controller::~Win_Dxcc_Map_Controller()
 
 void Win_Dxcc_Map_Controller::makeAnnotations()
 {
+    m_callout->hide();
     for (const MapAnnotationPtr &a : std::as_const(dxAnnotations))
         mapView->removeAnnotation(a);
     dxAnnotations.clear();
@@ -208,12 +221,45 @@ platform::GeoAnnotationStyle Win_Dxcc_Map_Controller::styleForAnnotation(platfor
         return style;
     if (m->ident() == kDxccHomeIdent) {
         style.tint = QColor(0, 122, 255);
+        style.glyph = platform::GeoAnnotationStyle::Glyph::House;
     } else if (m->ident() == kDxccCurrentIdent || m->ident() == kDxccDeletedIdent) {
         style.tint = m->tintColor();
+        style.glyph = m->ident() == kDxccDeletedIdent ? platform::GeoAnnotationStyle::Glyph::Trash
+                                                      : platform::GeoAnnotationStyle::Glyph::Globe;
         // Current and deleted entities share one cluster kind.
         style.clusteringIdentifier = QStringLiteral("dx");
     }
     return style;
+}
+
+void Win_Dxcc_Map_Controller::regionDidChange(platform::GeoMapView *, bool)
+{
+    if (m_callout)
+        m_callout->hide();
+}
+
+bool Win_Dxcc_Map_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on a cluster names its members instead of zooming (a double
+    // click or the wheel still zooms); any other press hides the callout.
+    if (watched == mapView && event->type() == QEvent::MouseButtonPress) {
+        auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton)
+            for (const platform::GeoCluster &c : mapView->clusters())
+                if (QLineF(c.at, e->position()).length() <= platform::GeoMapView::kClusterRadius) {
+                    m_callout->setText(c.memberList().trimmed());
+                    m_callout->adjustSize();
+                    QPoint at = c.at.toPoint() + QPoint(int(platform::GeoMapView::kClusterRadius), -m_callout->height());
+                    at.setX(qBound(0, at.x(), qMax(0, mapView->width() - m_callout->width())));
+                    at.setY(qBound(0, at.y(), qMax(0, mapView->height() - m_callout->height())));
+                    m_callout->move(at);
+                    m_callout->show();
+                    m_callout->raise();
+                    return true;
+                }
+        m_callout->hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Win_Dxcc_Map_Controller::closeEvent(QCloseEvent *event)

@@ -16,6 +16,7 @@
 #include "platform/ui/GeoMapView.h"
 
 class QComboBox;
+class QLabel;
 class QProgressBar;
 
 namespace tvk::maps {
@@ -32,6 +33,8 @@ public:
 
     platform::GeoAnnotationStyle styleForAnnotation(platform::GeoMapView *view,
                                                     const platform::GeoAnnotation &annotation) override;
+    // A moved or zoomed map no longer has the cluster the callout named.
+    void regionDidChange(platform::GeoMapView *, bool) override;
 
     QList<MapAnnotationPtr> dxAnnotations;
     MapAnnotationPtr homeAnnotation;
@@ -43,15 +46,19 @@ public:
               *popDxccStatus = nullptr, *popContinent = nullptr;
     // Every list read and the markers made from them.
     bool backgroundListsReady() const { return m_backgroundReady; }
+    // The callout a click on a cluster shows: the prefixes of its members.
+    QLabel *clusterCallout() const { return m_callout; }
 
 signals:
     void backgroundListsLoaded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool m_backgroundReady = false;
+    QLabel *m_callout = nullptr;
 };
 
 } // namespace tvk::maps

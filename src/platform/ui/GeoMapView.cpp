@@ -228,6 +228,42 @@ QRectF pinRect(const QPointF &tip)
     return QRectF(tip.x() - kPinHead - 1, tip.y() - kPinHeight, 2 * kPinHead + 2, kPinHeight);
 }
 
+// The symbol inside a pin's head, white, about 9 points across.
+void paintGlyph(QPainter &p, const QPointF &c, GeoAnnotationStyle::Glyph glyph)
+{
+    using G = GeoAnnotationStyle::Glyph;
+    const double x = c.x(), y = c.y();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (glyph) {
+    case G::House: {
+        p.setBrush(Qt::white);
+        const QPointF roof[] = {{x - 4.5, y - 0.2}, {x, y - 4.5}, {x + 4.5, y - 0.2}};
+        p.drawPolygon(roof, 3);
+        p.drawRect(QRectF(x - 3.0, y - 0.2, 6.0, 4.0));
+        break;
+    }
+    case G::Globe:
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 4.5, 4.5);
+        p.drawEllipse(c, 1.8, 4.5);
+        p.drawLine(QPointF(x - 4.5, y), QPointF(x + 4.5, y));
+        break;
+    case G::Trash: {
+        p.setBrush(Qt::white);
+        p.drawLine(QPointF(x - 4.0, y - 3.2), QPointF(x + 4.0, y - 3.2));
+        p.drawLine(QPointF(x - 1.2, y - 4.4), QPointF(x + 1.2, y - 4.4));
+        const QPointF can[] = {{x - 3.0, y - 2.0}, {x + 3.0, y - 2.0}, {x + 2.2, y + 4.2}, {x - 2.2, y + 4.2}};
+        p.drawPolygon(can, 4);
+        break;
+    }
+    case G::None:
+        break;
+    }
+    p.restore();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- delegate
@@ -898,6 +934,10 @@ void GeoMapView::paintAnnotations(QPainter &p)
         p.setPen(QPen(pinOutline(pin.style.tint), 1.0));
         p.setBrush(pin.style.tint);
         p.drawEllipse(head, kPinHead, kPinHead);
+        if (pin.style.glyph != GeoAnnotationStyle::Glyph::None) {
+            paintGlyph(p, head, pin.style.glyph);
+            continue;
+        }
         p.setBrush(QColor(255, 255, 255, 150));
         p.setPen(Qt::NoPen);
         p.drawEllipse(head + QPointF(-2.5, -2.5), 2.0, 2.0);

@@ -42,6 +42,9 @@ struct GeoAnnotationStyle {
     // Pins with the same identifier that crowd together on the screen merge
     // into one cluster marker; empty: never clustered.
     QString clusteringIdentifier;
+    // A small white symbol in the pin's head telling kinds of pin apart.
+    enum class Glyph { None, House, Globe, Trash };
+    Glyph glyph = Glyph::None;
 };
 
 // Pins merged on the screen: where the marker is drawn, its members and its

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QDebug>
 #include <QLocale>
 
 #include "rig/core/CivCodec.h"
@@ -442,8 +443,11 @@ std::optional<Memory9k7> satMemoryFromReply9700(const QByteArray &packet)
         return std::nullopt;
     const int hi = t.dec(0), lo = t.dec(1);
     const int channel = hi < 0 || lo < 0 ? -1 : hi * 100 + lo;
-    if (!memIn(channel, 1, 99))
+    if (!memIn(channel, 1, 99)) {
+        if (channel >= 0)
+            qWarning().noquote() << "Error -" << channel << "kann nicht sein";
         return std::nullopt;
+    }
     Memory9k7 m;
     m.channel = channel;
     if (t.raw(2) == 0xFF)

@@ -139,6 +139,8 @@ void WinIC9700_Full_Controller::addModelControls()
     addStackEditorButtons(mems, 2, 0);
     m_selector = new memories::Icom9700MemorySelector(*engine(), store(), *runs());
     mems->addWidget(m_selector, 5, 0, 1, 2);
+    connect(c1, &QAbstractButton::clicked, m_selector, [this] { m_selector->callChannelChosen(106); });
+    connect(c2, &QAbstractButton::clicked, m_selector, [this] { m_selector->callChannelChosen(107); });
     connect(m_selector, &memories::Icom9700MemorySelector::satelliteModeShown, this, [c1, c2](bool satellite) {
         c1->setVisible(!satellite);
         c2->setVisible(!satellite);

@@ -423,7 +423,12 @@ void setUpRecordTable(QTableView *table, QAbstractItemModel *model)
         const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
         for (int c = 0; c < m->columnCount(); ++c) {
             const QString id = m->columnId(c);
-            const int chars = id == u"name" ? 17 : id.startsWith(u"frequency") ? 13 : id.startsWith(u"cs") ? 10 : 0;
+            // The channel column also names the call channels ("70cmC1").
+            const int chars = id == u"name"                ? 17
+                              : id.startsWith(u"frequency") ? 13
+                              : id.startsWith(u"cs")        ? 10
+                              : id == u"channel"            ? 7
+                                                            : 0;
             if (chars)
                 table->setColumnWidth(c, qMax(table->columnWidth(c), chars * digit + 12));
         }

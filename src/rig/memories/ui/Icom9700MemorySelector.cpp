@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 #include "rig/memories/Icom9700MemoryRuns.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/IcomRunScheduler.h"
@@ -78,6 +80,11 @@ void Icom9700MemorySelector::setupMemoryControls()
     m_later.after(kFillDelayMs, [this, band, satellite] {
         if (!m_engine || !m_runs)
             return;
+        // Channels edited in the editor and not yet written are not replaced
+        // by a read nobody asked for; the editor's own read still does that.
+        const QList<Memory9k7> &list = satellite ? m_store.satMemories9700() : m_store.memories9700(band);
+        if (std::any_of(list.begin(), list.end(), [](const Memory9k7 &m) { return m.hasChanged; }))
+            return;
         releaseReplies();
         IcomRun run = readMemoriesRun9700(m_engine->icomAddress(), satellite ? 0 : band);
         run.title.clear();
@@ -104,6 +111,22 @@ void Icom9700MemorySelector::select(int index)
     m_engine->addDataToSend(frames[0]);
     (m_satellite ? m_selectingSat : m_selecting) = true;
     m_engine->addDataToSend(frames[1]);
+}
+
+void Icom9700MemorySelector::callChannelChosen(int channel)
+{
+    const int index = channel - 1;
+    if (!m_engine || m_satellite || channel < kBandChannels9700 - 1 || channel > kBandChannels9700
+        || index >= m_popup->count())
+        return;
+    {
+        const QSignalBlocker quietPopup(m_popup), quietStepper(m_stepper);
+        m_popup->setCurrentIndex(index);
+        m_stepper->setValue(index);
+    }
+    m_label->clear();
+    if (memoryBand9700(m_engine->state().activeFrequency) != 0)
+        m_selecting = true;
 }
 
 void Icom9700MemorySelector::memoryArrived(int band, int channel)

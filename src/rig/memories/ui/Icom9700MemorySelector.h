@@ -38,6 +38,9 @@ public:
     // Item `index` (channel index + 1): nothing when the receiver in use is
     // outside the radio's bands.
     void select(int index);
+    // A call-channel key (106 C1, 107 C2) has put the radio on the channel
+    // and asked for it: the pop-up follows and the reply shows here.
+    void callChannelChosen(int channel);
     // A read run takes the replies back for the editors.
     void releaseReplies() { m_selecting = m_selectingSat = false; }
 

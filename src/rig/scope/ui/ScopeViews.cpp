@@ -1,6 +1,7 @@
 #include "common/ui/FixedPitchFont.h"
 #include "rig/scope/ui/ScopeViews.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -390,7 +391,9 @@ void ViewGrid::paintEvent(QPaintEvent *)
         QPainter c(&cache);
         QPainterPath lines;
         const QVector<LevelLine> levels = levelLines(h, g, maxDb, !isK4());
-        c.setFont(tvk::common::ui::fixedPitchFont(8));
+        const QFont labelFont = tvk::common::ui::fixedPitchFont(QStringLiteral("Monaco"), 10);
+        const QFontMetrics fm(labelFont);
+        c.setFont(labelFont);
         c.setPen(palette().color(QPalette::WindowText));
         for (const LevelLine &l : levels) {
             const double y = h - l.y;
@@ -412,7 +415,10 @@ void ViewGrid::paintEvent(QPaintEvent *)
         m_linesStrips.clear();
         for (const LevelLine &l : levels) {
             const int y = int(h - l.y);
-            m_linesStrips << QRect(0, y - 13, 64, 11) << QRect(0, y - 2, int(w), 5);
+            // The label stands on the line, its baseline one point above it.
+            m_linesStrips << QRect(0, y - 2 - fm.ascent(), fm.horizontalAdvance(QStringLiteral("-0000 db")) + 8,
+                                   fm.ascent() + 1)
+                          << QRect(0, y - 2, int(w), 5);
         }
         for (double x : frequencyLines(startFrequency, span, kHzPerGrid, w))
             m_linesStrips << QRect(int(x) - 1, 0, 3, int(h));

@@ -1,6 +1,7 @@
 #include "common/ui/FixedPitchFont.h"
 #include "rig/scope/ui/WinIC9700_Scope_Controller.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -72,6 +73,7 @@ WinIC9700_Scope_Controller::WinIC9700_Scope_Controller(QWidget *parent)
         m_grid->update();
     });
     buildUi();
+    qApp->installEventFilter(this);
 }
 
 WinIC9700_Scope_Controller::~WinIC9700_Scope_Controller() = default;
@@ -79,6 +81,7 @@ WinIC9700_Scope_Controller::~WinIC9700_Scope_Controller() = default;
 void WinIC9700_Scope_Controller::buildUi()
 {
     auto *top = new QHBoxLayout;
+    top->setSpacing(18);
     m_labelStart = new QLabel;
     m_labelCurrent = new QLabel;
     m_labelEnd = new QLabel;
@@ -88,13 +91,19 @@ void WinIC9700_Scope_Controller::buildUi()
     m_labelEnd->setObjectName(QStringLiteral("labelEndFrequency"));
     m_labelCurrent->setObjectName(QStringLiteral("labelCurrentFrequency"));
     m_labelKhzPerDiv->setObjectName(QStringLiteral("labelKhzPerDiv"));
-    const QFont mono = tvk::common::ui::fixedPitchFont(11);
-    for (QLabel *l : {m_labelStart, m_labelCurrent, m_labelEnd, m_labelKhzPerDiv})
+    // The grid draws a level line every 10 dB whatever the range.
+    m_labelDbPerGrid = new QLabel(QStringLiteral("10 db/div"));
+    m_labelDbPerGrid->setObjectName(QStringLiteral("labelDbPerGrid"));
+    m_labelMaxDb->setObjectName(QStringLiteral("labelMaxDb"));
+    m_labelMaxDb->setToolTip(tr("Full scale of the radio's levels"));
+    const QFont mono = tvk::common::ui::fixedPitchFont(13);
+    for (QLabel *l : {m_labelStart, m_labelCurrent, m_labelEnd, m_labelKhzPerDiv, m_labelDbPerGrid})
         l->setFont(mono);
     m_labelCurrent->setAlignment(Qt::AlignCenter);
     m_labelEnd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->addWidget(m_labelStart);
     top->addWidget(m_labelKhzPerDiv);
+    top->addWidget(m_labelDbPerGrid);
     top->addWidget(m_labelCurrent, 1);
     top->addWidget(m_labelEnd);
 
@@ -123,9 +132,26 @@ void WinIC9700_Scope_Controller::buildUi()
     m_sliderFloor->setObjectName(QStringLiteral("sliderFloorLevel"));
     m_sliderMax->setToolTip(tr("Range"));
     m_sliderFloor->setToolTip(tr("Floor"));
+    for (QSlider *s : {m_sliderMax, m_sliderFloor}) {
+        s->setTickPosition(QSlider::TicksBothSides);
+        s->setTickInterval(10);
+    }
+    // End captions: the range slider's top and the floor slider's bottom.
+    m_textSliderDynMax = new QLabel;
+    m_textSliderFloorMin = new QLabel;
+    m_textSliderDynMax->setObjectName(QStringLiteral("textSliderDynMax"));
+    m_textSliderFloorMin->setObjectName(QStringLiteral("textSliderFloorMin"));
+    auto *rangeColumn = new QVBoxLayout;
+    rangeColumn->addWidget(m_textSliderDynMax, 0, Qt::AlignHCenter);
+    rangeColumn->addWidget(m_sliderMax, 1, Qt::AlignHCenter);
+    rangeColumn->addSpacing(m_textSliderFloorMin->sizeHint().height());
+    auto *floorColumn = new QVBoxLayout;
+    floorColumn->addSpacing(m_textSliderDynMax->sizeHint().height());
+    floorColumn->addWidget(m_sliderFloor, 1, Qt::AlignHCenter);
+    floorColumn->addWidget(m_textSliderFloorMin, 0, Qt::AlignHCenter);
     auto *sliders = new QHBoxLayout;
-    sliders->addWidget(m_sliderMax);
-    sliders->addWidget(m_sliderFloor);
+    sliders->addLayout(rangeColumn);
+    sliders->addLayout(floorColumn);
     side->addWidget(m_labelMaxDb);
     side->addLayout(sliders, 1);
     m_popAveraging = new QComboBox;
@@ -195,11 +221,15 @@ void WinIC9700_Scope_Controller::setTrxName(const QString &name)
 
 void WinIC9700_Scope_Controller::loadSettings()
 {
-    m_labelMaxDb->setText(QStringLiteral("%1 db").arg(m_maxDb, 0, 'f', 0));
+    const QString dbOfMax = QStringLiteral("%1 db").arg(m_maxDb, 0, 'f', 0);
+    m_labelMaxDb->setText(dbOfMax);
+    m_textSliderDynMax->setText(dbOfMax);
+    // Floor 0 is the bottom of the radio's scale, labelled -maxDb by the grid.
+    m_textSliderFloorMin->setText(QStringLiteral("%1 db").arg(-m_maxDb, 0, 'f', 0));
     const QSignalBlocker b1(m_sliderMax), b2(m_sliderFloor), b3(m_popAveraging);
     m_sliderMax->setRange(10, int(m_maxDb));
-    m_sliderFloor->setRange(-30, int(m_maxDb) - 10);
-    m_grid->floorMin = -30;
+    m_sliderFloor->setRange(0, int(m_maxDb) - 10);
+    m_grid->floorMin = 0;
     m_grid->floorMax = m_maxDb - 10;
     double range = scopeDefaults().doubleForKey(m_trxName + QStringLiteral("_MaxScope") + levelKeySuffix());
     if (range < 10)
@@ -454,6 +484,7 @@ void WinIC9700_Scope_Controller::newRealBandWidthKhzSub(double kHz)
 
 void WinIC9700_Scope_Controller::deinit()
 {
+    qApp->removeEventFilter(this);
     for (QTimer *t : {m_vfoWatchdog, m_filterWatchdog, m_subWatchdog})
         t->stop();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -513,6 +544,21 @@ void WinIC9700_Scope_Controller::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+bool WinIC9700_Scope_Controller::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrow keys tune wherever the focus is in this window (a slider or
+    // pop-up with the focus would take them otherwise); other windows keep theirs.
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if ((k->key() == Qt::Key_Right || k->key() == Qt::Key_Left) && w && w->window() == this) {
+            scrolledUpDn(k->key() == Qt::Key_Right ? 1.0f : -1.0f);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WinIC9700_Scope_Controller::hideEvent(QHideEvent *e)

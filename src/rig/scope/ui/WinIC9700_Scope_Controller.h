@@ -126,6 +126,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *e) override;
 
 private:
@@ -162,7 +163,8 @@ private:
     ViewGrid *m_grid = nullptr;
     ImageWaterfall *m_waterfall = nullptr;
     QLabel *m_labelStart = nullptr, *m_labelEnd = nullptr, *m_labelCurrent = nullptr, *m_labelKhzPerDiv = nullptr,
-           *m_labelMaxDb = nullptr;
+           *m_labelMaxDb = nullptr, *m_labelDbPerGrid = nullptr, *m_textSliderDynMax = nullptr,
+           *m_textSliderFloorMin = nullptr;
     QSlider *m_sliderMax = nullptr, *m_sliderFloor = nullptr;
     QComboBox *m_popAveraging = nullptr;
     cluster::ViewDxSpots *m_spots = nullptr;

@@ -118,6 +118,7 @@ void WinK4_Panadapter::buildUi()
     m_labelSpan = makeLabel("labelSpan");
     m_labelSampleRate = makeLabel("labelSampleRate");
     m_labelDbPerGrid = makeLabel("labelDbPerGrid");
+    m_labelDbPerGrid->setText(QStringLiteral("10 db/div"));  // one level line every 10 dB
     m_labelCurrent->setAlignment(Qt::AlignCenter);
     m_labelEnd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

@@ -645,6 +645,37 @@ TEST_F(IcomQuickMemoryTest, memorySelectorSwitchesReadsAndTitles)
     EXPECT_EQ(sel.label()->text(), QLocale().toString(145900.0, 'f', 1) + QStringLiteral(" kHz USB"));
 }
 
+// The silent read after a band change leaves a band with unwritten edits
+// alone: it would put the radio's old channels over them.
+TEST_F(IcomQuickMemoryTest, memorySelectorLeavesUnwrittenEditsAlone)
+{
+    auto e = icom::makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+    ASSERT_TRUE(e);
+    IcomMemoryStore store(IcomModel::IC9700);
+    IcomRunScheduler runs(*e, clock);
+    Icom9700MemorySelector sel(*e, store, runs);
+    Memory9k7 &edited = store.memories9700(2)[4];
+    edited.isClear = false, edited.frequencyA = 439012.5, edited.name = QStringLiteral("DB0XYZ");
+    edited.hasChanged = true;
+    const auto fillFrames = [&](const char *hex) {
+        e->newDataFromTrx(fromRadio(*e, hex));
+        clock.advance(Icom9700MemorySelector::kFillDelayMs + 1);
+        QStringList sent;
+        for (int i = 0; i < 120; ++i) {
+            sent += queued(*e);
+            while (!e->queuedFrames().empty())
+                e->sendDataToTrx();
+            clock.advance(20);
+        }
+        clock.advance(IcomRunScheduler::kSettleMs + 1);
+        return sent.filter(QRegularExpression(QStringLiteral("^1a 0[07] "))).size();
+    };
+    EXPECT_EQ(fillFrames("00 00 00 00 35 04"), 0) << "70 cm holds an edit";  // 435.000 MHz
+    EXPECT_EQ(sel.band(), 2);
+    EXPECT_TRUE(store.memories9700(2)[4].hasChanged);
+    EXPECT_EQ(fillFrames("00 00 00 50 45 01"), 107) << "2 m has none";  // 145.500 MHz
+}
+
 } // namespace
 } // namespace tvk::rig::memories
 
@@ -760,6 +791,23 @@ TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
     EXPECT_GE(dup, 0);
     EXPECT_LT(dup, vfo) << "the duplex frame goes ahead of the waiting frames";
     shoot(w, QStringLiteral("WinIC9700-quick-memories"));
+
+    // The C2 key: the selector follows it and shows what the channel holds.
+    auto *sel = w->findChild<memories::Icom9700MemorySelector *>();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return sel->popup()->itemText(106).startsWith(QLatin1String("C2: ")); }, 8000))
+        << "the band's titles are filled first";
+    memories::Memory9k7 call;
+    call.bandIndex = 1, call.channel = 107, call.isClear = false, call.frequencyA = 145500.0, call.modeIdxA = 5;
+    call.name = QStringLiteral("CALL2");
+    const QByteArray callFrame = *memories::writeMemoryFrame9700(0xA2, call);
+    fake.memoryStore[QByteArray::fromHex("010107")] = callFrame.mid(9, callFrame.size() - 10);
+    QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("pushC2Channel")), Qt::LeftButton);
+    EXPECT_EQ(sel->popup()->currentIndex(), 106);
+    EXPECT_EQ(sel->stepper()->value(), 106);
+    ASSERT_TRUE(runUntil([&] { return !sel->label()->text().isEmpty(); }, 3000));
+    EXPECT_EQ(sel->label()->text(), QLocale().toString(145500.0, 'f', 1) + QStringLiteral(" kHz FM"));
+    EXPECT_EQ(sel->popup()->itemText(106), QStringLiteral("C2: CALL2"));
     controller.reset();
     settle(50);
 }

@@ -221,6 +221,38 @@ TEST_F(ScopeWindowTest, clicksBeforeTheFirstSpanAndBelowTenKilohertzAreIgnored)
     EXPECT_EQ(r.tuned, (QList<double>{14050, -14060}));
 }
 
+// The arrow keys tune while the scope window is active, wherever its focus
+// is (a slider would take them otherwise); in another window they pass on.
+TEST_F(ScopeWindowTest, arrowKeysTuneWhereverTheFocusIsInTheWindow)
+{
+    struct Scrolls : TuneRecorder {
+        QList<float> steps;
+        void mainScrolledUpDn(float d) override { steps << d; }
+    } r;
+    WinIC9700_Scope_Controller scope;
+    setUpIc7300Scope(scope, r);
+    scope.show();
+    scope.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    scope.floorSlider()->setFocus();
+    const int floor = scope.floorSlider()->value();
+    QTest::keyClick(scope.floorSlider(), Qt::Key_Right);
+    QTest::keyClick(scope.spotSourcePopUp(), Qt::Key_Left);
+    EXPECT_EQ(r.steps, (QList<float>{1.0f, -1.0f}));
+    EXPECT_EQ(scope.floorSlider()->value(), floor) << "the slider did not take the key";
+
+    QWidget other;
+    auto *otherSlider = new QSlider(Qt::Horizontal, &other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    otherSlider->setFocus();
+    QTest::keyClick(otherSlider, Qt::Key_Right);
+    EXPECT_EQ(r.steps.size(), 2) << "another window keeps its arrow keys";
+    EXPECT_EQ(otherSlider->value(), otherSlider->minimum() + otherSlider->singleStep());
+    scope.deinit();
+}
+
 TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
 {
     WinIC9700_Scope_Controller scope;
@@ -251,6 +283,37 @@ TEST_F(ScopeWindowTest, colourSheetKeepsTheAutoReferenceThresholdsInOrder)
     // The floor and range chosen by an Alt-drag stay within the sliders.
     scope.newFloorSetFromGrid(95);
     EXPECT_EQ(scope.floorSlider()->value(), scope.floorSlider()->maximum());
+}
+
+TEST_F(ScopeWindowTest, levelSlidersShowTheirEndCaptionsAndATickEveryTenDecibels)
+{
+    struct Case {
+        double maxDb;
+        const char *model;
+        const char *top, *bottom;
+        int ticks;
+    };
+    for (const Case c : {Case{80, "IC-7300", "80 db", "-80 db", 8}, Case{100, "IC-7610", "100 db", "-100 db", 10}}) {
+        SCOPED_TRACE(c.model);
+        WinIC9700_Scope_Controller scope;
+        scope.setMaxDbValue(c.maxDb);
+        scope.setTrxName(QString::fromLatin1(c.model));
+        const auto text = [&](const char *name) {
+            const auto *l = scope.findChild<QLabel *>(QLatin1String(name));
+            return l ? l->text() : QStringLiteral("(none)");
+        };
+        EXPECT_EQ(text("textSliderDynMax"), QLatin1String(c.top));
+        EXPECT_EQ(text("textSliderFloorMin"), QLatin1String(c.bottom));
+        EXPECT_EQ(text("labelMaxDb"), QLatin1String(c.top));
+        EXPECT_EQ(text("labelDbPerGrid"), QStringLiteral("10 db/div"));
+        for (const QSlider *s : {scope.rangeSlider(), scope.floorSlider()}) {
+            ASSERT_NE(s->tickPosition(), QSlider::NoTicks);
+            EXPECT_EQ((s->maximum() - s->minimum()) / s->tickInterval() + 1, c.ticks);
+        }
+        // The floor caption names the bottom end: the floor slider starts at
+        // the bottom of the radio's scale.
+        EXPECT_EQ(scope.floorSlider()->minimum(), 0);
+    }
 }
 
 
