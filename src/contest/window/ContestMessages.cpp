@@ -176,7 +176,7 @@ EsmStep esmStepFor(int action, SendingKind kind)
 {
     EsmStep step;
     switch (action) {
-    case 1: step.memory = 1; break;
+    case 1: step.memory = 1, step.cqMarker = true; break;
     case 2:
         if (kind == SendingKind::Voice) {
             step.memory = 2;

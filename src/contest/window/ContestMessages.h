@@ -83,6 +83,7 @@ struct EsmStep {
     bool startExchange = false;
     bool focusNumRx = false;  // after the exchange start
     bool save = false;        // save the QSO after the message
+    bool cqMarker = false;    // mark the CQ on the band map after the message
 };
 EsmStep esmStepFor(int action, SendingKind kind);
 

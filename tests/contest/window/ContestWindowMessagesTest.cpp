@@ -16,7 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "cluster/ui/BandMapView.h"
+#include "common/OneDxSpotClass.h"
 #include "contest/window/ContestWindowTestSupport.h"
+#include "contest/window/ui/C_Win_BandMap_Controller.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
@@ -286,6 +289,55 @@ TEST_F(ContestWindowMessages, EachRttyRouteCarriesTheMessageAndEmptyTextsStayUns
     w->rttyInterfaceIdx = 4;
     w->menuCwMemory(3);
     EXPECT_TRUE(sent.fldigi.isEmpty() && sent.keyerRtty.isEmpty());
+}
+
+TEST_F(ContestWindowMessages, ACqMarksItsFrequencyOnTheBandMapInEveryMode)
+{
+    w->menuContestBandMap();
+    C_Win_BandMap_Controller *map = w->bandMapWindow();
+    ASSERT_NE(map, nullptr);
+    const auto cqAt = [&](double kHz) -> std::optional<tvk::common::OneDxSpotClass> {
+        map->viewSpots()->waitForQueue();
+        for (const tvk::common::OneDxSpotClass &s : map->viewSpots()->getAllSpots())
+            if (s.dxCall == u"CQ" && s.qrg == kHz)
+                return s;
+        return std::nullopt;
+    };
+    struct Case {
+        const char *mode;
+        qint64 route;
+        double kHz;
+        const char *typedCall;  // the station in the entry when F1 is pressed; null: Enter with ESM
+    } cases[] = {
+        {"RTTY", 2, 14082.0, nullptr},
+        {"RTTY", 5, 14086.0, "OK1XYZ"},
+        {"SSB", 0, 14250.0, nullptr},
+        {"SSB", 0, 14260.0, "OK1XYZ"},
+        {"CW", 0, 14025.0, "OK1XYZ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(c.mode)).arg(c.kHz).toStdString());
+        NotificationCenter::defaultCenter().post(tvk::notif::NewFrequencyFromTrx, c.kHz);
+        w->popMode->setCurrentText(QString::fromLatin1(c.mode));
+        w->rttyInterfaceIdx = c.route;
+        w->textCallsign->clear();
+        if (c.typedCall) {
+            typeCall(QString::fromLatin1(c.typedCall));
+            w->menuCwMemory(1);
+        } else {
+            focusCall();
+            ASSERT_EQ(w->saveButtonTitle(), QStringLiteral("CQ"));
+            QTest::keyClick(w->textCallsign, Qt::Key_Return);
+        }
+        std::optional<tvk::common::OneDxSpotClass> marker;
+        ASSERT_TRUE(waitUntil([&] { return (marker = cqAt(c.kHz)).has_value(); }));
+        EXPECT_EQ(marker->mode, QString::fromLatin1(c.mode));
+        EXPECT_EQ(marker->bandMapColor, QColor(175, 82, 222));
+        // The station being typed is not the CQ's.
+        EXPECT_EQ(marker->adif, 0);
+        EXPECT_EQ(marker->dxCQ, 0);
+        EXPECT_TRUE(marker->dxcc.isEmpty());
+    }
 }
 
 TEST_F(ContestWindowMessages, RttyExchangeFillsInTheTimeAndGoesOutWithTheCall)

@@ -196,8 +196,6 @@ void C_WInMain_Controller::sendMemory(int n)
             statusBar()->showMessage(line, kUnansweredLineMs);
     }
     if (mode == QLatin1String("CW") && hasCwInterface()) {
-        if (n == 1)
-            putCqOnBandMap();
         if (s.cwTrx1MemoriesOnly && s.cwTrx1MemoriesOnly()) {
             if (s.cwSendKeyerMemory)
                 s.cwSendKeyerMemory(n);
@@ -222,9 +220,13 @@ void C_WInMain_Controller::sendMemory(int n)
 
 void C_WInMain_Controller::menuCwMemory(int n)
 {
-    // A CQ makes the station a running one.
-    if (n == 1 && !isRunningStn)
-        buttonRunningPushed();
+    // A CQ marks the frequency on the band map, in every mode, and makes the
+    // station a running one.
+    if (n == 1) {
+        putCqOnBandMap();
+        if (!isRunningStn)
+            buttonRunningPushed();
+    }
     sendMemory(n);
 }
 
@@ -330,6 +332,8 @@ void C_WInMain_Controller::sendESM()
         startExchange();
     else if (step.memory > 0)
         sendMemory(step.memory);
+    if (step.cqMarker)
+        putCqOnBandMap();
     if (step.save)
         afterEsmSave();
 }
@@ -344,6 +348,8 @@ void C_WInMain_Controller::sendRttyESM()
     } else if (step.memory > 0) {
         sendOnRttyRoute(getTextForRttyMemory(step.memory));
     }
+    if (step.cqMarker)
+        putCqOnBandMap();
     if (step.save)
         afterEsmSave();
 }
@@ -353,6 +359,8 @@ void C_WInMain_Controller::sendAudioESM()
     const EsmStep step = esmStepFor(int(esmAction), SendingKind::Voice);
     if (step.memory > 0)
         playAudioMemory(step.memory);
+    if (step.cqMarker)
+        putCqOnBandMap();
     if (step.save)
         afterEsmSave();
 }

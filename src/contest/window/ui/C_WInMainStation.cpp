@@ -566,10 +566,14 @@ void C_WInMain_Controller::putCqOnBandMap()
 {
     if (!m_winBandMap)
         return;
+    // Where the CQ goes out, with no station of the entry in it.
     C_QsoClass here = activeQSO;
     here.callsign = QStringLiteral("CQ");
     here.qrg = activeQrg;
+    here.adif = 0;
+    here.cq = here.itu = QString();
     OneDxSpotClass marker = spotOfQso(here, stationClock());
+    marker.dxcc = QLatin1String("");
     marker.bandMapColor = QColor(175, 82, 222);  // the system's purple
     m_winBandMap->newSpot(marker);
 }
