@@ -443,9 +443,22 @@ TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReports
     for (const QChar c : QStringLiteral("DE DL9ME K "))
         w->characterSent(QString(c));
     ASSERT_TRUE(w->timerSixSeconds->isActive());
+    w->newTextFromSkimmer(QStringLiteral("CQ DL1ABC "));
+    ASSERT_TRUE(w->labelCwRcvd->text().contains(QLatin1String("DL1ABC")));
     w->labelLastId->clear();
     w->popMode->setCurrentText(QStringLiteral("SSB"));
     EXPECT_FALSE(w->timerSixSeconds->isActive());
+    EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
+    // The lines keyed and skimmed in CW go with it, and do not come back with the next text.
+    EXPECT_TRUE(w->labelCwSent->text().isEmpty());
+    EXPECT_EQ(w->labelCwRcvd->text(), QStringLiteral(" "));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->newTextFromSkimmer(QStringLiteral("TEST"));
+    EXPECT_FALSE(w->labelCwRcvd->text().contains(QLatin1String("DL1ABC")));
+    EXPECT_TRUE(w->labelCwRcvd->text().contains(QLatin1String("TEST")));
+    // Without a running clock the reminder is shown all the same.
+    w->labelLastId->clear();
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
     EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
     QList<int> steps;
     ContestWindowServices::shared().cwSpeedStep = [&](int step) { steps << step; };

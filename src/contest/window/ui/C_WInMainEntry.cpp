@@ -683,6 +683,7 @@ void C_WInMain_Controller::popModeChanged()
     textRstRx->setText(report);
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
+    resetIdReminder();
     rttyModeOrBandChanged(true);
     sayIfModeScoresNothing();
 }

@@ -83,15 +83,7 @@ void C_WInMain_Controller::buildMessageMenu()
     connect(qApp, &QApplication::focusChanged, this, [this] { setESM(); });
     for (QLineEdit *f : {static_cast<QLineEdit *>(textCallsign), static_cast<QLineEdit *>(textNumRx)})
         connect(f, &QLineEdit::textChanged, this, [this] { setESM(); });
-    connect(popMode, &QComboBox::currentIndexChanged, this, [this] {
-        // An ID keyed in the other mode no longer counts.
-        if (timerSixSeconds->isActive()) {
-            timerSixSeconds->stop();
-            labelLastId->setText(tr("Don't forget!"));
-            common::setTextColour(labelLastId, std::nullopt);
-        }
-        setESM();
-    });
+    connect(popMode, &QComboBox::currentIndexChanged, this, [this] { setESM(); });
     timerAutoCqPhone->setSingleShot(false);
     connect(timerAutoCqPhone, &QTimer::timeout, this, &C_WInMain_Controller::repeatCq);
 }
@@ -472,6 +464,17 @@ void C_WInMain_Controller::newStatus(int status)
         }
     }
     cwStatus = status;
+}
+
+void C_WInMain_Controller::resetIdReminder()
+{
+    // An ID keyed in the other mode no longer counts, nor do the lines of it.
+    timerSixSeconds->stop();
+    labelLastId->setText(tr("Don't forget!"));
+    common::setTextColour(labelLastId, std::nullopt);
+    labelCwSent->clear();
+    m_skimmerLine = SkimmerLine();
+    labelCwRcvd->setText(QStringLiteral(" "));
 }
 
 void C_WInMain_Controller::newSpeed(int wpm) { labelCwSpeed->setText(QStringLiteral("%1 wpm").arg(wpm)); }

@@ -700,6 +700,8 @@ private:
     MessageFields messageFields() const;
     void applyRunSwitch(const std::optional<bool> &running);
     void detectOwnCall(const QString &line);
+    // A mode change: the ID clock and the sent and skimmed CW lines start afresh.
+    void resetIdReminder();
     void afterEsmSave();
     QWidget *registryWindow(const QString &slot) const;
     void wireEntry();
