@@ -622,6 +622,33 @@ TEST_F(ContestEntryRoad, MenuGateFollowsTheModulesOperations)
     EXPECT_TRUE(contestMenuItemEnabled(ContestMenuItem::ReceiveQtcs, s, nullptr));
 }
 
+TEST_F(ContestEntryRoad, SpottingItemIsTitledByWhatItWouldSend)
+{
+    struct Row {
+        const char *call;
+        int selected;
+        int logQsos;
+        const char *title;  // null: disabled
+    } rows[] = {
+        {"QX1ABC", 1, 5, "Send current QSO as dx spot"},
+        {"Q", 1, 5, "Send selected QSO as dx spot"},
+        {"", 2, 5, "Send last QSO as dx spot"},
+        {"", 0, 0, nullptr},
+        {"Q", 2, 0, nullptr},
+    };
+    for (const Row &r : rows) {
+        ContestMenuState s;
+        s.callText = QString::fromLatin1(r.call);
+        s.selectedRows = r.selected;
+        s.logQsos = r.logQsos;
+        const std::optional<QString> title = announceDxTitle(s);
+        EXPECT_EQ(title.has_value(), r.title != nullptr) << r.call << " " << r.selected;
+        if (r.title && title) {
+            EXPECT_EQ(*title, QLatin1String(r.title));
+        }
+    }
+}
+
 TEST_F(ContestEntryRoad, KeysWithoutKeyerOrRttyLink)
 {
     ContestKeyState base;

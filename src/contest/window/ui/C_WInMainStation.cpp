@@ -202,9 +202,19 @@ void C_WInMain_Controller::wireStation()
     };
     add(qso, tr("Spot Selected QSOs to Cluster"), QStringLiteral("ctxMenuQsoSendSpot"),
         &C_WInMain_Controller::ctxMenuQsoSendSpot);
-    add(qso, tr("Announce DX"), QStringLiteral("menuContestAnnounceDx"), &C_WInMain_Controller::menuContestAnnounceDx);
-    add(qso, tr("Add QSO to MemPad"), QStringLiteral("menuContestAddQsoToMemPad"),
-        &C_WInMain_Controller::menuContestAddQsoToMemPad);
+    QAction *announce = add(qso, *announceDxTitle({.logQsos = 1}), QStringLiteral("menuContestAnnounceDx"),
+                            &C_WInMain_Controller::menuContestAnnounceDx);
+    QAction *toMemPad = add(qso, tr("Add QSO to MemPad"), QStringLiteral("menuContestAddQsoToMemPad"),
+                            &C_WInMain_Controller::menuContestAddQsoToMemPad);
+    // Titled by what it would spot, and only with something to spot.
+    connect(qso, &QMenu::aboutToShow, this, [this, announce, toMemPad] {
+        const ContestMenuState s = menuState();
+        const std::optional<QString> title = announceDxTitle(s);
+        if (title)
+            announce->setText(*title);
+        announce->setEnabled(title.has_value());
+        toMemPad->setEnabled(contestMenuItemEnabled(ContestMenuItem::AddQsoToMemPad, s, m_contest.get()));
+    });
     QAction *toMap = add(qso, tr("Add QSOs to Band Map"), QStringLiteral("menuContestAddQsoToBandMap"),
                          &C_WInMain_Controller::menuContestAddQsoToBandMap);
     toMap->setCheckable(true);
