@@ -225,6 +225,22 @@ TEST_F(ContestEntryRoad, ReportsStationLinesAndModeSummary)
     EXPECT_TRUE(contestStationLine5(QStringLiteral("JN58TD"), QStringLiteral("JO62QM"), 2)->text.contains(QStringLiteral(" mi. ")));
     EXPECT_FALSE(contestStationLine5(QStringLiteral("599 14"), QStringLiteral("JO62QM"), 0));
 
+    // Country line 2: zones, the entity's sun times, then distance and bearing as in line 5.
+    tvk::reference::CountryClass country;
+    country.cq = 14;
+    country.itu = 28;
+    country.locator = QStringLiteral("JN58TD");
+    const QString head = QStringLiteral("CQ: 14  ITU: 28  Sunrise: 05:10  Sunset: 18:20");
+    for (const auto &[units, unit] : {std::pair{0, " km "}, {1, " nm "}, {2, " mi. "}}) {
+        const QString tail = contestStationLine5(QStringLiteral("JN58TD"), QStringLiteral("JO62QM"), units)->text;
+        EXPECT_EQ(contestCountryLine(country, QStringLiteral("05:10"), QStringLiteral("18:20"), QStringLiteral("JO62QM"), units),
+                  head + QStringLiteral("  ") + QString(tail).replace(QLatin1String(unit), QLatin1String(unit) + QStringLiteral(" ")))
+            << units;
+    }
+    // Without an own locator there is no distance to tell (not one from 0° 0°).
+    EXPECT_EQ(contestCountryLine(country, QStringLiteral("05:10"), QStringLiteral("18:20"), QString(), 0), head);
+    EXPECT_FALSE(contestStationLine5(QStringLiteral("JN58TD"), QString(), 0));
+
     EXPECT_EQ(contestModeSummary(QStringLiteral("X..")), QString());
     const QString grid = C_LogModel::workedBeforeGrid({tvk::test::contestQso(QStringLiteral("A"), QStringLiteral("20m"), QStringLiteral("SSB"))});
     EXPECT_EQ(contestModeSummary(grid), QStringLiteral("..X"));

@@ -39,6 +39,7 @@
 #include "contest/framework/WindowState.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowClock.h"
+#include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -563,19 +564,23 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
         headingToCountry = -1;
         return;
     }
-    QString line = QStringLiteral("CQ: %1  ITU: %2").arg(country.cq).arg(country.itu);
-    if (common::MyCommonFucs::locatorIsValid8(myLocator) && common::MyCommonFucs::locatorIsValid8(country.locator)) {
+    // Sunrise and sunset where the sun's upper rim touches the horizon.
+    constexpr double kSunRimHeight = -0.8333;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    labelDxInfo2->setText(contestCountryLine(
+        country, common::MyCommonFucs::calcSunriseWithLocator(country.locator, kSunRimHeight, now),
+        common::MyCommonFucs::calcSunsetWithLocator(country.locator, kSunRimHeight, now), myLocator, unitsIndex));
+    if (!myLocator.isEmpty() && !country.locator.isEmpty() && common::MyCommonFucs::locatorIsValid8(myLocator) &&
+        common::MyCommonFucs::locatorIsValid8(country.locator)) {
         headingToCountry = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, country.locator);
-        double distance = common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, country.locator);
-        const QString unit = unitsIndex == 1 ? QStringLiteral("nm") : unitsIndex == 2 ? QStringLiteral("mi.")
-                                                                                      : QStringLiteral("km");
-        distance /= unitsIndex == 1 ? 1.852 : unitsIndex == 2 ? 1.609 : 1.0;
-        line += QStringLiteral("  %1 %2  %3º").arg(QString::number(distance, 'f', 0), unit).arg(headingToCountry);
         setNeedle(int(headingToCountry));
     } else {
         headingToCountry = -1;
     }
-    labelDxInfo2->setText(line);
+    // Windows that follow the station worked (the maps) move to the entity.
+    platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, country.locator);
+    common::setTextColour(labelDxInfo1, country.deleted ? std::optional<QColor>(contestPurple())
+                                                        : std::optional<QColor>(common::namedColor(QStringLiteral("BoxLabel"))));
 }
 
 void C_WInMain_Controller::showStationLines(const QString &call)
@@ -711,6 +716,7 @@ void C_WInMain_Controller::popBandChanged()
         m_triedCalls->clear();
     }
     rttyModeOrBandChanged(false);
+    markStatisticsBandRow();
 }
 
 void C_WInMain_Controller::initActiveQso()

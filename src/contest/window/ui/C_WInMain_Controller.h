@@ -702,6 +702,8 @@ private:
     void detectOwnCall(const QString &line);
     // A mode change: the ID clock and the sent and skimmed CW lines start afresh.
     void resetIdReminder();
+    // Colours the statistics row of the entry's band.
+    void markStatisticsBandRow();
     void afterEsmSave();
     QWidget *registryWindow(const QString &slot) const;
     void wireEntry();
