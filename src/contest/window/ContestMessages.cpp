@@ -210,6 +210,13 @@ RttyRouteKind rttyRouteFor(qint64 route, const QString &mode, bool fldigiLinkExi
     }
 }
 
+bool memoryKeysCanSend(const QString &mode, bool hasCwKeyer, qint64 rttyRoute, bool fldigiLinkExists)
+{
+    if (mode == QLatin1String("CW"))
+        return hasCwKeyer;
+    return messageModeIsPhone(mode) || rttyRouteFor(rttyRoute, mode, fldigiLinkExists) != RttyRouteKind::None;
+}
+
 std::optional<QString> rttyRouteText(RttyRouteKind route, const QString &text)
 {
     const QString safe = keyerSafeText(text, true);

@@ -199,6 +199,12 @@ TEST_F(ContestStatisticsWindow, TableCountsTheFilteredQsosOfTheOpenModuleOnly)
         EXPECT_FALSE(rowIsGreen(QStringLiteral("Sum:"))) << band;
     }
     EXPECT_FALSE(rowIsGreen(QStringLiteral("40m:")));
+    // A frequency typed into its field moves the band without the band pop-up's own step.
+    w->textFrequency->setText(QStringLiteral("7025"));
+    w->controlTextDidEndEditing(w->textFrequency);
+    ASSERT_EQ(w->popBand->currentText(), QStringLiteral("40m"));
+    EXPECT_TRUE(rowIsGreen(QStringLiteral("40m:")));
+    EXPECT_FALSE(rowIsGreen(QStringLiteral("20m:")));
 
     // "20m" and one operator: only those QSOs (the filter lists are filled by a job of their own).
     ASSERT_TRUE(tvk::test::waitUntil([&] {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
@@ -289,6 +290,20 @@ TEST_F(ContestWindowMessages, EachRttyRouteCarriesTheMessageAndEmptyTextsStayUns
     w->rttyInterfaceIdx = 4;
     w->menuCwMemory(3);
     EXPECT_TRUE(sent.fldigi.isEmpty() && sent.keyerRtty.isEmpty());
+}
+
+TEST_F(ContestWindowMessages, TheMessagesMenuOffersTheMemoriesOnlyWhereTheyCanGoOutAndTheKeysStayLive)
+{
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("menuMessages"));
+    auto *f3 = w->findChild<QAction *>(QStringLiteral("menuCwMemory_3"));
+    ASSERT_TRUE(menu && f3);
+    for (const auto &[mode, offered] : {std::pair{"CW", true}, {"FT8", false}, {"SSB", true}}) {
+        w->popMode->setCurrentText(QLatin1String(mode));
+        emit menu->aboutToShow();
+        EXPECT_EQ(f3->isEnabled(), offered) << mode;
+        emit menu->aboutToHide();
+        EXPECT_TRUE(f3->isEnabled()) << mode;
+    }
 }
 
 TEST_F(ContestWindowMessages, ACqMarksItsFrequencyOnTheBandMapInEveryMode)

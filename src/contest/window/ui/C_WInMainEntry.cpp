@@ -479,8 +479,11 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             return;
         const QString band = bandOfFrequency(kHz);
         if (popBand->currentText() != band && popBand->findText(band) >= 0) {
-            QSignalBlocker block(popBand);
-            popBand->setCurrentText(band);
+            {
+                QSignalBlocker block(popBand);
+                popBand->setCurrentText(band);
+            }
+            markStatisticsBandRow();
         }
         colourFrequencyField(kHz, popMode->currentText());
         textFrequency->setText(QLocale().toString(kHz, 'f', 1));

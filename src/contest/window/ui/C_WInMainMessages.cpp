@@ -50,11 +50,26 @@ void C_WInMain_Controller::buildMessageMenu()
 {
     QMenu *messages = menuBar()->addMenu(tr("&Messages"));
     messages->setObjectName(QStringLiteral("menuMessages"));
+    QList<QAction *> memories;
     for (int n = 1; n <= 8; ++n) {
         QAction *item = messages->addAction(tr("Memory %1").arg(n), this, [this, n] { menuCwMemory(n); });
         item->setObjectName(QStringLiteral("menuCwMemory_%1").arg(n));
         item->setShortcut(QKeySequence(Qt::Key_F1 + (n - 1)));
+        memories << item;
     }
+    // The open menu shows whether the mode has a way out; the F-keys stay
+    // live, so that a key pressed without one is told why nothing went out.
+    connect(messages, &QMenu::aboutToShow, this, [this, memories] {
+        auto &s = ContestWindowServices::shared();
+        const bool can = memoryKeysCanSend(popMode->currentText(), hasCwInterface(), rttyInterfaceIdx,
+                                           s.hasFldigi && s.hasFldigi());
+        for (QAction *item : memories)
+            item->setEnabled(can);
+    });
+    connect(messages, &QMenu::aboutToHide, this, [memories] {
+        for (QAction *item : memories)
+            item->setEnabled(true);
+    });
     messages->addSeparator();
     for (const int step : {2, -2}) {
         QAction *item = messages->addAction(step > 0 ? tr("CW Speed +2") : tr("CW Speed -2"), this, [step] {

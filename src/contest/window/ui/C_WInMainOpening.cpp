@@ -294,6 +294,7 @@ void C_WInMain_Controller::startOnOwnBand(const QString &contestBand)
         QSignalBlocker block(popBand);
         popBand->setCurrentText(band);
     }
+    markStatisticsBandRow();
     activeQSO.band = band;
     activeQSO.qrg = kHz;
     activeQrg = kHz;

@@ -436,6 +436,7 @@ void C_WInMain_Controller::setLogWithSpot(const OneDxSpotClass &spot)
             QSignalBlocker block(popBand);
             popBand->setCurrentText(band);
             makeDataForCallCheck();
+            markStatisticsBandRow();
         }
         activeQrg = spot.qrg;
         activeQSO.band = popBand->currentText();
