@@ -36,7 +36,7 @@ namespace {
 
 // Everything the window asked the outside to send, in one list per way.
 struct SentByWindow {
-    QStringList cw, calls, repeats, fldigi, radioRtty, microHam, keyerRtty, sdc;
+    QStringList cw, calls, repeats, fldigi, radioRtty, microHam, keyerRtty, sdc, typedCalls;
     QList<int> keyerMemories, voice;
     int voiceStops = 0;
     bool trx1MemoriesOnly = false;
@@ -90,6 +90,7 @@ protected:
         s.cwStartCall = [this](const QString &first, const QString &message, const QString &call) {
             sent.calls << first + "|" + message + "|" + call;
         };
+        s.cwNewCallSet = [this](const QString &call) { sent.typedCalls << call; };
         s.cwRepeatMessage = [this](const QString &t, double pause) {
             sent.repeats << t + "@" + QString::number(pause);
         };
@@ -304,6 +305,16 @@ TEST_F(ContestWindowMessages, TheMessagesMenuOffersTheMemoriesOnlyWhereTheyCanGo
         emit menu->aboutToHide();
         EXPECT_TRUE(f3->isEnabled()) << mode;
     }
+}
+
+TEST_F(ContestWindowMessages, TheKeyerHearsOfEachCallTypedButNotOfAFrequency)
+{
+    typeCall(QStringLiteral("ok1x"));
+    EXPECT_EQ(sent.typedCalls, QStringList({"O", "OK", "OK1", "OK1X"}));
+    w->textCallsign->clear();
+    sent.typedCalls.clear();
+    typeCall(QStringLiteral("14025"));
+    EXPECT_TRUE(sent.typedCalls.isEmpty()) << sent.typedCalls.join(u' ').toStdString();
 }
 
 TEST_F(ContestWindowMessages, ACqMarksItsFrequencyOnTheBandMapInEveryMode)

@@ -384,6 +384,8 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
         }
         lastCheckedCall = text;
         activeQSO.callsign = text;
+        if (const auto &newCall = ContestWindowServices::shared().cwNewCallSet)
+            newCall(text);
         callForDxInfoChangedInBg(text);
         if (!text.isEmpty()) {
             lastQrgForCallInput = activeQrg;
@@ -468,6 +470,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             m_log->updatePrefs(QStringLiteral("OP-Callsign"), text);
         currentOp = text;
         makeInfosAfterTime();
+        m_udp->setOpCall(currentOp);
     } else if (field == textFrequency) {
         QString number = text;
         number.remove(QLocale().groupSeparator());
@@ -493,6 +496,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             activeQSO.band = band;
             putNumberToSend();
         }
+        m_udp->setQrg_1(kHz);
     }
 }
 
@@ -565,6 +569,8 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
         labelDxInfo3->clear();
         labelDxInfo4->clear();
         headingToCountry = -1;
+        m_udp->setShownDxcc(QLatin1String(""));
+        m_udp->setHeadingToCountry(headingToCountry);
         return;
     }
     // Sunrise and sunset where the sun's upper rim touches the horizon.
@@ -580,6 +586,8 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
     } else {
         headingToCountry = -1;
     }
+    m_udp->setShownDxcc(country.dxcc);
+    m_udp->setHeadingToCountry(headingToCountry);
     // Windows that follow the station worked (the maps) move to the entity.
     platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, country.locator);
     common::setTextColour(labelDxInfo1, country.deleted ? std::optional<QColor>(contestPurple())
@@ -589,6 +597,7 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
 void C_WInMain_Controller::showStationLines(const QString &call)
 {
     labelCallsignInfo1->setText(call);
+    m_udp->setShownStation(call);
     labelCallsignInfo5->clear();
     if (!m_log || m_log->logFilePath().isEmpty())
         return;

@@ -204,7 +204,13 @@ public:
     // The broadcaster: the network side's once the program hands it over,
     // a recording one before (and in tests).
     C_Udp &udp() { return *m_udp; }
-    void setUdp(std::unique_ptr<C_Udp> udp) { m_udp = std::move(udp); }
+    void setUdp(std::unique_ptr<C_Udp> udp)
+    {
+        m_udp = std::move(udp);
+        tellBroadcasterOfStation();
+    }
+    // The own call, locator, contest, operator, running state, band and mode for the broadcaster.
+    void tellBroadcasterOfStation();
     // The last partial-call list shown (plain text of the runs).
     QString similarCallsText() const;
 
