@@ -373,6 +373,13 @@ public:
         if (m_udp)
             m_udp->turnRotorTo(azimuth, band);
     }
+    void setMyCall(const QString &call) override { if (m_udp) m_udp->setMyCall(call); }
+    void setMyLocator(const QString &locator) override { if (m_udp) m_udp->setMyLocator(locator); }
+    void setContestName(const QString &name) override { if (m_udp) m_udp->setContestName(name); }
+    void setOpCall(const QString &call) override { if (m_udp) m_udp->setOpCall(call); }
+    void setShownStation(const QString &call) override { if (m_udp) m_udp->setShownStation(call); }
+    void setShownDxcc(const QString &prefix) override { if (m_udp) m_udp->setShownDxcc(prefix); }
+    void setHeadingToCountry(qint64 heading) override { if (m_udp) m_udp->setHeadingToCountry(heading); }
 
 private:
     QPointer<network::C_Udp> m_udp;
@@ -708,6 +715,7 @@ void installCwKeyer(AppDelegate &d)
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->startCallWithCharacter(first, message, call);
     };
+    contestServices.cwNewCallSet = [registry](const QString &call) { if (rig::keyer::CW *cw = cwEngineOf(registry)) cw->newCallSet(call); };
     contestServices.cwRepeatMessage = [registry](const QString &text, double pauseSeconds) {
         if (rig::keyer::CW *cw = cwEngineOf(registry))
             cw->repeatMessage(text, pauseSeconds);

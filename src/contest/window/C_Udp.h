@@ -24,6 +24,15 @@ public:
     virtual void setQrg_1(double kHz) {}
     virtual void setMode_1(const QString &mode) {}
     virtual void setIsRunning(bool running) {}
+    // Who the station is: every contact sent to the other programs carries it.
+    virtual void setMyCall(const QString &call) {}
+    virtual void setMyLocator(const QString &locator) {}
+    virtual void setContestName(const QString &name) {}
+    virtual void setOpCall(const QString &call) {}
+    // The station and the heading the window shows.
+    virtual void setShownStation(const QString &call) {}
+    virtual void setShownDxcc(const QString &prefix) {}
+    virtual void setHeadingToCountry(qint64 heading) {}
     virtual void newDxSpot(const common::OneDxSpotClass &spot) {}
     // The rotator request for the antenna of `band`.
     virtual void turnRotorTo(qint64 azimuth, const QString &band) {}
@@ -50,6 +59,13 @@ public:
     void setQrg_1(double kHz) override { events.append({Event::Qrg, {}, false, 0, {}, kHz}); }
     void setMode_1(const QString &mode) override { events.append({Event::Mode, {}, false, 0, mode}); }
     void setIsRunning(bool running) override { events.append({Event::Running, {}, running}); }
+    void setMyCall(const QString &call) override { myCall = call; }
+    void setMyLocator(const QString &locator) override { myLocator = locator; }
+    void setContestName(const QString &name) override { contestName = name; }
+    void setOpCall(const QString &call) override { opCall = call; }
+    void setShownStation(const QString &call) override { shownStation = call; }
+    void setShownDxcc(const QString &prefix) override { shownDxcc = prefix; }
+    void setHeadingToCountry(qint64 heading) override { headingToCountry = heading; }
     void newDxSpot(const common::OneDxSpotClass &spot) override
     {
         events.append({Event::Spot, {}, false, 0, spot.dxCall, spot.qrg});
@@ -59,6 +75,8 @@ public:
         events.append({Event::Rotor, {}, false, azimuth, band});
     }
     QList<Event> events;
+    QString myCall, myLocator, contestName, opCall, shownStation, shownDxcc;
+    qint64 headingToCountry = -1;
 };
 
 } // namespace tvk::contest

@@ -125,7 +125,7 @@ std::optional<ContestLocatorLine> contestStationLine5(const QString &exchange, c
     for (const QString &word : exchange.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (word.size() >= 4 && common::MyCommonFucs::locatorIsValid8(word))
             last = word;
-    if (last.isEmpty() || !common::MyCommonFucs::locatorIsValid8(myLocator))
+    if (last.isEmpty() || myLocator.isEmpty() || !common::MyCommonFucs::locatorIsValid8(myLocator))
         return std::nullopt;
     ContestLocatorLine line;
     line.bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, last);
@@ -140,6 +140,30 @@ std::optional<ContestLocatorLine> contestStationLine5(const QString &exchange, c
     }
     line.text = QStringLiteral("%1 %2 %3º").arg(QString::number(distance, 'f', 0), unit).arg(line.bearing);
     return line;
+}
+
+QString contestCountryLine(const reference::CountryClass &country, const QString &sunrise, const QString &sunset,
+                           const QString &myLocator, qint64 unitsIndex)
+{
+    QString line = QStringLiteral("CQ: %1  ITU: %2  Sunrise: %3  Sunset: %4")
+                       .arg(country.cq)
+                       .arg(country.itu)
+                       .arg(sunrise, sunset);
+    // An empty locator reads as valid, but is nowhere: no distance from 0° 0°.
+    const auto somewhere = [](const QString &l) { return !l.isEmpty() && common::MyCommonFucs::locatorIsValid8(l); };
+    if (!somewhere(myLocator) || !somewhere(country.locator))
+        return line;
+    double distance = common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, country.locator);
+    QString unit = QStringLiteral("km");
+    if (unitsIndex == 1) {
+        distance /= 1.852;
+        unit = QStringLiteral("nm");
+    } else if (unitsIndex == 2) {
+        distance /= 1.609;
+        unit = QStringLiteral("mi.");
+    }
+    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, country.locator);
+    return line + QStringLiteral("  %1 %2  %3º").arg(QString::number(distance, 'f', 0), unit).arg(bearing);
 }
 
 void applyCountryToContestQso(C_QsoClass &qso, const reference::CountryClass &country, bool replaceIota)

@@ -72,6 +72,11 @@ struct ContestLocatorLine {
 std::optional<ContestLocatorLine> contestStationLine5(const QString &exchange, const QString &myLocator,
                                                       qint64 unitsIndex);
 
+// Country line 2: the zones, the entity's sunrise and sunset, and, with a
+// valid own locator, distance (in the unit chosen) and bearing to it.
+QString contestCountryLine(const reference::CountryClass &country, const QString &sunrise, const QString &sunset,
+                           const QString &myLocator, qint64 unitsIndex);
+
 // The country fields of a lookup answer put into the record (IOTA only when
 // the record has none yet, unless `replaceIota`).
 void applyCountryToContestQso(C_QsoClass &qso, const reference::CountryClass &country, bool replaceIota = false);

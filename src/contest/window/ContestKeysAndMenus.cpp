@@ -118,4 +118,15 @@ bool contestMenuItemEnabled(ContestMenuItem item, const ContestMenuState &s, con
     return true;
 }
 
+std::optional<QString> announceDxTitle(const ContestMenuState &s)
+{
+    if (s.callText.size() >= 2)
+        return QStringLiteral("Send current QSO as dx spot");
+    if (s.selectedRows == 1)
+        return QStringLiteral("Send selected QSO as dx spot");
+    if (s.logQsos > 0)
+        return QStringLiteral("Send last QSO as dx spot");
+    return std::nullopt;
+}
+
 } // namespace tvk::contest

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tvk::contest {
 
@@ -85,5 +86,10 @@ struct ContestMenuState {
 // Whether the item is enabled. An item that asks an optional operation of
 // the module is enabled only when the module implements it.
 bool contestMenuItemEnabled(ContestMenuItem item, const ContestMenuState &state, const Contests *module);
+
+// The title of the item that spots a QSO to the cluster, by what it would
+// send: the call being typed, the one selected QSO, else the last one;
+// nullopt (the item disabled) when there is none of them.
+std::optional<QString> announceDxTitle(const ContestMenuState &state);
 
 } // namespace tvk::contest

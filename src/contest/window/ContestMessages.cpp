@@ -176,7 +176,7 @@ EsmStep esmStepFor(int action, SendingKind kind)
 {
     EsmStep step;
     switch (action) {
-    case 1: step.memory = 1; break;
+    case 1: step.memory = 1, step.cqMarker = true; break;
     case 2:
         if (kind == SendingKind::Voice) {
             step.memory = 2;
@@ -208,6 +208,13 @@ RttyRouteKind rttyRouteFor(qint64 route, const QString &mode, bool fldigiLinkExi
     case 5: return rttyOrPsk ? RttyRouteKind::Sdc : RttyRouteKind::None;
     default: return RttyRouteKind::None;
     }
+}
+
+bool memoryKeysCanSend(const QString &mode, bool hasCwKeyer, qint64 rttyRoute, bool fldigiLinkExists)
+{
+    if (mode == QLatin1String("CW"))
+        return hasCwKeyer;
+    return messageModeIsPhone(mode) || rttyRouteFor(rttyRoute, mode, fldigiLinkExists) != RttyRouteKind::None;
 }
 
 std::optional<QString> rttyRouteText(RttyRouteKind route, const QString &text)

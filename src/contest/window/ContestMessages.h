@@ -83,6 +83,7 @@ struct EsmStep {
     bool startExchange = false;
     bool focusNumRx = false;  // after the exchange start
     bool save = false;        // save the QSO after the message
+    bool cqMarker = false;    // mark the CQ on the band map after the message
 };
 EsmStep esmStepFor(int action, SendingKind kind);
 
@@ -91,6 +92,9 @@ EsmStep esmStepFor(int action, SendingKind kind);
 enum class RttyRouteKind { None, Fldigi, RadioText, MicroHam, CwKeyer, Sdc };
 // The route that carries a text in this mode; None when the mode does not fit.
 RttyRouteKind rttyRouteFor(qint64 route, const QString &mode, bool fldigiLinkExists);
+// Whether the memory keys have a way out in this mode: the keyer in CW, the
+// RTTY route in RTTY and PSK, the voice keyer in SSB and FM.
+bool memoryKeysCanSend(const QString &mode, bool hasCwKeyer, qint64 rttyRoute, bool fldigiLinkExists);
 // The text as it goes out on the route: fldigi gets a backspace and a blank
 // before it, the radio the end-of-transmission character after it. Nothing
 // when an empty text would go out on a route that keys for it alone.

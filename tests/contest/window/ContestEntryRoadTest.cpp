@@ -225,6 +225,22 @@ TEST_F(ContestEntryRoad, ReportsStationLinesAndModeSummary)
     EXPECT_TRUE(contestStationLine5(QStringLiteral("JN58TD"), QStringLiteral("JO62QM"), 2)->text.contains(QStringLiteral(" mi. ")));
     EXPECT_FALSE(contestStationLine5(QStringLiteral("599 14"), QStringLiteral("JO62QM"), 0));
 
+    // Country line 2: zones, the entity's sun times, then distance and bearing as in line 5.
+    tvk::reference::CountryClass country;
+    country.cq = 14;
+    country.itu = 28;
+    country.locator = QStringLiteral("JN58TD");
+    const QString head = QStringLiteral("CQ: 14  ITU: 28  Sunrise: 05:10  Sunset: 18:20");
+    for (const auto &[units, unit] : {std::pair{0, " km "}, {1, " nm "}, {2, " mi. "}}) {
+        const QString tail = contestStationLine5(QStringLiteral("JN58TD"), QStringLiteral("JO62QM"), units)->text;
+        EXPECT_EQ(contestCountryLine(country, QStringLiteral("05:10"), QStringLiteral("18:20"), QStringLiteral("JO62QM"), units),
+                  head + QStringLiteral("  ") + QString(tail).replace(QLatin1String(unit), QLatin1String(unit) + QStringLiteral(" ")))
+            << units;
+    }
+    // Without an own locator there is no distance to tell (not one from 0° 0°).
+    EXPECT_EQ(contestCountryLine(country, QStringLiteral("05:10"), QStringLiteral("18:20"), QString(), 0), head);
+    EXPECT_FALSE(contestStationLine5(QStringLiteral("JN58TD"), QString(), 0));
+
     EXPECT_EQ(contestModeSummary(QStringLiteral("X..")), QString());
     const QString grid = C_LogModel::workedBeforeGrid({tvk::test::contestQso(QStringLiteral("A"), QStringLiteral("20m"), QStringLiteral("SSB"))});
     EXPECT_EQ(contestModeSummary(grid), QStringLiteral("..X"));
@@ -620,6 +636,33 @@ TEST_F(ContestEntryRoad, MenuGateFollowsTheModulesOperations)
     s.meIsEU = true;
     EXPECT_FALSE(contestMenuItemEnabled(ContestMenuItem::SendQtcs, s, nullptr));
     EXPECT_TRUE(contestMenuItemEnabled(ContestMenuItem::ReceiveQtcs, s, nullptr));
+}
+
+TEST_F(ContestEntryRoad, SpottingItemIsTitledByWhatItWouldSend)
+{
+    struct Row {
+        const char *call;
+        int selected;
+        int logQsos;
+        const char *title;  // null: disabled
+    } rows[] = {
+        {"QX1ABC", 1, 5, "Send current QSO as dx spot"},
+        {"Q", 1, 5, "Send selected QSO as dx spot"},
+        {"", 2, 5, "Send last QSO as dx spot"},
+        {"", 0, 0, nullptr},
+        {"Q", 2, 0, nullptr},
+    };
+    for (const Row &r : rows) {
+        ContestMenuState s;
+        s.callText = QString::fromLatin1(r.call);
+        s.selectedRows = r.selected;
+        s.logQsos = r.logQsos;
+        const std::optional<QString> title = announceDxTitle(s);
+        EXPECT_EQ(title.has_value(), r.title != nullptr) << r.call << " " << r.selected;
+        if (r.title && title) {
+            EXPECT_EQ(*title, QLatin1String(r.title));
+        }
+    }
 }
 
 TEST_F(ContestEntryRoad, KeysWithoutKeyerOrRttyLink)

@@ -250,6 +250,25 @@ TEST(ContestMessages, RttyRoutesTakeTheModesTheyCanSendAndFrameTheText)
         EXPECT_FALSE(rttyRouteText(quiet, QString())) << int(quiet);
 }
 
+TEST(ContestMessages, MemoryKeysAreOfferedWhereTheModeHasAWayOut)
+{
+    struct Case {
+        const char *mode;
+        bool keyer;
+        qint64 route;
+        bool fldigi;
+        bool offered;
+    } cases[] = {
+        {"CW", true, 0, false, true},   {"CW", false, 2, true, false},  {"SSB", false, 0, false, true},
+        {"FM", false, 0, false, true},  {"RTTY", false, 1, true, true}, {"RTTY", false, 1, false, false},
+        {"PSK", false, 2, false, true}, {"PSK", false, 3, false, false}, {"RTTY", false, 4, false, true},
+        {"RTTY", false, 0, true, false}, {"FT8", true, 2, true, false}, {"AM", false, 0, false, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(memoryKeysCanSend(QLatin1String(c.mode), c.keyer, c.route, c.fldigi), c.offered)
+            << c.mode << " route " << c.route;
+}
+
 TEST(ContestMessages, VoiceMemoriesNameTheirSettingAndStayInTheRecordingsFolder)
 {
     EXPECT_EQ(contestVoiceMemoryKey(1), QStringLiteral("C_AudioMemory_1"));

@@ -185,6 +185,27 @@ TEST_F(ContestStatisticsWindow, TableCountsTheFilteredQsosOfTheOpenModuleOnly)
     ASSERT_TRUE(statsShown(*w, [&] { return statRow(*w, "Sum:").value(5) == QString::number(all.size()); }));
     shoot(*w, "contest-stats-1-table.png");
 
+    // The row of the band the entry is on is green, and follows the band.
+    const auto rowIsGreen = [&](const QString &label) {
+        for (int r = 0; r < w->tableStatistic->rowCount(); ++r)
+            if (w->tableStatistic->item(r, 0) && w->tableStatistic->item(r, 0)->text() == label)
+                return w->tableStatistic->item(r, 1)->background().color().green() == 255 &&
+                       w->tableStatistic->item(r, 1)->background().style() != Qt::NoBrush;
+        return false;
+    };
+    for (const char *band : {"40m", "20m"}) {
+        w->popBand->setCurrentText(QLatin1String(band));
+        EXPECT_TRUE(rowIsGreen(QLatin1String(band) + u':')) << band;
+        EXPECT_FALSE(rowIsGreen(QStringLiteral("Sum:"))) << band;
+    }
+    EXPECT_FALSE(rowIsGreen(QStringLiteral("40m:")));
+    // A frequency typed into its field moves the band without the band pop-up's own step.
+    w->textFrequency->setText(QStringLiteral("7025"));
+    w->controlTextDidEndEditing(w->textFrequency);
+    ASSERT_EQ(w->popBand->currentText(), QStringLiteral("40m"));
+    EXPECT_TRUE(rowIsGreen(QStringLiteral("40m:")));
+    EXPECT_FALSE(rowIsGreen(QStringLiteral("20m:")));
+
     // "20m" and one operator: only those QSOs (the filter lists are filled by a job of their own).
     ASSERT_TRUE(tvk::test::waitUntil([&] {
         return w->popBands->findText(QStringLiteral("20m")) >= 1 && w->popOperators->findText(QStringLiteral("OP2")) >= 1;

@@ -10,13 +10,17 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
+#include "cluster/ui/BandMapView.h"
+#include "common/OneDxSpotClass.h"
 #include "contest/window/ContestWindowTestSupport.h"
+#include "contest/window/ui/C_Win_BandMap_Controller.h"
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
@@ -32,7 +36,7 @@ namespace {
 
 // Everything the window asked the outside to send, in one list per way.
 struct SentByWindow {
-    QStringList cw, calls, repeats, fldigi, radioRtty, microHam, keyerRtty, sdc;
+    QStringList cw, calls, repeats, fldigi, radioRtty, microHam, keyerRtty, sdc, typedCalls;
     QList<int> keyerMemories, voice;
     int voiceStops = 0;
     bool trx1MemoriesOnly = false;
@@ -86,6 +90,7 @@ protected:
         s.cwStartCall = [this](const QString &first, const QString &message, const QString &call) {
             sent.calls << first + "|" + message + "|" + call;
         };
+        s.cwNewCallSet = [this](const QString &call) { sent.typedCalls << call; };
         s.cwRepeatMessage = [this](const QString &t, double pause) {
             sent.repeats << t + "@" + QString::number(pause);
         };
@@ -288,6 +293,79 @@ TEST_F(ContestWindowMessages, EachRttyRouteCarriesTheMessageAndEmptyTextsStayUns
     EXPECT_TRUE(sent.fldigi.isEmpty() && sent.keyerRtty.isEmpty());
 }
 
+TEST_F(ContestWindowMessages, TheMessagesMenuOffersTheMemoriesOnlyWhereTheyCanGoOutAndTheKeysStayLive)
+{
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("menuMessages"));
+    auto *f3 = w->findChild<QAction *>(QStringLiteral("menuCwMemory_3"));
+    ASSERT_TRUE(menu && f3);
+    for (const auto &[mode, offered] : {std::pair{"CW", true}, {"FT8", false}, {"SSB", true}}) {
+        w->popMode->setCurrentText(QLatin1String(mode));
+        emit menu->aboutToShow();
+        EXPECT_EQ(f3->isEnabled(), offered) << mode;
+        emit menu->aboutToHide();
+        EXPECT_TRUE(f3->isEnabled()) << mode;
+    }
+}
+
+TEST_F(ContestWindowMessages, TheKeyerHearsOfEachCallTypedButNotOfAFrequency)
+{
+    typeCall(QStringLiteral("ok1x"));
+    EXPECT_EQ(sent.typedCalls, QStringList({"O", "OK", "OK1", "OK1X"}));
+    w->textCallsign->clear();
+    sent.typedCalls.clear();
+    typeCall(QStringLiteral("14025"));
+    EXPECT_TRUE(sent.typedCalls.isEmpty()) << sent.typedCalls.join(u' ').toStdString();
+}
+
+TEST_F(ContestWindowMessages, ACqMarksItsFrequencyOnTheBandMapInEveryMode)
+{
+    w->menuContestBandMap();
+    C_Win_BandMap_Controller *map = w->bandMapWindow();
+    ASSERT_NE(map, nullptr);
+    const auto cqAt = [&](double kHz) -> std::optional<tvk::common::OneDxSpotClass> {
+        map->viewSpots()->waitForQueue();
+        for (const tvk::common::OneDxSpotClass &s : map->viewSpots()->getAllSpots())
+            if (s.dxCall == u"CQ" && s.qrg == kHz)
+                return s;
+        return std::nullopt;
+    };
+    struct Case {
+        const char *mode;
+        qint64 route;
+        double kHz;
+        const char *typedCall;  // the station in the entry when F1 is pressed; null: Enter with ESM
+    } cases[] = {
+        {"RTTY", 2, 14082.0, nullptr},
+        {"RTTY", 5, 14086.0, "OK1XYZ"},
+        {"SSB", 0, 14250.0, nullptr},
+        {"SSB", 0, 14260.0, "OK1XYZ"},
+        {"CW", 0, 14025.0, "OK1XYZ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(c.mode)).arg(c.kHz).toStdString());
+        NotificationCenter::defaultCenter().post(tvk::notif::NewFrequencyFromTrx, c.kHz);
+        w->popMode->setCurrentText(QString::fromLatin1(c.mode));
+        w->rttyInterfaceIdx = c.route;
+        w->textCallsign->clear();
+        if (c.typedCall) {
+            typeCall(QString::fromLatin1(c.typedCall));
+            w->menuCwMemory(1);
+        } else {
+            focusCall();
+            ASSERT_EQ(w->saveButtonTitle(), QStringLiteral("CQ"));
+            QTest::keyClick(w->textCallsign, Qt::Key_Return);
+        }
+        std::optional<tvk::common::OneDxSpotClass> marker;
+        ASSERT_TRUE(waitUntil([&] { return (marker = cqAt(c.kHz)).has_value(); }));
+        EXPECT_EQ(marker->mode, QString::fromLatin1(c.mode));
+        EXPECT_EQ(marker->bandMapColor, QColor(175, 82, 222));
+        // The station being typed is not the CQ's.
+        EXPECT_EQ(marker->adif, 0);
+        EXPECT_EQ(marker->dxCQ, 0);
+        EXPECT_TRUE(marker->dxcc.isEmpty());
+    }
+}
+
 TEST_F(ContestWindowMessages, RttyExchangeFillsInTheTimeAndGoesOutWithTheCall)
 {
     w->popMode->setCurrentText(QStringLiteral("RTTY"));
@@ -391,9 +469,22 @@ TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReports
     for (const QChar c : QStringLiteral("DE DL9ME K "))
         w->characterSent(QString(c));
     ASSERT_TRUE(w->timerSixSeconds->isActive());
+    w->newTextFromSkimmer(QStringLiteral("CQ DL1ABC "));
+    ASSERT_TRUE(w->labelCwRcvd->text().contains(QLatin1String("DL1ABC")));
     w->labelLastId->clear();
     w->popMode->setCurrentText(QStringLiteral("SSB"));
     EXPECT_FALSE(w->timerSixSeconds->isActive());
+    EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
+    // The lines keyed and skimmed in CW go with it, and do not come back with the next text.
+    EXPECT_TRUE(w->labelCwSent->text().isEmpty());
+    EXPECT_EQ(w->labelCwRcvd->text(), QStringLiteral(" "));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->newTextFromSkimmer(QStringLiteral("TEST"));
+    EXPECT_FALSE(w->labelCwRcvd->text().contains(QLatin1String("DL1ABC")));
+    EXPECT_TRUE(w->labelCwRcvd->text().contains(QLatin1String("TEST")));
+    // Without a running clock the reminder is shown all the same.
+    w->labelLastId->clear();
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
     EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
     QList<int> steps;
     ContestWindowServices::shared().cwSpeedStep = [&](int step) { steps << step; };

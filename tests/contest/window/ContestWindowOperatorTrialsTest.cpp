@@ -54,6 +54,37 @@ TEST_F(ContestWindowOperatorTrials, ACqWwLogWithoutItsZoneSendsItsExchangeToSend
     EXPECT_EQ(w->textNumTx->text().toStdString(), "14") << "the next QSO sends it too";
 }
 
+TEST_F(ContestWindowOperatorTrials, TheBroadcasterKnowsTheStationItSpeaksFor)
+{
+    open(tvk::test::germanContestForm(QStringLiteral("CQ WPX CW/SSB")));
+    const auto &udp = static_cast<RecordingContestUdp &>(w->udp());
+    // What every contact sent to the other programs carries.
+    EXPECT_EQ(udp.myCall, QStringLiteral("DL9ME"));
+    EXPECT_EQ(udp.myLocator, QStringLiteral("JO62QM"));
+    EXPECT_EQ(udp.contestName, QStringLiteral("CQ WPX CW/SSB"));
+    // A broadcaster that comes later is told all the same.
+    auto later = std::make_unique<RecordingContestUdp>();
+    const RecordingContestUdp *fresh = later.get();
+    w->setUdp(std::move(later));
+    EXPECT_EQ(fresh->myCall, QStringLiteral("DL9ME"));
+    EXPECT_EQ(fresh->contestName, QStringLiteral("CQ WPX CW/SSB"));
+    // The operator, the frequency typed, and the station and heading the window shows.
+    w->textOpCall->setText(QStringLiteral("DL2XX"));
+    w->controlTextDidEndEditing(w->textOpCall);
+    EXPECT_EQ(fresh->opCall, QStringLiteral("DL2XX"));
+    w->textFrequency->setText(QStringLiteral("14025"));
+    w->controlTextDidEndEditing(w->textFrequency);
+    ASSERT_FALSE(fresh->events.isEmpty());
+    EXPECT_EQ(fresh->events.last().kind, RecordingContestUdp::Event::Qrg);
+    EXPECT_DOUBLE_EQ(fresh->events.last().kHz, 14025.0);
+    w->callForDxInfoChanged(QStringLiteral("OK1XYZ"), -9999);
+    EXPECT_EQ(fresh->shownDxcc, QStringLiteral("OK"));
+    EXPECT_GE(fresh->headingToCountry, 0);
+    w->textCallsign->setText(QStringLiteral("OK1XYZ"));
+    w->controlTextDidEndEditing(w->textCallsign);
+    EXPECT_EQ(fresh->shownStation, QStringLiteral("OK1XYZ"));
+}
+
 TEST_F(ContestWindowOperatorTrials, ABandPickedByHandTakesTheFrequencyAlong)
 {
     open(tvk::test::germanContestForm(QStringLiteral("Dx-Pedition")));

@@ -149,6 +149,11 @@ TEST_F(ContestScoreBoardWindow, FirstBoardGetsDocumentOneAndShowsTheResults)
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("QQ9TVK"));
     EXPECT_EQ(table->item(1, 2)->text(), QString());  // a short row
     EXPECT_FALSE(table->item(0, 0)->flags() & Qt::ItemIsEditable);
+    // The own station's row stands out.
+    QColor green(Qt::green);
+    green.setAlphaF(0.3f);
+    EXPECT_EQ(table->item(0, 2)->background().color(), green);
+    EXPECT_EQ(table->item(1, 0)->background().style(), Qt::NoBrush);
     shoot(board, "scoreboard-1.png");
 
     // A refused login: the status and text as they came, the table as it was.

@@ -213,6 +213,10 @@ TEST_F(ContestWindowStation, TheBroadcasterHearsFrequencyModeRunningAndSpots)
     auto w = openLoaded();
     auto recording = std::make_unique<RecordingContestUdp>();
     RecordingContestUdp *udp = recording.get();
+    // A broadcaster that comes later first hears the state the window is in.
+    QStringList expected = {QStringLiteral("running %1").arg(w->isRunningStn), "mode " + w->popMode->currentText()};
+    if (w->activeQrg > 0.0)
+        expected << QStringLiteral("qrg %1").arg(w->activeQrg);
     w->setUdp(std::move(recording));
     post(tvk::notif::NewFrequencyFromTrx, 14025.0);
     w->popMode->setCurrentText(QStringLiteral("SSB"));
@@ -232,8 +236,9 @@ TEST_F(ContestWindowStation, TheBroadcasterHearsFrequencyModeRunningAndSpots)
         default: break;
         }
     }
-    EXPECT_EQ(got, QStringList({"qrg 14025", "mode SSB", QStringLiteral("running %1").arg(!wasRunning),
-                                "spot OK1XY 14030"}));
+    expected << QStringList({"qrg 14025", "mode SSB", QStringLiteral("running %1").arg(!wasRunning),
+                             "spot OK1XY 14030"});
+    EXPECT_EQ(got, expected);
     w->close();
 }
 

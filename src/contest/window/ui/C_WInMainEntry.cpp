@@ -39,6 +39,7 @@
 #include "contest/framework/WindowState.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowClock.h"
+#include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
@@ -383,6 +384,8 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
         }
         lastCheckedCall = text;
         activeQSO.callsign = text;
+        if (const auto &newCall = ContestWindowServices::shared().cwNewCallSet)
+            newCall(text);
         callForDxInfoChangedInBg(text);
         if (!text.isEmpty()) {
             lastQrgForCallInput = activeQrg;
@@ -467,6 +470,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             m_log->updatePrefs(QStringLiteral("OP-Callsign"), text);
         currentOp = text;
         makeInfosAfterTime();
+        m_udp->setOpCall(currentOp);
     } else if (field == textFrequency) {
         QString number = text;
         number.remove(QLocale().groupSeparator());
@@ -478,8 +482,11 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             return;
         const QString band = bandOfFrequency(kHz);
         if (popBand->currentText() != band && popBand->findText(band) >= 0) {
-            QSignalBlocker block(popBand);
-            popBand->setCurrentText(band);
+            {
+                QSignalBlocker block(popBand);
+                popBand->setCurrentText(band);
+            }
+            markStatisticsBandRow();
         }
         colourFrequencyField(kHz, popMode->currentText());
         textFrequency->setText(QLocale().toString(kHz, 'f', 1));
@@ -489,6 +496,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             activeQSO.band = band;
             putNumberToSend();
         }
+        m_udp->setQrg_1(kHz);
     }
 }
 
@@ -561,26 +569,35 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
         labelDxInfo3->clear();
         labelDxInfo4->clear();
         headingToCountry = -1;
+        m_udp->setShownDxcc(QLatin1String(""));
+        m_udp->setHeadingToCountry(headingToCountry);
         return;
     }
-    QString line = QStringLiteral("CQ: %1  ITU: %2").arg(country.cq).arg(country.itu);
-    if (common::MyCommonFucs::locatorIsValid8(myLocator) && common::MyCommonFucs::locatorIsValid8(country.locator)) {
+    // Sunrise and sunset where the sun's upper rim touches the horizon.
+    constexpr double kSunRimHeight = -0.8333;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    labelDxInfo2->setText(contestCountryLine(
+        country, common::MyCommonFucs::calcSunriseWithLocator(country.locator, kSunRimHeight, now),
+        common::MyCommonFucs::calcSunsetWithLocator(country.locator, kSunRimHeight, now), myLocator, unitsIndex));
+    if (!myLocator.isEmpty() && !country.locator.isEmpty() && common::MyCommonFucs::locatorIsValid8(myLocator) &&
+        common::MyCommonFucs::locatorIsValid8(country.locator)) {
         headingToCountry = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, country.locator);
-        double distance = common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, country.locator);
-        const QString unit = unitsIndex == 1 ? QStringLiteral("nm") : unitsIndex == 2 ? QStringLiteral("mi.")
-                                                                                      : QStringLiteral("km");
-        distance /= unitsIndex == 1 ? 1.852 : unitsIndex == 2 ? 1.609 : 1.0;
-        line += QStringLiteral("  %1 %2  %3º").arg(QString::number(distance, 'f', 0), unit).arg(headingToCountry);
         setNeedle(int(headingToCountry));
     } else {
         headingToCountry = -1;
     }
-    labelDxInfo2->setText(line);
+    m_udp->setShownDxcc(country.dxcc);
+    m_udp->setHeadingToCountry(headingToCountry);
+    // Windows that follow the station worked (the maps) move to the entity.
+    platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, country.locator);
+    common::setTextColour(labelDxInfo1, country.deleted ? std::optional<QColor>(contestPurple())
+                                                        : std::optional<QColor>(common::namedColor(QStringLiteral("BoxLabel"))));
 }
 
 void C_WInMain_Controller::showStationLines(const QString &call)
 {
     labelCallsignInfo1->setText(call);
+    m_udp->setShownStation(call);
     labelCallsignInfo5->clear();
     if (!m_log || m_log->logFilePath().isEmpty())
         return;
@@ -683,6 +700,7 @@ void C_WInMain_Controller::popModeChanged()
     textRstRx->setText(report);
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
+    resetIdReminder();
     rttyModeOrBandChanged(true);
     sayIfModeScoresNothing();
 }
@@ -710,6 +728,7 @@ void C_WInMain_Controller::popBandChanged()
         m_triedCalls->clear();
     }
     rttyModeOrBandChanged(false);
+    markStatisticsBandRow();
 }
 
 void C_WInMain_Controller::initActiveQso()

@@ -50,11 +50,26 @@ void C_WInMain_Controller::buildMessageMenu()
 {
     QMenu *messages = menuBar()->addMenu(tr("&Messages"));
     messages->setObjectName(QStringLiteral("menuMessages"));
+    QList<QAction *> memories;
     for (int n = 1; n <= 8; ++n) {
         QAction *item = messages->addAction(tr("Memory %1").arg(n), this, [this, n] { menuCwMemory(n); });
         item->setObjectName(QStringLiteral("menuCwMemory_%1").arg(n));
         item->setShortcut(QKeySequence(Qt::Key_F1 + (n - 1)));
+        memories << item;
     }
+    // The open menu shows whether the mode has a way out; the F-keys stay
+    // live, so that a key pressed without one is told why nothing went out.
+    connect(messages, &QMenu::aboutToShow, this, [this, memories] {
+        auto &s = ContestWindowServices::shared();
+        const bool can = memoryKeysCanSend(popMode->currentText(), hasCwInterface(), rttyInterfaceIdx,
+                                           s.hasFldigi && s.hasFldigi());
+        for (QAction *item : memories)
+            item->setEnabled(can);
+    });
+    connect(messages, &QMenu::aboutToHide, this, [memories] {
+        for (QAction *item : memories)
+            item->setEnabled(true);
+    });
     messages->addSeparator();
     for (const int step : {2, -2}) {
         QAction *item = messages->addAction(step > 0 ? tr("CW Speed +2") : tr("CW Speed -2"), this, [step] {
@@ -83,15 +98,7 @@ void C_WInMain_Controller::buildMessageMenu()
     connect(qApp, &QApplication::focusChanged, this, [this] { setESM(); });
     for (QLineEdit *f : {static_cast<QLineEdit *>(textCallsign), static_cast<QLineEdit *>(textNumRx)})
         connect(f, &QLineEdit::textChanged, this, [this] { setESM(); });
-    connect(popMode, &QComboBox::currentIndexChanged, this, [this] {
-        // An ID keyed in the other mode no longer counts.
-        if (timerSixSeconds->isActive()) {
-            timerSixSeconds->stop();
-            labelLastId->setText(tr("Don't forget!"));
-            common::setTextColour(labelLastId, std::nullopt);
-        }
-        setESM();
-    });
+    connect(popMode, &QComboBox::currentIndexChanged, this, [this] { setESM(); });
     timerAutoCqPhone->setSingleShot(false);
     connect(timerAutoCqPhone, &QTimer::timeout, this, &C_WInMain_Controller::repeatCq);
 }
@@ -196,8 +203,6 @@ void C_WInMain_Controller::sendMemory(int n)
             statusBar()->showMessage(line, kUnansweredLineMs);
     }
     if (mode == QLatin1String("CW") && hasCwInterface()) {
-        if (n == 1)
-            putCqOnBandMap();
         if (s.cwTrx1MemoriesOnly && s.cwTrx1MemoriesOnly()) {
             if (s.cwSendKeyerMemory)
                 s.cwSendKeyerMemory(n);
@@ -222,9 +227,13 @@ void C_WInMain_Controller::sendMemory(int n)
 
 void C_WInMain_Controller::menuCwMemory(int n)
 {
-    // A CQ makes the station a running one.
-    if (n == 1 && !isRunningStn)
-        buttonRunningPushed();
+    // A CQ marks the frequency on the band map, in every mode, and makes the
+    // station a running one.
+    if (n == 1) {
+        putCqOnBandMap();
+        if (!isRunningStn)
+            buttonRunningPushed();
+    }
     sendMemory(n);
 }
 
@@ -330,6 +339,8 @@ void C_WInMain_Controller::sendESM()
         startExchange();
     else if (step.memory > 0)
         sendMemory(step.memory);
+    if (step.cqMarker)
+        putCqOnBandMap();
     if (step.save)
         afterEsmSave();
 }
@@ -344,6 +355,8 @@ void C_WInMain_Controller::sendRttyESM()
     } else if (step.memory > 0) {
         sendOnRttyRoute(getTextForRttyMemory(step.memory));
     }
+    if (step.cqMarker)
+        putCqOnBandMap();
     if (step.save)
         afterEsmSave();
 }
@@ -353,6 +366,8 @@ void C_WInMain_Controller::sendAudioESM()
     const EsmStep step = esmStepFor(int(esmAction), SendingKind::Voice);
     if (step.memory > 0)
         playAudioMemory(step.memory);
+    if (step.cqMarker)
+        putCqOnBandMap();
     if (step.save)
         afterEsmSave();
 }
@@ -464,6 +479,17 @@ void C_WInMain_Controller::newStatus(int status)
         }
     }
     cwStatus = status;
+}
+
+void C_WInMain_Controller::resetIdReminder()
+{
+    // An ID keyed in the other mode no longer counts, nor do the lines of it.
+    timerSixSeconds->stop();
+    labelLastId->setText(tr("Don't forget!"));
+    common::setTextColour(labelLastId, std::nullopt);
+    labelCwSent->clear();
+    m_skimmerLine = SkimmerLine();
+    labelCwRcvd->setText(QStringLiteral(" "));
 }
 
 void C_WInMain_Controller::newSpeed(int wpm) { labelCwSpeed->setText(QStringLiteral("%1 wpm").arg(wpm)); }

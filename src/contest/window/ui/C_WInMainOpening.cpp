@@ -244,9 +244,26 @@ void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
         popMode->setCurrentText(loaded.startMode);
     sayIfModeScoresNothing();
     clearPanelsOfFormerLog();
+    // 11. (once the log's band and mode are set)
+    tellBroadcasterOfStation();
     // 17. (for the band the log starts on)
     if (loaded.numberToSend)
         putNumberToSend();
+}
+
+void C_WInMain_Controller::tellBroadcasterOfStation()
+{
+    if (!m_udp)
+        return;
+    m_udp->setMyCall(mycallsign);
+    m_udp->setMyLocator(myLocator);
+    m_udp->setContestName(contestName);
+    m_udp->setOpCall(currentOp);
+    m_udp->setIsRunning(isRunningStn);
+    if (popMode)
+        m_udp->setMode_1(popMode->currentText());
+    if (activeQrg > 0.0)
+        m_udp->setQrg_1(activeQrg);
 }
 
 void C_WInMain_Controller::sayIfModeScoresNothing()
@@ -294,6 +311,7 @@ void C_WInMain_Controller::startOnOwnBand(const QString &contestBand)
         QSignalBlocker block(popBand);
         popBand->setCurrentText(band);
     }
+    markStatisticsBandRow();
     activeQSO.band = band;
     activeQSO.qrg = kHz;
     activeQrg = kHz;

@@ -64,6 +64,7 @@ void C_WInMain_Controller::prefsSheetEnded()
     myLocator = common::MyCommonFucs::normalizedLocator(sheet->textMyLocator->text());
     if (mapPanel)
         mapPanel->setOwnStation(mycallsign, myLocator);
+    m_udp->setMyLocator(myLocator);
     if (m_contest && m_log) {
         const ContestPrefsSheetValues values{myLocator, sheet->textNumberToSend->text(),
                                              sheet->checkUseCheatDb->isChecked()};

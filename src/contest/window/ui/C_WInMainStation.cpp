@@ -202,9 +202,19 @@ void C_WInMain_Controller::wireStation()
     };
     add(qso, tr("Spot Selected QSOs to Cluster"), QStringLiteral("ctxMenuQsoSendSpot"),
         &C_WInMain_Controller::ctxMenuQsoSendSpot);
-    add(qso, tr("Announce DX"), QStringLiteral("menuContestAnnounceDx"), &C_WInMain_Controller::menuContestAnnounceDx);
-    add(qso, tr("Add QSO to MemPad"), QStringLiteral("menuContestAddQsoToMemPad"),
-        &C_WInMain_Controller::menuContestAddQsoToMemPad);
+    QAction *announce = add(qso, *announceDxTitle({.logQsos = 1}), QStringLiteral("menuContestAnnounceDx"),
+                            &C_WInMain_Controller::menuContestAnnounceDx);
+    QAction *toMemPad = add(qso, tr("Add QSO to MemPad"), QStringLiteral("menuContestAddQsoToMemPad"),
+                            &C_WInMain_Controller::menuContestAddQsoToMemPad);
+    // Titled by what it would spot, and only with something to spot.
+    connect(qso, &QMenu::aboutToShow, this, [this, announce, toMemPad] {
+        const ContestMenuState s = menuState();
+        const std::optional<QString> title = announceDxTitle(s);
+        if (title)
+            announce->setText(*title);
+        announce->setEnabled(title.has_value());
+        toMemPad->setEnabled(contestMenuItemEnabled(ContestMenuItem::AddQsoToMemPad, s, m_contest.get()));
+    });
     QAction *toMap = add(qso, tr("Add QSOs to Band Map"), QStringLiteral("menuContestAddQsoToBandMap"),
                          &C_WInMain_Controller::menuContestAddQsoToBandMap);
     toMap->setCheckable(true);
@@ -426,6 +436,7 @@ void C_WInMain_Controller::setLogWithSpot(const OneDxSpotClass &spot)
             QSignalBlocker block(popBand);
             popBand->setCurrentText(band);
             makeDataForCallCheck();
+            markStatisticsBandRow();
         }
         activeQrg = spot.qrg;
         activeQSO.band = popBand->currentText();
@@ -566,10 +577,14 @@ void C_WInMain_Controller::putCqOnBandMap()
 {
     if (!m_winBandMap)
         return;
+    // Where the CQ goes out, with no station of the entry in it.
     C_QsoClass here = activeQSO;
     here.callsign = QStringLiteral("CQ");
     here.qrg = activeQrg;
+    here.adif = 0;
+    here.cq = here.itu = QString();
     OneDxSpotClass marker = spotOfQso(here, stationClock());
+    marker.dxcc = QLatin1String("");
     marker.bandMapColor = QColor(175, 82, 222);  // the system's purple
     m_winBandMap->newSpot(marker);
 }

@@ -128,7 +128,22 @@ void C_WInMain_Controller::statCountFinished(const QVariant &object)
         const int needed = static_cast<const QAbstractItemView *>(tableStatistic)->sizeHintForColumn(column);
         tableStatistic->setColumnWidth(column, std::max(given, needed));
     }
+    markStatisticsBandRow();
     fitStatisticsTable();
+}
+
+void C_WInMain_Controller::markStatisticsBandRow()
+{
+    // The row of the band the entry is on stands out in green.
+    QColor green(Qt::green);
+    green.setAlphaF(0.3f);
+    const QString band = popBand->currentText();
+    for (int row = 0; row < tableStatistic->rowCount(); ++row) {
+        const bool onBand = statArray && !band.isEmpty() && statCellText(statArray, row, QStringLiteral("0")).startsWith(band);
+        for (int column = 0; column < tableStatistic->columnCount(); ++column)
+            if (QTableWidgetItem *item = tableStatistic->item(row, column))
+                item->setBackground(onBand ? QBrush(green) : QBrush());
+    }
 }
 
 void C_WInMain_Controller::fitStatisticsTable()

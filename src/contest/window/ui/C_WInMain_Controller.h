@@ -204,7 +204,13 @@ public:
     // The broadcaster: the network side's once the program hands it over,
     // a recording one before (and in tests).
     C_Udp &udp() { return *m_udp; }
-    void setUdp(std::unique_ptr<C_Udp> udp) { m_udp = std::move(udp); }
+    void setUdp(std::unique_ptr<C_Udp> udp)
+    {
+        m_udp = std::move(udp);
+        tellBroadcasterOfStation();
+    }
+    // The own call, locator, contest, operator, running state, band and mode for the broadcaster.
+    void tellBroadcasterOfStation();
     // The last partial-call list shown (plain text of the runs).
     QString similarCallsText() const;
 
@@ -700,6 +706,10 @@ private:
     MessageFields messageFields() const;
     void applyRunSwitch(const std::optional<bool> &running);
     void detectOwnCall(const QString &line);
+    // A mode change: the ID clock and the sent and skimmed CW lines start afresh.
+    void resetIdReminder();
+    // Colours the statistics row of the entry's band.
+    void markStatisticsBandRow();
     void afterEsmSave();
     QWidget *registryWindow(const QString &slot) const;
     void wireEntry();

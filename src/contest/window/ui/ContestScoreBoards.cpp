@@ -80,18 +80,23 @@ void ScoreBoardWindow::addTableColumnsTo(int count)
     }
 }
 
-void ScoreBoardWindow::showResults(const QStringList &header, const QList<QStringList> &rows)
+void ScoreBoardWindow::showResults(const QStringList &header, const QList<QStringList> &rows, const QString &myCall)
 {
+    QColor own(Qt::green);
+    own.setAlphaF(0.3f);
     addTableColumnsTo(int(header.size()));
     for (int k = 0; k < header.size(); ++k)
         tableScoreboard->horizontalHeaderItem(k)->setText(header.at(k));
     tableScoreboard->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
+        const bool ownRow = !myCall.isEmpty() && rows[r].contains(myCall);
         for (int k = 0; k < tableScoreboard->columnCount(); ++k) {
             // A short row leaves its last cells empty.
             auto *item = new QTableWidgetItem(k < rows[r].size() ? rows[r].at(k) : QString());
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (ownRow)
+                item->setBackground(own);
             tableScoreboard->setItem(r, k, item);
         }
     }
@@ -227,13 +232,14 @@ void ContestScoreBoards::uploadContestOnline(int board, Contests &module, const 
     }
     const QPointer<ContestScoreBoards> self(this);
     send(url, "POST", scoreBoardAuthorization(a.user, a.password), "text/xml", *doc,
-         [self, board](const QString &error, int status, const QByteArray &answer) {
+         [self, board, myCall = in.myCall](const QString &error, int status, const QByteArray &answer) {
              if (self)
-                 self->answerOfBoard(board, error, status, answer);
+                 self->answerOfBoard(board, error, status, answer, myCall);
          });
 }
 
-void ContestScoreBoards::answerOfBoard(int board, const QString &error, int status, const QByteArray &answer)
+void ContestScoreBoards::answerOfBoard(int board, const QString &error, int status, const QByteArray &answer,
+                                       const QString &myCall)
 {
     ScoreBoardWindow *w = window(board);
     if (!w)
@@ -256,7 +262,7 @@ void ContestScoreBoards::answerOfBoard(int board, const QString &error, int stat
     if (a.statusMessage)
         w->labelSbResult->setText(*a.statusMessage);
     if (a.header)
-        w->showResults(*a.header, a.rows);
+        w->showResults(*a.header, a.rows, myCall);
 }
 
 void ContestScoreBoards::uploadCabrillo(Contests &module, const ScoreBoardInput &in,

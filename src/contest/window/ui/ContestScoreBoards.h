@@ -37,7 +37,8 @@ public:
     // Adds columns (60 wide, named by their index) until the table has `count`; never removes one.
     void addTableColumnsTo(int count);
     // The header row titles the columns; the rows replace the table's rows.
-    void showResults(const QStringList &header, const QList<QStringList> &rows);
+    // A row holding the own call stands out in green.
+    void showResults(const QStringList &header, const QList<QStringList> &rows, const QString &myCall = QString());
 
     QTableWidget *tableScoreboard = nullptr;
     QLabel *labelSbStatus = nullptr, *labelSbResult = nullptr;
@@ -74,7 +75,7 @@ private:
     // Sends a request; `done` gets the transport error (empty when none), the status and the answer.
     void send(const QUrl &url, const QByteArray &method, const QByteArray &authorization, const QByteArray &type,
               const QByteArray &body, std::function<void(const QString &error, int status, const QByteArray &answer)> done);
-    void answerOfBoard(int board, const QString &error, int status, const QByteArray &answer);
+    void answerOfBoard(int board, const QString &error, int status, const QByteArray &answer, const QString &myCall);
     void postStatusLine(const QString &text);
 
     platform::UserDefaults &m_defaults;

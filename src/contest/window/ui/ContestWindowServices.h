@@ -67,6 +67,8 @@ struct ContestWindowServices {
     // The call starting with its first character; the keyer asks the window
     // for the rest as it goes, then sends a blank and the message.
     std::function<void(const QString &first, const QString &message, const QString &call)> cwStartCall;
+    // The call as typed so far: a radio keying the call takes corrections.
+    std::function<void(const QString &call)> cwNewCallSet;
     // The text at once and again each time its keying plus the pause has passed.
     std::function<void(const QString &text, double pauseSeconds)> cwRepeatMessage;
     // The keyer's speed up (+2) or down (-2) by 2 WPM.
