@@ -221,10 +221,6 @@ qint64 scoreBoardPoints(const C_QsoList &qsos, const QString &contestName)
 
 qint64 scoreBoardScore(Contests &module, const C_QsoList &qsos, const QString &contestName)
 {
-    // A module's own claim holds its bonuses and power factors; the board
-    // must report the score the Cabrillo file claims.
-    if (module.implements(Op::ClaimedScore))
-        return module.getClaimedScore();
     return scoreBoardPoints(qsos, contestName) * std::max<qint64>(module.getMultipliers(), 1);
 }
 

@@ -51,8 +51,7 @@ std::optional<QString> scoreBoardCabrillo(Contests &module, const ScoreBoardInpu
 // gzip (RFC 1952) of the bytes.
 QByteArray gzipBytes(const QByteArray &data);
 
-// The board's score: the module's claim where it has one, else the board's
-// points times the multipliers, 0 multipliers counting as 1.
+// The board's own score: points times the multipliers, 0 multipliers counting as 1.
 qint64 scoreBoardPoints(const C_QsoList &qsos, const QString &contestName);
 qint64 scoreBoardScore(Contests &module, const C_QsoList &qsos, const QString &contestName);
 

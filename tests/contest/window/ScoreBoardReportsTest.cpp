@@ -254,7 +254,7 @@ TEST_F(Board, ContestNameOperatorsAndEscaping)
     EXPECT_FALSE(scoreBoardDocument1(noBoard, input(qsos)));
 }
 
-TEST_F(Board, ScoreIsTheModulesClaimElseTheBoardsOwnFormula)
+TEST_F(Board, ScoreIsTheBoardsOwnFormula)
 {
     const C_QsoList qsos = {boardQso(QStringLiteral("QQ1A"), QStringLiteral("20m"), QStringLiteral("CW"), 3, 1),
                             boardQso(QStringLiteral("QQ1B"), QStringLiteral("20m"), QStringLiteral("CW"), 2)};
@@ -272,20 +272,12 @@ TEST_F(Board, ScoreIsTheModulesClaimElseTheBoardsOwnFormula)
         SCOPED_TRACE(c.contest);
         ScoreBoardModule module(ScoreBoardModule::fullSetup());
         module.multipliers = c.multipliers;
-        module.claimedScore = 99999;  // a module without a claim is not asked for it
+        module.claimedScore = 99999;  // the board does not take the module's claim
         EXPECT_EQ(scoreBoardScore(module, qsos, QLatin1String(c.contest)), c.score);
         ScoreBoardInput in = input(qsos);
         in.contestName = QLatin1String(c.contest);
         EXPECT_TRUE(scoreBoardDocument1(module, in)->contains(QStringLiteral("<score>%1</score>").arg(c.score).toUtf8()));
     }
-    // With a claim (bonuses, a power factor) both documents report it.
-    ScoreBoardModule claiming(ScoreBoardModule::fullSetup());
-    claiming.setupImplemented(Op::ClaimedScore);
-    claiming.multipliers = 4;
-    claiming.claimedScore = 777;
-    EXPECT_EQ(scoreBoardScore(claiming, qsos, QStringLiteral("Test Contest")), 777);
-    EXPECT_TRUE(scoreBoardDocument1(claiming, input(qsos))->contains("<score>777</score>"));
-    EXPECT_TRUE(scoreBoardDocument2(claiming, input(qsos))->contains("<score>777</score>"));
 }
 
 TEST_F(Board, CabrilloLogForTheSecondBoard)
