@@ -24,14 +24,6 @@ using reference::Wpx_Dataset;
 
 namespace {
 
-// One queue for all award windows: counting never competes with itself, and
-// the shared read gate still lets ordinary reads run beside it.
-platform::SerialQueue &awardQueue()
-{
-    static platform::SerialQueue q(QStringLiteral("statisticQueue"));
-    return q;
-}
-
 // Stored texts without a value ("(null)" or NULL) read as the empty text.
 QString textAt(const sql::Statement &st, int col)
 {
@@ -292,19 +284,36 @@ void AwardDatasets::setDelegate(QObject *owner, LogDelegate *delegate)
     m_delegate->delegate = delegate;
 }
 
-void AwardDatasets::waitForAwardQueue()
+quint64 AwardDatasets::DelegateRef::ask(const std::string &callback)
 {
-    awardQueue().sync([] {});
+    std::lock_guard g(lock);
+    return ++asked[callback];
 }
 
-void AwardDatasets::runJob(std::function<Deliver(LogModel &)> job)
+bool AwardDatasets::DelegateRef::isLatest(const std::string &callback, quint64 n)
 {
-    awardQueue().async([log = m_log, ref = m_delegate, job = std::move(job)]() mutable {
+    std::lock_guard g(lock);
+    return asked[callback] == n;
+}
+
+void AwardDatasets::waitForAwardQueue()
+{
+    LogModel::readQueue().waitForDone();
+}
+
+void AwardDatasets::runJob(const char *callback, std::function<Deliver(LogModel &)> job)
+{
+    // Jobs run side by side on the shared read queue, so a dataset that takes
+    // long on a big logbook holds up no other window. Of two asks for the same
+    // callback (a filter changed, other computers' changes came in) only the
+    // later one is answered, whichever finishes first.
+    const quint64 ask = m_delegate->ask(callback);
+    LogModel::readQueue().async([log = m_log, ref = m_delegate, callback, ask, job = std::move(job)]() mutable {
         Deliver deliver = job(*log);
         // The delegate is looked at on the main thread, where it lives; the
         // logbook access goes with it, so it ends on the thread that made it.
-        platform::runOnMain([ref, deliver = std::move(deliver), log = std::move(log)] {
-            if (ref->owner && ref->delegate)
+        platform::runOnMain([ref, callback, ask, deliver = std::move(deliver), log = std::move(log)] {
+            if (ref->owner && ref->delegate && ref->isLatest(callback, ask))
                 deliver(*ref->delegate);
         });
     });
@@ -392,7 +401,7 @@ std::optional<QVector<AwardDivision>> AwardDatasets::divisionList(const QString 
 
 void AwardDatasets::makeCqBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("cqFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = zoneRows(log, QStringLiteral("cq"), 40, mode, qsl);
         return [rows](LogDelegate &d) { d.cqFinished(rows); };
     });
@@ -400,7 +409,7 @@ void AwardDatasets::makeCqBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeItuBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("ituFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = zoneRows(log, QStringLiteral("itu"), 80, mode, qsl);
         return [rows](LogDelegate &d) { d.ituFinished(rows); };
     });
@@ -408,7 +417,7 @@ void AwardDatasets::makeItuBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makePrefixBoolArray()
 {
-    runJob([](LogModel &log) -> Deliver {
+    runJob("wpxFinished_new", [](LogModel &log) -> Deliver {
         QStringList prefixes;
         // Synced logbook: one-character prefixes count too, and the rows come sorted.
         const bool synced = log.isSyncLog();
@@ -469,6 +478,7 @@ bool AwardDatasets::updateAllPrefixes(const QsoList &qsos)
             const QVariant key = synced ? QVariant(q.uuid.toString(QUuid::WithoutBraces)) : QVariant(q.rowid);
             if (!db.exec(exe, {q.prefix, key})) {
                 qWarning("Error while updating all Prefixes in logbook: %s", qPrintable(db.errorMessage()));
+                qWarning("Error: %s", qPrintable(db.errorMessage()));
                 qWarning("exe: %s", qPrintable(exe));
             }
         }
@@ -480,7 +490,7 @@ bool AwardDatasets::updateAllPrefixes(const QsoList &qsos)
 
 void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("wasFinished", [mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const auto lines = usStateLines();
         if (lines && log.isSyncLog()) {
@@ -561,7 +571,7 @@ QVector<BandData> AwardDatasets::makeUsCountiesBoolArrayForMode(int mode, int qs
 
 void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("dokFinished", [mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const bool synced = log.isSyncLog();
         log.readJob([&](sql::Connection &db) {
@@ -599,7 +609,7 @@ void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeEABoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("eaFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = divisionRows(log, QStringLiteral("EA_Provinces_all.txt"),
                                  {281, 21, 29, 32},
                                  qslFragmentWithEqsl(qsl), mode);
@@ -609,7 +619,7 @@ void AwardDatasets::makeEABoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeIBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("iFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = divisionRows(log, QStringLiteral("I_Provinces_all.txt"),
                                  {248, 225}, qslFragmentItaly(qsl), mode);
         return [rows](LogDelegate &d) { d.iFinished(rows); };
@@ -618,7 +628,7 @@ void AwardDatasets::makeIBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
 {
-    runJob([mode, qsl, stateOnly](LogModel &log) -> Deliver {
+    runJob(stateOnly ? "jccStateFinished" : "jccCountyFinished", [mode, qsl, stateOnly](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const QString column = stateOnly ? QStringLiteral("state") : QStringLiteral("county");
         // Synced logbook: the entity itself, a prefecture on every QSO (the
@@ -664,7 +674,7 @@ void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
 
 void AwardDatasets::makeGridBoolArrayForFieldsOnly(bool fieldsOnly)
 {
-    runJob([fieldsOnly](LogModel &log) -> Deliver {
+    runJob("gridFinished", [fieldsOnly](LogModel &log) -> Deliver {
         const int n = fieldsOnly ? 2 : 4;
         // Only a logbook column name ever goes into the statement.
         QString userField = log.findFieldNameForAdifIdx(17).toLower();
@@ -750,7 +760,7 @@ Grid_Dataset AwardDatasets::makeGridDataset(const QString &grid, const QsoList &
 
 void AwardDatasets::gelAllIotaArray()
 {
-    runJob([](LogModel &log) -> Deliver {
+    runJob("iotaFinished", [](LogModel &log) -> Deliver {
         QVector<IotaClass> islands;
         {
             reference::DXCCModel dx;

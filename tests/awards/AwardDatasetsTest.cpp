@@ -781,3 +781,21 @@ TEST(AwardShippedData, MostWantedListCoversEveryCurrentEntity)
             current.insert(c.adif);
     EXPECT_EQ(listed, current);
 }
+
+TEST_F(AwardDatasetsTest, OnlyTheLatestAskOfACallbackIsAnswered)
+{
+    // Asks of one window run side by side and may finish in any order: the
+    // window must end with the table of its last filter, and a dataset of
+    // another kind asked meanwhile still comes.
+    datasets->makeCqBoolArrayForMode(0, 3);
+    datasets->gelAllIotaArray();
+    datasets->makeCqBoolArrayForMode(0, 2);
+    Receiver &r = await(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.calls, 2);
+    EXPECT_EQ(r.islands.size(), 3);
+    EXPECT_EQ(r.bandRows.size(), 40);
+    const BandData *z = row(r.bandRows, QStringLiteral("38"));
+    ASSERT_TRUE(z);
+    EXPECT_EQ(worked(*z), "m20 all");  // paper, not LoTW
+}
