@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -140,8 +141,8 @@ bool isCw(const QString &m) { return m == u"CW" || m == u"PCW"; }
 bool isPhone(const QString &m) { return m == u"SSB" || m == u"LSB" || m == u"USB" || m == u"FM" || m == u"AM"; }
 
 // The HF band, QSL and mode flags the prefix and grid lists share.
-template <class Row>
-void markSharedFlags(Row &r, const QsoClass &q)
+template <class Row, class Q>
+void markSharedFlags(Row &r, const Q &q)
 {
     const QString &b = q.band;
     r.m160 |= b == u"160m";
@@ -168,6 +169,89 @@ void finishSharedFlags(Row &r)
 {
     r.cfd = r.paper || r.lotw || r.eQsl;
     r.mixed = r.cw || r.digital || r.ssb;
+}
+
+// The flags of a grid row that only it has, beside the shared ones.
+template <class Q>
+void markGridFlags(Grid_Dataset &g, const Q &q)
+{
+    markSharedFlags(g, q);
+    const QString &b = q.band;
+    g.m4 |= b == u"4m";
+    g.m2 |= b == u"2m";
+    g.cm70 |= b == u"70cm";
+    g.cm23 |= b == u"23cm";
+}
+
+// What a grid row reads of a QSO.
+struct GridQso {
+    QString band, mode, qsl, lotwqsl, eqsl;
+};
+
+// SQLite's lower(): ASCII letters only.
+QString asciiLower(QString s)
+{
+    for (QChar &c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return s;
+}
+
+// The rows of the given grids in one pass over the logbook. A QSO belongs to
+// a grid when the first n characters of its locator are the grid, or when
+// the stored text of the VUCC user field contains it (ASCII letters in either
+// case): the same QSOs a query per grid would find, without a scan of the
+// whole logbook for every grid.
+QVector<Grid_Dataset> gridRows(LogModel &log, const QStringList &grids, int n, const QString &userField)
+{
+    QVector<Grid_Dataset> rows;
+    rows.reserve(grids.size());
+    QHash<QString, qsizetype> byGrid;
+    QList<QString> lowered;  // for the user-field test, in row order
+    for (const QString &g : grids) {
+        Grid_Dataset row;
+        row.grid = g;
+        byGrid.insert(g, rows.size());
+        rows.append(row);
+        lowered.append(asciiLower(g));
+    }
+    log.readJob([&](sql::Connection &db) {
+        const QString user = userField.isEmpty() ? QStringLiteral("NULL") : userField;
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select locator, %1, band, mode, qsl, lotwqsl, eqsl from logbook").arg(user));
+        if (!st.isValid()) {
+            qWarning("Grid dataset: %s", qPrintable(db.errorMessage()));
+            return;
+        }
+        QSet<qsizetype> hit;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            hit.clear();
+            const QString locator = st.text(0);
+            if (!locator.isNull()) {
+                const auto it = byGrid.constFind(locator.left(n));
+                if (it != byGrid.constEnd())
+                    hit.insert(*it);
+            }
+            const QString vucc = st.text(1);
+            if (!vucc.isNull()) {
+                const QString text = asciiLower(vucc);
+                for (qsizetype i = 0; i < lowered.size(); ++i)
+                    if (text.contains(lowered[i]))
+                        hit.insert(i);
+            }
+            if (hit.isEmpty())
+                continue;
+            const GridQso q{textAt(st, 2), textAt(st, 3), textAt(st, 4), textAt(st, 5), textAt(st, 6)};
+            for (qsizetype i : hit)
+                markGridFlags(rows[i], q);
+        }
+        if (rc != SQLITE_DONE)
+            qWarning("Grid dataset: %s", qPrintable(db.errorMessage()));
+    });
+    for (Grid_Dataset &row : rows)
+        finishSharedFlags(row);
+    return rows;
 }
 
 // Synced logbook: three grouped reads over the whole log; a reference missing
@@ -727,15 +811,7 @@ void AwardDatasets::makeGridBoolArrayForFieldsOnly(bool fieldsOnly)
             collator.setCaseSensitivity(Qt::CaseInsensitive);
             std::stable_sort(grids.begin(), grids.end(),
                              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-            QString statement = QStringLiteral("select * from logbook where substr(locator, 1, %1) = ?").arg(n);
-            if (!userField.isEmpty())
-                statement += QStringLiteral(" or instr(lower(%1), lower(?)) > 0").arg(userField);
-            for (const QString &g : grids) {
-                QVariantList values{g};
-                if (!userField.isEmpty())
-                    values.append(g);
-                rows.append(makeGridDataset(g, log.getQSOsFromQueryString(statement, values)));
-            }
+            rows = gridRows(log, grids, n, userField);
         }
         // Also after a failed open: the window waits for this answer to enable its menus.
         return [rows](LogDelegate &d) { d.gridFinished(rows); };
@@ -746,14 +822,8 @@ Grid_Dataset AwardDatasets::makeGridDataset(const QString &grid, const QsoList &
 {
     Grid_Dataset g;
     g.grid = grid;
-    for (const QsoClass &q : qsos) {
-        markSharedFlags(g, q);
-        const QString &b = q.band;
-        g.m4 |= b == u"4m";
-        g.m2 |= b == u"2m";
-        g.cm70 |= b == u"70cm";
-        g.cm23 |= b == u"23cm";
-    }
+    for (const QsoClass &q : qsos)
+        markGridFlags(g, q);
     finishSharedFlags(g);
     return g;
 }

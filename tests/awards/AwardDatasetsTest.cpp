@@ -528,6 +528,22 @@ TEST_F(AwardDatasetsTest, GridSquaresFieldsAndVuccField)
     const auto &gg88 = v.grids[names.indexOf("GG88")];
     EXPECT_TRUE(gg88.m10 && gg88.ssb && !gg88.cfd);
     EXPECT_FALSE(names.contains("FN32"));
+
+    // Each row holds what the grid's own QSOs give: those whose locator
+    // begins with it, or whose VUCC field names it in either letter case.
+    auto flags = [](const reference::Grid_Dataset &g) {
+        QString s;
+        for (bool f : {g.cfd, g.paper, g.eQsl, g.lotw, g.m160, g.m80, g.m60, g.m40, g.m30, g.m20, g.m17, g.m15,
+                       g.m12, g.m10, g.m6, g.m4, g.m2, g.cm70, g.cm23, g.mixed, g.cw, g.digital, g.ssb})
+            s += f ? u'1' : u'0';
+        return s;
+    };
+    for (const auto &g : v.grids) {
+        const QsoList own = log->getQSOsFromQueryString(
+            QStringLiteral("select * from logbook where substr(locator, 1, 4) = ? or instr(lower(user_1), lower(?)) > 0"),
+            {g.grid, g.grid});
+        EXPECT_EQ(flags(g), flags(AwardDatasets::makeGridDataset(g.grid, own))) << g.grid.toStdString();
+    }
 }
 
 TEST_F(AwardDatasetsTest, IotaFlags)

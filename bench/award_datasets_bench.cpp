@@ -1,0 +1,90 @@
+// The Grid Squares window on a 50k-QSO logbook with 3,000 squares worked:
+// from the ask to the rows, as the operator waits with the menus disabled.
+#include "BenchMain.h"
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "awards/AwardDatasets.h"
+#include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
+#include "platform/Queues.h"
+
+using namespace tvk;
+using namespace tvk::logbook;
+
+namespace {
+
+QTemporaryDir *g_gridDir = nullptr;
+constexpr int kGridQsos = 50000;
+constexpr int kGridSquares = 3000;
+const char *const kGridBands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m", "70cm"};
+const char *const kGridModes[] = {"CW", "SSB", "FT8", "RTTY"};
+
+const QString &gridLogbook()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    path = g_gridDir->path() + QStringLiteral("/grids.tavl");
+    LogbookFile::createNewLogbook(path);
+    LogModel log(path);
+    QsoList list;
+    list.reserve(kGridQsos);
+    for (int n = 0; n < kGridQsos; ++n) {
+        const int square = (n * 7919) % kGridSquares;
+        QsoClass q;
+        q.callsign = QStringLiteral("K%1X").arg(n % 9000);
+        q.band = QLatin1String(kGridBands[n % 12]);
+        q.mode = QLatin1String(kGridModes[n % 4]);
+        q.qsl = (n % 7 == 0) ? QStringLiteral("R") : QStringLiteral("N");
+        q.lotwqsl = (n % 5 == 0) ? QStringLiteral("X") : QStringLiteral("W");
+        q.locator = QStringLiteral("%1%2%3%4AA")
+                        .arg(QChar(u'A' + square / 180 % 18))
+                        .arg(QChar(u'A' + square / 10 % 18))
+                        .arg(square % 10)
+                        .arg(square / 10 % 10);
+        q.adif = 291;
+        q.sqlDateTime = QDateTime(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC)
+                            .addSecs(qint64(n) * 600)
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        list.append(q);
+    }
+    log.saveAllQSOsToLog(list, false);
+    LogModel::writeQueue().sync([] {});
+    return path;
+}
+
+struct GridReceiver : QObject, LogDelegate {
+    qsizetype rows = -1;
+    void gridFinished(const QVector<reference::Grid_Dataset> &r) override { rows = r.size(); }
+};
+
+void BM_GridSquares_50k(benchmark::State &state)
+{
+    AwardDatasets datasets(std::make_shared<LogModel>(gridLogbook()));
+    GridReceiver receiver;
+    datasets.setDelegate(&receiver, &receiver);
+    for (auto _ : state) {
+        receiver.rows = -1;
+        datasets.makeGridBoolArrayForFieldsOnly(false);
+        AwardDatasets::waitForAwardQueue();
+        while (receiver.rows < 0)
+            QCoreApplication::processEvents();
+    }
+    if (receiver.rows < kGridSquares / 2)
+        state.SkipWithError("too few squares");
+    state.counters["squares"] = double(receiver.rows);
+}
+BENCHMARK(BM_GridSquares_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    tvk::bench::BenchEnvironment environment(argc, argv);
+    QTemporaryDir dir;
+    g_gridDir = &dir;
+    return tvk::bench::runBenchmarks(argc, argv);
+}
