@@ -1,5 +1,6 @@
-// The Grid Squares window on a 50k-QSO logbook with 3,000 squares worked:
-// from the ask to the rows, as the operator waits with the menus disabled.
+// The Grid Squares and WPX Prefixes windows on a 50k-QSO logbook with 3,000
+// squares and 3,000 prefixes worked: from the ask to the rows, as the
+// operator waits with the menus disabled.
 #include "BenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,7 @@ const QString &gridLogbook()
                         .arg(QChar(u'A' + square / 10 % 18))
                         .arg(square % 10)
                         .arg(square / 10 % 10);
+        q.prefix = QStringLiteral("%1%2%3").arg(QChar(u'A' + square / 260 % 26)).arg(QChar(u'A' + square / 10 % 26)).arg(square % 10);
         q.adif = 291;
         q.sqlDateTime = QDateTime(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC)
                             .addSecs(qint64(n) * 600)
@@ -59,6 +61,7 @@ const QString &gridLogbook()
 struct GridReceiver : QObject, LogDelegate {
     qsizetype rows = -1;
     void gridFinished(const QVector<reference::Grid_Dataset> &r) override { rows = r.size(); }
+    void wpxFinished_new(const QVector<reference::Wpx_Dataset> &r) override { rows = r.size(); }
 };
 
 void BM_GridSquares_50k(benchmark::State &state)
@@ -78,6 +81,24 @@ void BM_GridSquares_50k(benchmark::State &state)
     state.counters["squares"] = double(receiver.rows);
 }
 BENCHMARK(BM_GridSquares_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Prefixes_50k(benchmark::State &state)
+{
+    AwardDatasets datasets(std::make_shared<LogModel>(gridLogbook()));
+    GridReceiver receiver;
+    datasets.setDelegate(&receiver, &receiver);
+    for (auto _ : state) {
+        receiver.rows = -1;
+        datasets.makePrefixBoolArray();
+        AwardDatasets::waitForAwardQueue();
+        while (receiver.rows < 0)
+            QCoreApplication::processEvents();
+    }
+    if (receiver.rows < kGridSquares / 2)
+        state.SkipWithError("too few prefixes");
+    state.counters["prefixes"] = double(receiver.rows);
+}
+BENCHMARK(BM_Prefixes_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -171,6 +171,64 @@ void finishSharedFlags(Row &r)
     r.mixed = r.cw || r.digital || r.ssb;
 }
 
+template <class Q>
+void markWpxFlags(Wpx_Dataset &w, const Q &q)
+{
+    markSharedFlags(w, q);
+    w.northAmerica |= q.cnt == u"NA";
+    w.southAmerica |= q.cnt == u"SA";
+    w.europe |= q.cnt == u"Eu";
+    w.africa |= q.cnt == u"Af";
+    w.asia |= q.cnt == u"As";
+    w.oceania |= q.cnt == u"Oc";
+}
+
+// What a prefix row reads of a QSO.
+struct PrefixQso {
+    QString band, mode, qsl, lotwqsl, eqsl, cnt;
+};
+
+// The rows of the given prefixes, in their order, in one pass over the
+// logbook rather than a scan per prefix; a prefix no QSO has any more (deleted
+// in the meantime) gets no row.
+QVector<Wpx_Dataset> prefixRows(LogModel &log, const QStringList &prefixes)
+{
+    QVector<Wpx_Dataset> rows(prefixes.size());
+    QVector<bool> found(prefixes.size(), false);
+    QHash<QString, qsizetype> byPrefix;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        rows[i].prefix = prefixes[i];
+        byPrefix.insert(prefixes[i], i);
+    }
+    log.readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select prefix, band, mode, qsl, lotwqsl, eqsl, cnt from logbook"));
+        if (!st.isValid()) {
+            qWarning("Prefix dataset: %s", qPrintable(db.errorMessage()));
+            return;
+        }
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const auto it = byPrefix.constFind(st.text(0));
+            if (it == byPrefix.constEnd())
+                continue;
+            found[*it] = true;
+            markWpxFlags(rows[*it], PrefixQso{textAt(st, 1), textAt(st, 2), textAt(st, 3), textAt(st, 4),
+                                              textAt(st, 5), textAt(st, 6)});
+        }
+        if (rc != SQLITE_DONE)
+            qWarning("Prefix dataset: %s", qPrintable(db.errorMessage()));
+    });
+    QVector<Wpx_Dataset> out;
+    out.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (found[i]) {
+            finishSharedFlags(rows[i]);
+            out.append(rows[i]);
+        }
+    return out;
+}
+
 // The flags of a grid row that only it has, beside the shared ones.
 template <class Q>
 void markGridFlags(Grid_Dataset &g, const Q &q)
@@ -514,13 +572,7 @@ void AwardDatasets::makePrefixBoolArray()
                     prefixes.append(p);
             }
         });
-        QVector<Wpx_Dataset> rows;
-        for (const QString &p : prefixes) {
-            const QsoList qsos =
-                log.getQSOsFromQueryString(QStringLiteral("select * from logbook where prefix = ?"), {p});
-            if (auto row = makeWpxDataset(qsos))
-                rows.append(*row);
-        }
+        const QVector<Wpx_Dataset> rows = prefixRows(log, prefixes);
         return [rows](LogDelegate &d) { d.wpxFinished_new(rows); };
     });
 }
@@ -531,15 +583,8 @@ std::optional<Wpx_Dataset> AwardDatasets::makeWpxDataset(const QsoList &qsos)
         return std::nullopt;
     Wpx_Dataset w;
     w.prefix = qsos.first().prefix;
-    for (const QsoClass &q : qsos) {
-        markSharedFlags(w, q);
-        w.northAmerica |= q.cnt == u"NA";
-        w.southAmerica |= q.cnt == u"SA";
-        w.europe |= q.cnt == u"Eu";
-        w.africa |= q.cnt == u"Af";
-        w.asia |= q.cnt == u"As";
-        w.oceania |= q.cnt == u"Oc";
-    }
+    for (const QsoClass &q : qsos)
+        markWpxFlags(w, q);
     finishSharedFlags(w);
     return w;
 }

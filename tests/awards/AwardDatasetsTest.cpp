@@ -474,6 +474,25 @@ TEST_F(AwardDatasetsTest, WpxPrefixesAndPrefixRepair)
                  oh1->m15 || oh1->m12 || oh1->m10 || oh1->m6);
     EXPECT_TRUE(find("ZS1")->paper && find("ZS1")->africa);
     EXPECT_TRUE(find("KH6")->m60 && find("KH6")->oceania);
+    // Each row holds what all QSOs of its prefix give, one row per prefix.
+    auto flags = [](const reference::Wpx_Dataset &w) {
+        QString s;
+        for (bool f : {w.m160, w.m80, w.m60, w.m40, w.m30, w.m20, w.m17, w.m15, w.m12, w.m10, w.m6, w.paper,
+                       w.lotw, w.eQsl, w.cfd, w.cw, w.digital, w.ssb, w.mixed, w.northAmerica, w.southAmerica,
+                       w.europe, w.africa, w.asia, w.oceania})
+            s += f ? u'1' : u'0';
+        return s;
+    };
+    QStringList listed;
+    for (const auto &w : r.wpx) {
+        listed << w.prefix;
+        const auto own = AwardDatasets::makeWpxDataset(
+            log->getQSOsFromQueryString(QStringLiteral("select * from logbook where prefix = ?"), {w.prefix}));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(flags(w), flags(*own)) << w.prefix.toStdString();
+    }
+    listed.removeDuplicates();
+    EXPECT_EQ(listed.size(), r.wpx.size());
 
     const QsoList nil = datasets->getNilPrefixQs();
     ASSERT_EQ(nil.size(), 1);
