@@ -62,6 +62,7 @@ struct GridReceiver : QObject, LogDelegate {
     qsizetype rows = -1;
     void gridFinished(const QVector<reference::Grid_Dataset> &r) override { rows = r.size(); }
     void wpxFinished_new(const QVector<reference::Wpx_Dataset> &r) override { rows = r.size(); }
+    void iFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
 };
 
 void BM_GridSquares_50k(benchmark::State &state)
@@ -99,6 +100,25 @@ void BM_Prefixes_50k(benchmark::State &state)
     state.counters["prefixes"] = double(receiver.rows);
 }
 BENCHMARK(BM_Prefixes_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The Italian provinces of a logbook without Italian QSOs: twelve probes per
+// province, none of which finds a QSO.
+void BM_ItalianProvinces_50k(benchmark::State &state)
+{
+    AwardDatasets datasets(std::make_shared<LogModel>(gridLogbook()));
+    GridReceiver receiver;
+    datasets.setDelegate(&receiver, &receiver);
+    for (auto _ : state) {
+        receiver.rows = -1;
+        datasets.makeIBoolArrayForMode(0, 0);
+        AwardDatasets::waitForAwardQueue();
+        while (receiver.rows < 0)
+            QCoreApplication::processEvents();
+    }
+    if (receiver.rows < 100)
+        state.SkipWithError("too few provinces");
+}
+BENCHMARK(BM_ItalianProvinces_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

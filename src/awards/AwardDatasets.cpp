@@ -69,12 +69,17 @@ void probeBands(sql::Statement &st, BandData &row, const QVariantList &rowValues
 
 // The file counts QSOs marked invalid for their entity (negated number); the
 // synced logbook compares the number itself, so they do not count there.
+// Written as a list of numbers, so the entity index finds the rows: a probe
+// for an entity of which the logbook has no QSO reads nothing.
 QString awardEntityTest(bool synced, std::initializer_list<int> entities)
 {
-    QStringList parts;
-    for (int e : entities)
-        parts << (synced ? QStringLiteral("dxccadif=%1") : QStringLiteral("ABS(dxccadif)=%1")).arg(e);
-    return parts.join(QStringLiteral(" or "));
+    QStringList numbers;
+    for (int e : entities) {
+        numbers << QString::number(e);
+        if (!synced)
+            numbers << QString::number(-e);
+    }
+    return QStringLiteral("dxccadif in (%1)").arg(numbers.join(QLatin1Char(',')));
 }
 
 BandData *findEntry(QVector<BandData> &rows, const QString &entry)
@@ -634,11 +639,11 @@ void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
                         qWarning("US states dataset: %s", qPrintable(db.errorMessage()));
                     return st;
                 };
-                sql::Statement hi = prepare(QStringLiteral("abs(dxccadif) = 110"));
-                sql::Statement ak = prepare(QStringLiteral("abs(dxccadif) = 6"));
-                sql::Statement md =
-                    prepare(QStringLiteral("abs(dxccadif) = 291 and (upper(state) = 'MD' or upper(state) = 'DC')"));
-                sql::Statement other = prepare(QStringLiteral("abs(dxccadif) = 291 and upper(state) = ?"));
+                sql::Statement hi = prepare(awardEntityTest(false, {110}));
+                sql::Statement ak = prepare(awardEntityTest(false, {6}));
+                const QString us = awardEntityTest(false, {291});
+                sql::Statement md = prepare(us + QStringLiteral(" and (upper(state) = 'MD' or upper(state) = 'DC')"));
+                sql::Statement other = prepare(us + QStringLiteral(" and upper(state) = ?"));
                 for (const QString &line : *lines) {
                     BandData row;
                     row.entry = line;
