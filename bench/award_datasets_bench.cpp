@@ -48,6 +48,8 @@ const QString &gridLogbook()
                         .arg(square / 10 % 10);
         q.prefix = QStringLiteral("%1%2%3").arg(QChar(u'A' + square / 260 % 26)).arg(QChar(u'A' + square / 10 % 26)).arg(square % 10);
         q.adif = 291;
+        q.cq = QString::number(1 + n % 30);
+        q.itu = QString::number(1 + n % 60);
         q.sqlDateTime = QDateTime(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC)
                             .addSecs(qint64(n) * 600)
                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -63,6 +65,7 @@ struct GridReceiver : QObject, LogDelegate {
     void gridFinished(const QVector<reference::Grid_Dataset> &r) override { rows = r.size(); }
     void wpxFinished_new(const QVector<reference::Wpx_Dataset> &r) override { rows = r.size(); }
     void iFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
+    void ituFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
 };
 
 void BM_GridSquares_50k(benchmark::State &state)
@@ -119,6 +122,24 @@ void BM_ItalianProvinces_50k(benchmark::State &state)
         state.SkipWithError("too few provinces");
 }
 BENCHMARK(BM_ItalianProvinces_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The ITU zones, twenty of them never worked: 960 probes, 240 of which find nothing.
+void BM_ItuZones_50k(benchmark::State &state)
+{
+    AwardDatasets datasets(std::make_shared<LogModel>(gridLogbook()));
+    GridReceiver receiver;
+    datasets.setDelegate(&receiver, &receiver);
+    for (auto _ : state) {
+        receiver.rows = -1;
+        datasets.makeItuBoolArrayForMode(0, 0);
+        AwardDatasets::waitForAwardQueue();
+        while (receiver.rows < 0)
+            QCoreApplication::processEvents();
+    }
+    if (receiver.rows != 80)
+        state.SkipWithError("not 80 zones");
+}
+BENCHMARK(BM_ItuZones_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -96,16 +96,28 @@ QVector<BandData> zoneRows(LogModel &log, const QString &column, int zones, int 
     // Synced logbook: cells without a QSO stay without value instead of 0.
     const bool zeros = !log.isSyncLog();
     log.readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where %1 = ? and band = ?").arg(column)
-                                         + filters(AwardDatasets::qslFragment(qsl), mode) + QStringLiteral(" limit 1")))
+        // The zone and band pairs the logbook has, in one pass: a probe per
+        // cell would read the whole logbook for every cell never worked.
+        QSet<QString> worked;
+        sql::Statement st(db.handle(), QStringLiteral("select distinct %1, band from logbook where 1").arg(column)
+                                           + filters(AwardDatasets::qslFragment(qsl), mode));
+        if (!st.isValid())
             qWarning("Zone dataset: %s", qPrintable(db.errorMessage()));
+        while (st.isValid() && st.step() == SQLITE_ROW)
+            worked.insert(st.text(0) + QChar(0x1f) + st.text(1));
         for (int z = 1; z <= zones; ++z) {
             BandData row;
             row.entry = QString::number(z);
             if (zeros)
                 row.setValue(QStringLiteral("all"), 0);
-            probeBands(st, row, {QString::number(z)}, zeros);
+            for (qint64 b = 1; b <= 12; ++b) {
+                if (worked.contains(row.entry + QChar(0x1f) + MyCommonFucs::xBand2mBand(b))) {
+                    row.setValue(gridKey(b), 1);
+                    row.setValue(QStringLiteral("all"), 1);
+                } else if (zeros) {
+                    row.setValue(gridKey(b), 0);
+                }
+            }
             rows.append(row);
         }
     });
