@@ -46,9 +46,13 @@ const QString &gridLogbook()
                         .arg(QChar(u'A' + square / 10 % 18))
                         .arg(square % 10)
                         .arg(square / 10 % 10);
-        q.prefix = QStringLiteral("%1%2%3").arg(QChar(u'A' + square / 260 % 26)).arg(QChar(u'A' + square / 10 % 26)).arg(square % 10);
+        q.prefix = QStringLiteral("%1%2%3")
+                       .arg(QChar(u'A' + square / 260 % 26))
+                       .arg(QChar(u'A' + square / 10 % 26))
+                       .arg(square % 10);
         q.adif = 291;
         q.cq = QString::number(1 + n % 30);
+        q.state = QLatin1String(n % 3 ? "NY" : "CA");
         q.itu = QString::number(1 + n % 60);
         q.sqlDateTime = QDateTime(QDate(2015, 1, 1), QTime(0, 0), Qt::UTC)
                             .addSecs(qint64(n) * 600)
@@ -66,6 +70,7 @@ struct GridReceiver : QObject, LogDelegate {
     void wpxFinished_new(const QVector<reference::Wpx_Dataset> &r) override { rows = r.size(); }
     void iFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
     void ituFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
+    void wasFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
 };
 
 void BM_GridSquares_50k(benchmark::State &state)
@@ -140,6 +145,24 @@ void BM_ItuZones_50k(benchmark::State &state)
         state.SkipWithError("not 80 zones");
 }
 BENCHMARK(BM_ItuZones_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The US states of a logbook of US QSOs, a few states worked.
+void BM_UsStates_50k(benchmark::State &state)
+{
+    AwardDatasets datasets(std::make_shared<LogModel>(gridLogbook()));
+    GridReceiver receiver;
+    datasets.setDelegate(&receiver, &receiver);
+    for (auto _ : state) {
+        receiver.rows = -1;
+        datasets.makeUsStatesBoolArrayForMode(0, 0);
+        AwardDatasets::waitForAwardQueue();
+        while (receiver.rows < 0)
+            QCoreApplication::processEvents();
+    }
+    if (receiver.rows != 50)
+        state.SkipWithError("not 50 states");
+}
+BENCHMARK(BM_UsStates_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -41,27 +41,31 @@ bool isAwardBand(qint64 xBand) { return xBand >= 1 && xBand <= 12; }
 
 QString filters(const QString &qslPart, int mode) { return qslPart + AwardDatasets::modeFragment(mode); }
 
-// Does the prepared probe find a row with these values?
-bool probe(sql::Statement &st, const QVariantList &values)
+QString pairKey(const QString &key, const QString &band) { return key + QChar(0x1f) + band; }
+
+// The distinct pairs of a key and a band that a statement selects, read in one
+// pass: a single-row probe per cell would read the whole logbook, or all QSOs
+// of the entity, for every cell never worked.
+QSet<QString> pairSet(sql::Connection &db, const QString &statement, const char *what)
 {
+    QSet<QString> out;
+    sql::Statement st(db.handle(), statement);
     if (!st.isValid())
-        return false;
-    st.reset();
-    if (!st.bindAll(values))
-        return false;
-    return st.step() == SQLITE_ROW;
+        qWarning("%s: %s", what, qPrintable(db.errorMessage()));
+    while (st.isValid() && st.step() == SQLITE_ROW)
+        out.insert(pairKey(st.text(0), st.text(1)));
+    return out;
 }
 
-// Twelve single-row probes per row: values of the row, then the band name.
-void probeBands(sql::Statement &st, BandData &row, const QVariantList &rowValues, bool zeroWhenMissing)
+// The twelve cells of a row: 1 where worked says so (and then "all"), else 0
+// where zeros is set (the file logbook) or no value.
+void markBands(BandData &row, const std::function<bool(const QString &band)> &worked, bool zeros)
 {
     for (qint64 b = 1; b <= 12; ++b) {
-        QVariantList values = rowValues;
-        values.append(MyCommonFucs::xBand2mBand(b));
-        if (probe(st, values)) {
+        if (worked(MyCommonFucs::xBand2mBand(b))) {
             row.setValue(gridKey(b), 1);
             row.setValue(QStringLiteral("all"), 1);
-        } else if (zeroWhenMissing) {
+        } else if (zeros) {
             row.setValue(gridKey(b), 0);
         }
     }
@@ -96,28 +100,16 @@ QVector<BandData> zoneRows(LogModel &log, const QString &column, int zones, int 
     // Synced logbook: cells without a QSO stay without value instead of 0.
     const bool zeros = !log.isSyncLog();
     log.readJob([&](sql::Connection &db) {
-        // The zone and band pairs the logbook has, in one pass: a probe per
-        // cell would read the whole logbook for every cell never worked.
-        QSet<QString> worked;
-        sql::Statement st(db.handle(), QStringLiteral("select distinct %1, band from logbook where 1").arg(column)
-                                           + filters(AwardDatasets::qslFragment(qsl), mode));
-        if (!st.isValid())
-            qWarning("Zone dataset: %s", qPrintable(db.errorMessage()));
-        while (st.isValid() && st.step() == SQLITE_ROW)
-            worked.insert(st.text(0) + QChar(0x1f) + st.text(1));
+        const QSet<QString> worked =
+            pairSet(db, QStringLiteral("select distinct %1, band from logbook where 1").arg(column)
+                            + filters(AwardDatasets::qslFragment(qsl), mode),
+                    "Zone dataset");
         for (int z = 1; z <= zones; ++z) {
             BandData row;
             row.entry = QString::number(z);
             if (zeros)
                 row.setValue(QStringLiteral("all"), 0);
-            for (qint64 b = 1; b <= 12; ++b) {
-                if (worked.contains(row.entry + QChar(0x1f) + MyCommonFucs::xBand2mBand(b))) {
-                    row.setValue(gridKey(b), 1);
-                    row.setValue(QStringLiteral("all"), 1);
-                } else if (zeros) {
-                    row.setValue(gridKey(b), 0);
-                }
-            }
+            markBands(row, [&](const QString &band) { return worked.contains(pairKey(row.entry, band)); }, zeros);
             rows.append(row);
         }
     });
@@ -133,17 +125,17 @@ QVector<BandData> divisionRows(LogModel &log, const QString &listName, std::init
         const auto list = AwardDatasets::divisionList(listName);
         if (!list)
             return;
-        sql::Statement st;
-        if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where (%1) and upper(state) = ? and band = ?")
-                                         .arg(awardEntityTest(synced, entities))
-                                         + filters(qslPart, mode) + QStringLiteral(" limit 1")))
-            qWarning("Division dataset: %s", qPrintable(db.errorMessage()));
+        const QSet<QString> worked =
+            pairSet(db, QStringLiteral("select distinct upper(state), band from logbook where (%1)")
+                            .arg(awardEntityTest(synced, entities))
+                        + filters(qslPart, mode),
+                    "Division dataset");
         for (const AwardDivision &d : *list) {
             BandData row;
             row.entry = d.code;
             row.entry_2 = d.name;
             // Synced logbook: unworked bands stay without value.
-            probeBands(st, row, {d.code}, !synced);
+            markBands(row, [&](const QString &band) { return worked.contains(pairKey(d.code, band)); }, !synced);
             rows.append(row);
         }
     });
@@ -643,32 +635,36 @@ void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
             rows = syncedUsStateRows(log, *lines, filters(qslFragment(qsl), mode));
         } else if (lines) {
             log.readJob([&](sql::Connection &db) {
-                const QString tail = filters(qslFragment(qsl), mode) + QStringLiteral(" limit 1");
-                auto prepare = [&](const QString &cond) {
-                    sql::Statement st;
-                    if (!st.prepare(db.handle(),
-                                    QStringLiteral("select id from logbook where %1 and band = ?").arg(cond) + tail))
-                        qWarning("US states dataset: %s", qPrintable(db.errorMessage()));
-                    return st;
+                const QString tail = filters(qslFragment(qsl), mode);
+                auto read = [&](const QString &key, const QString &entities) {
+                    return pairSet(db,
+                                   QStringLiteral("select distinct %1, band from logbook where %2").arg(key, entities)
+                                       + tail,
+                                   "US states dataset");
                 };
-                sql::Statement hi = prepare(awardEntityTest(false, {110}));
-                sql::Statement ak = prepare(awardEntityTest(false, {6}));
-                const QString us = awardEntityTest(false, {291});
-                sql::Statement md = prepare(us + QStringLiteral(" and (upper(state) = 'MD' or upper(state) = 'DC')"));
-                sql::Statement other = prepare(us + QStringLiteral(" and upper(state) = ?"));
+                // Hawaii and Alaska by entity; the other states (and DC with
+                // Maryland) by the state of a QSO of entity 291.
+                const QSet<QString> hi = read(QStringLiteral("''"), awardEntityTest(false, {110}));
+                const QSet<QString> ak = read(QStringLiteral("''"), awardEntityTest(false, {6}));
+                const QSet<QString> us = read(QStringLiteral("upper(state)"), awardEntityTest(false, {291}));
                 for (const QString &line : *lines) {
                     BandData row;
                     row.entry = line;
                     row.setValue(QStringLiteral("all"), 0);
                     const QString code = line.right(2);
-                    if (code == u"HI")
-                        probeBands(hi, row, {}, true);
-                    else if (code == u"AK")
-                        probeBands(ak, row, {}, true);
-                    else if (code == u"MD")
-                        probeBands(md, row, {}, true);
-                    else
-                        probeBands(other, row, {code}, true);
+                    markBands(
+                        row,
+                        [&](const QString &band) {
+                            if (code == u"HI")
+                                return hi.contains(pairKey(QString(), band));
+                            if (code == u"AK")
+                                return ak.contains(pairKey(QString(), band));
+                            if (code == u"MD")
+                                return us.contains(pairKey(code, band))
+                                       || us.contains(pairKey(QStringLiteral("DC"), band));
+                            return us.contains(pairKey(code, band));
+                        },
+                        true);
                     rows.append(row);
                 }
             });
