@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include "awards/AwardDatasets.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "platform/Queues.h"
+#include "reference/DXCCModel.h"
 
 using namespace tvk;
 using namespace tvk::logbook;
@@ -20,6 +23,7 @@ namespace {
 QTemporaryDir *g_gridDir = nullptr;
 constexpr int kGridQsos = 50000;
 constexpr int kGridSquares = 3000;
+constexpr int kIslands = 999;
 const char *const kGridBands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m", "70cm"};
 const char *const kGridModes[] = {"CW", "SSB", "FT8", "RTTY"};
 
@@ -50,6 +54,8 @@ const QString &gridLogbook()
                        .arg(QChar(u'A' + square / 260 % 26))
                        .arg(QChar(u'A' + square / 10 % 26))
                        .arg(square % 10);
+        if (n % 5 == 0)
+            q.iota = QStringLiteral("OC-%1").arg(n / 5 % kIslands + 1, 3, 10, QLatin1Char('0'));
         q.adif = 291;
         q.cq = QString::number(1 + n % 30);
         q.state = QLatin1String(n % 3 ? "NY" : "CA");
@@ -71,6 +77,12 @@ struct GridReceiver : QObject, LogDelegate {
     void iFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
     void ituFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
     void wasFinished(const QVector<reference::BandData> &r) override { rows = r.size(); }
+    void iotaFinished(const QVector<reference::IotaClass> &r) override
+    {
+        rows = 0;
+        for (const auto &i : r)
+            rows += i.worked ? 1 : 0;
+    }
 };
 
 void BM_GridSquares_50k(benchmark::State &state)
@@ -163,6 +175,38 @@ void BM_UsStates_50k(benchmark::State &state)
         state.SkipWithError("not 50 states");
 }
 BENCHMARK(BM_UsStates_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The IOTA list of 999 islands, each worked.
+void BM_Iota_50k(benchmark::State &state)
+{
+    const QByteArray path = reference::DXCCModel().fullIotaDatabasePath().toUtf8();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.constData(), &db) == SQLITE_OK) {
+        sqlite3_exec(db, "begin; delete from islands", nullptr, nullptr, nullptr);
+        for (int i = 1; i <= kIslands; ++i) {
+            const QByteArray insert =
+                QStringLiteral("insert into islands values ('OC-%1','Island %1',0,0,0,150)")
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .toUtf8();
+            sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    AwardDatasets datasets(std::make_shared<LogModel>(gridLogbook()));
+    GridReceiver receiver;
+    datasets.setDelegate(&receiver, &receiver);
+    for (auto _ : state) {
+        receiver.rows = -1;
+        datasets.gelAllIotaArray();
+        AwardDatasets::waitForAwardQueue();
+        while (receiver.rows < 0)
+            QCoreApplication::processEvents();
+    }
+    if (receiver.rows != kIslands)
+        state.SkipWithError("not every island worked");
+}
+BENCHMARK(BM_Iota_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

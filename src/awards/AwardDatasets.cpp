@@ -898,22 +898,28 @@ void AwardDatasets::gelAllIotaArray()
             syncedIotaFlags(log, islands);
             return [islands](LogDelegate &d) { d.iotaFinished(islands); };
         }
+        // One grouped pass over the logbook rather than a scan per island;
+        // references compare exactly, as stored.
+        QHash<QString, QList<qsizetype>> byReference;
+        for (qsizetype i = 0; i < islands.size(); ++i)
+            byReference[islands[i].reference].append(i);
         log.readJob([&](sql::Connection &db) {
-            sql::Statement st(db.handle(),
-                              QStringLiteral("select qsl, lotwqsl, iotacredits from logbook where iota = ?"));
-            if (!st.isValid())
+            sql::Statement st(db.handle(), QStringLiteral("select distinct iota, qsl, lotwqsl, iotacredits from logbook "
+                                                          "where iota <> '' and iota <> '(null)'"));
+            if (!st.isValid()) {
+                qWarning("IOTA dataset: %s", qPrintable(db.errorMessage()));
                 return;
-            for (IotaClass &island : islands) {
-                st.reset();
-                if (!st.bindText(1, island.reference))
+            }
+            while (st.step() == SQLITE_ROW) {
+                const auto it = byReference.constFind(st.text(0));
+                if (it == byReference.constEnd())
                     continue;
-                while (st.step() == SQLITE_ROW) {
+                for (qsizetype i : *it) {
+                    IotaClass &island = islands[i];
                     island.worked = true;
-                    island.paperCfd |= isPaper(textAt(st, 0));
-                    island.lotwCfd |= textAt(st, 1) == u"X";
-                    island.credited |= textAt(st, 2) == u"IOTA";
-                    if (island.paperCfd && island.lotwCfd && island.credited)
-                        break;
+                    island.paperCfd |= isPaper(textAt(st, 1));
+                    island.lotwCfd |= textAt(st, 2) == u"X";
+                    island.credited |= textAt(st, 3) == u"IOTA";
                 }
             }
         });
