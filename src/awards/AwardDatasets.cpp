@@ -904,8 +904,8 @@ void AwardDatasets::gelAllIotaArray()
         for (qsizetype i = 0; i < islands.size(); ++i)
             byReference[islands[i].reference].append(i);
         log.readJob([&](sql::Connection &db) {
-            sql::Statement st(db.handle(), QStringLiteral("select distinct iota, qsl, lotwqsl, iotacredits from logbook "
-                                                          "where iota <> '' and iota <> '(null)'"));
+            sql::Statement st(db.handle(), QStringLiteral("select distinct iota, qsl, lotwqsl, iotacredits "
+                                                          "from logbook where iota <> '' and iota <> '(null)'"));
             if (!st.isValid()) {
                 qWarning("IOTA dataset: %s", qPrintable(db.errorMessage()));
                 return;
