@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -24,14 +25,6 @@ using reference::Wpx_Dataset;
 
 namespace {
 
-// One queue for all award windows: counting never competes with itself, and
-// the shared read gate still lets ordinary reads run beside it.
-platform::SerialQueue &awardQueue()
-{
-    static platform::SerialQueue q(QStringLiteral("statisticQueue"));
-    return q;
-}
-
 // Stored texts without a value ("(null)" or NULL) read as the empty text.
 QString textAt(const sql::Statement &st, int col)
 {
@@ -48,27 +41,31 @@ bool isAwardBand(qint64 xBand) { return xBand >= 1 && xBand <= 12; }
 
 QString filters(const QString &qslPart, int mode) { return qslPart + AwardDatasets::modeFragment(mode); }
 
-// Does the prepared probe find a row with these values?
-bool probe(sql::Statement &st, const QVariantList &values)
+QString pairKey(const QString &key, const QString &band) { return key + QChar(0x1f) + band; }
+
+// The distinct pairs of a key and a band that a statement selects, read in one
+// pass: a single-row probe per cell would read the whole logbook, or all QSOs
+// of the entity, for every cell never worked.
+QSet<QString> pairSet(sql::Connection &db, const QString &statement, const char *what)
 {
+    QSet<QString> out;
+    sql::Statement st(db.handle(), statement);
     if (!st.isValid())
-        return false;
-    st.reset();
-    if (!st.bindAll(values))
-        return false;
-    return st.step() == SQLITE_ROW;
+        qWarning("%s: %s", what, qPrintable(db.errorMessage()));
+    while (st.isValid() && st.step() == SQLITE_ROW)
+        out.insert(pairKey(st.text(0), st.text(1)));
+    return out;
 }
 
-// Twelve single-row probes per row: values of the row, then the band name.
-void probeBands(sql::Statement &st, BandData &row, const QVariantList &rowValues, bool zeroWhenMissing)
+// The twelve cells of a row: 1 where worked says so (and then "all"), else 0
+// where zeros is set (the file logbook) or no value.
+void markBands(BandData &row, const std::function<bool(const QString &band)> &worked, bool zeros)
 {
     for (qint64 b = 1; b <= 12; ++b) {
-        QVariantList values = rowValues;
-        values.append(MyCommonFucs::xBand2mBand(b));
-        if (probe(st, values)) {
+        if (worked(MyCommonFucs::xBand2mBand(b))) {
             row.setValue(gridKey(b), 1);
             row.setValue(QStringLiteral("all"), 1);
-        } else if (zeroWhenMissing) {
+        } else if (zeros) {
             row.setValue(gridKey(b), 0);
         }
     }
@@ -76,12 +73,17 @@ void probeBands(sql::Statement &st, BandData &row, const QVariantList &rowValues
 
 // The file counts QSOs marked invalid for their entity (negated number); the
 // synced logbook compares the number itself, so they do not count there.
+// Written as a list of numbers, so the entity index finds the rows: a probe
+// for an entity of which the logbook has no QSO reads nothing.
 QString awardEntityTest(bool synced, std::initializer_list<int> entities)
 {
-    QStringList parts;
-    for (int e : entities)
-        parts << (synced ? QStringLiteral("dxccadif=%1") : QStringLiteral("ABS(dxccadif)=%1")).arg(e);
-    return parts.join(QStringLiteral(" or "));
+    QStringList numbers;
+    for (int e : entities) {
+        numbers << QString::number(e);
+        if (!synced)
+            numbers << QString::number(-e);
+    }
+    return QStringLiteral("dxccadif in (%1)").arg(numbers.join(QLatin1Char(',')));
 }
 
 BandData *findEntry(QVector<BandData> &rows, const QString &entry)
@@ -98,16 +100,16 @@ QVector<BandData> zoneRows(LogModel &log, const QString &column, int zones, int 
     // Synced logbook: cells without a QSO stay without value instead of 0.
     const bool zeros = !log.isSyncLog();
     log.readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where %1 = ? and band = ?").arg(column)
-                                         + filters(AwardDatasets::qslFragment(qsl), mode) + QStringLiteral(" limit 1")))
-            qWarning("Zone dataset: %s", qPrintable(db.errorMessage()));
+        const QSet<QString> worked =
+            pairSet(db, QStringLiteral("select distinct %1, band from logbook where 1").arg(column)
+                            + filters(AwardDatasets::qslFragment(qsl), mode),
+                    "Zone dataset");
         for (int z = 1; z <= zones; ++z) {
             BandData row;
             row.entry = QString::number(z);
             if (zeros)
                 row.setValue(QStringLiteral("all"), 0);
-            probeBands(st, row, {QString::number(z)}, zeros);
+            markBands(row, [&](const QString &band) { return worked.contains(pairKey(row.entry, band)); }, zeros);
             rows.append(row);
         }
     });
@@ -123,17 +125,17 @@ QVector<BandData> divisionRows(LogModel &log, const QString &listName, std::init
         const auto list = AwardDatasets::divisionList(listName);
         if (!list)
             return;
-        sql::Statement st;
-        if (!st.prepare(db.handle(), QStringLiteral("select id from logbook where (%1) and upper(state) = ? and band = ?")
-                                         .arg(awardEntityTest(synced, entities))
-                                         + filters(qslPart, mode) + QStringLiteral(" limit 1")))
-            qWarning("Division dataset: %s", qPrintable(db.errorMessage()));
+        const QSet<QString> worked =
+            pairSet(db, QStringLiteral("select distinct upper(state), band from logbook where (%1)")
+                            .arg(awardEntityTest(synced, entities))
+                        + filters(qslPart, mode),
+                    "Division dataset");
         for (const AwardDivision &d : *list) {
             BandData row;
             row.entry = d.code;
             row.entry_2 = d.name;
             // Synced logbook: unworked bands stay without value.
-            probeBands(st, row, {d.code}, !synced);
+            markBands(row, [&](const QString &band) { return worked.contains(pairKey(d.code, band)); }, !synced);
             rows.append(row);
         }
     });
@@ -148,8 +150,8 @@ bool isCw(const QString &m) { return m == u"CW" || m == u"PCW"; }
 bool isPhone(const QString &m) { return m == u"SSB" || m == u"LSB" || m == u"USB" || m == u"FM" || m == u"AM"; }
 
 // The HF band, QSL and mode flags the prefix and grid lists share.
-template <class Row>
-void markSharedFlags(Row &r, const QsoClass &q)
+template <class Row, class Q>
+void markSharedFlags(Row &r, const Q &q)
 {
     const QString &b = q.band;
     r.m160 |= b == u"160m";
@@ -176,6 +178,147 @@ void finishSharedFlags(Row &r)
 {
     r.cfd = r.paper || r.lotw || r.eQsl;
     r.mixed = r.cw || r.digital || r.ssb;
+}
+
+template <class Q>
+void markWpxFlags(Wpx_Dataset &w, const Q &q)
+{
+    markSharedFlags(w, q);
+    w.northAmerica |= q.cnt == u"NA";
+    w.southAmerica |= q.cnt == u"SA";
+    w.europe |= q.cnt == u"Eu";
+    w.africa |= q.cnt == u"Af";
+    w.asia |= q.cnt == u"As";
+    w.oceania |= q.cnt == u"Oc";
+}
+
+// What a prefix row reads of a QSO.
+struct PrefixQso {
+    QString band, mode, qsl, lotwqsl, eqsl, cnt;
+};
+
+// The rows of the given prefixes, in their order, in one pass over the
+// logbook rather than a scan per prefix; a prefix no QSO has any more (deleted
+// in the meantime) gets no row.
+QVector<Wpx_Dataset> prefixRows(LogModel &log, const QStringList &prefixes)
+{
+    QVector<Wpx_Dataset> rows(prefixes.size());
+    QVector<bool> found(prefixes.size(), false);
+    QHash<QString, qsizetype> byPrefix;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        rows[i].prefix = prefixes[i];
+        byPrefix.insert(prefixes[i], i);
+    }
+    log.readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select prefix, band, mode, qsl, lotwqsl, eqsl, cnt from logbook"));
+        if (!st.isValid()) {
+            qWarning("Prefix dataset: %s", qPrintable(db.errorMessage()));
+            return;
+        }
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            const auto it = byPrefix.constFind(st.text(0));
+            if (it == byPrefix.constEnd())
+                continue;
+            found[*it] = true;
+            markWpxFlags(rows[*it], PrefixQso{textAt(st, 1), textAt(st, 2), textAt(st, 3), textAt(st, 4),
+                                              textAt(st, 5), textAt(st, 6)});
+        }
+        if (rc != SQLITE_DONE)
+            qWarning("Prefix dataset: %s", qPrintable(db.errorMessage()));
+    });
+    QVector<Wpx_Dataset> out;
+    out.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (found[i]) {
+            finishSharedFlags(rows[i]);
+            out.append(rows[i]);
+        }
+    return out;
+}
+
+// The flags of a grid row that only it has, beside the shared ones.
+template <class Q>
+void markGridFlags(Grid_Dataset &g, const Q &q)
+{
+    markSharedFlags(g, q);
+    const QString &b = q.band;
+    g.m4 |= b == u"4m";
+    g.m2 |= b == u"2m";
+    g.cm70 |= b == u"70cm";
+    g.cm23 |= b == u"23cm";
+}
+
+// What a grid row reads of a QSO.
+struct GridQso {
+    QString band, mode, qsl, lotwqsl, eqsl;
+};
+
+// SQLite's lower(): ASCII letters only.
+QString asciiLower(QString s)
+{
+    for (QChar &c : s)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return s;
+}
+
+// The rows of the given grids in one pass over the logbook. A QSO belongs to
+// a grid when the first n characters of its locator are the grid, or when
+// the stored text of the VUCC user field contains it (ASCII letters in either
+// case): the same QSOs a query per grid would find, without a scan of the
+// whole logbook for every grid.
+QVector<Grid_Dataset> gridRows(LogModel &log, const QStringList &grids, int n, const QString &userField)
+{
+    QVector<Grid_Dataset> rows;
+    rows.reserve(grids.size());
+    QHash<QString, qsizetype> byGrid;
+    QList<QString> lowered;  // for the user-field test, in row order
+    for (const QString &g : grids) {
+        Grid_Dataset row;
+        row.grid = g;
+        byGrid.insert(g, rows.size());
+        rows.append(row);
+        lowered.append(asciiLower(g));
+    }
+    log.readJob([&](sql::Connection &db) {
+        const QString user = userField.isEmpty() ? QStringLiteral("NULL") : userField;
+        sql::Statement st(db.handle(),
+                          QStringLiteral("select locator, %1, band, mode, qsl, lotwqsl, eqsl from logbook").arg(user));
+        if (!st.isValid()) {
+            qWarning("Grid dataset: %s", qPrintable(db.errorMessage()));
+            return;
+        }
+        QSet<qsizetype> hit;
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW) {
+            hit.clear();
+            const QString locator = st.text(0);
+            if (!locator.isNull()) {
+                const auto it = byGrid.constFind(locator.left(n));
+                if (it != byGrid.constEnd())
+                    hit.insert(*it);
+            }
+            const QString vucc = st.text(1);
+            if (!vucc.isNull()) {
+                const QString text = asciiLower(vucc);
+                for (qsizetype i = 0; i < lowered.size(); ++i)
+                    if (text.contains(lowered[i]))
+                        hit.insert(i);
+            }
+            if (hit.isEmpty())
+                continue;
+            const GridQso q{textAt(st, 2), textAt(st, 3), textAt(st, 4), textAt(st, 5), textAt(st, 6)};
+            for (qsizetype i : hit)
+                markGridFlags(rows[i], q);
+        }
+        if (rc != SQLITE_DONE)
+            qWarning("Grid dataset: %s", qPrintable(db.errorMessage()));
+    });
+    for (Grid_Dataset &row : rows)
+        finishSharedFlags(row);
+    return rows;
 }
 
 // Synced logbook: three grouped reads over the whole log; a reference missing
@@ -292,19 +435,36 @@ void AwardDatasets::setDelegate(QObject *owner, LogDelegate *delegate)
     m_delegate->delegate = delegate;
 }
 
-void AwardDatasets::waitForAwardQueue()
+quint64 AwardDatasets::DelegateRef::ask(const std::string &callback)
 {
-    awardQueue().sync([] {});
+    std::lock_guard g(lock);
+    return ++asked[callback];
 }
 
-void AwardDatasets::runJob(std::function<Deliver(LogModel &)> job)
+bool AwardDatasets::DelegateRef::isLatest(const std::string &callback, quint64 n)
 {
-    awardQueue().async([log = m_log, ref = m_delegate, job = std::move(job)]() mutable {
+    std::lock_guard g(lock);
+    return asked[callback] == n;
+}
+
+void AwardDatasets::waitForAwardQueue()
+{
+    LogModel::readQueue().waitForDone();
+}
+
+void AwardDatasets::runJob(const char *callback, std::function<Deliver(LogModel &)> job)
+{
+    // Jobs run side by side on the shared read queue, so a dataset that takes
+    // long on a big logbook holds up no other window. Of two asks for the same
+    // callback (a filter changed, other computers' changes came in) only the
+    // later one is answered, whichever finishes first.
+    const quint64 ask = m_delegate->ask(callback);
+    LogModel::readQueue().async([log = m_log, ref = m_delegate, callback, ask, job = std::move(job)]() mutable {
         Deliver deliver = job(*log);
         // The delegate is looked at on the main thread, where it lives; the
         // logbook access goes with it, so it ends on the thread that made it.
-        platform::runOnMain([ref, deliver = std::move(deliver), log = std::move(log)] {
-            if (ref->owner && ref->delegate)
+        platform::runOnMain([ref, callback, ask, deliver = std::move(deliver), log = std::move(log)] {
+            if (ref->owner && ref->delegate && ref->isLatest(callback, ask))
                 deliver(*ref->delegate);
         });
     });
@@ -392,7 +552,7 @@ std::optional<QVector<AwardDivision>> AwardDatasets::divisionList(const QString 
 
 void AwardDatasets::makeCqBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("cqFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = zoneRows(log, QStringLiteral("cq"), 40, mode, qsl);
         return [rows](LogDelegate &d) { d.cqFinished(rows); };
     });
@@ -400,7 +560,7 @@ void AwardDatasets::makeCqBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeItuBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("ituFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = zoneRows(log, QStringLiteral("itu"), 80, mode, qsl);
         return [rows](LogDelegate &d) { d.ituFinished(rows); };
     });
@@ -408,7 +568,7 @@ void AwardDatasets::makeItuBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makePrefixBoolArray()
 {
-    runJob([](LogModel &log) -> Deliver {
+    runJob("wpxFinished_new", [](LogModel &log) -> Deliver {
         QStringList prefixes;
         // Synced logbook: one-character prefixes count too, and the rows come sorted.
         const bool synced = log.isSyncLog();
@@ -421,13 +581,7 @@ void AwardDatasets::makePrefixBoolArray()
                     prefixes.append(p);
             }
         });
-        QVector<Wpx_Dataset> rows;
-        for (const QString &p : prefixes) {
-            const QsoList qsos =
-                log.getQSOsFromQueryString(QStringLiteral("select * from logbook where prefix = ?"), {p});
-            if (auto row = makeWpxDataset(qsos))
-                rows.append(*row);
-        }
+        const QVector<Wpx_Dataset> rows = prefixRows(log, prefixes);
         return [rows](LogDelegate &d) { d.wpxFinished_new(rows); };
     });
 }
@@ -438,15 +592,8 @@ std::optional<Wpx_Dataset> AwardDatasets::makeWpxDataset(const QsoList &qsos)
         return std::nullopt;
     Wpx_Dataset w;
     w.prefix = qsos.first().prefix;
-    for (const QsoClass &q : qsos) {
-        markSharedFlags(w, q);
-        w.northAmerica |= q.cnt == u"NA";
-        w.southAmerica |= q.cnt == u"SA";
-        w.europe |= q.cnt == u"Eu";
-        w.africa |= q.cnt == u"Af";
-        w.asia |= q.cnt == u"As";
-        w.oceania |= q.cnt == u"Oc";
-    }
+    for (const QsoClass &q : qsos)
+        markWpxFlags(w, q);
     finishSharedFlags(w);
     return w;
 }
@@ -469,6 +616,7 @@ bool AwardDatasets::updateAllPrefixes(const QsoList &qsos)
             const QVariant key = synced ? QVariant(q.uuid.toString(QUuid::WithoutBraces)) : QVariant(q.rowid);
             if (!db.exec(exe, {q.prefix, key})) {
                 qWarning("Error while updating all Prefixes in logbook: %s", qPrintable(db.errorMessage()));
+                qWarning("Error: %s", qPrintable(db.errorMessage()));
                 qWarning("exe: %s", qPrintable(exe));
             }
         }
@@ -480,39 +628,43 @@ bool AwardDatasets::updateAllPrefixes(const QsoList &qsos)
 
 void AwardDatasets::makeUsStatesBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("wasFinished", [mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const auto lines = usStateLines();
         if (lines && log.isSyncLog()) {
             rows = syncedUsStateRows(log, *lines, filters(qslFragment(qsl), mode));
         } else if (lines) {
             log.readJob([&](sql::Connection &db) {
-                const QString tail = filters(qslFragment(qsl), mode) + QStringLiteral(" limit 1");
-                auto prepare = [&](const QString &cond) {
-                    sql::Statement st;
-                    if (!st.prepare(db.handle(),
-                                    QStringLiteral("select id from logbook where %1 and band = ?").arg(cond) + tail))
-                        qWarning("US states dataset: %s", qPrintable(db.errorMessage()));
-                    return st;
+                const QString tail = filters(qslFragment(qsl), mode);
+                auto read = [&](const QString &key, const QString &entities) {
+                    return pairSet(db,
+                                   QStringLiteral("select distinct %1, band from logbook where %2").arg(key, entities)
+                                       + tail,
+                                   "US states dataset");
                 };
-                sql::Statement hi = prepare(QStringLiteral("abs(dxccadif) = 110"));
-                sql::Statement ak = prepare(QStringLiteral("abs(dxccadif) = 6"));
-                sql::Statement md =
-                    prepare(QStringLiteral("abs(dxccadif) = 291 and (upper(state) = 'MD' or upper(state) = 'DC')"));
-                sql::Statement other = prepare(QStringLiteral("abs(dxccadif) = 291 and upper(state) = ?"));
+                // Hawaii and Alaska by entity; the other states (and DC with
+                // Maryland) by the state of a QSO of entity 291.
+                const QSet<QString> hi = read(QStringLiteral("''"), awardEntityTest(false, {110}));
+                const QSet<QString> ak = read(QStringLiteral("''"), awardEntityTest(false, {6}));
+                const QSet<QString> us = read(QStringLiteral("upper(state)"), awardEntityTest(false, {291}));
                 for (const QString &line : *lines) {
                     BandData row;
                     row.entry = line;
                     row.setValue(QStringLiteral("all"), 0);
                     const QString code = line.right(2);
-                    if (code == u"HI")
-                        probeBands(hi, row, {}, true);
-                    else if (code == u"AK")
-                        probeBands(ak, row, {}, true);
-                    else if (code == u"MD")
-                        probeBands(md, row, {}, true);
-                    else
-                        probeBands(other, row, {code}, true);
+                    markBands(
+                        row,
+                        [&](const QString &band) {
+                            if (code == u"HI")
+                                return hi.contains(pairKey(QString(), band));
+                            if (code == u"AK")
+                                return ak.contains(pairKey(QString(), band));
+                            if (code == u"MD")
+                                return us.contains(pairKey(code, band))
+                                       || us.contains(pairKey(QStringLiteral("DC"), band));
+                            return us.contains(pairKey(code, band));
+                        },
+                        true);
                     rows.append(row);
                 }
             });
@@ -561,7 +713,7 @@ QVector<BandData> AwardDatasets::makeUsCountiesBoolArrayForMode(int mode, int qs
 
 void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("dokFinished", [mode, qsl](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const bool synced = log.isSyncLog();
         log.readJob([&](sql::Connection &db) {
@@ -599,7 +751,7 @@ void AwardDatasets::makeDokBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeEABoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("eaFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = divisionRows(log, QStringLiteral("EA_Provinces_all.txt"),
                                  {281, 21, 29, 32},
                                  qslFragmentWithEqsl(qsl), mode);
@@ -609,7 +761,7 @@ void AwardDatasets::makeEABoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeIBoolArrayForMode(int mode, int qsl)
 {
-    runJob([mode, qsl](LogModel &log) -> Deliver {
+    runJob("iFinished", [mode, qsl](LogModel &log) -> Deliver {
         auto rows = divisionRows(log, QStringLiteral("I_Provinces_all.txt"),
                                  {248, 225}, qslFragmentItaly(qsl), mode);
         return [rows](LogDelegate &d) { d.iFinished(rows); };
@@ -618,7 +770,7 @@ void AwardDatasets::makeIBoolArrayForMode(int mode, int qsl)
 
 void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
 {
-    runJob([mode, qsl, stateOnly](LogModel &log) -> Deliver {
+    runJob(stateOnly ? "jccStateFinished" : "jccCountyFinished", [mode, qsl, stateOnly](LogModel &log) -> Deliver {
         QVector<BandData> rows;
         const QString column = stateOnly ? QStringLiteral("state") : QStringLiteral("county");
         // Synced logbook: the entity itself, a prefecture on every QSO (the
@@ -664,7 +816,7 @@ void AwardDatasets::makeJccBoolArrayForMode(int mode, int qsl, bool stateOnly)
 
 void AwardDatasets::makeGridBoolArrayForFieldsOnly(bool fieldsOnly)
 {
-    runJob([fieldsOnly](LogModel &log) -> Deliver {
+    runJob("gridFinished", [fieldsOnly](LogModel &log) -> Deliver {
         const int n = fieldsOnly ? 2 : 4;
         // Only a logbook column name ever goes into the statement.
         QString userField = log.findFieldNameForAdifIdx(17).toLower();
@@ -717,15 +869,7 @@ void AwardDatasets::makeGridBoolArrayForFieldsOnly(bool fieldsOnly)
             collator.setCaseSensitivity(Qt::CaseInsensitive);
             std::stable_sort(grids.begin(), grids.end(),
                              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-            QString statement = QStringLiteral("select * from logbook where substr(locator, 1, %1) = ?").arg(n);
-            if (!userField.isEmpty())
-                statement += QStringLiteral(" or instr(lower(%1), lower(?)) > 0").arg(userField);
-            for (const QString &g : grids) {
-                QVariantList values{g};
-                if (!userField.isEmpty())
-                    values.append(g);
-                rows.append(makeGridDataset(g, log.getQSOsFromQueryString(statement, values)));
-            }
+            rows = gridRows(log, grids, n, userField);
         }
         // Also after a failed open: the window waits for this answer to enable its menus.
         return [rows](LogDelegate &d) { d.gridFinished(rows); };
@@ -736,21 +880,15 @@ Grid_Dataset AwardDatasets::makeGridDataset(const QString &grid, const QsoList &
 {
     Grid_Dataset g;
     g.grid = grid;
-    for (const QsoClass &q : qsos) {
-        markSharedFlags(g, q);
-        const QString &b = q.band;
-        g.m4 |= b == u"4m";
-        g.m2 |= b == u"2m";
-        g.cm70 |= b == u"70cm";
-        g.cm23 |= b == u"23cm";
-    }
+    for (const QsoClass &q : qsos)
+        markGridFlags(g, q);
     finishSharedFlags(g);
     return g;
 }
 
 void AwardDatasets::gelAllIotaArray()
 {
-    runJob([](LogModel &log) -> Deliver {
+    runJob("iotaFinished", [](LogModel &log) -> Deliver {
         QVector<IotaClass> islands;
         {
             reference::DXCCModel dx;
@@ -760,22 +898,28 @@ void AwardDatasets::gelAllIotaArray()
             syncedIotaFlags(log, islands);
             return [islands](LogDelegate &d) { d.iotaFinished(islands); };
         }
+        // One grouped pass over the logbook rather than a scan per island;
+        // references compare exactly, as stored.
+        QHash<QString, QList<qsizetype>> byReference;
+        for (qsizetype i = 0; i < islands.size(); ++i)
+            byReference[islands[i].reference].append(i);
         log.readJob([&](sql::Connection &db) {
-            sql::Statement st(db.handle(),
-                              QStringLiteral("select qsl, lotwqsl, iotacredits from logbook where iota = ?"));
-            if (!st.isValid())
+            sql::Statement st(db.handle(), QStringLiteral("select distinct iota, qsl, lotwqsl, iotacredits "
+                                                          "from logbook where iota <> '' and iota <> '(null)'"));
+            if (!st.isValid()) {
+                qWarning("IOTA dataset: %s", qPrintable(db.errorMessage()));
                 return;
-            for (IotaClass &island : islands) {
-                st.reset();
-                if (!st.bindText(1, island.reference))
+            }
+            while (st.step() == SQLITE_ROW) {
+                const auto it = byReference.constFind(st.text(0));
+                if (it == byReference.constEnd())
                     continue;
-                while (st.step() == SQLITE_ROW) {
+                for (qsizetype i : *it) {
+                    IotaClass &island = islands[i];
                     island.worked = true;
-                    island.paperCfd |= isPaper(textAt(st, 0));
-                    island.lotwCfd |= textAt(st, 1) == u"X";
-                    island.credited |= textAt(st, 2) == u"IOTA";
-                    if (island.paperCfd && island.lotwCfd && island.credited)
-                        break;
+                    island.paperCfd |= isPaper(textAt(st, 1));
+                    island.lotwCfd |= textAt(st, 2) == u"X";
+                    island.credited |= textAt(st, 3) == u"IOTA";
                 }
             }
         });

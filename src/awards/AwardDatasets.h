@@ -2,10 +2,11 @@
 // The award datasets of the open logbook: zones, WPX prefixes, US states and
 // counties, DOKs, Spanish and Italian provinces, JCC, grids and IOTA.
 //
-// A request returns at once; the rows are built on the award queue (one
-// serial queue for all award windows) and handed to the delegate on the main
-// thread. The delegate is held weakly through its owner object: when the
-// owner is gone before the rows are ready, they are dropped. A job keeps its
+// A request returns at once; the rows are built on the logbook's shared read
+// queue (datasets of several windows side by side) and handed to the delegate
+// on the main thread. The delegate is held weakly through its owner object:
+// when the owner is gone before the rows are ready, they are dropped; of two
+// asks for the same callback only the later is answered. A job keeps its
 // LogModel alive until it has finished.
 #include <QObject>
 #include <QPointer>
@@ -13,8 +14,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #include "logbook/LogModel.h"
 #include "logbook/QsoClass.h"
@@ -93,9 +97,14 @@ private:
     struct DelegateRef {
         QPointer<QObject> owner;
         LogDelegate *delegate = nullptr;
+        // The latest ask per callback; an answer to an older one is dropped.
+        std::mutex lock;
+        std::map<std::string, quint64> asked;
+        quint64 ask(const std::string &callback);
+        bool isLatest(const std::string &callback, quint64 n);
     };
     using Deliver = std::function<void(LogDelegate &)>;
-    void runJob(std::function<Deliver(LogModel &)> job);
+    void runJob(const char *callback, std::function<Deliver(LogModel &)> job);
 
     std::shared_ptr<LogModel> m_log;
     std::shared_ptr<DelegateRef> m_delegate;

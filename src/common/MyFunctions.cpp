@@ -161,8 +161,9 @@ QString MyFunctions::qrg2mBand(double kHz)
 
 int MyFunctions::qrg2xMode(double kHz)
 {
+    // One plan for band and segment: a settings change in between must not mix two.
     const auto plan = allQRGs();
-    const int band = qrg2xBand(kHz);
+    const int band = plan ? bandOfFrequency(*plan, kHz) : 0;
     if (band < 1 || band > 11 || !plan || plan->size() < size_t(band))
         return 0;
     const BandRow &r = (*plan)[size_t(band - 1)];

@@ -548,7 +548,9 @@ QsoList LogModel::getAllDupeQsos()
     return getQSOsFromQueryString(QStringLiteral(
         "select l.* from logbook l join (select callsign c, datetime d, band b, mode m from logbook "
         "group by callsign, datetime, band, mode having count(*)>1) g "
-        "on l.callsign=g.c and l.datetime=g.d and l.band=g.b and l.mode=g.m order by l.callsign, l.datetime, l.id"));
+        "on l.callsign=g.c and l.datetime=g.d and l.band=g.b and l.mode=g.m "
+        // One group after the other, also where two groups share call and second.
+        "order by l.callsign, l.datetime, l.band, l.mode, l.id"));
 }
 
 bool LogModel::updateIotaCredit(QsoClass &record)

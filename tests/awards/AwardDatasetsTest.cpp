@@ -474,6 +474,25 @@ TEST_F(AwardDatasetsTest, WpxPrefixesAndPrefixRepair)
                  oh1->m15 || oh1->m12 || oh1->m10 || oh1->m6);
     EXPECT_TRUE(find("ZS1")->paper && find("ZS1")->africa);
     EXPECT_TRUE(find("KH6")->m60 && find("KH6")->oceania);
+    // Each row holds what all QSOs of its prefix give, one row per prefix.
+    auto flags = [](const reference::Wpx_Dataset &w) {
+        QString s;
+        for (bool f : {w.m160, w.m80, w.m60, w.m40, w.m30, w.m20, w.m17, w.m15, w.m12, w.m10, w.m6, w.paper,
+                       w.lotw, w.eQsl, w.cfd, w.cw, w.digital, w.ssb, w.mixed, w.northAmerica, w.southAmerica,
+                       w.europe, w.africa, w.asia, w.oceania})
+            s += f ? u'1' : u'0';
+        return s;
+    };
+    QStringList listed;
+    for (const auto &w : r.wpx) {
+        listed << w.prefix;
+        const auto own = AwardDatasets::makeWpxDataset(
+            log->getQSOsFromQueryString(QStringLiteral("select * from logbook where prefix = ?"), {w.prefix}));
+        ASSERT_TRUE(own);
+        EXPECT_EQ(flags(w), flags(*own)) << w.prefix.toStdString();
+    }
+    listed.removeDuplicates();
+    EXPECT_EQ(listed.size(), r.wpx.size());
 
     const QsoList nil = datasets->getNilPrefixQs();
     ASSERT_EQ(nil.size(), 1);
@@ -528,6 +547,22 @@ TEST_F(AwardDatasetsTest, GridSquaresFieldsAndVuccField)
     const auto &gg88 = v.grids[names.indexOf("GG88")];
     EXPECT_TRUE(gg88.m10 && gg88.ssb && !gg88.cfd);
     EXPECT_FALSE(names.contains("FN32"));
+
+    // Each row holds what the grid's own QSOs give: those whose locator
+    // begins with it, or whose VUCC field names it in either letter case.
+    auto flags = [](const reference::Grid_Dataset &g) {
+        QString s;
+        for (bool f : {g.cfd, g.paper, g.eQsl, g.lotw, g.m160, g.m80, g.m60, g.m40, g.m30, g.m20, g.m17, g.m15,
+                       g.m12, g.m10, g.m6, g.m4, g.m2, g.cm70, g.cm23, g.mixed, g.cw, g.digital, g.ssb})
+            s += f ? u'1' : u'0';
+        return s;
+    };
+    for (const auto &g : v.grids) {
+        const QsoList own = log->getQSOsFromQueryString(
+            QStringLiteral("select * from logbook where substr(locator, 1, 4) = ? or instr(lower(user_1), lower(?)) > 0"),
+            {g.grid, g.grid});
+        EXPECT_EQ(flags(g), flags(AwardDatasets::makeGridDataset(g.grid, own))) << g.grid.toStdString();
+    }
 }
 
 TEST_F(AwardDatasetsTest, IotaFlags)
@@ -780,4 +815,22 @@ TEST(AwardShippedData, MostWantedListCoversEveryCurrentEntity)
         if (c.adif >= 1 && !c.deleted)
             current.insert(c.adif);
     EXPECT_EQ(listed, current);
+}
+
+TEST_F(AwardDatasetsTest, OnlyTheLatestAskOfACallbackIsAnswered)
+{
+    // Asks of one window run side by side and may finish in any order: the
+    // window must end with the table of its last filter, and a dataset of
+    // another kind asked meanwhile still comes.
+    datasets->makeCqBoolArrayForMode(0, 3);
+    datasets->gelAllIotaArray();
+    datasets->makeCqBoolArrayForMode(0, 2);
+    Receiver &r = await(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.calls, 2);
+    EXPECT_EQ(r.islands.size(), 3);
+    EXPECT_EQ(r.bandRows.size(), 40);
+    const BandData *z = row(r.bandRows, QStringLiteral("38"));
+    ASSERT_TRUE(z);
+    EXPECT_EQ(worked(*z), "m20 all");  // paper, not LoTW
 }

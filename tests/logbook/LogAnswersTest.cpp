@@ -620,6 +620,16 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
     EXPECT_EQ(dupes[1].callsign, u"DUP1");
     for (const auto &d : dupes)
         EXPECT_TRUE(d.band == u"20m" && d.mode == u"CW") << d.band.toStdString() << " " << d.mode.toStdString();
+    // Two groups of one call and second, saved in turns, are listed one after the other.
+    QsoList turns;
+    for (const char *band : {"40m", "20m", "40m", "20m"})
+        turns.append(make({"DUP2", band, "CW", 291, "", "", "2025-04-05 10:00:00"}));
+    ASSERT_EQ(log->saveAllQSOsToLog(turns, false), 4);
+    QStringList listed;
+    for (const auto &d : log->getAllDupeQsos())
+        if (d.callsign == u"DUP2")
+            listed << d.band;
+    EXPECT_EQ(listed, QStringList({"20m", "20m", "40m", "40m"}));
     EXPECT_EQ(log->getQsosFromTimeSlot(rec("X", "", "", "2025-03-03 10:05:00").dateTime).size(), 1);
 }
 
