@@ -2,7 +2,11 @@
 // show their results. These tests drive them through their public actions.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -130,6 +134,64 @@ TEST_F(WindowFixture, MultiEditAndEntityWindowsOpen)
     ASSERT_TRUE(test::waitUntil([&] { return search->isEnabled(); }));
     entity.pushDxSearchPushed();
     EXPECT_TRUE(entity.validateMenuItem(WinSearch_Controller::MenuItem::SelectOqrs));  // the QSO list is not empty
+}
+
+// What each search mode lets the operator choose: the confirmation kinds
+// (with their caption) and the dates, which the credit mode unticks.
+TEST_F(WindowFixture, EntitySearchModesEnableTheirControls)
+{
+    WinSearch_Controller w;
+    auto *mode = w.findChild<QComboBox *>(QStringLiteral("popSearch"));
+    auto *kind = w.findChild<QComboBox *>(QStringLiteral("popQsl"));
+    auto *caption = w.findChild<QLabel *>(QStringLiteral("labelQsl"));
+    auto *start = w.findChild<QCheckBox *>(QStringLiteral("checkStartDate"));
+    auto *end = w.findChild<QCheckBox *>(QStringLiteral("checkEndDate"));
+    auto *startPicker = w.findChild<QDateEdit *>(QStringLiteral("pickerStartDate"));
+    auto *endPicker = w.findChild<QDateEdit *>(QStringLiteral("pickerEndDate"));
+    ASSERT_TRUE(mode && kind && caption && start && end && startPicker && endPicker);
+    // The logbook is read in the background; the test ends after it.
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto *b : w.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Search") && b->isEnabled())
+                return true;
+        return false;
+    }));
+    auto kindEnabled = [&](int i) {
+        auto *m = qobject_cast<QStandardItemModel *>(kind->model());
+        return m && m->item(i) && m->item(i)->isEnabled();
+    };
+    // The opening state is the worked mode's.
+    EXPECT_FALSE(kind->isEnabled());
+    EXPECT_FALSE(caption->isEnabled());
+    EXPECT_EQ(kind->currentIndex(), -1);
+
+    struct Case {
+        int mode;
+        bool kindOn;
+        QString kindsOn;  // positions 0 to 5
+        bool datesOn;
+    };
+    const Case cases[] = {
+        {1, true, QStringLiteral("111111"), true},  {3, true, QStringLiteral("111001"), true},
+        {4, true, QStringLiteral("111001"), true},  {5, true, QStringLiteral("111000"), false},
+        {2, false, QString(), true},                {0, false, QString(), true},
+    };
+    for (const Case &c : cases) {
+        start->setChecked(true);
+        kind->setCurrentIndex(c.kindOn ? 2 : kind->currentIndex());
+        mode->setCurrentIndex(c.mode);
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(kind->isEnabled(), c.kindOn);
+        EXPECT_EQ(caption->isEnabled(), c.kindOn);
+        EXPECT_EQ(kind->currentIndex(), c.kindOn ? 0 : -1);
+        for (int i = 0; c.kindOn && i < 6; ++i)
+            EXPECT_EQ(kindEnabled(i), c.kindsOn[i] == QLatin1Char('1')) << "kind " << i;
+        for (QWidget *date : {static_cast<QWidget *>(start), static_cast<QWidget *>(end),
+                              static_cast<QWidget *>(startPicker), static_cast<QWidget *>(endPicker)})
+            EXPECT_EQ(date->isEnabled(), c.datesOn);
+        // The credit mode clears the start box; the others keep it.
+        EXPECT_EQ(start->isChecked(), c.datesOn);
+    }
 }
 
 // Without a user field for the own summit the SOTA export asks for it first;

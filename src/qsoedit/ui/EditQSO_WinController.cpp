@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "common/MyFunctions.h"
+#include "common/ui/NamedColors.h"
 #include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
@@ -35,6 +36,7 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
       m_fucs(std::make_unique<common::MyFunctions>())
 {
     setWindowTitle(QStringLiteral("Edit QSO"));
+    common::applyWindowBackground(this);
     m_model =
         std::make_unique<QsoEditModel>(*m_log, *m_dx, *m_fucs, SearchWindowServices::shared().satelliteList());
 
@@ -63,6 +65,7 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     m_picker = new QDateTimeEdit(this);
     m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m_picker->setTimeSpec(Qt::UTC);
+    m_picker->setAlignment(Qt::AlignCenter);
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &d) {
         m_model->pickerDateChanged(d);
         refresh();

@@ -77,11 +77,36 @@ QVariant QsoTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+// The headings the logging window uses for the same fields.
+QString defaultTitle(const QString &column)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("rowid"), QStringLiteral("ID")},       {QStringLiteral("dateString"), QStringLiteral("Date")},
+        {QStringLiteral("timeString"), QStringLiteral("UTC")}, {QStringLiteral("callsign"), QStringLiteral("Callsign")},
+        {QStringLiteral("band"), QStringLiteral("Band")},      {QStringLiteral("qrg"), QStringLiteral("kHz")},
+        {QStringLiteral("mode"), QStringLiteral("Mode")},      {QStringLiteral("rsttx"), QStringLiteral("Sent")},
+        {QStringLiteral("rstrx"), QStringLiteral("Rcvd")},     {QStringLiteral("qsl"), QStringLiteral("QSL")},
+        {QStringLiteral("lotwqsl"), QStringLiteral("LoTW")},   {QStringLiteral("eqsl"), QStringLiteral("eQSL")},
+        {QStringLiteral("dxcc"), QStringLiteral("DXCC")},      {QStringLiteral("cnt"), QStringLiteral("Cont")},
+        {QStringLiteral("cq"), QStringLiteral("CQ")},          {QStringLiteral("itu"), QStringLiteral("ITU")},
+        {QStringLiteral("name"), QStringLiteral("Name")},      {QStringLiteral("qth"), QStringLiteral("QTH")},
+        {QStringLiteral("locator"), QStringLiteral("Locator")}, {QStringLiteral("state"), QStringLiteral("State")},
+        {QStringLiteral("county"), QStringLiteral("County")},  {QStringLiteral("iota"), QStringLiteral("IOTA")},
+        {QStringLiteral("manager"), QStringLiteral("Manager")}, {QStringLiteral("note"), QStringLiteral("Note")},
+        {QStringLiteral("satName"), QStringLiteral("Satellite")}, {QStringLiteral("power"), QStringLiteral("Power")},
+        {QStringLiteral("credits"), QStringLiteral("Credits")},
+    };
+    return titles.value(column, column);
+}
+} // namespace
+
 QVariant QsoTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, o, role);
-    return m_titles.value(m_columns[section], m_columns[section]);
+    const QString &column = m_columns[section];
+    return m_titles.contains(column) ? m_titles.value(column) : defaultTitle(column);
 }
 
 void QsoTableModel::sort(int column, Qt::SortOrder order)
@@ -100,7 +125,7 @@ void QsoTableModel::sort(int column, Qt::SortOrder order)
 }
 
 namespace {
-const char *const kCountryColumns[] = {"dxcc", "cntry", "adif", "cnt"};
+const char *const kCountryTitles[] = {"Prefix", "Entity", "ADIF", "Cont"};
 QVariant countryValue(const reference::CountryClass &c, int col)
 {
     switch (col) {
@@ -140,7 +165,7 @@ QVariant CountryTableModel::data(const QModelIndex &index, int role) const
 QVariant CountryTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
-        return QString::fromLatin1(kCountryColumns[section]);
+        return QString::fromLatin1(kCountryTitles[section]);
     return QAbstractTableModel::headerData(section, o, role);
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/MyFunctions.h"
+#include "common/ui/NamedColors.h"
 #include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
 #include "qsoedit/EditLogic.h"
@@ -27,6 +28,7 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
       m_fucs(std::make_unique<common::MyFunctions>())
 {
     setWindowTitle(QStringLiteral("Edit QSOs"));
+    common::applyWindowBackground(this);
     m_model =
         std::make_unique<MultiQsoEditModel>(*m_log, *m_dx, *m_fucs, SearchWindowServices::shared().satelliteList());
     m_table = new QsoTableModel({QStringLiteral("dateString"), QStringLiteral("timeString"), QStringLiteral("callsign"),

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/ui/NamedColors.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -78,6 +79,7 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
       m_dx(std::make_unique<reference::DXCCModel>())
 {
     setWindowTitle(QStringLiteral("Search QSOs"));
+    common::applyWindowBackground(this);
     for (int n = 1; n <= 4; ++n)
         m_userLabels.append(m_log->getUserFieldNameForNumber(n));
 

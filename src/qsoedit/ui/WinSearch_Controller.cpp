@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "common/MyCommonFucs.h"
+#include "common/ui/NamedColors.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -53,11 +54,14 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
       m_search(std::make_unique<EntitySearch>(*m_catalog))
 {
     setWindowTitle(QStringLiteral("Search entities"));
+    common::applyWindowBackground(this);
     m_popSearch = new QComboBox(this);
+    m_popSearch->setObjectName(QStringLiteral("popSearch"));
     m_popSearch->addItems({QStringLiteral("Worked"), QStringLiteral("Confirmed"), QStringLiteral("Not worked"),
                            QStringLiteral("Not confirmed"), QStringLiteral("Worked, not confirmed"),
                            QStringLiteral("Confirmed, not credited")});
     m_popQsl = new QComboBox(this);
+    m_popQsl->setObjectName(QStringLiteral("popQsl"));
     m_popQsl->addItems({QStringLiteral("Paper or LoTW"), QStringLiteral("Paper"), QStringLiteral("LoTW"),
                         QStringLiteral("Paper only"), QStringLiteral("LoTW only"), QStringLiteral("DXCC credit")});
     m_popDxccStatus = new QComboBox(this);
@@ -70,11 +74,17 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
     m_popContinent->addItem(QStringLiteral("All"));
     m_popContinent->addItems(EditLists::continents());
     m_checkStartDate = new QCheckBox(QStringLiteral("From"), this);
+    m_checkStartDate->setObjectName(QStringLiteral("checkStartDate"));
     m_checkEndDate = new QCheckBox(QStringLiteral("To"), this);
+    m_checkEndDate->setObjectName(QStringLiteral("checkEndDate"));
     m_pickerStartDate = new QDateEdit(QDate::currentDate(), this);
+    m_pickerStartDate->setObjectName(QStringLiteral("pickerStartDate"));
     m_pickerEndDate = new QDateEdit(QDate::currentDate(), this);
-    m_pickerStartDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_pickerEndDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_pickerEndDate->setObjectName(QStringLiteral("pickerEndDate"));
+    for (QDateEdit *picker : {m_pickerStartDate, m_pickerEndDate}) {
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        picker->setAlignment(Qt::AlignCenter);
+    }
     connect(m_pickerStartDate, &QDateEdit::dateChanged, this, [this] { m_checkStartDate->setChecked(true); });
     connect(m_pickerEndDate, &QDateEdit::dateChanged, this, [this] { m_checkEndDate->setChecked(true); });
     m_checkIncludeInvalidOps = new QCheckBox(QStringLiteral("Include invalid operations"), this);
@@ -114,19 +124,28 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
         menu.exec(m_tableQsos->viewport()->mapToGlobal(p));
     });
 
+    // Each pop-up under its caption; the confirmation caption greys out with its pop-up.
     auto *grid = new QGridLayout;
-    grid->addWidget(m_popSearch, 0, 0);
-    grid->addWidget(m_popQsl, 0, 1);
-    grid->addWidget(m_popDxccStatus, 0, 2);
-    grid->addWidget(m_popBand, 1, 0);
-    grid->addWidget(m_popMode, 1, 1);
-    grid->addWidget(m_popContinent, 1, 2);
-    grid->addWidget(m_checkStartDate, 2, 0);
-    grid->addWidget(m_pickerStartDate, 2, 1);
-    grid->addWidget(m_checkIncludeInvalidOps, 2, 2);
-    grid->addWidget(m_checkEndDate, 3, 0);
-    grid->addWidget(m_pickerEndDate, 3, 1);
-    grid->addWidget(m_buttonSearch, 3, 2);
+    auto caption = [&](const QString &text, QWidget *control, int row, int column) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(control);
+        grid->addWidget(label, row, column);
+        grid->addWidget(control, row + 1, column);
+        return label;
+    };
+    caption(QStringLiteral("Search"), m_popSearch, 0, 0);
+    m_labelQsl = caption(QStringLiteral("Confirmation"), m_popQsl, 0, 1);
+    m_labelQsl->setObjectName(QStringLiteral("labelQsl"));
+    caption(QStringLiteral("Entities"), m_popDxccStatus, 0, 2);
+    caption(QStringLiteral("Band"), m_popBand, 2, 0);
+    caption(QStringLiteral("Mode"), m_popMode, 2, 1);
+    caption(QStringLiteral("Continent"), m_popContinent, 2, 2);
+    grid->addWidget(m_checkStartDate, 4, 0);
+    grid->addWidget(m_pickerStartDate, 4, 1);
+    grid->addWidget(m_checkIncludeInvalidOps, 4, 2);
+    grid->addWidget(m_checkEndDate, 5, 0);
+    grid->addWidget(m_pickerEndDate, 5, 1);
+    grid->addWidget(m_buttonSearch, 5, 2);
     auto *split = new QSplitter(this);
     split->addWidget(m_tableDxccs);
     split->addWidget(m_tableQsos);
@@ -187,6 +206,7 @@ void WinSearch_Controller::popSearchModeChanged()
         setItemEnabled(m_popQsl, k, allowed.contains(ConfirmationKind(k)));
     const bool noKind = allowed.isEmpty();
     m_popQsl->setEnabled(!noKind);
+    m_labelQsl->setEnabled(!noKind);
     m_popQsl->setCurrentIndex(noKind ? -1 : 0);
     const bool dates = mode != EntitySearchMode::ConfirmedNotCredited;
     if (!dates) {

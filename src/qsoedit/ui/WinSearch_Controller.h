@@ -82,6 +82,7 @@ private:
     QComboBox *m_popBand = nullptr;
     QComboBox *m_popMode = nullptr;
     QComboBox *m_popQsl = nullptr;
+    QLabel *m_labelQsl = nullptr;
     QComboBox *m_popDxccStatus = nullptr;
     QComboBox *m_popContinent = nullptr;
     QCheckBox *m_checkStartDate = nullptr;
