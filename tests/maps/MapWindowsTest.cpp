@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <QBuffer>
 #include <QComboBox>
@@ -273,10 +274,16 @@ TEST(CurrentGraylineWindow, OwnAreasAreEditedAndSaved)
 namespace {
 struct FakeLocation : platform::LocationService {
     static inline int started = 0, stopped = 0;
+    static inline std::optional<Failure> failure;
     void start() override
     {
         ++started;
-        QTimer::singleShot(10, this, [this] { emit locationUpdated({52.5, 13.4, 35}); });
+        QTimer::singleShot(10, this, [this] {
+            if (failure)
+                emit failed(*failure, QString());
+            else
+                emit locationUpdated({52.5, 13.4, 35});
+        });
     }
     void stop() override { ++stopped; }
 };
@@ -332,6 +339,55 @@ TEST(SunTimesWindow, PointsTimesDistanceAndLocation)
     w2.close();
     EXPECT_GT(FakeLocation::stopped, stops);
     EXPECT_FALSE(w2.a.textPrefix->isReadOnly());
+    WinSunTimes_Controller::setLocationServiceMaker(nullptr);
+}
+
+TEST(SunTimesWindow, DegreesAndMinutesTakeTheirSignFromTheTypedDegrees)
+{
+    WinSunTimes_Controller w;
+    struct Case {
+        double before;
+        const char *deg, *min;
+        double want;
+    } cases[] = {
+        {-12.5, "-12", "30", -12.5},
+        {-12.5, "12", "30", 12.5},  // north again, not back to the south
+        {12.5, "-12", "30", -12.5},
+        {-0.5, "-0", "45", -0.75},
+        {-0.5, "0", "45", -0.75},  // a plain 0 stays on its side
+        {0.5, "0", "45", 0.75},
+    };
+    for (const Case &c : cases) {
+        w.a.textLatitude->setText(QString::number(c.before));
+        w.a.textLongitude->setText("13.4");
+        w.decimalEdited(w.a);
+        w.a.textLatDeg->setText(c.deg);
+        w.a.textLatMin->setText(c.min);
+        w.degreesEdited(w.a, true);
+        EXPECT_DOUBLE_EQ(w.a.textLatitude->text().toDouble(), c.want) << c.before << " " << c.deg << " " << c.min;
+    }
+    // Filled from a position just south of the equator, the degrees keep the sign.
+    w.a.textLatitude->setText("-0.5");
+    w.decimalEdited(w.a);
+    EXPECT_EQ(w.a.textLatDeg->text(), "-0");
+    EXPECT_EQ(w.a.textLatMin->text(), "30.0");
+}
+
+TEST(SunTimesWindow, AFailedPositionRequestGivesTheFieldsBackAtOnce)
+{
+    WinSunTimes_Controller::setLocationServiceMaker([] { return std::make_unique<FakeLocation>(); });
+    FakeLocation::failure = platform::LocationService::Failure::NoPosition;
+    WinSunTimes_Controller w;
+    w.buttonGetLocationPushed(w.b);
+    EXPECT_TRUE(w.b.textLocator->isReadOnly());
+    ASSERT_TRUE(test::waitUntil([&] { return !w.b.labelLocationError->text().isEmpty(); }));
+    EXPECT_EQ(w.b.labelLocationError->text(), "Can't get position");
+    EXPECT_FALSE(w.b.textLocator->isReadOnly());
+    EXPECT_FALSE(w.b.textLatitude->isReadOnly());
+    // The button waits for the end of the request.
+    EXPECT_FALSE(w.b.buttonHome->isEnabled());
+    EXPECT_FALSE(w.b.buttonHome->isChecked());
+    FakeLocation::failure.reset();
     WinSunTimes_Controller::setLocationServiceMaker(nullptr);
 }
 
