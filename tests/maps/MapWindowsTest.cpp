@@ -271,6 +271,25 @@ TEST(CurrentGraylineWindow, OwnAreasAreEditedAndSaved)
     QFile::remove(ownAreasPath());
 }
 
+TEST(CurrentGraylineWindow, AClickInAnOwnAreaSelectsItsRow)
+{
+    QFile::remove(ownAreasPath());
+    WinCurrentGrayline w;
+    const SunDataList shipped = w.ownDataArray;
+    w.buttonAreasPushed();
+    w.buttonAddPushed();
+    w.tableOwnArray->clearSelection();
+    ASSERT_FALSE(w.buttonDelete->isEnabled());
+    // A click on one cell of the added row, as an operator picks a row to delete.
+    const QRect cell = w.tableOwnArray->visualRect(w.tableOwnArray->model()->index(int(shipped.size()), 1));
+    QTest::mouseClick(w.tableOwnArray->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(w.buttonDelete->isEnabled());
+    w.buttonDeletePushed();
+    EXPECT_EQ(w.ownDataArray, shipped);
+    w.winConfig->reject();
+    QFile::remove(ownAreasPath());
+}
+
 namespace {
 struct FakeLocation : platform::LocationService {
     static inline int started = 0, stopped = 0;
