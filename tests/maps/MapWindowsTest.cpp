@@ -207,6 +207,35 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     EXPECT_LT(w.height(), 900);
 }
 
+TEST(GraylineWindow, LabelsComeBackAfterANarrowSpellAndOnlyTheMainButtonPicks)
+{
+    test::MapLogbook logbook(QStringLiteral("DL1ABC"), QStringLiteral("JO62QM"));
+    ASSERT_TRUE(logbook.ok);
+    GrayLine_Controller w;
+    w.resize(480, 385);
+    w.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+    platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
+    ASSERT_EQ(w.labelLocator->text(), "FN20");
+    // Narrower than 425 points: no texts; wide again (the same map image): the texts are back.
+    w.resize(400, 330);
+    ASSERT_TRUE(test::waitUntil([&] { return w.width() == 400; }));
+    EXPECT_TRUE(w.labelLocator->text().isEmpty());
+    EXPECT_TRUE(w.labelDistance->text().isEmpty());
+    w.resize(480, 385);
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelLocator->text() == "FN20"; }));
+    EXPECT_FALSE(w.labelDistance->text().isEmpty());
+
+    // A right-button press leaves the destination; a left one picks the square.
+    const QPoint sydney = w.viewGeometry().project(-33.5, 151.0).toPoint();  // the middle of QF56
+    QWidget *map = w.childAt(sydney);  // the map lies at the window's top left
+    ASSERT_NE(map, nullptr);
+    QTest::mouseClick(map, Qt::RightButton, {}, sydney);
+    EXPECT_EQ(w.destinationLocator, "FN20");
+    QTest::mouseClick(map, Qt::LeftButton, {}, sydney);
+    EXPECT_EQ(w.destinationLocator.left(4), "QF56");
+}
+
 TEST(GraylineImages, ReprojectedIntoTheReferenceGeometry)
 {
     // An equirectangular image: west half black, east half white.
