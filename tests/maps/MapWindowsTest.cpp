@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <QBuffer>
 #include <QComboBox>
@@ -253,6 +254,35 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     EXPECT_LT(w.height(), 900);
 }
 
+TEST(GraylineWindow, LabelsComeBackAfterANarrowSpellAndOnlyTheMainButtonPicks)
+{
+    test::MapLogbook logbook(QStringLiteral("DL1ABC"), QStringLiteral("JO62QM"));
+    ASSERT_TRUE(logbook.ok);
+    GrayLine_Controller w;
+    w.resize(480, 385);
+    w.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+    platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
+    ASSERT_EQ(w.labelLocator->text(), "FN20");
+    // Narrower than 425 points: no texts; wide again (the same map image): the texts are back.
+    w.resize(400, 330);
+    ASSERT_TRUE(test::waitUntil([&] { return w.width() == 400; }));
+    EXPECT_TRUE(w.labelLocator->text().isEmpty());
+    EXPECT_TRUE(w.labelDistance->text().isEmpty());
+    w.resize(480, 385);
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelLocator->text() == "FN20"; }));
+    EXPECT_FALSE(w.labelDistance->text().isEmpty());
+
+    // A right-button press leaves the destination; a left one picks the square.
+    const QPoint sydney = w.viewGeometry().project(-33.5, 151.0).toPoint();  // the middle of QF56
+    QWidget *map = w.childAt(sydney);  // the map lies at the window's top left
+    ASSERT_NE(map, nullptr);
+    QTest::mouseClick(map, Qt::RightButton, {}, sydney);
+    EXPECT_EQ(w.destinationLocator, "FN20");
+    QTest::mouseClick(map, Qt::LeftButton, {}, sydney);
+    EXPECT_EQ(w.destinationLocator.left(4), "QF56");
+}
+
 TEST(GraylineImages, ReprojectedIntoTheReferenceGeometry)
 {
     // An equirectangular image: west half black, east half white.
@@ -317,13 +347,38 @@ TEST(CurrentGraylineWindow, OwnAreasAreEditedAndSaved)
     QFile::remove(ownAreasPath());
 }
 
+TEST(CurrentGraylineWindow, AClickInAnOwnAreaSelectsItsRow)
+{
+    QFile::remove(ownAreasPath());
+    WinCurrentGrayline w;
+    const SunDataList shipped = w.ownDataArray;
+    w.buttonAreasPushed();
+    w.buttonAddPushed();
+    w.tableOwnArray->clearSelection();
+    ASSERT_FALSE(w.buttonDelete->isEnabled());
+    // A click on one cell of the added row, as an operator picks a row to delete.
+    const QRect cell = w.tableOwnArray->visualRect(w.tableOwnArray->model()->index(int(shipped.size()), 1));
+    QTest::mouseClick(w.tableOwnArray->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(w.buttonDelete->isEnabled());
+    w.buttonDeletePushed();
+    EXPECT_EQ(w.ownDataArray, shipped);
+    w.winConfig->reject();
+    QFile::remove(ownAreasPath());
+}
+
 namespace {
 struct FakeLocation : platform::LocationService {
     static inline int started = 0, stopped = 0;
+    static inline std::optional<Failure> failure;
     void start() override
     {
         ++started;
-        QTimer::singleShot(10, this, [this] { emit locationUpdated({52.5, 13.4, 35}); });
+        QTimer::singleShot(10, this, [this] {
+            if (failure)
+                emit failed(*failure, QString());
+            else
+                emit locationUpdated({52.5, 13.4, 35});
+        });
     }
     void stop() override { ++stopped; }
 };
@@ -379,6 +434,55 @@ TEST(SunTimesWindow, PointsTimesDistanceAndLocation)
     w2.close();
     EXPECT_GT(FakeLocation::stopped, stops);
     EXPECT_FALSE(w2.a.textPrefix->isReadOnly());
+    WinSunTimes_Controller::setLocationServiceMaker(nullptr);
+}
+
+TEST(SunTimesWindow, DegreesAndMinutesTakeTheirSignFromTheTypedDegrees)
+{
+    WinSunTimes_Controller w;
+    struct Case {
+        double before;
+        const char *deg, *min;
+        double want;
+    } cases[] = {
+        {-12.5, "-12", "30", -12.5},
+        {-12.5, "12", "30", 12.5},  // north again, not back to the south
+        {12.5, "-12", "30", -12.5},
+        {-0.5, "-0", "45", -0.75},
+        {-0.5, "0", "45", -0.75},  // a plain 0 stays on its side
+        {0.5, "0", "45", 0.75},
+    };
+    for (const Case &c : cases) {
+        w.a.textLatitude->setText(QString::number(c.before));
+        w.a.textLongitude->setText("13.4");
+        w.decimalEdited(w.a);
+        w.a.textLatDeg->setText(c.deg);
+        w.a.textLatMin->setText(c.min);
+        w.degreesEdited(w.a, true);
+        EXPECT_DOUBLE_EQ(w.a.textLatitude->text().toDouble(), c.want) << c.before << " " << c.deg << " " << c.min;
+    }
+    // Filled from a position just south of the equator, the degrees keep the sign.
+    w.a.textLatitude->setText("-0.5");
+    w.decimalEdited(w.a);
+    EXPECT_EQ(w.a.textLatDeg->text(), "-0");
+    EXPECT_EQ(w.a.textLatMin->text(), "30.0");
+}
+
+TEST(SunTimesWindow, AFailedPositionRequestGivesTheFieldsBackAtOnce)
+{
+    WinSunTimes_Controller::setLocationServiceMaker([] { return std::make_unique<FakeLocation>(); });
+    FakeLocation::failure = platform::LocationService::Failure::NoPosition;
+    WinSunTimes_Controller w;
+    w.buttonGetLocationPushed(w.b);
+    EXPECT_TRUE(w.b.textLocator->isReadOnly());
+    ASSERT_TRUE(test::waitUntil([&] { return !w.b.labelLocationError->text().isEmpty(); }));
+    EXPECT_EQ(w.b.labelLocationError->text(), "Can't get position");
+    EXPECT_FALSE(w.b.textLocator->isReadOnly());
+    EXPECT_FALSE(w.b.textLatitude->isReadOnly());
+    // The button waits for the end of the request.
+    EXPECT_FALSE(w.b.buttonHome->isEnabled());
+    EXPECT_FALSE(w.b.buttonHome->isChecked());
+    FakeLocation::failure.reset();
     WinSunTimes_Controller::setLocationServiceMaker(nullptr);
 }
 

@@ -99,7 +99,12 @@ protected:
             p.drawEllipse(d, 7, 7);
         }
     }
-    void mousePressEvent(QMouseEvent *event) override { m_owner->mapClickedAt(event->position()); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // The main button picks a place; the others are for menus.
+        if (event->button() == Qt::LeftButton)
+            m_owner->mapClickedAt(event->position());
+    }
 
 private:
     GrayLine_Controller *m_owner;
@@ -327,7 +332,11 @@ void GrayLine_Controller::resizeEvent(QResizeEvent *event)
         m_aspectTimer = new QTimer(this);
         m_aspectTimer->setSingleShot(true);
         m_aspectTimer->setInterval(250);  // the end of a live resize: no further size for a moment
-        connect(m_aspectTimer, &QTimer::timeout, this, &GrayLine_Controller::keepMapAspect);
+        connect(m_aspectTimer, &QTimer::timeout, this, [this] {
+            keepMapAspect();
+            // Labels cleared while the window was narrow come back once it is wide again.
+            drawPathToLocator(destinationLocator);
+        });
     }
     m_aspectTimer->start();
     if (width() <= kGraylineLabelMinWidth) {

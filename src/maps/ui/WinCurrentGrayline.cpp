@@ -86,6 +86,8 @@ WinCurrentGrayline::WinCurrentGrayline(QWidget *parent) : QWidget(parent, Qt::Wi
     tableOwnArray = new QTableWidget(0, 3, winConfig);
     tableOwnArray->setHorizontalHeaderLabels({tr("Prefix"), tr("Area"), tr("Locator")});
     tableOwnArray->horizontalHeader()->setStretchLastSection(true);
+    // A click picks the whole area, so Delete and Add see it as a row.
+    tableOwnArray->setSelectionBehavior(QAbstractItemView::SelectRows);
     sheet->addWidget(tableOwnArray, 1);
     auto *buttons = new QHBoxLayout();
     auto *buttonAdd = new QPushButton(tr("Add"), winConfig);

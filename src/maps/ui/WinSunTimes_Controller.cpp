@@ -182,6 +182,9 @@ QWidget *WinSunTimes_Controller::buildPoint(Point &p, const QString &title)
                                                         : tr("Can't get position"),
                           true);
                 pp->buttonHome->setChecked(false);
+                // The fields are the operator's again at once; the button
+                // stays off until the request's five seconds are over.
+                setPointEditable(*pp, true);
             });
     connect(p.location, &platform::LocationRequest::runningChanged, this, [this, pp](bool running) {
         setPointEditable(*pp, !running);
@@ -204,8 +207,13 @@ void WinSunTimes_Controller::fillPosition(Point &p, double lat, double lon)
     QLocale l;
     p.textLatitude->setText(l.toString(lat, 'f', 4));
     p.textLongitude->setText(l.toString(lon, 'f', 4));
-    p.textLatDeg->setText(QString::number(int(std::trunc(lat))));
-    p.textLongDeg->setText(QString::number(int(std::trunc(lon))));
+    // Whole degrees keep the coordinate's sign, also "-0" for 0°30' S.
+    auto degrees = [](double v) {
+        const int whole = int(std::trunc(v));
+        return whole == 0 && v < 0 ? QStringLiteral("-0") : QString::number(whole);
+    };
+    p.textLatDeg->setText(degrees(lat));
+    p.textLongDeg->setText(degrees(lon));
     p.textLatMin->setText(l.toString((std::abs(lat) - std::floor(std::abs(lat))) * 60, 'f', 1));
     p.textLongMin->setText(l.toString((std::abs(lon) - std::floor(std::abs(lon))) * 60, 'f', 1));
 }
@@ -273,11 +281,14 @@ void WinSunTimes_Controller::decimalEdited(Point &p)
 void WinSunTimes_Controller::degreesEdited(Point &p, bool latitude)
 {
     QLineEdit *decimal = latitude ? p.textLatitude : p.textLongitude;
-    const auto deg = typedNumber((latitude ? p.textLatDeg : p.textLongDeg)->text());
+    const QString degText = (latitude ? p.textLatDeg : p.textLongDeg)->text().trimmed();
+    const auto deg = typedNumber(degText);
     const auto min = typedNumber((latitude ? p.textLatMin : p.textLongMin)->text());
     if (deg && min && *min >= 0 && *min < 60) {
+        // The typed degrees give the sign; a plain 0 keeps the side the
+        // position was on, so 0° 45' stays south of the equator.
         const auto before = typedNumber(decimal->text());
-        const bool negative = *deg < 0 || (before && *before < 0);
+        const bool negative = degText.startsWith(QLatin1Char('-')) || (*deg == 0 && before && *before < 0);
         const double value = std::abs(std::trunc(*deg)) + *min / 60.0;
         decimal->setText(QLocale().toString(negative ? -value : value, 'f', 4));
         decimalEdited(p);
