@@ -1160,6 +1160,36 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }
 
+TEST_F(LogMenuWindow, DoubleClickedAnswerLinesOpenWhatTheyName)
+{
+    w->segXmlSource->setCurrentIndex(0);  // HamQTH
+    const services::CallbookRows answer = {
+        {"call", "W1AW"},        {"picture", "https://pics.example/w1aw.jpg"}, {"qslpic", "https://pics.example/q.png"},
+        {"web", "https://w1aw.example"}, {"email", "op@w1aw.example"},         {"lat", "41.7147"},
+        {"lon", "-72.7272"},     {"image", "javascript:alert(1)"},              {"Club Log:", "W1AW"},
+    };
+    w->runNewQrzXmlDataAvailable(answer);
+    QStringList opened;
+    w->openUrl = [&](const QString &u) { opened << u; };
+    const struct {
+        int row;
+        const char *opens;  // empty: nothing opens
+    } cases[] = {
+        {1, "https://pics.example/w1aw.jpg"},
+        {2, "https://pics.example/q.png"},
+        {3, "https://w1aw.example"},
+        {4, "mailto:op@w1aw.example"},
+        {5, "geo:41.71470,-72.72720"},
+        {6, "geo:41.71470,-72.72720"},
+        {7, ""},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        w->doubleClickInQrzTable(c.row);
+        EXPECT_EQ(opened, c.opens[0] ? QStringList{QString::fromLatin1(c.opens)} : QStringList()) << c.row;
+    }
+}
+
 TEST_F(LogMenuWindow, ClubLogSearchOfAnAnswerLineOpensItsPopover)
 {
     services::ClublogSearchResult r20;
@@ -1276,9 +1306,10 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
         EXPECT_TRUE(questions.last().startsWith("alert tqsl Error")) << questions.last().toStdString();
         EXPECT_EQ(letter("AA1AA"), "W");
     }
-    // Selected QSOs: W becomes S, X and S stay.
+    // Selected QSOs: W becomes S, X and S stay; the focus goes back to the call field.
     qputenv("FAKE_TQSL_EXIT", "0");
     questions.clear();
+    w->textName->setFocus();
     select({rowOf("AA1AA"), rowOf("BB1BB"), rowOf("CC1CC")});
     mw->menuAction("menuQslLotwOut")->trigger();
     mw->validateMenus();
@@ -1287,6 +1318,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     EXPECT_EQ(letter("AA1AA"), "S");
     EXPECT_EQ(letter("BB1BB"), "X");
+    EXPECT_EQ(mw->focusWidget(), w->textCallsign);
     mw->validateMenus();
     EXPECT_TRUE(mw->menuAction("menuQslLotwOut")->isEnabled());
     qunsetenv("FAKE_TQSL_EXIT");
