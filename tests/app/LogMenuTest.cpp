@@ -1160,6 +1160,40 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }
 
+TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
+{
+    QStringList asked;
+    w->callbookLookup = [&](const QString &call, int service, const QDateTime &date, bool withClubLog) {
+        asked << QStringLiteral("%1 %2 %3 %4").arg(call).arg(service).arg(date.isValid() ? "dated" : "undated").arg(withClubLog);
+    };
+    w->textCallsign->clear();
+    const int bb = rowOf("BB1BB");
+    const struct {
+        QList<int> rows;
+        QStringList opening;  // the panel is shown
+        QStringList service;  // another callbook service is chosen
+    } cases[] = {
+        {{bb}, {"BB1BB 0 dated 1"}, {"BB1BB 2 undated 1"}},  // asked again although asked before
+        {{bb, rowOf("AA1AA")}, {}, {"AA1AA 2 undated 1"}},    // the row selected last
+        {{}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        w->disQrz_1->setChecked(true);
+        w->segXmlSource->setCurrentIndex(0);
+        select(c.rows);
+        if (!c.rows.isEmpty())
+            w->tableLog->selectionModel()->setCurrentIndex(w->tableModel()->index(c.rows.last(), 0),
+                                                          QItemSelectionModel::NoUpdate);
+        asked.clear();
+        w->disQrz_1->setChecked(false);
+        EXPECT_EQ(asked, c.opening) << c.rows.size();
+        asked.clear();
+        w->segXmlSource->setCurrentIndex(2);
+        emit w->segXmlSource->activated(2);
+        EXPECT_EQ(asked, c.service) << c.rows.size();
+    }
+}
+
 TEST_F(LogMenuWindow, DoubleClickedAnswerLinesOpenWhatTheyName)
 {
     w->segXmlSource->setCurrentIndex(0);  // HamQTH
