@@ -1192,6 +1192,11 @@ TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
         emit w->segXmlSource->activated(2);
         EXPECT_EQ(asked, c.service) << c.rows.size();
     }
+    // The Window menu's callbook item asks too, also while the panel's switch is already on.
+    select({bb});
+    asked.clear();
+    w->menuWindowHamQth();
+    EXPECT_EQ(asked, QStringList{"BB1BB 2 dated 1"});
 }
 
 TEST_F(LogMenuWindow, DoubleClickedAnswerLinesOpenWhatTheyName)

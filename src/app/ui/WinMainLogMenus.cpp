@@ -771,10 +771,12 @@ void WinMain_Controller::menuWindowHamQth()
 {
     if (!m_winQrz)
         return;
-    m_winQrz->show();
-    m_winQrz->raise();
-    if (disQrz_1)
+    // Opening the panel asks for the station, also when its switch was already on.
+    if (disQrz_1 && disQrz_1->isChecked())
         disQrz_1->setChecked(false);
+    else
+        disQrzChanged();
+    m_winQrz->raise();
 }
 
 } // namespace tvk::app
