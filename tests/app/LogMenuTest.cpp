@@ -59,6 +59,7 @@
 #include <QTableView>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QPixmap>
 #include <QTest>
 #include <QApplication>
 #include <QTimer>
@@ -797,7 +798,18 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
     w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
     ASSERT_EQ(w->shownDxcc(), "JA");
     ASSERT_GE(w->headingToCountry(), 0);
+    // A callbook answer with its picture: both go with the entry.
+    w->runNewQrzXmlDataAvailable({{"call", "JA1XYZ"}, {"web", "https://ja1xyz.example"}});
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    w->imageStationImage->setPixmap(picture);
+    QStringList opened;
+    w->openUrl = [&](const QString &u) { opened << u; };
     w->menuLogClearAndResetFields();
+    w->doubleClickInQrzTable(1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->tableQrz->rowCount(), 0);
+    EXPECT_TRUE(w->imageStationImage->pixmap().isNull());
     EXPECT_TRUE(w->textCallsign->text().isEmpty());
     EXPECT_EQ(w->labelDxInfo1->text(), "DXCC Info");
     EXPECT_TRUE(w->labelDxInfo2->text().isEmpty());

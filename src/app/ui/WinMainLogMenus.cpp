@@ -542,8 +542,12 @@ void WinMain_Controller::menuLogClearAndResetFields()
     }
     m_needlePosition = 0;
     imgNeedle->setText(QStringLiteral("0\u00BA"));
+    // The callbook answer and its picture belong to the station just cleared.
+    m_qrzQueryResultArray.clear();
     if (tableQrz)
         tableQrz->setRowCount(0);
+    if (imageStationImage)
+        imageStationImage->clear();
 }
 
 void WinMain_Controller::menuLogbookSetQsoTime()
