@@ -345,7 +345,9 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
     spot.xMode = 3;
     spot.mode = "USB";
     spot.adif = 339;
+    spot.opIsValid = false;  // the station analysis checks the operation again
     NotificationCenter::defaultCenter().post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+    EXPECT_TRUE(w.currentOpsIsValid());
     EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
     EXPECT_EQ(w.comboMode->currentText(), "SSB");
     EXPECT_EQ(w.textRstTx->text(), "59");

@@ -1976,9 +1976,10 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
     }
     comboIota->setEditText(f.iota);
     comboManager->setEditText(f.manager);
+    // The spot's verdict first: the station analysis that follows checks the operation itself.
+    m_currentOpsIsValid = f.opIsValid;
     callForDxInfoChanged(f.callsign, f.adif, std::nullopt);
     callsignEntryFinished(f.callsign);
-    m_currentOpsIsValid = f.opIsValid;
     textCQ->setText(QString::number(m_activeCntry.cq));
     textITU->setText(QString::number(m_activeCntry.itu));
     m_lastQrgForCallInput = spot.qrg;
