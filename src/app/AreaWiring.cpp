@@ -943,7 +943,8 @@ void installQslServices(AppDelegate &d)
             platform::UserDefaults::standard().stringForKey(services::Win_EqslShowImage_Controller::kFolderKey);
         // A sheet, as the card window's own Save says it: not chosen, or chosen and gone since.
         if (folder.isEmpty()) {
-            registry->warning(QObject::tr("Download folder not selected yet:"), QObject::tr("See the Preferences eQSL tab!"));
+            registry->warning(QObject::tr("Download folder not selected yet:"),
+                              QObject::tr("See the Preferences eQSL tab!"));
             return;
         }
         if (!QFileInfo(folder).isDir()) {
