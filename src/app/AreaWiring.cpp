@@ -131,6 +131,7 @@
 #include <QLocale>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QPointer>
 #include <QFileDialog>
@@ -948,10 +949,15 @@ void installQslServices(AppDelegate &d)
             return;
         const QString folder =
             platform::UserDefaults::standard().stringForKey(services::Win_EqslShowImage_Controller::kFolderKey);
-        if (folder.isEmpty() || !QDir(folder).exists()) {
-            QMessageBox::critical(registry->mainWindow(), QStringLiteral("Tavrikon"),
-                                  QObject::tr("Download folder not selected yet:") + QLatin1Char('\n') +
-                                      QObject::tr("See the Preferences eQSL tab!"));
+        // A sheet, as the card window's own Save says it: not chosen, or chosen and gone since.
+        if (folder.isEmpty()) {
+            registry->warning(QObject::tr("Download folder not selected yet:"),
+                              QObject::tr("See the Preferences eQSL tab!"));
+            return;
+        }
+        if (!QFileInfo(folder).isDir()) {
+            registry->warning(QObject::tr("Can't save eQSL image:"),
+                              QObject::tr("The folder %1 is no longer there.").arg(folder));
             return;
         }
         for (const QPointer<QWidget> &w : registry->winEqslImagesCtrlerArray())

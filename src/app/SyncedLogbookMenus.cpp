@@ -16,6 +16,7 @@
 #include "app/AppDelegate.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
+#include "audio/ui/Win_Media_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/LogbookServices.h"
@@ -164,55 +165,87 @@ bool syncedAlert(QWidget *parent, QMessageBox::Icon icon, const QString &title, 
     return box.clickedButton() == added.value(0);
 }
 
-// The logging window's table shows the synced logbook as it now is: it
-// follows its own writes and other computers' changes, not these.
-void reloadLogTable(AppDelegate &d)
+// The whole-file transfers into and out of the synced logbook run here, one at a time.
+platform::SerialQueue &syncedTransferQueue()
 {
-    if (MainWindow *m = d.mainWindow(); m && m->controller())
-        m->controller()->reloadLogTable();
+    static platform::SerialQueue queue(QStringLiteral("synced-transfer"));
+    return queue;
+}
+
+bool syncedQuestion(QWidget *parent, const QString &title, const QString &text,
+                    const QStringList &buttons = {QObject::tr("Okay")})
+{
+    if (const auto &ask = syncedMenuDialogs().ask)
+        return ask(title, text, buttons);
+    return syncedAlert(parent, QMessageBox::Information, title, text, buttons);
+}
+
+// Back on the main thread once the QSOs are in: the count, then the two questions.
+void finishSyncedImport(const std::shared_ptr<logbook::MyCoreData> &store, const QString &path,
+                        const QPointer<AppDelegate> &registry, const logbook::SyncedImportCount &count)
+{
+    const QString title = QObject::tr("Import logbook from file:");
+    const QPointer<QWidget> parent(registry ? registry->mainWindow() : nullptr);
+    if (!count.ok) {
+        syncedQuestion(parent, title, QObject::tr("Import failed, see Console!"));
+        return;
+    }
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    nc.post(notif::LogDataChanged);
+    nc.post(notif::LogWinMainChanged);  // the logging window reads its table again
+    syncedQuestion(parent, title,
+                   QObject::tr("%1 QSO(s) imported, %2 skipped because they are already in the synced logbook.")
+                       .arg(count.imported)
+                       .arg(count.skipped));
+    if (syncedQuestion(parent, title, QObject::tr("Do you want to import all the logbook preferences?"),
+                       {QObject::tr("Yes"), QObject::tr("No")})) {
+        logbook::LogModel synced;
+        logbook::importPrefsFromLogbookFile(*store, synced, path);
+    }
+    if (!syncedQuestion(parent, title, QObject::tr("Do you want to import all the multimedia data?"),
+                        {QObject::tr("Yes"), QObject::tr("No")}))
+        return;
+    syncedTransferQueue().async([store, path, registry, title] {
+        const bool ok = logbook::importMultiMediaFromLogbookFile(*store, path);
+        platform::runOnMain([ok, registry, title] {
+            MainWindow *main = registry ? registry->mainWindow() : nullptr;
+            if (!ok) {
+                syncedQuestion(main, title, QObject::tr("Import failed, see Console!"));
+                return;
+            }
+            // An open multimedia window shows the files just taken over.
+            if (auto *media = main && main->controller() ? main->controller()->winMedia() : nullptr)
+                media->update();
+        });
+    });
 }
 
 void importIntoSyncedLogbook(AppDelegate &d)
 {
     QWidget *parent = d.mainWindow();
-    const QString path = common::askOpenFileName(parent, QObject::tr("Select a log file"), QString(),
-                                                      QObject::tr("Logbook (*.tavl)"));
+    const auto &choose = syncedMenuDialogs().chooseFile;
+    const QString path = choose ? choose(parent)
+                                : common::askOpenFileName(parent, QObject::tr("Select a log file"), QString(),
+                                                          QObject::tr("Logbook (*.tavl)"));
     auto store = installedSyncedStore();
     if (path.isEmpty() || !store)
         return;
     if (QString refusal; !logbook::LogbookFile::checkIfLogFile(path, &refusal)) {
-        syncedAlert(parent, QMessageBox::Information, QObject::tr("Not a Tavrik file!"),
-                    refusal.isEmpty() ? path : path + QStringLiteral("\n\n") + refusal);
+        syncedQuestion(parent, QObject::tr("Not a Tavrik file!"),
+                       refusal.isEmpty() ? path : path + QStringLiteral("\n\n") + refusal);
         return;
     }
     const QString title = QObject::tr("Import logbook from file:");
     const qint64 n = logbook::LogbookFile::numberOfQsInLogbook(path);
-    if (!syncedAlert(parent, QMessageBox::Information, title,
-                     QObject::tr("Do you really want to import %1 QSO(s)?").arg(n),
-                     {QObject::tr("Yes"), QObject::tr("Cancel")}))
+    if (!syncedQuestion(parent, title, QObject::tr("Do you really want to import %1 QSO(s)?").arg(n),
+                        {QObject::tr("Yes"), QObject::tr("Cancel")}))
         return;
-    const logbook::SyncedImportCount count = logbook::importQsosFromLogbookFile(*store, path);
-    if (!count.ok) {
-        syncedAlert(parent, QMessageBox::Information, title, QObject::tr("Import failed, see Console!"));
-        return;
-    }
-    platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
-    reloadLogTable(d);
-    syncedAlert(parent, QMessageBox::Information, title,
-                QObject::tr("%1 QSO(s) imported, %2 skipped because they are already in the synced logbook.")
-                    .arg(count.imported)
-                    .arg(count.skipped));
-    if (syncedAlert(parent, QMessageBox::Information, title,
-                    QObject::tr("Do you want to import all the logbook preferences?"),
-                    {QObject::tr("Yes"), QObject::tr("No")})) {
-        logbook::LogModel synced;
-        logbook::importPrefsFromLogbookFile(*store, synced, path);
-    }
-    if (syncedAlert(parent, QMessageBox::Information, title,
-                    QObject::tr("Do you want to import all the multimedia data?"),
-                    {QObject::tr("Yes"), QObject::tr("No")})
-        && !logbook::importMultiMediaFromLogbookFile(*store, path))
-        syncedAlert(parent, QMessageBox::Information, title, QObject::tr("Import failed, see Console!"));
+    // Reading the whole file and writing the store: off the main thread.
+    const QPointer<AppDelegate> registry(&d);
+    syncedTransferQueue().async([store, path, registry] {
+        const logbook::SyncedImportCount count = logbook::importQsosFromLogbookFile(*store, path);
+        platform::runOnMain([store, path, registry, count] { finishSyncedImport(store, path, registry, count); });
+    });
 }
 
 void exportSyncedLogbookToFile(AppDelegate &d)
@@ -229,8 +262,7 @@ void exportSyncedLogbookToFile(AppDelegate &d)
     const QString target = dialog.selectedFiles().constFirst();
     const QPointer<QWidget> window(parent);
     // The export reads the whole store and writes a file: off the main thread.
-    static platform::SerialQueue queue(QStringLiteral("synced-export"));
-    queue.async([store, target, window] {
+    syncedTransferQueue().async([store, target, window] {
         logbook::LogModel synced;
         const logbook::SyncedExportResult r = logbook::exportSyncedLogbook(*store, synced, target);
         platform::runOnMain([r, window] {
@@ -244,6 +276,12 @@ void exportSyncedLogbookToFile(AppDelegate &d)
 }
 
 } // namespace
+
+SyncedMenuDialogs &syncedMenuDialogs()
+{
+    static SyncedMenuDialogs dialogs;
+    return dialogs;
+}
 
 void startSyncedJournal()
 {
@@ -295,18 +333,15 @@ void installSyncedLogbookMenus(AppDelegate &d)
     d.registerAction(QStringLiteral("menuLogbookSyncImport"), [&d](quint64) { importIntoSyncedLogbook(d); });
     d.registerAction(QStringLiteral("menuLogbookSyncExport"), [&d](quint64) { exportSyncedLogbookToFile(d); });
     d.registerAction(QStringLiteral("menuLogbookSyncDeleteAll"), [&d](quint64) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"),
-                        QObject::tr("This logbook will be purged completely, all data are going lost!"),
-                        QMessageBox::NoButton, d.mainWindow());
-        box.setInformativeText(QObject::tr("Do you really want to delete all data from this logbook?"));
-        QPushButton *yes = box.addButton(QObject::tr("Yes"), QMessageBox::AcceptRole);
-        box.addButton(QObject::tr("Cancel"), QMessageBox::RejectRole);
-        box.exec();
-        if (box.clickedButton() != yes)
+        if (!syncedQuestion(d.mainWindow(),
+                            QObject::tr("This logbook will be purged completely, all data are going lost!"),
+                            QObject::tr("Do you really want to delete all data from this logbook?"),
+                            {QObject::tr("Yes"), QObject::tr("Cancel")}))
             return;
         if (auto store = installedSyncedStore(); store && store->purgeAll()) {
-            platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
-            reloadLogTable(d);
+            auto &nc = platform::NotificationCenter::defaultCenter();
+            nc.post(notif::LogDataChanged);
+            nc.post(notif::LogWinMainChanged);  // the logging window reads its table again
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -51,12 +52,15 @@ QStringList TqslRunner::arguments(const QString &uploadFile, const QString &loca
 
 QString TqslRunner::reasonFromOutput(const QString &standardError)
 {
-    // Its version and its final status line repeat what the status already says.
+    // Its version and its final status line repeat what the status already says;
+    // the toolkit's own diagnostics ("(tqsl:123): Gtk-WARNING **: ...") say nothing of the upload.
+    static const QRegularExpression toolkitNoise(
+        QStringLiteral(R"(^\([^()\s]+:\d+\): [\w-]+-(WARNING|CRITICAL|DEBUG|INFO|MESSAGE) \*\*)"));
     QStringList lines;
     for (const QString &raw : standardError.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("TQSL Version")) ||
-            line.startsWith(QLatin1String("Final Status")))
+            line.startsWith(QLatin1String("Final Status")) || toolkitNoise.match(line).hasMatch())
             continue;
         lines.append(line);
     }

@@ -60,6 +60,7 @@
 #include <QTableView>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QPixmap>
 #include <QTest>
 #include <QApplication>
 #include <QTimer>
@@ -798,7 +799,18 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
     w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
     ASSERT_EQ(w->shownDxcc(), "JA");
     ASSERT_GE(w->headingToCountry(), 0);
+    // A callbook answer with its picture: both go with the entry.
+    w->runNewQrzXmlDataAvailable({{"call", "JA1XYZ"}, {"web", "https://ja1xyz.example"}});
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    w->imageStationImage->setPixmap(picture);
+    QStringList opened;
+    w->openUrl = [&](const QString &u) { opened << u; };
     w->menuLogClearAndResetFields();
+    w->doubleClickInQrzTable(1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(w->tableQrz->rowCount(), 0);
+    EXPECT_TRUE(w->imageStationImage->pixmap().isNull());
     EXPECT_TRUE(w->textCallsign->text().isEmpty());
     EXPECT_EQ(w->labelDxInfo1->text(), "DXCC Info");
     EXPECT_TRUE(w->labelDxInfo2->text().isEmpty());
@@ -1161,6 +1173,75 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }
 
+TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
+{
+    QStringList asked;
+    w->callbookLookup = [&](const QString &call, int service, const QDateTime &date, bool withClubLog) {
+        asked << QStringLiteral("%1 %2 %3 %4").arg(call).arg(service).arg(date.isValid() ? "dated" : "undated").arg(withClubLog);
+    };
+    w->textCallsign->clear();
+    const int bb = rowOf("BB1BB");
+    const struct {
+        QList<int> rows;
+        QStringList opening;  // the panel is shown
+        QStringList service;  // another callbook service is chosen
+    } cases[] = {
+        {{bb}, {"BB1BB 0 dated 1"}, {"BB1BB 2 undated 1"}},  // asked again although asked before
+        {{bb, rowOf("AA1AA")}, {}, {"AA1AA 2 undated 1"}},    // the row selected last
+        {{}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        w->disQrz_1->setChecked(true);
+        w->segXmlSource->setCurrentIndex(0);
+        select(c.rows);
+        if (!c.rows.isEmpty())
+            w->tableLog->selectionModel()->setCurrentIndex(w->tableModel()->index(c.rows.last(), 0),
+                                                          QItemSelectionModel::NoUpdate);
+        asked.clear();
+        w->disQrz_1->setChecked(false);
+        EXPECT_EQ(asked, c.opening) << c.rows.size();
+        asked.clear();
+        w->segXmlSource->setCurrentIndex(2);
+        emit w->segXmlSource->activated(2);
+        EXPECT_EQ(asked, c.service) << c.rows.size();
+    }
+    // The Window menu's callbook item asks too, also while the panel's switch is already on.
+    select({bb});
+    asked.clear();
+    w->menuWindowHamQth();
+    EXPECT_EQ(asked, QStringList{"BB1BB 2 dated 1"});
+}
+
+TEST_F(LogMenuWindow, DoubleClickedAnswerLinesOpenWhatTheyName)
+{
+    w->segXmlSource->setCurrentIndex(0);  // HamQTH
+    const services::CallbookRows answer = {
+        {"call", "W1AW"},        {"picture", "https://pics.example/w1aw.jpg"}, {"qslpic", "https://pics.example/q.png"},
+        {"web", "https://w1aw.example"}, {"email", "op@w1aw.example"},         {"lat", "41.7147"},
+        {"lon", "-72.7272"},     {"image", "javascript:alert(1)"},              {"Club Log:", "W1AW"},
+    };
+    w->runNewQrzXmlDataAvailable(answer);
+    QStringList opened;
+    w->openUrl = [&](const QString &u) { opened << u; };
+    const struct {
+        int row;
+        const char *opens;  // empty: nothing opens
+    } cases[] = {
+        {1, "https://pics.example/w1aw.jpg"},
+        {2, "https://pics.example/q.png"},
+        {3, "https://w1aw.example"},
+        {4, "mailto:op@w1aw.example"},
+        {5, "geo:41.71470,-72.72720"},
+        {6, "geo:41.71470,-72.72720"},
+        {7, ""},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        w->doubleClickInQrzTable(c.row);
+        EXPECT_EQ(opened, c.opens[0] ? QStringList{QString::fromLatin1(c.opens)} : QStringList()) << c.row;
+    }
+}
+
 TEST_F(LogMenuWindow, ClubLogSearchOfAnAnswerLineOpensItsPopover)
 {
     services::ClublogSearchResult r20;
@@ -1277,9 +1358,10 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
         EXPECT_TRUE(questions.last().startsWith("alert tqsl Error")) << questions.last().toStdString();
         EXPECT_EQ(letter("AA1AA"), "W");
     }
-    // Selected QSOs: W becomes S, X and S stay.
+    // Selected QSOs: W becomes S, X and S stay; the focus goes back to the call field.
     qputenv("FAKE_TQSL_EXIT", "0");
     questions.clear();
+    w->textName->setFocus();
     select({rowOf("AA1AA"), rowOf("BB1BB"), rowOf("CC1CC")});
     mw->menuAction("menuQslLotwOut")->trigger();
     mw->validateMenus();
@@ -1288,6 +1370,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     EXPECT_EQ(letter("AA1AA"), "S");
     EXPECT_EQ(letter("BB1BB"), "X");
+    EXPECT_EQ(mw->focusWidget(), w->textCallsign);
     mw->validateMenus();
     EXPECT_TRUE(mw->menuAction("menuQslLotwOut")->isEnabled());
     qunsetenv("FAKE_TQSL_EXIT");

@@ -349,7 +349,9 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
     spot.xMode = 3;
     spot.mode = "USB";
     spot.adif = 339;
+    spot.opIsValid = false;  // the station analysis checks the operation again
     NotificationCenter::defaultCenter().post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+    EXPECT_TRUE(w.currentOpsIsValid());
     EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
     EXPECT_EQ(w.comboMode->currentText(), "SSB");
     EXPECT_EQ(w.textRstTx->text(), "59");
@@ -600,6 +602,47 @@ protected:
     }
     std::shared_ptr<logbook::MyCoreData> store;
 };
+
+// A logbook file taken into the synced logbook: read and stored off the main
+// thread; the count and the two questions follow, the second also after a No.
+TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
+{
+    WinMain_Controller &w = launch();
+    app::installSyncedLogbookMenus(*delegate);
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    const QString source = dir.filePath("source.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(source);
+        const QDateTime t(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+        for (logbook::QsoClass q : {test::loggedQso("JA1XYZ", t), test::loggedQso("W1AW", t.addSecs(60))})
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    QStringList asked;
+    auto &dialogs = app::syncedMenuDialogs();
+    dialogs.chooseFile = [&](QWidget *) { return source; };
+    dialogs.ask = [&](const QString &, const QString &text, const QStringList &) {
+        asked << text;
+        return !text.contains("preferences");
+    };
+    delegate->performMenuAction("menuLogbookSyncImport", 0);
+    // Only the question is answered here: the file is read elsewhere.
+    EXPECT_EQ(asked, QStringList{"Do you really want to import 2 QSO(s)?"});
+    ASSERT_TRUE(test::waitUntil([&] { return asked.size() >= 4; }));
+    EXPECT_EQ(asked.value(1), "2 QSO(s) imported, 0 skipped because they are already in the synced logbook.");
+    EXPECT_EQ(asked.value(2), "Do you want to import all the logbook preferences?");
+    EXPECT_EQ(asked.value(3), "Do you want to import all the multimedia data?");
+    EXPECT_EQ(store->numberOfQsForPredicate(), 2);
+    // The logging window shows them; emptying the synced logbook empties its table.
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 2; }));
+    delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
+    EXPECT_EQ(asked.last(), "Do you really want to delete all data from this logbook?");
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 0; }));
+    EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    dialogs = {};
+}
 
 TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart)
 {

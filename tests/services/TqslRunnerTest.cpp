@@ -131,6 +131,10 @@ TEST(TqslReason, OnlyTheLastLinesOfALongOutputAreKept)
         {"TQSL Version 2.6.5\nFinal Status: Success(0)\n", ""},
         {"  one  \r\n\ntwo\n", "one\ntwo"},
         {"1\n2\n3\n4\n5\n6\n7\n8\nFinal Status: x", "3\n4\n5\n6\n7\n8"},
+        // The GUI toolkit's diagnostics are no reason.
+        {"(tqsl:7075): Gtk-WARNING **: 23:26:42.291: Negative content width -4\n"
+         "(tqsl:7075): GLib-GObject-CRITICAL **: g_object_unref: assertion failed\nSigning aborted.\n",
+         "Signing aborted."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TqslRunner::reasonFromOutput(QString::fromUtf8(c.output)), QString::fromUtf8(c.reason)) << c.output;

@@ -279,7 +279,8 @@ void WinMain_Controller::doubleClickInQrzTable(int row)
         open(callbookStationPage(segXmlSource->currentIndex(), value));
         return;
     }
-    if (family == CallbookKey::Web) {
+    // A picture line is a web line too: its address opens.
+    if (family == CallbookKey::Web || family == CallbookKey::Picture) {
         const QUrl url(value, QUrl::StrictMode);
         if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
             open(url.toString());

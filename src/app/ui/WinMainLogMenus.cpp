@@ -551,8 +551,12 @@ void WinMain_Controller::menuLogClearAndResetFields()
     }
     m_needlePosition = 0;
     imgNeedle->setText(QStringLiteral("0\u00BA"));
+    // The callbook answer and its picture belong to the station just cleared.
+    m_qrzQueryResultArray.clear();
     if (tableQrz)
         tableQrz->setRowCount(0);
+    if (imageStationImage)
+        imageStationImage->clear();
 }
 
 void WinMain_Controller::menuLogbookSetQsoTime()
@@ -780,10 +784,12 @@ void WinMain_Controller::menuWindowHamQth()
 {
     if (!m_winQrz)
         return;
-    m_winQrz->show();
-    m_winQrz->raise();
-    if (disQrz_1)
+    // Opening the panel asks for the station, also when its switch was already on.
+    if (disQrz_1 && disQrz_1->isChecked())
         disQrz_1->setChecked(false);
+    else
+        disQrzChanged();
+    m_winQrz->raise();
 }
 
 } // namespace tvk::app

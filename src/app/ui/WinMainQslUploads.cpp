@@ -93,6 +93,7 @@ void WinMain_Controller::menuQslLotwOut()
                            if (network::TcpServer *server = stationServer(m_appDelegate))
                                server->postLotwQslStatusChange(marked);
                            loadLogData();
+                           textCallsign->setFocus();
                            countShownQSOs();
                            warn(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
                        });

@@ -800,7 +800,17 @@ void WinMain_Controller::buildUi()
     connect(segXmlSource, &QComboBox::activated, this, [this](int index) {
         clearWeather();
         defaults().setInteger(QStringLiteral("XML_Source_Index"), index);
-        const QString call = textCallsign->text();
+        QString call = textCallsign->text();
+        // With no call typed, the station of the QSO selected last is asked again.
+        if (call.size() < 3 && tableLog->selectionModel() && tableLog->selectionModel()->hasSelection()) {
+            const QModelIndex current = tableLog->selectionModel()->currentIndex();
+            const QModelIndexList rows = tableLog->selectionModel()->selectedRows();
+            const int row = current.isValid() && tableLog->selectionModel()->isRowSelected(current.row())
+                                ? current.row()
+                                : rows.last().row();
+            if (row >= 0 && row < m_model->rowCount())
+                call = m_model->qsoAt(row).callsign;
+        }
         if (call.size() >= 3) {
             m_lastQuerriedCall.clear();
             if (allowCallQuerry(call))
@@ -1966,9 +1976,10 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
     }
     comboIota->setEditText(f.iota);
     comboManager->setEditText(f.manager);
+    // The spot's verdict first: the station analysis that follows checks the operation itself.
+    m_currentOpsIsValid = f.opIsValid;
     callForDxInfoChanged(f.callsign, f.adif, std::nullopt);
     callsignEntryFinished(f.callsign);
-    m_currentOpsIsValid = f.opIsValid;
     textCQ->setText(QString::number(m_activeCntry.cq));
     textITU->setText(QString::number(m_activeCntry.itu));
     m_lastQrgForCallInput = spot.qrg;
@@ -2570,6 +2581,14 @@ void WinMain_Controller::disQrzChanged()
             m_lastQuerriedCall.clear();
             if (allowCallQuerry(call))
                 lookupCall(call, segXmlSource->currentIndex(), QDateTime(), true);
+        } else if (const QModelIndexList rows =
+                       tableLog->selectionModel() ? tableLog->selectionModel()->selectedRows() : QModelIndexList();
+                   rows.size() == 1 && rows.first().row() < m_model->rowCount()) {
+            // No call typed: the panel shows the station of the one selected QSO, as of its date.
+            const QsoClass q = m_model->qsoAt(rows.first().row());
+            m_lastQuerriedCall.clear();
+            if (allowCallQuerry(q.callsign))
+                lookupCall(q.callsign, segXmlSource->currentIndex(), q.dateTime, true);
         }
     } else {
         m_winQrz->hide();

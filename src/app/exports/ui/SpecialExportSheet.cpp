@@ -98,8 +98,12 @@ void SpecialExportSheet::save(bool adx)
             const QString info = error.isEmpty() ? tr("No Error") : error;
             if (showAlert)
                 showAlert(tr("Error while saving file:"), info);
-            else
-                QMessageBox::critical(parentWidget(), tr("Error while saving file:"), info);
+            else {
+                QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Error while saving file:"),
+                                QMessageBox::Ok, parentWidget());
+                box.setInformativeText(info);
+                box.exec();
+            }
         } else if (reveal) {
             reveal(path);
         } else {
