@@ -781,7 +781,8 @@ TEST_F(SyncedWinMainFixture, ImportAndEmptyingFromTheMenuShowInTheTable)
     });
     answer.start(20);
     delegate->performMenuAction("menuLogbookSyncImport", 0);
-    EXPECT_EQ(answered, 5);  // the panel, the count, the outcome, settings, media
+    // The file is read in a job; its questions follow once the QSOs are in.
+    EXPECT_TRUE(test::waitUntil([&] { return answered == 5; })) << answered;  // the panel, the count, the outcome, settings, media
     EXPECT_EQ(store->numberOfQsForPredicate(), 3);
     EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 3; })) << w.tableModel()->rowCount();
 
