@@ -74,7 +74,7 @@ QByteArray engineCwAscii(const QString &text)
 
 IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObject *parent)
     : CatDriver(number, scheduler, parent), m_profile(&profileFor(model)), m_model(model),
-      m_hooks(&IcomEngineHooks::loggingOnly()), m_icomAddress(m_profile->factoryAddress)
+      m_hooks(&IcomEngineHooks::loggingOnly()), m_icomAddress(m_profile->factoryAddress), m_modeRepeats(scheduler)
 {
     m_trxNumber = number == 2 ? 2 : 1;
     m_sendTimer = makeTimer([this] { sendDataToTrx(); });
@@ -84,6 +84,7 @@ IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObjec
     m_startTimer = makeTimer([this] { startDrain(); });
     m_memoryReadTimer = makeTimer([this] { m_breakPoll = false; });
     m_readAllMemoriesTimer = makeTimer([this] { m_hooks->readAllMemories(); });
+    m_timeUpdateTimer = makeTimer([this] { askForTimeUpdate(); });
     m_autoHoldTimer = makeTimer([this] { resetAutoHold(); });
     m_autoHoldSubTimer = makeTimer([this] { resetAutoHold_Sub(); });
     m_autoRefTimer = makeTimer([this] { setAutoReference_2(); });
@@ -250,6 +251,9 @@ void IcomEngine::initTrx()
     // traffic is through.
     if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC7610)
         m_readAllMemoriesTimer->start(5000, false);
+    // The IC-7610 sets its clock from its time server once the link is up.
+    if (m_model == IcomModel::IC7610)
+        m_timeUpdateTimer->start(15000, false);
 
     m_initDone = false;
     if (m_profile->drainDelayMs > 0) {
@@ -284,6 +288,8 @@ void IcomEngine::stopTimers()
     m_startTimer->stop();
     m_memoryReadTimer->stop();
     m_readAllMemoriesTimer->stop();
+    m_timeUpdateTimer->stop();
+    m_modeRepeats.cancelAll();
     for (const auto *t : {&m_autoHoldTimer, &m_autoHoldSubTimer, &m_autoRefTimer, &m_autoRefSubTimer,
                           &m_inhibitRefTimer, &m_bandChangeTimer, &m_satRefreshTimer})
         (*t)->stop();
@@ -382,6 +388,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             return;
         if (const auto f = engineQrg(p, 1))
             decodeFrequency(cmd, *f, r);
+        else if (cmd == 0x00 && m_model == IcomModel::IC7610)
+            armAutoHold();  // the dial moves even when the report is cut short
         return;
     case 0x01:
     case 0x04:
@@ -611,8 +619,10 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     }
                     r.post = true;
                     const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
+                    // While the wheel tunes, the logbook hears the tuned frequency.
                     if (selected)
-                        r.frequency = *f;
+                        r.frequency = m_model == IcomModel::IC7610 ? m_state.activeFrequency : *f;
+                    m_state.noActiveQrg = false;
                 }
                 return;
             }
@@ -626,20 +636,28 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 cmdrPostTxQrg(*f);
             r.post = m_model != IcomModel::IC705;
             if (m_model == IcomModel::IC7610 && m_state.subIsSelected) {
-                r.frequency = *f;
+                r.frequency = m_state.inactiveFrequency;
                 r.ignore = m_ignoreSub;
             }
+            m_state.noInactiveQrg = false;
             if (isSplitOn())
                 postVfoB(*f);
-        } else if (m_model == IcomModel::IC7610 && n == 2) {
+        } else if (m_model == IcomModel::IC7610 && (sub == 0x00 || sub == 0x01) && (n == 2 || n == 3)) {
             // No frequency: that receiver has none to give.
             (sub == 0x00 ? m_state.activeFrequency : m_state.inactiveFrequency) = 0.0;
+            (sub == 0x00 ? m_state.noActiveQrg : m_state.noInactiveQrg) = true;
             r.post = true;
+            emit frequencyChanged();
         }
         return;
     case 0x26:
-        if ((sub == 0x00 || sub == 0x01) && n >= 5)
+        if ((sub == 0x00 || sub == 0x01) && n >= 5) {
             decodeVfoMode(sub == 0x00, at(2), at(3), at(4), r);
+        } else if (m_model == IcomModel::IC7610 && sub == 0x00 && (n == 2 || n == 3)) {
+            // The main receiver has no mode to tell: its mode, data and filter are unknown.
+            m_state.modeXactive = 255, m_state.dataActive = 0, m_state.filterXactive = 9;
+            emit modeChanged();
+        }
         return;
     case 0x27:
         decodeScope(p);
@@ -674,9 +692,12 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
         if (m_state.subIsSelected) {
             if (!isTuningByWheel(false))
                 m_state.inactiveFrequency = kHz;
+            m_state.noInactiveQrg = false;
             r.ignore = m_ignoreSub;
-        } else if (!isTuningByWheel(true)) {
-            m_state.activeFrequency = kHz;
+        } else {
+            if (!isTuningByWheel(true))
+                m_state.activeFrequency = kHz;
+            m_state.noActiveQrg = false;
         }
         break;
     default:
@@ -1518,7 +1539,9 @@ void IcomEngine::scrollTuning(float steps, bool main)
 
 void IcomEngine::setVfoB(double kHz)
 {
-    if (!(kHz >= 10.0))
+    // The IC-7610 takes any frequency for its sub receiver (0 included); the
+    // others refuse what no band holds.
+    if (!(kHz >= (m_model == IcomModel::IC7610 ? 0.0 : 10.0)))
         return;
     if (const auto bcd = civ::qrgToBCD(kHz, 5))
         queue(engineHex("2501") + *bcd);
@@ -1537,6 +1560,10 @@ void IcomEngine::setMode(const QString &mode, double kHz)
                                                 : modeChoiceFor(mode, kHz, modeSettings());
     if (!c)
         return;
+    if (m_model == IcomModel::IC7610) {
+        sendModeThrice(0, *c);
+        return;
+    }
     if (m_profile->selectedVfoBy25) {
         queue(modeFrame(0, *c));
         return;
@@ -1548,12 +1575,32 @@ void IcomEngine::setMode(const QString &mode, double kHz)
     queue(c->data ? engineHex("1A0601") + char(m_filterToUse) : engineHex("1A060000"));
 }
 
+void IcomEngine::sendModeThrice(quint8 vfo, const IcomModeChoice &c)
+{
+    // The IC-7610 drops a mode command now and then while it is busy: it
+    // goes out at once, from the queue, and from the queue again 0.1 s later.
+    const QByteArray body = modeFrame(vfo, c);
+    sendDirect(body);
+    queue(body);
+    m_modeRepeats.after(100, [this, body] { queue(body); });
+}
+
 void IcomEngine::setModeB(const QString &mode, double kHz)
 {
-    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610For(mode, kHz, modeSettings())
+    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610BFor(mode, kHz, modeSettings())
                                                 : modeChoiceFor(mode, kHz, modeSettings(), true);
     if (c)
         queue(modeFrame(1, *c));
+}
+
+void IcomEngine::setModeForVfo(quint8 vfo, const QString &mode, double kHz)
+{
+    if (m_model != IcomModel::IC7610) {
+        vfo ? setModeB(mode, kHz) : setMode(mode, kHz);
+        return;
+    }
+    if (const auto c = modeChoice7610For(mode, kHz, modeSettings()))
+        sendModeThrice(vfo ? 1 : 0, *c);
 }
 
 void IcomEngine::setMemory(int channel)
@@ -1756,7 +1803,7 @@ void IcomEngine::setTrx7610(const common::OneDxSpotClass &spot, double kHz)
         toSub = m_state.subIsSelected && m_state.dualWatchIsOn;
     }
     if (toSub) {
-        setModeB(mode, kHz);
+        setModeForVfo(1, mode, kHz);
         setVfoB(kHz);
     } else {
         setMode(mode, kHz);

@@ -33,6 +33,8 @@ struct IcomRadioState {
     double activeFrequency = 0.0, inactiveFrequency = 0.0;
     double satMainFrequency = 0.0, satSubFrequency = 0.0;
     double txFrequency = 0.0;
+    // IC-7610: the receiver answered without a frequency (shown as "?").
+    bool noActiveQrg = false, noInactiveQrg = false;
     int modeXactive = 255, filterXactive = 9;
     int modeXinactive = 255, filterXinactive = 9;
     int dataActive = 0, dataInactive = 0;  // data mode (IC-7610: D1..D3)
@@ -160,6 +162,11 @@ public:
     void askModeAndQrg();
     void meterTick();
     void setModeB(const QString &mode, double kHz);
+    // A mode for the selected (0) or the other VFO (1) from the full mode
+    // table; the IC-7610 sends it three times.
+    void setModeForVfo(quint8 vfo, const QString &mode, double kHz);
+    // IC-7610: the radio's clock from its time server (the reply says how it went).
+    void askForTimeUpdate() { queue(QByteArray("\x1A\x08", 2)); }
     // IC-9700 satellite mode: the main band receives the downlink, the sub
     // band transmits the uplink.
     void setSatRxFrequency(double kHz);
@@ -259,6 +266,7 @@ private:
     void ask4Speed();
     IcomModeSettings modeSettings() const;
     QByteArray modeFrame(quint8 vfo, const IcomModeChoice &c) const;
+    void sendModeThrice(quint8 vfo, const IcomModeChoice &c);
     void poll9700();
     void poll705();
     void poll7300();
@@ -322,7 +330,8 @@ private:
         m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_satRefreshTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
-    std::unique_ptr<RigTimer> m_readAllMemoriesTimer;
+    std::unique_ptr<RigTimer> m_readAllMemoriesTimer, m_timeUpdateTimer;
+    DelayedCalls m_modeRepeats;
 };
 
 // Makes the engine for a model name ("IC-9700" …), set up for the radio

@@ -257,6 +257,94 @@ TEST_F(IcomEngineTest, ic7610ModesFollowItsOwnSettings)
     }
 }
 
+// The IC-7610 may drop a mode command while busy: each one leaves three
+// times (at once past the queue, from the queue, and queued again 0.1 s on).
+// Its sub receiver's own short table knows five names.
+TEST_F(IcomEngineTest, ic7610ModeCommandsRepeatAndTheSubReceiverHasItsShortTable)
+{
+    auto e = make("IC-7610");
+    e->setMode(QStringLiteral("CW"), 7010.0);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"26 00 03 00 01"}));
+    clock.advance(99);
+    EXPECT_EQ(e->queuedFrames().size(), 1u);
+    clock.advance(1);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"26 00 03 00 01", "26 00 03 00 01"}));
+
+    struct Case {
+        QVariantMap values;
+        const char *mode;
+        double kHz;
+        const char *frame;  // "" when nothing is sent
+    };
+    const QList<Case> cases = {
+        {{}, "Phone", 5357.0, "26 01 00 00 01"},  // no 60 m rule here
+        {{}, "Phone", 14200.0, "26 01 01 00 01"},
+        {{{"AuxIC7610FilterIdx", 2}}, "CW", 7010.0, "26 01 03 00 03"},
+        {{{"AuxIC7610DataIdx", 1}, {"AuxIC7610PskIdx", 3}}, "Data", 14070.0, "26 01 01 02 01"},
+        {{{"AuxIC7610FskIdx", 1}}, "RTTY", 14080.0, "26 01 08 00 01"},
+        {{}, "USB", 14200.0, ""},
+        {{}, "FM", 29600.0, ""},
+    };
+    for (const Case &c : cases) {
+        setRadio(1, c.values);
+        auto b = make("IC-7610");
+        b->setModeB(QString::fromLatin1(c.mode), c.kHz);
+        EXPECT_EQ(bodies(b->queuedFrames()), c.frame[0] ? QStringList{c.frame} : QStringList{}) << c.mode;
+        for (const QString &k : c.values.keys())
+            prefs().removeObject(k);
+    }
+}
+
+// The sub receiver's frequency has no lower limit on the IC-7610.
+TEST_F(IcomEngineTest, ic7610SubFrequencyHasNoLowerLimit)
+{
+    auto e = make("IC-7610");
+    e->setVfoB(0.0);
+    e->setVfoB(-1.0);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"25 01 00 00 00 00 00"}));
+    auto o = make("IC-9700");
+    o->setVfoB(0.0);
+    EXPECT_TRUE(o->queuedFrames().empty());
+}
+
+TEST_F(IcomEngineTest, ic7610AsksForTheTimeServerFifteenSecondsAfterTheStart)
+{
+    auto e = make("IC-7610");
+    e->initTrx();
+    clock.advance(14990);
+    EXPECT_FALSE(bodies(e->queuedFrames()).contains("1A 08"));
+    clock.advance(10);
+    EXPECT_TRUE(bodies(e->queuedFrames()).contains("1A 08"));
+    e->deinitTrx();
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+// Replies that carry no value: the receiver's frequency or mode becomes
+// unknown; a cut-short transceive report still holds the scope picture.
+TEST_F(IcomEngineTest, ic7610RepliesWithoutAValue)
+{
+    auto e = make("IC-7610");
+    feed(*e, {"25 00 00 00 07 14 00", "25 01 00 00 25 14 00", "26 00 03 00 02"});
+    EXPECT_FALSE(e->state().noActiveQrg);
+    feed(*e, {"25 00 FF"});
+    EXPECT_EQ(e->state().activeFrequency, 0.0);
+    EXPECT_TRUE(e->state().noActiveQrg);
+    feed(*e, {"25 01"});
+    EXPECT_TRUE(e->state().noInactiveQrg);
+    feed(*e, {"25 00 00 00 07 14 00", "25 01 00 00 25 14 00"});
+    EXPECT_FALSE(e->state().noActiveQrg);
+    EXPECT_FALSE(e->state().noInactiveQrg);
+    feed(*e, {"26 00 FF"});
+    EXPECT_EQ(e->state().modeXactive, 255);
+    EXPECT_EQ(e->state().filterXactive, 9);
+
+    prefs().setBool(QStringLiteral("IC7610_AutoHold"), true);
+    feed(*e, {"27 14 00 00", "00 00 10"});
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01"}));
+    clock.advance(500);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01", "27 17 00 00"}));
+}
+
 TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
 {
     struct Case {
