@@ -1493,7 +1493,8 @@ void IcomEngine::checkForBandChange()
 
 void IcomEngine::setVFOA(double kHz)
 {
-    if (!(kHz >= 10.0))
+    // The IC-705 has no lower bound (the radio refuses what it cannot tune).
+    if (!(kHz >= (m_model == IcomModel::IC705 ? 0.0 : 10.0)))
         return;
     const auto bcd = civ::qrgToBCD(kHz, 5);
     if (!bcd)
@@ -1587,6 +1588,13 @@ void IcomEngine::sendModeThrice(quint8 vfo, const IcomModeChoice &c)
 
 void IcomEngine::setModeB(const QString &mode, double kHz)
 {
+    // Each model takes its own set of names for the other VFO.
+    const QString name = mode == u"Data" ? m_useForDataMode : mode;
+    static const QStringList k9700{"Phone", "LSB", "USB", "CW", "FM", "RTTY", "PSK"};
+    static const QStringList k7300{"Phone", "CW", "RTTY", "PSK"};
+    if ((m_model == IcomModel::IC9700 && !k9700.contains(name)) ||
+        (m_model == IcomModel::IC7300 && !k7300.contains(name)) || (m_model == IcomModel::IC705 && name == u"Phone"))
+        return;
     const auto c = m_model == IcomModel::IC7610 ? modeChoice7610BFor(mode, kHz, modeSettings())
                                                 : modeChoiceFor(mode, kHz, modeSettings(), true);
     if (c)

@@ -295,6 +295,30 @@ TEST_F(IcomEngineTest, ic7610ModeCommandsRepeatAndTheSubReceiverHasItsShortTable
     }
 }
 
+// The mode of the other VFO: each model takes its own names.
+TEST_F(IcomEngineTest, otherVfoModeNamesPerModel)
+{
+    struct Case {
+        const char *model, *mode;
+        double kHz;
+        const char *frame;  // "" when nothing is sent
+    };
+    const QList<Case> cases = {
+        {"IC-9700", "USB", 145000.0, "26 01 01 00 01"}, {"IC-9700", "FM", 145000.0, "26 01 05 00 01"},
+        {"IC-9700", "Phone", 5300.0, "26 01 00 00 01"}, {"IC-9700", "AM", 145000.0, ""},
+        {"IC-9700", "DATA-U", 145000.0, ""},            {"IC-7300", "CW", 7010.0, "26 01 03 00 01"},
+        {"IC-7300", "Data", 14080.0, "26 01 04 00 01"}, {"IC-7300", "USB", 14200.0, ""},
+        {"IC-7300", "FM", 29600.0, ""},                 {"IC-705", "AM", 7100.0, "26 01 02 00 01"},
+        {"IC-705", "DATA-U", 14074.0, "26 01 01 01 01"}, {"IC-705", "Phone", 7100.0, ""},
+    };
+    for (const Case &c : cases) {
+        auto e = make(c.model);
+        e->setModeB(QString::fromLatin1(c.mode), c.kHz);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frame[0] ? QStringList{c.frame} : QStringList{})
+            << c.model << " " << c.mode;
+    }
+}
+
 // The sub receiver's frequency has no lower limit on the IC-7610.
 TEST_F(IcomEngineTest, ic7610SubFrequencyHasNoLowerLimit)
 {
@@ -383,7 +407,8 @@ TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
     }
 }
 
-TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
+// Below 10 kHz only the IC-705 takes a frequency for its selected VFO.
+TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedButOnTheIc705)
 {
     struct Case {
         const char *model;
@@ -393,7 +418,8 @@ TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
     const QList<Case> cases = {
         {"IC-9700", 14074.0, {"05 00 40 07 14 00"}}, {"IC-9700", 145500.0, {"05 00 00 50 45 01"}},
         {"IC-7300", 9.9, {}},                        {"IC-9700", 9.9, {}},
-        {"IC-705", 9.9, {}},                         {"IC-7610", 9.9, {}},
+        {"IC-705", 9.9, {"25 00 00 99 00 00 00"}},   {"IC-7610", 9.9, {}},
+        {"IC-705", -1.0, {}},
         {"IC-705", 7074.0, {"25 00 00 40 07 07 00"}}, {"IC-7610", -3.0, {}},
         {"IC-7300", 1e9, {}},
     };

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -326,6 +327,31 @@ void IcomFullControllerWindow::buildPanels()
         m_ntpLabel = new QLabel;
         m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
         status->addWidget(m_ntpLabel, 3, 0, 1, 3);
+        m_pttLabel = new QLabel;
+        m_pttLabel->setObjectName(QStringLiteral("labelPtt"));
+        status->addWidget(m_pttLabel, 0, 2);
+        // The two boxes are the main and the sub receiver: mode, data mode, filter of each.
+        const auto label = [](const char *name) {
+            auto *l = new QLabel;
+            l->setObjectName(QLatin1String(name));
+            return l;
+        };
+        m_dataLabel = label("labelActiveVfoData");
+        m_filterLabel = label("labelActiveVfoFilter");
+        m_subModeLabel = label("labelInactiveVfoMode");
+        m_subDataLabel = label("labelInactiveVfoData");
+        m_subFilterLabel = label("labelInactiveVfoFilter");
+        active->removeWidget(m_modeLabel);
+        auto *mainRow = new QHBoxLayout;
+        auto *subRow = new QHBoxLayout;
+        for (QLabel *l : {m_modeLabel, m_dataLabel, m_filterLabel})
+            mainRow->addWidget(l);
+        for (QLabel *l : {m_subModeLabel, m_subDataLabel, m_subFilterLabel})
+            subRow->addWidget(l);
+        mainRow->addStretch(1);
+        subRow->addStretch(1);
+        active->addLayout(mainRow, 1, 0, 1, 2);
+        inactive->addLayout(subRow, 1, 0, 1, 2);
     }
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
@@ -1247,14 +1273,21 @@ void IcomFullControllerWindow::refresh()
             // The IC-705's watchdog marks the other VFO it stopped hearing of.
             if (m_model == IcomModel::IC705 && !(kHz > 0.0) && (field == m_inactiveQrg || field == m_miniInactive))
                 t = QStringLiteral("--  No data  -- ");
+            // An IC-7610 receiver that answered without a frequency.
+            if (!(kHz > 0.0) && (((field == m_activeQrg || field == m_miniActive) && s.noActiveQrg) ||
+                                 ((field == m_inactiveQrg || field == m_miniInactive) && s.noInactiveQrg)))
+                t = QStringLiteral("?");
             if (field->plainText() != t)
                 field->setText(t);
         }
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
-    put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
+    if (m_model == IcomModel::IC7610)
+        refreshReceivers7610();
+    else
+        put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_splitLabel, splitPicture(m_model, s).label);
     put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
-    put(m_miniMode, m_modeLabel->text());
+    put(m_miniMode, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_miniSplit, m_splitLabel->text());
     put(m_ritLabel, ritPicture(m_model, s, mode).label);
     if (m_model == IcomModel::IC9700)
@@ -1272,6 +1305,47 @@ void IcomFullControllerWindow::refresh()
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));
     refreshLamps();
+}
+
+void IcomFullControllerWindow::refreshReceivers7610()
+{
+    const IcomRadioState &s = m_engine->state();
+    const auto put = [](QLabel *l, const QString &t) {
+        if (l->text() != t)
+            l->setText(t);
+    };
+    const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter) {
+        const bool known = mode != 255;
+        put(modeL, known ? modeNameB(IcomModel::IC7610, quint8(mode)) : QString());
+        put(dataL, known && data != 0 ? QStringLiteral("D%1").arg(data) : QString());
+        put(filterL, known && filter >= 0 && filter <= 99 ? QStringLiteral("FIL %1").arg(filter) : QString());
+    };
+    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive);
+    show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive);
+    put(m_pttLabel, s.pttIsOn ? tr("On Air") : QString());
+    // The receiver not selected is drawn faint.
+    const bool sub = s.subIsSelected;
+    if (m_modeLabel->property("faint").toBool() != sub || m_subModeLabel->property("faint").toBool() == sub) {
+        const auto faint = [](QWidget *w, bool on, double alpha) {
+            w->setProperty("faint", on);
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
+            if (!on) {
+                w->setGraphicsEffect(nullptr);
+                return;
+            }
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(w);
+                w->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(alpha);
+        };
+        for (QWidget *w : std::initializer_list<QWidget *>{m_activeQrg, m_modeLabel, m_dataLabel, m_filterLabel})
+            faint(w, sub, 0.6);
+        for (QWidget *w : std::initializer_list<QWidget *>{m_inactiveQrg, m_subModeLabel, m_subDataLabel, m_subFilterLabel})
+            faint(w, !sub, 0.5);
+        if (auto *ignore = findChild<QCheckBox *>(QStringLiteral("checkIgnoreSubFrequency")))
+            faint(ignore, !sub, 0.5);
+    }
 }
 
 void IcomFullControllerWindow::addPositionLabels(QGridLayout *grid, int row, int column)

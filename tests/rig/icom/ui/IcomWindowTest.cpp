@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QGraphicsEffect>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -829,6 +830,54 @@ TEST_F(IcomWindowTest, titlesAndStatusTextsFollowTheRadio)
         w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
         EXPECT_EQ(ntp->text().toStdString(), text) << reply;
     }
+    controller.reset();
+    settle(50);
+}
+
+// The IC-7610's two boxes are its receivers: each shows its own mode, data
+// mode and filter; a receiver without a frequency shows "?"; the receiver not
+// selected is drawn faint.
+TEST_F(IcomWindowTest, ic7610ReceiverReadoutsFollowTheRadio)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[1]);
+    ASSERT_NE(w, nullptr);
+    fake.answers = false;  // only what the test feeds
+    settle(50);
+    IcomEngine *e = w->engine();
+    const auto text = [&](const char *name) {
+        auto *l = w->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text().toStdString() : std::string("(no label)");
+    };
+    struct Step {
+        const char *reply, *label, *text;
+    };
+    const Step steps[] = {
+        {"2600010102", "labelActiveVfoMode", "USB"},     {"2600010102", "labelActiveVfoData", "D1"},
+        {"2600010102", "labelActiveVfoFilter", "FIL 2"}, {"2601030001", "labelInactiveVfoMode", "CW"},
+        {"2601030001", "labelInactiveVfoData", ""},      {"2601030001", "labelInactiveVfoFilter", "FIL 1"},
+        {"2601120303", "labelInactiveVfoMode", "PSK"},   {"2601120303", "labelInactiveVfoData", "D3"},
+        {"1C0001", "labelPtt", "On Air"},                {"1C0000", "labelPtt", ""},
+        {"2600FF", "labelActiveVfoMode", ""},            {"2600FF", "labelActiveVfoFilter", ""},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.reply);
+        e->newDataFromTrx_2(QByteArray::fromHex(st.reply));
+        EXPECT_EQ(text(st.label), st.text) << st.label;
+    }
+    e->newDataFromTrx_2(QByteArray::fromHex("25010000251400"));
+    EXPECT_EQ(w->inactiveFrequencyLabel()->plainText(), QStringLiteral("14,250.000"));
+    e->newDataFromTrx_2(QByteArray::fromHex("2501FF"));
+    EXPECT_EQ(w->inactiveFrequencyLabel()->plainText(), QStringLiteral("?"));
+
+    auto *mainMode = w->findChild<QLabel *>(QStringLiteral("labelActiveVfoMode"));
+    auto *subMode = w->findChild<QLabel *>(QStringLiteral("labelInactiveVfoMode"));
+    e->newDataFromTrx_2(QByteArray::fromHex("07D200"));
+    EXPECT_EQ(mainMode->graphicsEffect(), nullptr);
+    EXPECT_NE(subMode->graphicsEffect(), nullptr);
+    e->newDataFromTrx_2(QByteArray::fromHex("07D201"));
+    EXPECT_NE(mainMode->graphicsEffect(), nullptr);
+    EXPECT_EQ(subMode->graphicsEffect(), nullptr);
     controller.reset();
     settle(50);
 }
