@@ -123,12 +123,15 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
         return lit(s.splitStatus == 3);
     case IcomControl::Simplex:
         return lit(s.splitStatus == 1);
+    // The IC-7610's mode, data and filter keys show the selected receiver.
     case IcomControl::Data:
         return lit(s.dataActive != 0);
+    case IcomControl::DataMode:
+        return lit((model == IcomModel::IC7610 && s.subIsSelected ? s.dataInactive : s.dataActive) == value);
     case IcomControl::Mode:
-        return lit(s.modeXactive == value);
+        return lit((model == IcomModel::IC7610 && s.subIsSelected ? s.modeXinactive : s.modeXactive) == value);
     case IcomControl::Filter:
-        return lit(s.filterXactive == value);
+        return lit((model == IcomModel::IC7610 && s.subIsSelected ? s.filterXinactive : s.filterXactive) == value);
     case IcomControl::MainBand:
         return lit(!s.subIsSelected);
     case IcomControl::SubBand:
@@ -150,10 +153,12 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     }
 }
 
-bool windowShowsLamp(IcomControl c)
+bool windowShowsLamp(IcomModel model, IcomControl c)
 {
     switch (c) {
     case IcomControl::Band:
+        // The IC-705's band keys open its stacking registers; the others show the band tuned.
+        return model != IcomModel::IC705;
     case IcomControl::VfoA:
     case IcomControl::VfoB:
     case IcomControl::AtoB:
@@ -781,7 +786,7 @@ QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row
 {
     auto *b = new QPushButton(text);
     b->setProperty("civValue", value);
-    if (windowShowsLamp(control))
+    if (windowShowsLamp(m_model, control))
         setLamp(b, IcomLamp::Grey);
     grid->addWidget(b, row, column);
     m_controls.insert(b, {control, value});
@@ -1461,9 +1466,27 @@ void IcomFullControllerWindow::refreshLamps()
 {
     if (!m_engine)
         return;
-    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
-        if (windowShowsLamp(it.value().first))
-            setLamp(it.key(), windowLampFor(m_model, m_engine->state(), it.value().first, it.value().second));
+    const IcomRadioState &s = m_engine->state();
+    // The band key of the frequency tuned: the IC-9700's of its main band
+    // (the selected band outside satellite mode), the IC-7610's of the
+    // selected receiver.
+    int band = 0;
+    if (m_model == IcomModel::IC9700) {
+        const double f = s.satModeIsOn ? s.satMainFrequency : s.activeFrequency;
+        const int x = f > 0 ? m_functions->qrg2xBand(f) : 0;
+        band = x == 11 ? 1 : x == 12 ? 2 : x == 14 ? 3 : 0;
+    } else {
+        const double f = m_model == IcomModel::IC7610 && s.subIsSelected ? s.inactiveFrequency : s.activeFrequency;
+        band = f > 0 ? bandSwitchNumber(f) : 0;
+    }
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        if (!windowShowsLamp(m_model, it.value().first))
+            continue;
+        if (it.value().first == IcomControl::Band)
+            setLamp(it.key(), band != 0 && band == it.value().second ? IcomLamp::Green : IcomLamp::Grey);
+        else
+            setLamp(it.key(), windowLampFor(m_model, s, it.value().first, it.value().second));
+    }
     for (const auto &[pop, reported] : m_popupControls) {
         const int index = reported(m_engine->state());
         if (index >= 0 && index < pop->count() && pop->currentIndex() != index)

@@ -1247,6 +1247,49 @@ TEST(IcomWindowLookTest, preampKeysWaitForTheRadiosReport)
     }
 }
 
+// The band key of the frequency tuned lights; the IC-7610's band, mode and
+// filter keys follow the selected receiver.
+TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
+{
+    struct Case {
+        const char *model;
+        std::vector<const char *> replies;
+        IcomControl control;
+        int lit;                  // the one key lit (-1: none)
+        std::vector<int> others;  // keys that stay grey
+    };
+    const QList<Case> cases = {
+        {"IC-9700", {"030000009612"}, IcomControl::Band, 3, {1, 2}},
+        {"IC-9700", {"030040071400"}, IcomControl::Band, -1, {1, 2, 3}},
+        {"IC-7300", {"030050030700"}, IcomControl::Band, 3, {1, 5, 11}},
+        {"IC-7610", {"25000050030700", "25010000251400"}, IcomControl::Band, 3, {5}},
+        {"IC-7610", {"25000050030700", "25010000251400", "07D201"}, IcomControl::Band, 5, {3}},
+        {"IC-7610", {"2600030001", "2601010002", "07D200"}, IcomControl::Mode, 0x03, {0x01}},
+        {"IC-7610", {"2600030001", "2601010002", "07D201"}, IcomControl::Mode, 0x01, {0x03}},
+        {"IC-7610", {"2600030001", "2601010002", "07D201"}, IcomControl::Filter, 2, {1}},
+        {"IC-7610", {"2600030201", "2601010002", "07D200"}, IcomControl::DataMode, 2, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.replies.back());
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (const char *r : c.replies)
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+        if (c.lit >= 0) {
+            QAbstractButton *b = w->button(c.control, c.lit);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(lampOf(b), IcomLamp::Green);
+        }
+        for (int v : c.others) {
+            QAbstractButton *b = w->button(c.control, v);
+            ASSERT_NE(b, nullptr) << v;
+            EXPECT_EQ(lampOf(b), IcomLamp::Grey) << v;
+        }
+    }
+}
+
 // Every window draws in the light and the dark palette; with
 // TAVRIKON_SCREENSHOT_DIR set the pictures are kept there for a look.
 TEST(IcomWindowLookTest, windowsDrawInLightAndDarkPalettes)
