@@ -904,6 +904,7 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     for (int c = 1; c <= 99; ++c)
         pop->addItem(QString::number(c));
     pop->addItems({QStringLiteral("P1"), QStringLiteral("P2")});
+    pop->setCurrentIndex(-1);  // no channel chosen yet
     auto *stepper = new QSpinBox;
     stepper->setObjectName(QStringLiteral("stepperMemory"));
     stepper->setRange(1, 101);
@@ -1569,23 +1570,54 @@ bool IcomFullControllerWindow::eventFilter(QObject *watched, QEvent *event)
         qApp->removeEventFilter(this);
     } else if (event->type() == QEvent::KeyPress && m_keysLive && m_engine) {
         auto *w = qobject_cast<QWidget *>(watched);
-        auto *k = static_cast<QKeyEvent *>(event);
-        const double f = m_engine->state().activeFrequency;
-        double step = 0.0;
-        if (k->key() == Qt::Key_Up)
-            step = 0.1;
-        else if (k->key() == Qt::Key_Down)
-            step = -0.1;
-        else if (k->key() == Qt::Key_Right)
-            step = 1.0;
-        else if (k->key() == Qt::Key_Left)
-            step = -1.0;
-        if (w && w->window() == this && step != 0.0 && f > 0.0) {
-            m_engine->setVFOA(f + step);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (w && w->window() == this && windowKey(key))
             return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool IcomFullControllerWindow::windowKey(int key)
+{
+    // Escape stops whatever the station sends, CW of this radio included.
+    if (key == Qt::Key_Escape) {
+        platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+        return true;
+    }
+    // Left and right: the active VFO one tuning step; down and up: the
+    // memory channel before or after.
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        m_engine->mainScrolledUpDn(key == Qt::Key_Left ? -1.0f : 1.0f);
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const int step = key == Qt::Key_Up ? 1 : -1;
+    if (m_model == IcomModel::IC705) {
+        // The IC-705 steps its channel pop-up (not while it shows call channels).
+        auto *channel = findChild<QComboBox *>(QStringLiteral("popMemChannel"));
+        if (!channel || !channel->isEnabled())
+            return true;
+        const int index = channel->currentIndex() < 0 ? (step > 0 ? 0 : -1) : channel->currentIndex() + step;
+        if (index >= 0 && index < channel->count()) {
+            channel->setCurrentIndex(index);
+            emit channel->activated(index);
+        }
+        return true;
+    }
+    auto *stepper = findChild<QSpinBox *>(QStringLiteral("stepperMemory"));
+    auto *pop = findChild<QComboBox *>(QStringLiteral("popMemory"));
+    if (!stepper)
+        return true;
+    // Up with no channel chosen starts at the first one.
+    const int value = step > 0 && pop && pop->currentIndex() < 0 ? stepper->minimum() : stepper->value() + step;
+    if (value < stepper->minimum() || value > stepper->maximum())
+        return true;
+    if (value == stepper->value())
+        emit stepper->valueChanged(value);  // the same channel asked for again
+    else
+        stepper->setValue(value);
+    return true;
 }
 
 void IcomFullControllerWindow::newScopeData(const QByteArray &packet)

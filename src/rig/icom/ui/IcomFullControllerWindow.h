@@ -212,6 +212,7 @@ protected:
     // The IC-9700's box titles: which band each box shows, the scope's state.
     void refreshBoxTitles9700();
     void refreshReceivers7610();
+    bool windowKey(int key);
     // AGC time and notch of the IC-7300 and IC-705.
     void refreshReadouts();
     // The radio's GPS or stored position: seven labels (IC-9700) or one line

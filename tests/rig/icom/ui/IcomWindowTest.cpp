@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QGraphicsEffect>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -1288,6 +1289,41 @@ TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
             EXPECT_EQ(lampOf(b), IcomLamp::Grey) << v;
         }
     }
+}
+
+// In the active window the arrow keys tune and step the memory channel:
+// left and right one tuning step, up and down the next or the previous
+// channel (up with none chosen takes the first); Escape stops all sending.
+TEST(IcomWindowLookTest, arrowKeysTuneAndStepTheMemoryChannel)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    ASSERT_TRUE(engine);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    for (const char *r : {"030050030700", "1002"})  // 7035 kHz, 1 kHz steps
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w.get(), &activate);
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &down);
+        QStringList out;
+        for (const QByteArray &f : engine->queuedFrames())
+            out << QString::fromLatin1(f.mid(4, f.size() - 5).toHex(' ').toUpper());
+        while (!engine->queuedFrames().empty())
+            engine->sendDataToTrx();
+        return out;
+    };
+    EXPECT_EQ(press(Qt::Key_Left), QStringList({"05 00 40 03 07 00"}));
+    clock.advance(1100);
+    EXPECT_EQ(press(Qt::Key_Right), QStringList({"05 00 50 03 07 00"}));
+    EXPECT_EQ(press(Qt::Key_Up), QStringList({"08 00 01", "1A 00 00 01"}));
+    EXPECT_EQ(press(Qt::Key_Up), QStringList({"08 00 02", "1A 00 00 02"}));
+    EXPECT_EQ(press(Qt::Key_Down), QStringList({"08 00 01", "1A 00 00 01"}));
+    EXPECT_EQ(press(Qt::Key_Down), QStringList());  // no channel below the first
+    rigtest::NotificationLog log({notif::AbortAllTransmissions});
+    press(Qt::Key_Escape);
+    EXPECT_EQ(log.count(notif::AbortAllTransmissions), 1);
 }
 
 // Every window draws in the light and the dark palette; with
