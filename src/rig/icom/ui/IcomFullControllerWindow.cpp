@@ -332,32 +332,32 @@ void IcomFullControllerWindow::buildPanels()
         m_ntpLabel = new QLabel;
         m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
         status->addWidget(m_ntpLabel, 3, 0, 1, 3);
-        m_pttLabel = new QLabel;
-        m_pttLabel->setObjectName(QStringLiteral("labelPtt"));
-        status->addWidget(m_pttLabel, 0, 2);
-        // The two boxes are the main and the sub receiver: mode, data mode, filter of each.
-        const auto label = [](const char *name) {
-            auto *l = new QLabel;
-            l->setObjectName(QLatin1String(name));
-            return l;
-        };
-        m_dataLabel = label("labelActiveVfoData");
-        m_filterLabel = label("labelActiveVfoFilter");
-        m_subModeLabel = label("labelInactiveVfoMode");
-        m_subDataLabel = label("labelInactiveVfoData");
-        m_subFilterLabel = label("labelInactiveVfoFilter");
-        active->removeWidget(m_modeLabel);
-        auto *mainRow = new QHBoxLayout;
-        auto *subRow = new QHBoxLayout;
-        for (QLabel *l : {m_modeLabel, m_dataLabel, m_filterLabel})
-            mainRow->addWidget(l);
-        for (QLabel *l : {m_subModeLabel, m_subDataLabel, m_subFilterLabel})
-            subRow->addWidget(l);
-        mainRow->addStretch(1);
-        subRow->addStretch(1);
-        active->addLayout(mainRow, 1, 0, 1, 2);
-        inactive->addLayout(subRow, 1, 0, 1, 2);
     }
+    m_pttLabel = new QLabel;
+    m_pttLabel->setObjectName(QStringLiteral("labelPtt"));
+    status->addWidget(m_pttLabel, 0, 2);
+    // Each VFO box (on the IC-7610 each receiver) shows its mode, data mode and filter.
+    const auto label = [](const char *name) {
+        auto *l = new QLabel;
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    m_dataLabel = label("labelActiveVfoData");
+    m_filterLabel = label("labelActiveVfoFilter");
+    m_subModeLabel = label("labelInactiveVfoMode");
+    m_subDataLabel = label("labelInactiveVfoData");
+    m_subFilterLabel = label("labelInactiveVfoFilter");
+    active->removeWidget(m_modeLabel);
+    auto *mainRow = new QHBoxLayout;
+    auto *subRow = new QHBoxLayout;
+    for (QLabel *l : {m_modeLabel, m_dataLabel, m_filterLabel})
+        mainRow->addWidget(l);
+    for (QLabel *l : {m_subModeLabel, m_subDataLabel, m_subFilterLabel})
+        subRow->addWidget(l);
+    mainRow->addStretch(1);
+    subRow->addStretch(1);
+    active->addLayout(mainRow, 1, 0, 1, 2);
+    inactive->addLayout(subRow, 1, 0, 1, 2);
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
     m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
@@ -1287,10 +1287,7 @@ void IcomFullControllerWindow::refresh()
                 field->setText(t);
         }
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
-    if (m_model == IcomModel::IC7610)
-        refreshReceivers7610();
-    else
-        put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
+    refreshVfoLabels();
     put(m_splitLabel, splitPicture(m_model, s).label);
     put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
     put(m_miniMode, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
@@ -1313,25 +1310,38 @@ void IcomFullControllerWindow::refresh()
     refreshLamps();
 }
 
-void IcomFullControllerWindow::refreshReceivers7610()
+void IcomFullControllerWindow::refreshVfoLabels()
 {
     const IcomRadioState &s = m_engine->state();
     const auto put = [](QLabel *l, const QString &t) {
         if (l->text() != t)
             l->setText(t);
     };
-    const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter) {
-        const bool known = mode != 255;
-        put(modeL, known ? modeNameB(IcomModel::IC7610, quint8(mode)) : QString());
-        put(dataL, known && data != 0 ? QStringLiteral("D%1").arg(data) : QString());
-        put(filterL, known && filter >= 0 && filter <= 99 ? QStringLiteral("FIL %1").arg(filter) : QString());
+    const bool i7610 = m_model == IcomModel::IC7610;
+    // The IC-705 has no mode table of its own here: its HF names are the IC-7300's.
+    const IcomModel names = m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model;
+    const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter, bool blank) {
+        const bool known = mode != 255 && !blank;
+        QString name = known ? modeNameB(names, quint8(mode)) : QString();
+        if (known && m_model == IcomModel::IC705 && (mode == 0x17 || mode == 0x22 || mode == 0x06))
+            name = modeNamesFor(quint8(mode), false).label;
+        put(modeL, name);
+        put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
+        put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
     };
-    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive);
-    show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive);
+    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive, false);
+    // The other VFO says nothing in satellite mode (IC-9700) or once the IC-705 stopped reporting it.
+    const bool noOther = (m_model == IcomModel::IC9700 && s.satModeIsOn) ||
+                         (m_model == IcomModel::IC705 && !(s.inactiveFrequency > 0.0));
+    show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive, noOther);
     put(m_pttLabel, s.pttIsOn ? tr("On Air") : QString());
-    // The receiver not selected is drawn faint.
-    const bool sub = s.subIsSelected;
-    if (m_modeLabel->property("faint").toBool() != sub || m_subModeLabel->property("faint").toBool() == sub) {
+    // IC-7610: the receiver not selected is drawn faint; IC-7300: the other
+    // VFO while split is off.
+    if (!i7610 && m_model != IcomModel::IC7300)
+        return;
+    const bool sub = i7610 ? s.subIsSelected : false;
+    const bool otherFaint = i7610 ? !s.subIsSelected : !m_engine->isSplitOn();
+    if (m_modeLabel->property("faint").toBool() != sub || m_subModeLabel->property("faint").toBool() != otherFaint) {
         const auto faint = [](QWidget *w, bool on, double alpha) {
             w->setProperty("faint", on);
             auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
@@ -1348,9 +1358,9 @@ void IcomFullControllerWindow::refreshReceivers7610()
         for (QWidget *w : std::initializer_list<QWidget *>{m_activeQrg, m_modeLabel, m_dataLabel, m_filterLabel})
             faint(w, sub, 0.6);
         for (QWidget *w : std::initializer_list<QWidget *>{m_inactiveQrg, m_subModeLabel, m_subDataLabel, m_subFilterLabel})
-            faint(w, !sub, 0.5);
+            faint(w, otherFaint, i7610 ? 0.5 : 0.6);
         if (auto *ignore = findChild<QCheckBox *>(QStringLiteral("checkIgnoreSubFrequency")))
-            faint(ignore, !sub, 0.5);
+            faint(ignore, otherFaint, 0.5);
     }
 }
 

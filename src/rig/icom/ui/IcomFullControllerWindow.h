@@ -211,7 +211,7 @@ protected:
     bool showMemoryForControls(const QByteArray &packet);
     // The IC-9700's box titles: which band each box shows, the scope's state.
     void refreshBoxTitles9700();
-    void refreshReceivers7610();
+    void refreshVfoLabels();
     bool windowKey(int key);
     // AGC time and notch of the IC-7300 and IC-705.
     void refreshReadouts();
@@ -281,7 +281,7 @@ private:
     QComboBox *m_memoryPopup = nullptr;
     QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
     QLabel *m_ntpLabel = nullptr;                           // IC-7610
-    // IC-7610: each receiver's mode, data mode and filter, and the transmit label.
+    // Each VFO's (IC-7610: receiver's) mode, data mode and filter, and the transmit label.
     QLabel *m_dataLabel = nullptr, *m_filterLabel = nullptr;
     QLabel *m_subModeLabel = nullptr, *m_subDataLabel = nullptr, *m_subFilterLabel = nullptr;
     QLabel *m_pttLabel = nullptr;

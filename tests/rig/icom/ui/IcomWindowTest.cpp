@@ -1291,6 +1291,53 @@ TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
     }
 }
 
+// Every model's VFO boxes show mode, data mode and filter apart; the other
+// VFO says nothing where the radio does not report it.
+TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
+{
+    struct Case {
+        const char *model;
+        std::vector<const char *> replies;
+        const char *label, *text;
+    };
+    const QList<Case> cases = {
+        {"IC-7300", {"040302"}, "labelActiveVfoMode", "CW"},
+        {"IC-7300", {"040302"}, "labelActiveVfoFilter", "FIL 2"},
+        {"IC-7300", {"1A0601", "040001"}, "labelActiveVfoMode", "LSB"},
+        {"IC-7300", {"1A0601", "040001"}, "labelActiveVfoData", "Data"},
+        {"IC-7300", {"2601010103"}, "labelInactiveVfoMode", "USB"},
+        {"IC-7300", {"2601010103"}, "labelInactiveVfoData", "Data"},
+        {"IC-7300", {"2601010103"}, "labelInactiveVfoFilter", "FIL 3"},
+        {"IC-9700", {"2601050001"}, "labelInactiveVfoMode", "FM"},
+        {"IC-9700", {"2601050001", "165A01"}, "labelInactiveVfoMode", ""},
+        {"IC-9700", {"1C0001"}, "labelPtt", "On Air"},
+        {"IC-705", {"2600170001"}, "labelActiveVfoMode", "DV"},
+        {"IC-705", {"2601030001"}, "labelInactiveVfoMode", ""},
+        {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.replies.back() + " " + c.label);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (const char *r : c.replies)
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+        auto *l = w->findChild<QLabel *>(QString::fromLatin1(c.label));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text().toStdString(), c.text);
+    }
+    // The IC-7300's other VFO is drawn faint while split is off.
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    auto *other = w->findChild<QLabel *>(QStringLiteral("labelInactiveVfoMode"));
+    engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F01")));
+    EXPECT_EQ(other->graphicsEffect(), nullptr);
+    engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F00")));
+    EXPECT_NE(other->graphicsEffect(), nullptr);
+}
+
 // In the active window the arrow keys tune and step the memory channel:
 // left and right one tuning step, up and down the next or the previous
 // channel (up with none chosen takes the first); Escape stops all sending.
