@@ -902,7 +902,7 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     auto *pop = new QComboBox;
     pop->setObjectName(QStringLiteral("popMemory"));
     for (int c = 1; c <= 99; ++c)
-        pop->addItem(QString::number(c));
+        pop->addItem(QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0')));  // "01" … "99"
     pop->addItems({QStringLiteral("P1"), QStringLiteral("P2")});
     pop->setCurrentIndex(-1);  // no channel chosen yet
     auto *stepper = new QSpinBox;
