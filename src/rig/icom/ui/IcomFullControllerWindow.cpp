@@ -1292,7 +1292,21 @@ void IcomFullControllerWindow::refresh()
     put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
     put(m_miniMode, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_miniSplit, m_splitLabel->text());
-    put(m_ritLabel, ritPicture(m_model, s, mode).label);
+    const IcomRitPicture rit = ritPicture(m_model, s, m_modeLabel->text());
+    put(m_ritLabel, rit.label);
+    // The offset's colour says how far the receiver is off the transmitter.
+    const int ritColour = int(rit.colour);
+    if (m_ritLabel->property("ritColour").toInt() != ritColour) {
+        m_ritLabel->setProperty("ritColour", ritColour);
+        QPalette pal = m_ritLabel->parentWidget() ? m_ritLabel->parentWidget()->palette() : QPalette();
+        switch (rit.colour) {
+        case IcomRitColour::Green: pal.setColor(QPalette::WindowText, QColor(0x1E, 0x9E, 0x3A)); break;
+        case IcomRitColour::Orange: pal.setColor(QPalette::WindowText, QColor(0xE6, 0x7E, 0x00)); break;
+        case IcomRitColour::Red: pal.setColor(QPalette::WindowText, QColor(0xD0, 0x31, 0x2D)); break;
+        case IcomRitColour::None: break;
+        }
+        m_ritLabel->setPalette(pal);
+    }
     if (m_model == IcomModel::IC9700)
         refreshBoxTitles9700();
     // The tab follows the radio's scope mode without asking the radio again:
@@ -1335,12 +1349,14 @@ void IcomFullControllerWindow::refreshVfoLabels()
                          (m_model == IcomModel::IC705 && !(s.inactiveFrequency > 0.0));
     show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive, noOther);
     put(m_pttLabel, s.pttIsOn ? tr("On Air") : QString());
-    // IC-7610: the receiver not selected is drawn faint; IC-7300: the other
-    // VFO while split is off.
-    if (!i7610 && m_model != IcomModel::IC7300)
+    // IC-7610: the receiver not selected is drawn faint; IC-7300 and IC-705:
+    // the other VFO while split is off.
+    if (m_model == IcomModel::IC9700)
         return;
     const bool sub = i7610 ? s.subIsSelected : false;
-    const bool otherFaint = i7610 ? !s.subIsSelected : !m_engine->isSplitOn();
+    const bool otherFaint = i7610                       ? !s.subIsSelected
+                            : m_model == IcomModel::IC705 ? splitPicture(m_model, s).inactiveVfoDimmed
+                                                          : !m_engine->isSplitOn();
     if (m_modeLabel->property("faint").toBool() != sub || m_subModeLabel->property("faint").toBool() != otherFaint) {
         const auto faint = [](QWidget *w, bool on, double alpha) {
             w->setProperty("faint", on);

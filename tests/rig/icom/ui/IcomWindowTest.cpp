@@ -1327,15 +1327,44 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->text().toStdString(), c.text);
     }
-    // The IC-7300's other VFO is drawn faint while split is off.
-    ManualScheduler clock;
-    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
-    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
-    auto *other = w->findChild<QLabel *>(QStringLiteral("labelInactiveVfoMode"));
-    engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F01")));
-    EXPECT_EQ(other->graphicsEffect(), nullptr);
-    engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F00")));
-    EXPECT_NE(other->graphicsEffect(), nullptr);
+    // The IC-7300's and IC-705's other VFO is drawn faint while split is off.
+    for (const char *model : {"IC-7300", "IC-705"}) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        auto *other = w->findChild<QLabel *>(QStringLiteral("labelInactiveVfoMode"));
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F01")));
+        EXPECT_EQ(other->graphicsEffect(), nullptr);
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F00")));
+        EXPECT_NE(other->graphicsEffect(), nullptr);
+    }
+}
+
+// The RIT offset's colour: green close to the transmitter, orange further,
+// red far off; CW has the tighter limits.
+TEST(IcomWindowLookTest, ritOffsetColourFollowsTheDistance)
+{
+    struct Case {
+        const char *mode, *offset;  // 04 reply, 21 00 reply
+        QColor colour;
+    };
+    const QColor green(0x1E, 0x9E, 0x3A), orange(0xE6, 0x7E, 0x00), red(0xD0, 0x31, 0x2D);
+    const QList<Case> cases = {
+        {"040101", "2100000300", green},  {"040301", "2100000300", orange}, {"040101", "2100001500", orange},
+        {"040101", "2100001600", red},    {"040301", "2100002001", red},    {"040701", "2100000300", green},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.offset);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (const char *r : {c.mode, "210101", c.offset})
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+        auto *rit = w->findChild<QLabel *>(QStringLiteral("labelRit"));
+        ASSERT_NE(rit, nullptr);
+        EXPECT_EQ(rit->palette().color(QPalette::WindowText), c.colour) << rit->text().toStdString();
+    }
 }
 
 // In the active window the arrow keys tune and step the memory channel:
