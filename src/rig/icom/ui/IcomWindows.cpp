@@ -124,6 +124,30 @@ void WinIC9700_Full_Controller::addModelControls()
     addPopupControl(misc, 2, 2, 2, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
                     [](const IcomRadioState &s) { return s.tsqlTenths > 0 ? toneIndexForTenths(s.tsqlTenths) : -1; });
 
+    // Satellite mode has no VFO B, duplex or split and no sub receiver of its own.
+    const auto satControls = [this] {
+        const IcomEngine *e = engine();
+        if (!e)
+            return;
+        const bool sat = e->state().satModeIsOn;
+        for (IcomControl c : {IcomControl::VfoB, IcomControl::Simplex, IcomControl::DupMinus, IcomControl::DupPlus,
+                              IcomControl::Rps, IcomControl::SubRx})
+            if (QAbstractButton *b = button(c))
+                b->setEnabled(!sat);
+        if (QAbstractButton *sub = button(IcomControl::SubRx))
+            sub->setVisible(!sat);
+        // Out of satellite mode split waits for the main band to be selected.
+        if (QAbstractButton *split = button(IcomControl::Split)) {
+            if (sat)
+                split->setEnabled(false);
+            else if (!e->state().subIsSelected)
+                split->setEnabled(true);
+        }
+    };
+    connect(engine(), &IcomEngine::splitChanged, this, satControls);
+    connect(engine(), &IcomEngine::frequencyChanged, this, satControls);
+    satControls();
+
     QGridLayout *ptt = addSection(QStringLiteral("Ptt"), tr("Transmit"), 2, 2);
     addControl(ptt, 0, 0, QStringLiteral("PTT"), IcomControl::Ptt);
     addControl(ptt, 0, 1, QStringLiteral("VOX"), IcomControl::Vox);

@@ -1341,6 +1341,34 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
     }
 }
 
+// IC-9700 satellite mode has no VFO B, duplex, split or sub receiver key;
+// leaving it with the sub band selected keeps split off until the main band is.
+TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    const auto feed = [&](const char *r) {
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+    };
+    QAbstractButton *vfoB = w->button(IcomControl::VfoB), *split = w->button(IcomControl::Split),
+                    *subRx = w->button(IcomControl::SubRx), *dup = w->button(IcomControl::DupMinus);
+    ASSERT_TRUE(vfoB && split && subRx && dup);
+    feed("165A01");
+    EXPECT_FALSE(vfoB->isEnabled());
+    EXPECT_FALSE(split->isEnabled());
+    EXPECT_FALSE(dup->isEnabled());
+    EXPECT_TRUE(subRx->isHidden());
+    feed("07D201");
+    feed("165A00");
+    EXPECT_TRUE(vfoB->isEnabled());
+    EXPECT_TRUE(dup->isEnabled());
+    EXPECT_FALSE(subRx->isHidden());
+    EXPECT_FALSE(split->isEnabled()) << "the sub band is selected";
+    feed("07D200");
+    EXPECT_TRUE(split->isEnabled());
+}
+
 // The RIT offset's colour: green close to the transmitter, orange further,
 // red far off; CW has the tighter limits.
 TEST(IcomWindowLookTest, ritOffsetColourFollowsTheDistance)
