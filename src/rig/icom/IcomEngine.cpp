@@ -388,7 +388,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             return;
         if (const auto f = engineQrg(p, 1))
             decodeFrequency(cmd, *f, r);
-        else if (cmd == 0x00 && m_model == IcomModel::IC7610)
+        else if (cmd == 0x00 && (m_model == IcomModel::IC7610 || m_model == IcomModel::IC7300))
             armAutoHold();  // the dial moves even when the report is cut short
         return;
     case 0x01:
@@ -517,8 +517,12 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             return;
         case 0x06:
             if (n >= 3 && m_model != IcomModel::IC705) {
+                const bool changed = (m_state.dataActive != 0) != (at(2) != 0);
                 m_state.dataActive = at(2);
                 emit modeChanged();
+                // The IC-7300's mode texts follow the data mode: ask for them again.
+                if (changed && m_model == IcomModel::IC7300)
+                    askModeAndQrg();
             }
             return;
         case 0x08:

@@ -319,6 +319,24 @@ TEST_F(IcomEngineTest, otherVfoModeNamesPerModel)
     }
 }
 
+// IC-7300: a change of the data mode asks for mode and frequency again (the
+// logbook's mode text follows it); a cut-short transceive report still holds
+// the scope picture.
+TEST_F(IcomEngineTest, ic7300DataModeChangeAsksAgainAndShortReportsHoldTheScope)
+{
+    auto e = make("IC-7300");
+    feed(*e, {"1A 06 01 01"});
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"03", "04"}));
+    feed(*e, {"1A 06 02 01"});  // still on: nothing asked
+    EXPECT_EQ(e->queuedFrames().size(), 2u);
+    prefs().setBool(QStringLiteral("IC7300_AutoHold"), true);
+    auto h = make("IC-7300");
+    feed(*h, {"00 00 10"});
+    EXPECT_EQ(bodies(h->queuedFrames()), QStringList({"27 17 00 01"}));
+    feed(*h, {"03 00"});
+    EXPECT_EQ(h->queuedFrames().size(), 1u) << "a read reply never holds the scope";
+}
+
 // The sub receiver's frequency has no lower limit on the IC-7610.
 TEST_F(IcomEngineTest, ic7610SubFrequencyHasNoLowerLimit)
 {
