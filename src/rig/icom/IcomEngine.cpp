@@ -1625,6 +1625,14 @@ void IcomEngine::setMemory(int channel)
     queue(engineHex("1A00") + *c);
 }
 
+void IcomEngine::noteReceiverSelected(bool sub)
+{
+    if (m_model != IcomModel::IC7610 || sub == m_state.subIsSelected)
+        return;
+    m_state.subIsSelected = sub;
+    emit frequencyChanged();
+}
+
 void IcomEngine::switchToMain() { queue(engineHex("07D0")); }
 void IcomEngine::switchToSub() { queue(engineHex("07D1")); }
 

@@ -198,6 +198,9 @@ public:
     void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }
     bool ignoresSub() const { return m_ignoreSub; }
     void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
+    // IC-7610: the panel chose the main (false) or the sub receiver; the
+    // state follows at once, before the radio's 07 D2 report.
+    void noteReceiverSelected(bool sub);
 
     // Scope automation: the fixed-edge pair that holds the frequency, the
     // picture held while the dial turns, the per-band reference level.

@@ -1024,6 +1024,10 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
     }
     if (a.askModeAndQrg)
         m_engine->askModeAndQrg();
+    // The IC-7610 panel follows its receiver choice at once.
+    if (m_model == IcomModel::IC7610 && !a.frames.isEmpty() &&
+        (control == IcomControl::MainBand || control == IcomControl::SubBand))
+        m_engine->noteReceiverSelected(control == IcomControl::SubBand);
     if (a.pending)
         setLamp(button(control, value), IcomLamp::Yellow);
 }

@@ -235,6 +235,8 @@ void WinIC7610_Full_Controller::addModelControls()
     addLongClickControl(vfo, 0, 1, QStringLiteral("DUALWATCH"), IcomControl::DualWatch, IcomControl::DualWatchLong);
     addControl(vfo, 0, 2, QStringLiteral("A=B"), IcomControl::AtoB);
     addControl(vfo, 0, 3, QStringLiteral("A/B"), IcomControl::Exchange);
+    addControl(vfo, 2, 0, QStringLiteral("MAIN"), IcomControl::MainBand);
+    addControl(vfo, 2, 1, QStringLiteral("SUB"), IcomControl::SubBand);
     addTuningStep(vfo, 1, 0, 2);
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));

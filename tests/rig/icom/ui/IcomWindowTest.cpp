@@ -1369,6 +1369,26 @@ TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
     EXPECT_TRUE(split->isEnabled());
 }
 
+// The IC-7610's MAIN and SUB keys put the receiver choice ahead of the
+// waiting frames, and the panel follows it at once.
+TEST(IcomWindowLookTest, ic7610ReceiverKeysSelectAtOnce)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7610"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    QAbstractButton *main = w->button(IcomControl::MainBand), *sub = w->button(IcomControl::SubBand);
+    ASSERT_TRUE(main && sub);
+    engine->addDataToSend(engine->frame(QByteArray::fromHex("03")));
+    sub->click();
+    ASSERT_EQ(engine->queuedFrames().size(), 2u);
+    EXPECT_EQ(engine->queuedFrames().front(), engine->frame(QByteArray::fromHex("07D1")));
+    EXPECT_TRUE(engine->state().subIsSelected);
+    EXPECT_EQ(lampOf(sub), IcomLamp::Yellow);
+    main->click();
+    EXPECT_EQ(engine->queuedFrames().front(), engine->frame(QByteArray::fromHex("07D0")));
+    EXPECT_FALSE(engine->state().subIsSelected);
+}
+
 // The RIT offset's colour: green close to the transmitter, orange further,
 // red far off; CW has the tighter limits.
 TEST(IcomWindowLookTest, ritOffsetColourFollowsTheDistance)
