@@ -184,17 +184,20 @@ void IcomEngine::addDataToSendNow(const QByteArray &f)
 
 void IcomEngine::sendDataToTrx()
 {
-    ++m_ticker;
     // A slow line still writing the last frame: wait, so no backlog builds up
     // in the link below us.
-    if (TrcvrMaster *t = trxCntrler(); t && t->bytesWaitingOnLink() > 0)
+    if (TrcvrMaster *t = trxCntrler(); t && t->bytesWaitingOnLink() > 0) {
+        ++m_ticker;
         return;
+    }
     if (!m_cwDataToSend.empty()) {
         const QByteArray f = std::move(m_cwDataToSend.front());
         m_cwDataToSend.pop_front();
         sendToTrx(f);
         return;
     }
+    // The ticks left for the normal queue: the IC-7610 panel shows them.
+    ++m_ticker;
     if (m_dataToSend.empty())
         return;
     const QByteArray f = std::move(m_dataToSend.front());
@@ -1169,9 +1172,8 @@ void IcomEngine::poll7300()
 
 void IcomEngine::poll7610()
 {
-    const quint64 ticks = m_ticker;
+    emit performanceChanged(m_ticker, int(m_dataToSend.size()));
     m_ticker = 0;
-    Q_UNUSED(ticks);
     // A slow link: skip whole cycles rather than let the queue grow.
     if (m_dataToSend.size() > 10)
         return;

@@ -239,6 +239,9 @@ signals:
     void menuItemReported(int item, const QByteArray &value);
     // The radio's FB (true) or FA (false) to a setting or write.
     void acknowledged(bool ok);
+    // IC-7610, each poll cycle: drain ticks the normal queue had since the
+    // last cycle, and the frames still waiting in it.
+    void performanceChanged(quint64 ticks, int waiting);
 
 private:
     struct FrameReport {

@@ -332,6 +332,15 @@ void IcomFullControllerWindow::buildPanels()
         m_ntpLabel = new QLabel;
         m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
         status->addWidget(m_ntpLabel, 3, 0, 1, 3);
+        // How the link keeps up: drain ticks per cycle and frames still waiting.
+        auto *performance = new QLabel;
+        performance->setObjectName(QStringLiteral("labelPerformance"));
+        performance->setToolTip(tr("Send ticks in the last poll cycle / frames waiting"));
+        status->addWidget(performance, 4, 0, 1, 3);
+        if (m_engine)
+            connect(m_engine, &IcomEngine::performanceChanged, performance, [performance](quint64 ticks, int waiting) {
+                performance->setText(QStringLiteral("%1 / %2").arg(ticks).arg(waiting));
+            });
     }
     m_pttLabel = new QLabel;
     m_pttLabel->setObjectName(QStringLiteral("labelPtt"));
@@ -1611,6 +1620,8 @@ bool IcomFullControllerWindow::windowKey(int key)
 {
     // Escape stops whatever the station sends, CW of this radio included.
     if (key == Qt::Key_Escape) {
+        if (m_model == IcomModel::IC705)
+            return false;  // the IC-705 window leaves Escape alone
         platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
         return true;
     }

@@ -1370,7 +1370,8 @@ TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
 }
 
 // The IC-7610's MAIN and SUB keys put the receiver choice ahead of the
-// waiting frames, and the panel follows it at once.
+// waiting frames, and the panel follows it at once; its status box shows how
+// the send queue keeps up.
 TEST(IcomWindowLookTest, ic7610ReceiverKeysSelectAtOnce)
 {
     ManualScheduler clock;
@@ -1387,6 +1388,13 @@ TEST(IcomWindowLookTest, ic7610ReceiverKeysSelectAtOnce)
     main->click();
     EXPECT_EQ(engine->queuedFrames().front(), engine->frame(QByteArray::fromHex("07D0")));
     EXPECT_FALSE(engine->state().subIsSelected);
+    // Each poll cycle shows the drain ticks since the last one and the frames waiting.
+    auto *performance = w->findChild<QLabel *>(QStringLiteral("labelPerformance"));
+    ASSERT_NE(performance, nullptr);
+    for (int i = 0; i < 5; ++i)
+        engine->sendDataToTrx();
+    engine->pollTrx();
+    EXPECT_EQ(performance->text(), QStringLiteral("5 / 0"));
 }
 
 // The RIT offset's colour: green close to the transmitter, orange further,
@@ -1417,7 +1425,8 @@ TEST(IcomWindowLookTest, ritOffsetColourFollowsTheDistance)
 
 // In the active window the arrow keys tune and step the memory channel:
 // left and right one tuning step, up and down the next or the previous
-// channel (up with none chosen takes the first); Escape stops all sending.
+// channel (up with none chosen takes the first); Escape stops all sending
+// (not in the IC-705 window).
 TEST(IcomWindowLookTest, arrowKeysTuneAndStepTheMemoryChannel)
 {
     ManualScheduler clock;
@@ -1447,6 +1456,13 @@ TEST(IcomWindowLookTest, arrowKeysTuneAndStepTheMemoryChannel)
     EXPECT_EQ(press(Qt::Key_Down), QStringList());  // no channel below the first
     rigtest::NotificationLog log({notif::AbortAllTransmissions});
     press(Qt::Key_Escape);
+    EXPECT_EQ(log.count(notif::AbortAllTransmissions), 1);
+    // The IC-705 window leaves Escape alone.
+    auto e705 = makeIcomEngine(QStringLiteral("IC-705"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w705(makeIcomWindow(*e705));
+    QApplication::sendEvent(w705.get(), &activate);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w705.get(), &escape);
     EXPECT_EQ(log.count(notif::AbortAllTransmissions), 1);
 }
 
