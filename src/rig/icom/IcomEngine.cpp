@@ -1681,10 +1681,22 @@ void IcomEngine::cmdrSetFrequencyA(double kHz)
 
 void IcomEngine::cmdrSetFrequencyB(double kHz)
 {
-    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn) {
+        // The client now steers the uplink: the refresh stops.
+        setSatRefresh(false);
         setSatTxFrequency(kHz);
-    else
+    } else {
         setVfoB(kHz);
+    }
+}
+
+void IcomEngine::cmdrSetSplitOff()
+{
+    // The IC-9700 goes simplex (its split from a client is satellite mode).
+    if (m_model == IcomModel::IC9700)
+        queueNow(engineHex("0F10"));
+    else
+        setSplitOff();
 }
 
 void IcomEngine::cmdrSetModeB(const QString &mode)

@@ -139,7 +139,7 @@ public:
     void cmdrSetFrequencyA(double kHz) override;
     void cmdrSetFrequencyB(double kHz) override;
     void cmdrSetSplitOn() override;
-    void cmdrSetSplitOff() override { setSplitOff(); }
+    void cmdrSetSplitOff() override;
 
     // IcomSendQueue.
     void addDataToSend(const QByteArray &frame) override;

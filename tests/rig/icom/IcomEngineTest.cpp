@@ -337,6 +337,29 @@ TEST_F(IcomEngineTest, ic7300DataModeChangeAsksAgainAndShortReportsHoldTheScope)
     EXPECT_EQ(h->queuedFrames().size(), 1u) << "a read reply never holds the scope";
 }
 
+// Commander clients: split off is simplex on the IC-9700 (its client split
+// is satellite mode), and an uplink set in satellite mode ends the refresh.
+TEST_F(IcomEngineTest, commanderSplitOffAndSatelliteUplink)
+{
+    auto e = make("IC-9700");
+    e->addDataToSend(e->frame(fromHex("03")));
+    e->cmdrSetSplitOff();
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"0F 10", "03"}));
+    auto o = make("IC-705");
+    o->cmdrSetSplitOff();
+    EXPECT_EQ(bodies(o->queuedFrames()), QStringList({"0F 00"}));
+
+    auto s = make("IC-9700");
+    feed(*s, {"16 5A 01"});
+    s->setSatRefresh(true);
+    ASSERT_TRUE(s->satRefreshOn());
+    while (!s->queuedFrames().empty())
+        s->sendDataToTrx();
+    s->cmdrSetFrequencyB(435000.0);
+    EXPECT_FALSE(s->satRefreshOn());
+    EXPECT_EQ(bodies(s->queuedFrames()), QStringList({"07 D1", "05 00 00 00 35 04", "07 D0"}));
+}
+
 // The sub receiver's frequency has no lower limit on the IC-7610.
 TEST_F(IcomEngineTest, ic7610SubFrequencyHasNoLowerLimit)
 {
