@@ -308,6 +308,13 @@ void IcomEngine::deinitTrx()
         return;
     m_deInitDone = true;
     stopCmdrServer();
+    // The radio stops its waveform output and lets go of a scope hold
+    // before the link ends (the queue is dropped, so these go at once).
+    sendDirect(engineHex("271100"));
+    if (m_autoHoldTimer->isActive())
+        sendDirect(engineHex("2717") + char(m_model == IcomModel::IC9700 && m_state.scopeSubIsActive ? 1 : 0) + char(0));
+    if (m_autoHoldSubTimer->isActive())
+        sendDirect(engineHex("27170100"));
     stopTimers();
     m_dataToSend.clear();
     m_cwDataToSend.clear();
