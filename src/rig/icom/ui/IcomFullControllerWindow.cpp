@@ -367,6 +367,11 @@ void IcomFullControllerWindow::buildPanels()
     subRow->addStretch(1);
     active->addLayout(mainRow, 1, 0, 1, 2);
     inactive->addLayout(subRow, 1, 0, 1, 2);
+    // The IC-9700 and IC-705 tell the transmit frequency (1C 03).
+    if (m_model == IcomModel::IC9700 || m_model == IcomModel::IC705) {
+        m_txLabel = label("labelTxFrequency");
+        active->addWidget(m_txLabel, 2, 0, 1, 2);
+    }
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
     m_meterSelect->setCurrentIndex(stored >= 0 && stored < m_meterSelect->count() ? stored : 0);
@@ -1362,6 +1367,10 @@ void IcomFullControllerWindow::refreshVfoLabels()
                          (m_model == IcomModel::IC705 && !(s.inactiveFrequency > 0.0));
     show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive, noOther);
     put(m_pttLabel, s.pttIsOn ? tr("On Air") : QString());
+    // Empty in satellite mode, where the radio's 1C 03 says nothing useful.
+    if (m_txLabel)
+        put(m_txLabel, s.txFrequency > 0.0 && !s.satModeIsOn ? QStringLiteral("TX: ") + windowQrgText(s.txFrequency)
+                                                              : QString());
     // IC-7610: the receiver not selected is drawn faint; IC-7300 and IC-705:
     // the other VFO while split is off.
     if (m_model == IcomModel::IC9700)

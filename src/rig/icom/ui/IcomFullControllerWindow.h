@@ -285,6 +285,7 @@ private:
     QLabel *m_dataLabel = nullptr, *m_filterLabel = nullptr;
     QLabel *m_subModeLabel = nullptr, *m_subDataLabel = nullptr, *m_subFilterLabel = nullptr;
     QLabel *m_pttLabel = nullptr;
+    QLabel *m_txLabel = nullptr;  // IC-9700, IC-705
     QTabBar *m_scopeTab = nullptr;
     QHash<QString, QPointer<QGroupBox>> m_titledBoxes;  // IC-9700
     QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line

@@ -1314,6 +1314,9 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-705", {"2600170001"}, "labelActiveVfoMode", "DV"},
         {"IC-705", {"2601030001"}, "labelInactiveVfoMode", ""},
         {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
+        {"IC-9700", {"1C030000004501"}, "labelTxFrequency", "TX: 145,000.000"},
+        {"IC-9700", {"1C030000004501", "165A01"}, "labelTxFrequency", ""},
+        {"IC-705", {"1C030000052100"}, "labelTxFrequency", "TX: 21,050.000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.replies.back() + " " + c.label);
