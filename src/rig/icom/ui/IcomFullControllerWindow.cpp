@@ -1290,9 +1290,14 @@ void IcomFullControllerWindow::refresh()
     };
     // The read-outs are set only on change: resetting them would drop the
     // digit highlight under the pointer.
+    // IC-9700 satellite mode: the boxes are the main band's downlink and the
+    // sub band's uplink, whichever band is selected.
+    const bool sat = m_model == IcomModel::IC9700 && s.satModeIsOn;
+    const double shownActive = sat && s.satMainFrequency > 0.0 ? s.satMainFrequency : s.activeFrequency;
+    const double shownInactive = sat ? s.satSubFrequency : s.inactiveFrequency;
     for (const auto &[field, kHz] :
-         {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency},
-          std::pair{m_miniActive, s.activeFrequency}, std::pair{m_miniInactive, s.inactiveFrequency}})
+         {std::pair{m_activeQrg, shownActive}, std::pair{m_inactiveQrg, shownInactive},
+          std::pair{m_miniActive, shownActive}, std::pair{m_miniInactive, shownInactive}})
         if (QString t = windowQrgText(kHz); field->plainText() != t) {
             // The IC-705's watchdog marks the other VFO it stopped hearing of.
             if (m_model == IcomModel::IC705 && !(kHz > 0.0) && (field == m_inactiveQrg || field == m_miniInactive))
@@ -1361,7 +1366,9 @@ void IcomFullControllerWindow::refreshVfoLabels()
         put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
         put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
     };
-    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive, false);
+    // The IC-9700 names no mode 06 for the selected VFO.
+    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive,
+         m_model == IcomModel::IC9700 && s.modeXactive == 0x06);
     // The other VFO says nothing in satellite mode (IC-9700) or once the IC-705 stopped reporting it.
     const bool noOther = (m_model == IcomModel::IC9700 && s.satModeIsOn) ||
                          (m_model == IcomModel::IC705 && !(s.inactiveFrequency > 0.0));

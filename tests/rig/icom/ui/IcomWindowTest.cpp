@@ -1315,6 +1315,7 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-705", {"2601030001"}, "labelInactiveVfoMode", ""},
         {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
         {"IC-9700", {"1C030000004501"}, "labelTxFrequency", "TX: 145,000.000"},
+        {"IC-9700", {"040601"}, "labelActiveVfoMode", ""},
         {"IC-9700", {"1C030000004501", "165A01"}, "labelTxFrequency", ""},
         {"IC-705", {"1C030000052100"}, "labelTxFrequency", "TX: 21,050.000"},
     };
@@ -1345,7 +1346,8 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
 }
 
 // IC-9700 satellite mode has no VFO B, duplex, split or sub receiver key;
-// leaving it with the sub band selected keeps split off until the main band is.
+// leaving it with the sub band selected keeps split off until the main band
+// is; in it the boxes show downlink and uplink.
 TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
 {
     ManualScheduler clock;
@@ -1370,6 +1372,13 @@ TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
     EXPECT_FALSE(split->isEnabled()) << "the sub band is selected";
     feed("07D200");
     EXPECT_TRUE(split->isEnabled());
+    // In satellite mode the boxes show the downlink and the uplink, whichever band reports.
+    feed("165A01");
+    feed("030000004501");  // main band selected: the downlink, 145,000 kHz
+    feed("07D201");
+    feed("030000003504");  // sub band selected: the uplink, 435,000 kHz
+    EXPECT_EQ(w->activeFrequencyLabel()->plainText(), QStringLiteral("145,000.000"));
+    EXPECT_EQ(w->inactiveFrequencyLabel()->plainText(), QStringLiteral("435,000.000"));
 }
 
 // The IC-7610's MAIN and SUB keys put the receiver choice ahead of the
