@@ -321,7 +321,7 @@ void IcomFullControllerWindow::buildPanels()
     m_meterScale->setObjectName(QStringLiteral("viewScale"));
     status->addWidget(m_meterScale, 1, 2);
     status->addWidget(m_meterSelect, 2, 0);
-    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC705) {
+    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC705 || m_model == IcomModel::IC9700) {
         m_agcLabel = new QLabel;
         m_agcLabel->setObjectName(m_model == IcomModel::IC705 ? QStringLiteral("labelAGC") : QStringLiteral("labelAgc"));
         m_notchLabel = new QLabel;
@@ -1511,7 +1511,9 @@ void IcomFullControllerWindow::refreshReadouts()
     if (!m_agcLabel)
         return;
     const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
-    const QString notch = m_model == IcomModel::IC705 ? notchText705(s) : notchText7300(s, m_modeLabel->text());
+    const QString notch = m_model == IcomModel::IC705    ? notchText705(s)
+                          : m_model == IcomModel::IC9700 ? notchText9700(s, m_modeLabel->text())
+                                                         : notchText7300(s, m_modeLabel->text());
     if (m_agcLabel->text() != agc && (m_model != IcomModel::IC705 || s.agcTimeIndex >= 0))
         m_agcLabel->setText(agc);
     if (m_notchLabel->text() != notch && !notch.isEmpty())

@@ -1316,6 +1316,11 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
         {"IC-9700", {"1C030000004501"}, "labelTxFrequency", "TX: 145,000.000"},
         {"IC-9700", {"040601"}, "labelActiveVfoMode", ""},
+        {"IC-9700", {"040101", "1A0405"}, "labelAgc", "AGC: 0.8 s"},
+        {"IC-9700", {"040201", "1A0400"}, "labelAgc", "AGC: Off"},
+        {"IC-9700", {"164101"}, "labelNotch", "Notch: Auto"},
+        {"IC-9700", {"040101", "164100", "164801", "140D0138"}, "labelNotch", "Notch: 1700 Hz"},
+        {"IC-9700", {"040001", "164100", "164801", "140D0138"}, "labelNotch", "Notch: 1300 Hz"},
         {"IC-9700", {"1C030000004501", "165A01"}, "labelTxFrequency", ""},
         {"IC-705", {"1C030000052100"}, "labelTxFrequency", "TX: 21,050.000"},
     };
