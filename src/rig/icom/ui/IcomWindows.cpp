@@ -136,13 +136,9 @@ void WinIC9700_Full_Controller::addModelControls()
                 b->setEnabled(!sat);
         if (QAbstractButton *sub = button(IcomControl::SubRx))
             sub->setVisible(!sat);
-        // Out of satellite mode split waits for the main band to be selected.
-        if (QAbstractButton *split = button(IcomControl::Split)) {
-            if (sat)
-                split->setEnabled(false);
-            else if (!e->state().subIsSelected)
-                split->setEnabled(true);
-        }
+        // Split belongs to the main band: off in satellite mode and while the sub band is selected.
+        if (QAbstractButton *split = button(IcomControl::Split))
+            split->setEnabled(!sat && !e->state().subIsSelected);
     };
     connect(engine(), &IcomEngine::splitChanged, this, satControls);
     connect(engine(), &IcomEngine::frequencyChanged, this, satControls);

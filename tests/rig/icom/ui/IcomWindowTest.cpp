@@ -1351,8 +1351,8 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
 }
 
 // IC-9700 satellite mode has no VFO B, duplex, split or sub receiver key;
-// leaving it with the sub band selected keeps split off until the main band
-// is; in it the boxes show downlink and uplink.
+// split also waits while the sub band is selected; in satellite mode the
+// boxes show downlink and uplink.
 TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
 {
     ManualScheduler clock;
@@ -1369,6 +1369,10 @@ TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
     EXPECT_FALSE(split->isEnabled());
     EXPECT_FALSE(dup->isEnabled());
     EXPECT_TRUE(subRx->isHidden());
+    feed("165A00");
+    feed("07D201");
+    EXPECT_FALSE(split->isEnabled()) << "the sub band is selected";
+    feed("165A01");
     feed("07D201");
     feed("165A00");
     EXPECT_TRUE(vfoB->isEnabled());
