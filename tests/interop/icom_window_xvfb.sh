@@ -39,8 +39,9 @@ has_frequency() {
 echo "dial $DIAL" >&3
 wait_for 10 has_frequency "$DIAL" || fail "the program did not follow the dial"
 
-# The arrow key tunes only while the window has the keyboard: one kHz up.
-UP="$(awk -v f="$DIAL" 'BEGIN { v = f + 1.0; if (v == int(v)) printf "%d", v; else printf "%.1f", v }')"
+# The arrow key tunes only while the window has the keyboard: one tuning
+# step up (the fake never tells its step, so the program's 10 Hz).
+UP="$(awk -v f="$DIAL" 'BEGIN { printf "%.2f", f + 0.01 }')"
 tuned() { grep -q "\"freqA\":$UP" "$STATE"; }
 for _ in 1 2 3; do
   timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null

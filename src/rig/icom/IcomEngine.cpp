@@ -74,7 +74,7 @@ QByteArray engineCwAscii(const QString &text)
 
 IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObject *parent)
     : CatDriver(number, scheduler, parent), m_profile(&profileFor(model)), m_model(model),
-      m_hooks(&IcomEngineHooks::loggingOnly()), m_icomAddress(m_profile->factoryAddress)
+      m_hooks(&IcomEngineHooks::loggingOnly()), m_icomAddress(m_profile->factoryAddress), m_modeRepeats(scheduler)
 {
     m_trxNumber = number == 2 ? 2 : 1;
     m_sendTimer = makeTimer([this] { sendDataToTrx(); });
@@ -84,6 +84,7 @@ IcomEngine::IcomEngine(IcomModel model, int number, Scheduler &scheduler, QObjec
     m_startTimer = makeTimer([this] { startDrain(); });
     m_memoryReadTimer = makeTimer([this] { m_breakPoll = false; });
     m_readAllMemoriesTimer = makeTimer([this] { m_hooks->readAllMemories(); });
+    m_timeUpdateTimer = makeTimer([this] { askForTimeUpdate(); });
     m_autoHoldTimer = makeTimer([this] { resetAutoHold(); });
     m_autoHoldSubTimer = makeTimer([this] { resetAutoHold_Sub(); });
     m_autoRefTimer = makeTimer([this] { setAutoReference_2(); });
@@ -183,17 +184,20 @@ void IcomEngine::addDataToSendNow(const QByteArray &f)
 
 void IcomEngine::sendDataToTrx()
 {
-    ++m_ticker;
     // A slow line still writing the last frame: wait, so no backlog builds up
     // in the link below us.
-    if (TrcvrMaster *t = trxCntrler(); t && t->bytesWaitingOnLink() > 0)
+    if (TrcvrMaster *t = trxCntrler(); t && t->bytesWaitingOnLink() > 0) {
+        ++m_ticker;
         return;
+    }
     if (!m_cwDataToSend.empty()) {
         const QByteArray f = std::move(m_cwDataToSend.front());
         m_cwDataToSend.pop_front();
         sendToTrx(f);
         return;
     }
+    // The ticks left for the normal queue: the IC-7610 panel shows them.
+    ++m_ticker;
     if (m_dataToSend.empty())
         return;
     const QByteArray f = std::move(m_dataToSend.front());
@@ -250,6 +254,9 @@ void IcomEngine::initTrx()
     // traffic is through.
     if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC7610)
         m_readAllMemoriesTimer->start(5000, false);
+    // The IC-7610 sets its clock from its time server once the link is up.
+    if (m_model == IcomModel::IC7610)
+        m_timeUpdateTimer->start(15000, false);
 
     m_initDone = false;
     if (m_profile->drainDelayMs > 0) {
@@ -284,6 +291,8 @@ void IcomEngine::stopTimers()
     m_startTimer->stop();
     m_memoryReadTimer->stop();
     m_readAllMemoriesTimer->stop();
+    m_timeUpdateTimer->stop();
+    m_modeRepeats.cancelAll();
     for (const auto *t : {&m_autoHoldTimer, &m_autoHoldSubTimer, &m_autoRefTimer, &m_autoRefSubTimer,
                           &m_inhibitRefTimer, &m_bandChangeTimer, &m_satRefreshTimer})
         (*t)->stop();
@@ -299,6 +308,13 @@ void IcomEngine::deinitTrx()
         return;
     m_deInitDone = true;
     stopCmdrServer();
+    // The radio stops its waveform output and lets go of a scope hold
+    // before the link ends (the queue is dropped, so these go at once).
+    sendDirect(engineHex("271100"));
+    if (m_autoHoldTimer->isActive())
+        sendDirect(engineHex("2717") + char(m_model == IcomModel::IC9700 && m_state.scopeSubIsActive ? 1 : 0) + char(0));
+    if (m_autoHoldSubTimer->isActive())
+        sendDirect(engineHex("27170100"));
     stopTimers();
     m_dataToSend.clear();
     m_cwDataToSend.clear();
@@ -382,6 +398,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             return;
         if (const auto f = engineQrg(p, 1))
             decodeFrequency(cmd, *f, r);
+        else if (cmd == 0x00 && (m_model == IcomModel::IC7610 || m_model == IcomModel::IC7300))
+            armAutoHold();  // the dial moves even when the report is cut short
         return;
     case 0x01:
     case 0x04:
@@ -509,8 +527,12 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             return;
         case 0x06:
             if (n >= 3 && m_model != IcomModel::IC705) {
+                const bool changed = (m_state.dataActive != 0) != (at(2) != 0);
                 m_state.dataActive = at(2);
                 emit modeChanged();
+                // The IC-7300's mode texts follow the data mode: ask for them again.
+                if (changed && m_model == IcomModel::IC7300)
+                    askModeAndQrg();
             }
             return;
         case 0x08:
@@ -611,8 +633,10 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     }
                     r.post = true;
                     const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
+                    // While the wheel tunes, the logbook hears the tuned frequency.
                     if (selected)
-                        r.frequency = *f;
+                        r.frequency = m_model == IcomModel::IC7610 ? m_state.activeFrequency : *f;
+                    m_state.noActiveQrg = false;
                 }
                 return;
             }
@@ -626,20 +650,28 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 cmdrPostTxQrg(*f);
             r.post = m_model != IcomModel::IC705;
             if (m_model == IcomModel::IC7610 && m_state.subIsSelected) {
-                r.frequency = *f;
+                r.frequency = m_state.inactiveFrequency;
                 r.ignore = m_ignoreSub;
             }
+            m_state.noInactiveQrg = false;
             if (isSplitOn())
                 postVfoB(*f);
-        } else if (m_model == IcomModel::IC7610 && n == 2) {
+        } else if (m_model == IcomModel::IC7610 && (sub == 0x00 || sub == 0x01) && (n == 2 || n == 3)) {
             // No frequency: that receiver has none to give.
             (sub == 0x00 ? m_state.activeFrequency : m_state.inactiveFrequency) = 0.0;
+            (sub == 0x00 ? m_state.noActiveQrg : m_state.noInactiveQrg) = true;
             r.post = true;
+            emit frequencyChanged();
         }
         return;
     case 0x26:
-        if ((sub == 0x00 || sub == 0x01) && n >= 5)
+        if ((sub == 0x00 || sub == 0x01) && n >= 5) {
             decodeVfoMode(sub == 0x00, at(2), at(3), at(4), r);
+        } else if (m_model == IcomModel::IC7610 && sub == 0x00 && (n == 2 || n == 3)) {
+            // The main receiver has no mode to tell: its mode, data and filter are unknown.
+            m_state.modeXactive = 255, m_state.dataActive = 0, m_state.filterXactive = 9;
+            emit modeChanged();
+        }
         return;
     case 0x27:
         decodeScope(p);
@@ -674,9 +706,12 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
         if (m_state.subIsSelected) {
             if (!isTuningByWheel(false))
                 m_state.inactiveFrequency = kHz;
+            m_state.noInactiveQrg = false;
             r.ignore = m_ignoreSub;
-        } else if (!isTuningByWheel(true)) {
-            m_state.activeFrequency = kHz;
+        } else {
+            if (!isTuningByWheel(true))
+                m_state.activeFrequency = kHz;
+            m_state.noActiveQrg = false;
         }
         break;
     default:
@@ -1144,9 +1179,8 @@ void IcomEngine::poll7300()
 
 void IcomEngine::poll7610()
 {
-    const quint64 ticks = m_ticker;
+    emit performanceChanged(m_ticker, int(m_dataToSend.size()));
     m_ticker = 0;
-    Q_UNUSED(ticks);
     // A slow link: skip whole cycles rather than let the queue grow.
     if (m_dataToSend.size() > 10)
         return;
@@ -1472,7 +1506,8 @@ void IcomEngine::checkForBandChange()
 
 void IcomEngine::setVFOA(double kHz)
 {
-    if (!(kHz >= 10.0))
+    // The IC-705 has no lower bound (the radio refuses what it cannot tune).
+    if (!(kHz >= (m_model == IcomModel::IC705 ? 0.0 : 10.0)))
         return;
     const auto bcd = civ::qrgToBCD(kHz, 5);
     if (!bcd)
@@ -1518,7 +1553,9 @@ void IcomEngine::scrollTuning(float steps, bool main)
 
 void IcomEngine::setVfoB(double kHz)
 {
-    if (!(kHz >= 10.0))
+    // The IC-7610 takes any frequency for its sub receiver (0 included); the
+    // others refuse what no band holds.
+    if (!(kHz >= (m_model == IcomModel::IC7610 ? 0.0 : 10.0)))
         return;
     if (const auto bcd = civ::qrgToBCD(kHz, 5))
         queue(engineHex("2501") + *bcd);
@@ -1537,6 +1574,10 @@ void IcomEngine::setMode(const QString &mode, double kHz)
                                                 : modeChoiceFor(mode, kHz, modeSettings());
     if (!c)
         return;
+    if (m_model == IcomModel::IC7610) {
+        sendModeThrice(0, *c);
+        return;
+    }
     if (m_profile->selectedVfoBy25) {
         queue(modeFrame(0, *c));
         return;
@@ -1548,12 +1589,39 @@ void IcomEngine::setMode(const QString &mode, double kHz)
     queue(c->data ? engineHex("1A0601") + char(m_filterToUse) : engineHex("1A060000"));
 }
 
+void IcomEngine::sendModeThrice(quint8 vfo, const IcomModeChoice &c)
+{
+    // The IC-7610 drops a mode command now and then while it is busy: it
+    // goes out at once, from the queue, and from the queue again 0.1 s later.
+    const QByteArray body = modeFrame(vfo, c);
+    sendDirect(body);
+    queue(body);
+    m_modeRepeats.after(100, [this, body] { queue(body); });
+}
+
 void IcomEngine::setModeB(const QString &mode, double kHz)
 {
-    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610For(mode, kHz, modeSettings())
+    // Each model takes its own set of names for the other VFO.
+    const QString name = mode == u"Data" ? m_useForDataMode : mode;
+    static const QStringList k9700{"Phone", "LSB", "USB", "CW", "FM", "RTTY", "PSK"};
+    static const QStringList k7300{"Phone", "CW", "RTTY", "PSK"};
+    if ((m_model == IcomModel::IC9700 && !k9700.contains(name)) ||
+        (m_model == IcomModel::IC7300 && !k7300.contains(name)) || (m_model == IcomModel::IC705 && name == u"Phone"))
+        return;
+    const auto c = m_model == IcomModel::IC7610 ? modeChoice7610BFor(mode, kHz, modeSettings())
                                                 : modeChoiceFor(mode, kHz, modeSettings(), true);
     if (c)
         queue(modeFrame(1, *c));
+}
+
+void IcomEngine::setModeForVfo(quint8 vfo, const QString &mode, double kHz)
+{
+    if (m_model != IcomModel::IC7610) {
+        vfo ? setModeB(mode, kHz) : setMode(mode, kHz);
+        return;
+    }
+    if (const auto c = modeChoice7610For(mode, kHz, modeSettings()))
+        sendModeThrice(vfo ? 1 : 0, *c);
 }
 
 void IcomEngine::setMemory(int channel)
@@ -1564,6 +1632,14 @@ void IcomEngine::setMemory(int channel)
     queue(engineHex("08") + *c);
     m_selectMemoryPushed = true;
     queue(engineHex("1A00") + *c);
+}
+
+void IcomEngine::noteReceiverSelected(bool sub)
+{
+    if (m_model != IcomModel::IC7610 || sub == m_state.subIsSelected)
+        return;
+    m_state.subIsSelected = sub;
+    emit frequencyChanged();
 }
 
 void IcomEngine::switchToMain() { queue(engineHex("07D0")); }
@@ -1612,10 +1688,22 @@ void IcomEngine::cmdrSetFrequencyA(double kHz)
 
 void IcomEngine::cmdrSetFrequencyB(double kHz)
 {
-    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn)
+    if (m_model == IcomModel::IC9700 && m_state.satModeIsOn) {
+        // The client now steers the uplink: the refresh stops.
+        setSatRefresh(false);
         setSatTxFrequency(kHz);
-    else
+    } else {
         setVfoB(kHz);
+    }
+}
+
+void IcomEngine::cmdrSetSplitOff()
+{
+    // The IC-9700 goes simplex (its split from a client is satellite mode).
+    if (m_model == IcomModel::IC9700)
+        queueNow(engineHex("0F10"));
+    else
+        setSplitOff();
 }
 
 void IcomEngine::cmdrSetModeB(const QString &mode)
@@ -1756,7 +1844,7 @@ void IcomEngine::setTrx7610(const common::OneDxSpotClass &spot, double kHz)
         toSub = m_state.subIsSelected && m_state.dualWatchIsOn;
     }
     if (toSub) {
-        setModeB(mode, kHz);
+        setModeForVfo(1, mode, kHz);
         setVfoB(kHz);
     } else {
         setMode(mode, kHz);

@@ -33,6 +33,8 @@ struct IcomRadioState {
     double activeFrequency = 0.0, inactiveFrequency = 0.0;
     double satMainFrequency = 0.0, satSubFrequency = 0.0;
     double txFrequency = 0.0;
+    // IC-7610: the receiver answered without a frequency (shown as "?").
+    bool noActiveQrg = false, noInactiveQrg = false;
     int modeXactive = 255, filterXactive = 9;
     int modeXinactive = 255, filterXinactive = 9;
     int dataActive = 0, dataInactive = 0;  // data mode (IC-7610: D1..D3)
@@ -137,7 +139,7 @@ public:
     void cmdrSetFrequencyA(double kHz) override;
     void cmdrSetFrequencyB(double kHz) override;
     void cmdrSetSplitOn() override;
-    void cmdrSetSplitOff() override { setSplitOff(); }
+    void cmdrSetSplitOff() override;
 
     // IcomSendQueue.
     void addDataToSend(const QByteArray &frame) override;
@@ -160,6 +162,11 @@ public:
     void askModeAndQrg();
     void meterTick();
     void setModeB(const QString &mode, double kHz);
+    // A mode for the selected (0) or the other VFO (1) from the full mode
+    // table; the IC-7610 sends it three times.
+    void setModeForVfo(quint8 vfo, const QString &mode, double kHz);
+    // IC-7610: the radio's clock from its time server (the reply says how it went).
+    void askForTimeUpdate() { queue(QByteArray("\x1A\x08", 2)); }
     // IC-9700 satellite mode: the main band receives the downlink, the sub
     // band transmits the uplink.
     void setSatRxFrequency(double kHz);
@@ -191,6 +198,9 @@ public:
     void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }
     bool ignoresSub() const { return m_ignoreSub; }
     void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
+    // IC-7610: the panel chose the main (false) or the sub receiver; the
+    // state follows at once, before the radio's 07 D2 report.
+    void noteReceiverSelected(bool sub);
 
     // Scope automation: the fixed-edge pair that holds the frequency, the
     // picture held while the dial turns, the per-band reference level.
@@ -229,6 +239,9 @@ signals:
     void menuItemReported(int item, const QByteArray &value);
     // The radio's FB (true) or FA (false) to a setting or write.
     void acknowledged(bool ok);
+    // IC-7610, each poll cycle: drain ticks the normal queue had since the
+    // last cycle, and the frames still waiting in it.
+    void performanceChanged(quint64 ticks, int waiting);
 
 private:
     struct FrameReport {
@@ -259,6 +272,7 @@ private:
     void ask4Speed();
     IcomModeSettings modeSettings() const;
     QByteArray modeFrame(quint8 vfo, const IcomModeChoice &c) const;
+    void sendModeThrice(quint8 vfo, const IcomModeChoice &c);
     void poll9700();
     void poll705();
     void poll7300();
@@ -322,7 +336,8 @@ private:
         m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_satRefreshTimer;
     std::unique_ptr<RigTimer> m_sendTimer, m_pollTimer, m_meterTimer, m_cwTimer, m_startTimer, m_memoryReadTimer;
-    std::unique_ptr<RigTimer> m_readAllMemoriesTimer;
+    std::unique_ptr<RigTimer> m_readAllMemoriesTimer, m_timeUpdateTimer;
+    DelayedCalls m_modeRepeats;
 };
 
 // Makes the engine for a model name ("IC-9700" …), set up for the radio

@@ -96,4 +96,14 @@ std::optional<IcomModeChoice> modeChoice7610For(const QString &nameIn, double kH
     return std::nullopt;
 }
 
+std::optional<IcomModeChoice> modeChoice7610BFor(const QString &nameIn, double kHz, const IcomModeSettings &s)
+{
+    const QString name = nameIn == u"Data" ? s.useForDataMode : nameIn;
+    if (name == u"Phone")
+        return IcomModeChoice{quint8(kHz < 10000.0 ? 0x00 : 0x01), 0, 0};
+    if (name == u"CW" || name == u"RTTY" || name == u"PSK")
+        return modeChoice7610For(name, kHz, s);
+    return std::nullopt;
+}
+
 } // namespace tvk::rig::icom

@@ -38,5 +38,8 @@ std::optional<IcomModeChoice> modeChoiceFor(const QString &name, double kHz, con
 // The IC-7610's own table: PSK and PSK-R codes, three data modes, "WSJT"
 // (and "DATA-U") on USB with the WSJT data mode and filter 1.
 std::optional<IcomModeChoice> modeChoice7610For(const QString &name, double kHz, const IcomModeSettings &settings);
+// The IC-7610's short table for the sub receiver alone: "Data", "Phone"
+// (LSB below 10 MHz, no 60 m rule), "CW", "RTTY", "PSK"; others give nothing.
+std::optional<IcomModeChoice> modeChoice7610BFor(const QString &name, double kHz, const IcomModeSettings &settings);
 
 } // namespace tvk::rig::icom

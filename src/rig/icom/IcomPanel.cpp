@@ -266,9 +266,10 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
         return a;
     case IcomControl::MainBand:
     case IcomControl::SubBand:
-        if (!is9700)
+        if (!is9700 && !is7610)
             return a;
         a.pending = true;
+        a.head = is7610;  // the IC-7610's receiver choice goes ahead of the waiting reads
         a.frames << panelFrame(address, {0x07, control == IcomControl::MainBand ? 0xD0 : 0xD1});
         return a;
     case IcomControl::Tone:

@@ -315,7 +315,14 @@ QString agcText7300(const IcomRadioState &s)
     return QStringLiteral("AGC: %1 s").arg(t, 0, 'f', 1);
 }
 
-QString notchText7300(const IcomRadioState &s, const QString &modeLabel)
+QString notchText7300(const IcomRadioState &s, const QString &modeLabel) { return notchTextHf(s, modeLabel, "MN: "); }
+
+QString notchText9700(const IcomRadioState &s, const QString &modeLabel)
+{
+    return notchTextHf(s, modeLabel, "Notch: ");
+}
+
+QString notchTextHf(const IcomRadioState &s, const QString &modeLabel, const char *positionPrefix)
 {
     const bool autoNotch = s.switches.value(0x41, 0) != 0, manual = s.switches.value(0x48, 0) != 0;
     if (autoNotch)
@@ -326,14 +333,15 @@ QString notchText7300(const IcomRadioState &s, const QString &modeLabel)
         return {};
     // 128 is the middle of the passband, one step is 20 Hz.
     qint64 o = 20 * (s.levels.value(0x0D) - 128);
+    const QString prefix = QLatin1String(positionPrefix);
     if (modeLabel == QLatin1String("LSB") || modeLabel == QLatin1String("RTTY"))
-        return QString::asprintf("MN: %lld Hz", 1500 - o);
+        return prefix + QString::asprintf("%lld Hz", 1500 - o);
     if (modeLabel == QLatin1String("CW") || modeLabel == QLatin1String("CW-R")) {
         if ((modeLabel == QLatin1String("CW")) == s.cwNormalIsLSB)
             o = -o;
         return QString::asprintf(o >= 0 ? "Notch: +%lld Hz" : "Notch: %lld Hz", o);
     }
-    return QString::asprintf("MN: %lld Hz", 1500 + o);
+    return prefix + QString::asprintf("%lld Hz", 1500 + o);
 }
 
 QString filterWidthText7300(const IcomRadioState &s)

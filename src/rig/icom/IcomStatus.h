@@ -71,6 +71,10 @@ QString notchText705(const IcomRadioState &s);
 // Empty while the radio has not reported the value.
 QString agcText7300(const IcomRadioState &s);
 QString notchText7300(const IcomRadioState &s, const QString &modeLabel);
+// The IC-9700's notch label: as the IC-7300's, the position read "Notch: 1700 Hz".
+QString notchText9700(const IcomRadioState &s, const QString &modeLabel);
+// Both: the position after `positionPrefix` ("MN: ", "Notch: ").
+QString notchTextHf(const IcomRadioState &s, const QString &modeLabel, const char *positionPrefix);
 QString filterWidthText7300(const IcomRadioState &s);
 // A fixed scope edge as the panel shows it: "14,000.0 kHz".
 QString edgeText(double kHz);

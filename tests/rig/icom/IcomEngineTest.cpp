@@ -257,6 +257,159 @@ TEST_F(IcomEngineTest, ic7610ModesFollowItsOwnSettings)
     }
 }
 
+// The IC-7610 may drop a mode command while busy: each one leaves three
+// times (at once past the queue, from the queue, and queued again 0.1 s on).
+// Its sub receiver's own short table knows five names.
+TEST_F(IcomEngineTest, ic7610ModeCommandsRepeatAndTheSubReceiverHasItsShortTable)
+{
+    auto e = make("IC-7610");
+    e->setMode(QStringLiteral("CW"), 7010.0);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"26 00 03 00 01"}));
+    clock.advance(99);
+    EXPECT_EQ(e->queuedFrames().size(), 1u);
+    clock.advance(1);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"26 00 03 00 01", "26 00 03 00 01"}));
+
+    struct Case {
+        QVariantMap values;
+        const char *mode;
+        double kHz;
+        const char *frame;  // "" when nothing is sent
+    };
+    const QList<Case> cases = {
+        {{}, "Phone", 5357.0, "26 01 00 00 01"},  // no 60 m rule here
+        {{}, "Phone", 14200.0, "26 01 01 00 01"},
+        {{{"AuxIC7610FilterIdx", 2}}, "CW", 7010.0, "26 01 03 00 03"},
+        {{{"AuxIC7610DataIdx", 1}, {"AuxIC7610PskIdx", 3}}, "Data", 14070.0, "26 01 01 02 01"},
+        {{{"AuxIC7610FskIdx", 1}}, "RTTY", 14080.0, "26 01 08 00 01"},
+        {{}, "USB", 14200.0, ""},
+        {{}, "FM", 29600.0, ""},
+    };
+    for (const Case &c : cases) {
+        setRadio(1, c.values);
+        auto b = make("IC-7610");
+        b->setModeB(QString::fromLatin1(c.mode), c.kHz);
+        EXPECT_EQ(bodies(b->queuedFrames()), c.frame[0] ? QStringList{c.frame} : QStringList{}) << c.mode;
+        for (const QString &k : c.values.keys())
+            prefs().removeObject(k);
+    }
+}
+
+// The mode of the other VFO: each model takes its own names.
+TEST_F(IcomEngineTest, otherVfoModeNamesPerModel)
+{
+    struct Case {
+        const char *model, *mode;
+        double kHz;
+        const char *frame;  // "" when nothing is sent
+    };
+    const QList<Case> cases = {
+        {"IC-9700", "USB", 145000.0, "26 01 01 00 01"}, {"IC-9700", "FM", 145000.0, "26 01 05 00 01"},
+        {"IC-9700", "Phone", 5300.0, "26 01 00 00 01"}, {"IC-9700", "AM", 145000.0, ""},
+        {"IC-9700", "DATA-U", 145000.0, ""},            {"IC-7300", "CW", 7010.0, "26 01 03 00 01"},
+        {"IC-7300", "Data", 14080.0, "26 01 04 00 01"}, {"IC-7300", "USB", 14200.0, ""},
+        {"IC-7300", "FM", 29600.0, ""},                 {"IC-705", "AM", 7100.0, "26 01 02 00 01"},
+        {"IC-705", "DATA-U", 14074.0, "26 01 01 01 01"}, {"IC-705", "Phone", 7100.0, ""},
+    };
+    for (const Case &c : cases) {
+        auto e = make(c.model);
+        e->setModeB(QString::fromLatin1(c.mode), c.kHz);
+        EXPECT_EQ(bodies(e->queuedFrames()), c.frame[0] ? QStringList{c.frame} : QStringList{})
+            << c.model << " " << c.mode;
+    }
+}
+
+// IC-7300: a change of the data mode asks for mode and frequency again (the
+// logbook's mode text follows it); a cut-short transceive report still holds
+// the scope picture.
+TEST_F(IcomEngineTest, ic7300DataModeChangeAsksAgainAndShortReportsHoldTheScope)
+{
+    auto e = make("IC-7300");
+    feed(*e, {"1A 06 01 01"});
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"03", "04"}));
+    feed(*e, {"1A 06 02 01"});  // still on: nothing asked
+    EXPECT_EQ(e->queuedFrames().size(), 2u);
+    prefs().setBool(QStringLiteral("IC7300_AutoHold"), true);
+    auto h = make("IC-7300");
+    feed(*h, {"00 00 10"});
+    EXPECT_EQ(bodies(h->queuedFrames()), QStringList({"27 17 00 01"}));
+    feed(*h, {"03 00"});
+    EXPECT_EQ(h->queuedFrames().size(), 1u) << "a read reply never holds the scope";
+}
+
+// Commander clients: split off is simplex on the IC-9700 (its client split
+// is satellite mode), and an uplink set in satellite mode ends the refresh.
+TEST_F(IcomEngineTest, commanderSplitOffAndSatelliteUplink)
+{
+    auto e = make("IC-9700");
+    e->addDataToSend(e->frame(fromHex("03")));
+    e->cmdrSetSplitOff();
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"0F 10", "03"}));
+    auto o = make("IC-705");
+    o->cmdrSetSplitOff();
+    EXPECT_EQ(bodies(o->queuedFrames()), QStringList({"0F 00"}));
+
+    auto s = make("IC-9700");
+    feed(*s, {"16 5A 01"});
+    s->setSatRefresh(true);
+    ASSERT_TRUE(s->satRefreshOn());
+    while (!s->queuedFrames().empty())
+        s->sendDataToTrx();
+    s->cmdrSetFrequencyB(435000.0);
+    EXPECT_FALSE(s->satRefreshOn());
+    EXPECT_EQ(bodies(s->queuedFrames()), QStringList({"07 D1", "05 00 00 00 35 04", "07 D0"}));
+}
+
+// The sub receiver's frequency has no lower limit on the IC-7610.
+TEST_F(IcomEngineTest, ic7610SubFrequencyHasNoLowerLimit)
+{
+    auto e = make("IC-7610");
+    e->setVfoB(0.0);
+    e->setVfoB(-1.0);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"25 01 00 00 00 00 00"}));
+    auto o = make("IC-9700");
+    o->setVfoB(0.0);
+    EXPECT_TRUE(o->queuedFrames().empty());
+}
+
+TEST_F(IcomEngineTest, ic7610AsksForTheTimeServerFifteenSecondsAfterTheStart)
+{
+    auto e = make("IC-7610");
+    e->initTrx();
+    clock.advance(14990);
+    EXPECT_FALSE(bodies(e->queuedFrames()).contains("1A 08"));
+    clock.advance(10);
+    EXPECT_TRUE(bodies(e->queuedFrames()).contains("1A 08"));
+    e->deinitTrx();
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+// Replies that carry no value: the receiver's frequency or mode becomes
+// unknown; a cut-short transceive report still holds the scope picture.
+TEST_F(IcomEngineTest, ic7610RepliesWithoutAValue)
+{
+    auto e = make("IC-7610");
+    feed(*e, {"25 00 00 00 07 14 00", "25 01 00 00 25 14 00", "26 00 03 00 02"});
+    EXPECT_FALSE(e->state().noActiveQrg);
+    feed(*e, {"25 00 FF"});
+    EXPECT_EQ(e->state().activeFrequency, 0.0);
+    EXPECT_TRUE(e->state().noActiveQrg);
+    feed(*e, {"25 01"});
+    EXPECT_TRUE(e->state().noInactiveQrg);
+    feed(*e, {"25 00 00 00 07 14 00", "25 01 00 00 25 14 00"});
+    EXPECT_FALSE(e->state().noActiveQrg);
+    EXPECT_FALSE(e->state().noInactiveQrg);
+    feed(*e, {"26 00 FF"});
+    EXPECT_EQ(e->state().modeXactive, 255);
+    EXPECT_EQ(e->state().filterXactive, 9);
+
+    prefs().setBool(QStringLiteral("IC7610_AutoHold"), true);
+    feed(*e, {"27 14 00 00", "00 00 10"});
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01"}));
+    clock.advance(500);
+    EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01", "27 17 00 00"}));
+}
+
 TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
 {
     struct Case {
@@ -295,7 +448,8 @@ TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
     }
 }
 
-TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
+// Below 10 kHz only the IC-705 takes a frequency for its selected VFO.
+TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedButOnTheIc705)
 {
     struct Case {
         const char *model;
@@ -305,7 +459,8 @@ TEST_F(IcomEngineTest, frequenciesBelowTenKilohertzAreRefusedOnEveryModel)
     const QList<Case> cases = {
         {"IC-9700", 14074.0, {"05 00 40 07 14 00"}}, {"IC-9700", 145500.0, {"05 00 00 50 45 01"}},
         {"IC-7300", 9.9, {}},                        {"IC-9700", 9.9, {}},
-        {"IC-705", 9.9, {}},                         {"IC-7610", 9.9, {}},
+        {"IC-705", 9.9, {"25 00 00 99 00 00 00"}},   {"IC-7610", 9.9, {}},
+        {"IC-705", -1.0, {}},
         {"IC-705", 7074.0, {"25 00 00 40 07 07 00"}}, {"IC-7610", -3.0, {}},
         {"IC-7300", 1e9, {}},
     };

@@ -124,6 +124,25 @@ TEST_F(IcomFakeRadioTest, theIc7610RestoresOnlyTheSettingsItRead)
     }
 }
 
+// Ending the link switches the radio's scope output off (and lets go of a
+// scope hold) on every model; a link that died sends nothing.
+TEST_F(IcomFakeRadioTest, endingTheLinkSwitchesTheScopeOutputOff)
+{
+    for (const FullModelCase &c : fullModelCases()) {
+        SCOPED_TRACE(c.model);
+        FakeCivRadio fake;
+        fake.useFullControlProfile(c.profile);
+        startOn(fake, c.model, QStringLiteral("Icom"), {{"IcomAddress", fake.address}});
+        ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QString(c.firstCommand)); }, 2000));
+        run(300);
+        fake.commands.clear();
+        controller->usedTrx()->deinitTrx();
+        settle(100);
+        EXPECT_TRUE(fake.commands.contains(QStringLiteral("27 11 00"))) << fake.commands.join(u'|').toStdString();
+        controller.reset();
+    }
+}
+
 TEST_F(IcomFakeRadioTest, busEchoesAndOtherRadiosDoNotBecomeTheRadiosState)
 {
     rigtest::NotificationLog log({notif::NewFrequencyFromTrx});

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
+#include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,12 +123,15 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
         return lit(s.splitStatus == 3);
     case IcomControl::Simplex:
         return lit(s.splitStatus == 1);
+    // The IC-7610's mode, data and filter keys show the selected receiver.
     case IcomControl::Data:
         return lit(s.dataActive != 0);
+    case IcomControl::DataMode:
+        return lit((model == IcomModel::IC7610 && s.subIsSelected ? s.dataInactive : s.dataActive) == value);
     case IcomControl::Mode:
-        return lit(s.modeXactive == value);
+        return lit((model == IcomModel::IC7610 && s.subIsSelected ? s.modeXinactive : s.modeXactive) == value);
     case IcomControl::Filter:
-        return lit(s.filterXactive == value);
+        return lit((model == IcomModel::IC7610 && s.subIsSelected ? s.filterXinactive : s.filterXactive) == value);
     case IcomControl::MainBand:
         return lit(!s.subIsSelected);
     case IcomControl::SubBand:
@@ -149,10 +153,12 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     }
 }
 
-bool windowShowsLamp(IcomControl c)
+bool windowShowsLamp(IcomModel model, IcomControl c)
 {
     switch (c) {
     case IcomControl::Band:
+        // The IC-705's band keys open its stacking registers; the others show the band tuned.
+        return model != IcomModel::IC705;
     case IcomControl::VfoA:
     case IcomControl::VfoB:
     case IcomControl::AtoB:
@@ -315,7 +321,7 @@ void IcomFullControllerWindow::buildPanels()
     m_meterScale->setObjectName(QStringLiteral("viewScale"));
     status->addWidget(m_meterScale, 1, 2);
     status->addWidget(m_meterSelect, 2, 0);
-    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC705) {
+    if (m_model == IcomModel::IC7300 || m_model == IcomModel::IC705 || m_model == IcomModel::IC9700) {
         m_agcLabel = new QLabel;
         m_agcLabel->setObjectName(m_model == IcomModel::IC705 ? QStringLiteral("labelAGC") : QStringLiteral("labelAgc"));
         m_notchLabel = new QLabel;
@@ -326,6 +332,45 @@ void IcomFullControllerWindow::buildPanels()
         m_ntpLabel = new QLabel;
         m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
         status->addWidget(m_ntpLabel, 3, 0, 1, 3);
+        // How the link keeps up: drain ticks per cycle and frames still waiting.
+        auto *performance = new QLabel;
+        performance->setObjectName(QStringLiteral("labelPerformance"));
+        performance->setToolTip(tr("Send ticks in the last poll cycle / frames waiting"));
+        status->addWidget(performance, 4, 0, 1, 3);
+        if (m_engine)
+            connect(m_engine, &IcomEngine::performanceChanged, performance, [performance](quint64 ticks, int waiting) {
+                performance->setText(QStringLiteral("%1 / %2").arg(ticks).arg(waiting));
+            });
+    }
+    m_pttLabel = new QLabel;
+    m_pttLabel->setObjectName(QStringLiteral("labelPtt"));
+    status->addWidget(m_pttLabel, 0, 2);
+    // Each VFO box (on the IC-7610 each receiver) shows its mode, data mode and filter.
+    const auto label = [](const char *name) {
+        auto *l = new QLabel;
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    m_dataLabel = label("labelActiveVfoData");
+    m_filterLabel = label("labelActiveVfoFilter");
+    m_subModeLabel = label("labelInactiveVfoMode");
+    m_subDataLabel = label("labelInactiveVfoData");
+    m_subFilterLabel = label("labelInactiveVfoFilter");
+    active->removeWidget(m_modeLabel);
+    auto *mainRow = new QHBoxLayout;
+    auto *subRow = new QHBoxLayout;
+    for (QLabel *l : {m_modeLabel, m_dataLabel, m_filterLabel})
+        mainRow->addWidget(l);
+    for (QLabel *l : {m_subModeLabel, m_subDataLabel, m_subFilterLabel})
+        subRow->addWidget(l);
+    mainRow->addStretch(1);
+    subRow->addStretch(1);
+    active->addLayout(mainRow, 1, 0, 1, 2);
+    inactive->addLayout(subRow, 1, 0, 1, 2);
+    // The IC-9700 and IC-705 tell the transmit frequency (1C 03).
+    if (m_model == IcomModel::IC9700 || m_model == IcomModel::IC705) {
+        m_txLabel = label("labelTxFrequency");
+        active->addWidget(m_txLabel, 2, 0, 1, 2);
     }
     const QString meterKey = QStringLiteral("SelectedMeter") + m_modelKey.mid(2);  // "SelectedMeter7300"
     const int stored = int(platform::UserDefaults::standard().integerForKey(meterKey));
@@ -755,7 +800,7 @@ QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row
 {
     auto *b = new QPushButton(text);
     b->setProperty("civValue", value);
-    if (windowShowsLamp(control))
+    if (windowShowsLamp(m_model, control))
         setLamp(b, IcomLamp::Grey);
     grid->addWidget(b, row, column);
     m_controls.insert(b, {control, value});
@@ -871,8 +916,9 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     auto *pop = new QComboBox;
     pop->setObjectName(QStringLiteral("popMemory"));
     for (int c = 1; c <= 99; ++c)
-        pop->addItem(QString::number(c));
+        pop->addItem(QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0')));  // "01" … "99"
     pop->addItems({QStringLiteral("P1"), QStringLiteral("P2")});
+    pop->setCurrentIndex(-1);  // no channel chosen yet
     auto *stepper = new QSpinBox;
     stepper->setObjectName(QStringLiteral("stepperMemory"));
     stepper->setRange(1, 101);
@@ -992,6 +1038,10 @@ void IcomFullControllerWindow::press(IcomControl control, int value)
     }
     if (a.askModeAndQrg)
         m_engine->askModeAndQrg();
+    // The IC-7610 panel follows its receiver choice at once.
+    if (m_model == IcomModel::IC7610 && !a.frames.isEmpty() &&
+        (control == IcomControl::MainBand || control == IcomControl::SubBand))
+        m_engine->noteReceiverSelected(control == IcomControl::SubBand);
     if (a.pending)
         setLamp(button(control, value), IcomLamp::Yellow);
 }
@@ -1240,23 +1290,46 @@ void IcomFullControllerWindow::refresh()
     };
     // The read-outs are set only on change: resetting them would drop the
     // digit highlight under the pointer.
+    // IC-9700 satellite mode: the boxes are the main band's downlink and the
+    // sub band's uplink, whichever band is selected.
+    const bool sat = m_model == IcomModel::IC9700 && s.satModeIsOn;
+    const double shownActive = sat && s.satMainFrequency > 0.0 ? s.satMainFrequency : s.activeFrequency;
+    const double shownInactive = sat ? s.satSubFrequency : s.inactiveFrequency;
     for (const auto &[field, kHz] :
-         {std::pair{m_activeQrg, s.activeFrequency}, std::pair{m_inactiveQrg, s.inactiveFrequency},
-          std::pair{m_miniActive, s.activeFrequency}, std::pair{m_miniInactive, s.inactiveFrequency}})
+         {std::pair{m_activeQrg, shownActive}, std::pair{m_inactiveQrg, shownInactive},
+          std::pair{m_miniActive, shownActive}, std::pair{m_miniInactive, shownInactive}})
         if (QString t = windowQrgText(kHz); field->plainText() != t) {
             // The IC-705's watchdog marks the other VFO it stopped hearing of.
             if (m_model == IcomModel::IC705 && !(kHz > 0.0) && (field == m_inactiveQrg || field == m_miniInactive))
                 t = QStringLiteral("--  No data  -- ");
+            // An IC-7610 receiver that answered without a frequency.
+            if (!(kHz > 0.0) && (((field == m_activeQrg || field == m_miniActive) && s.noActiveQrg) ||
+                                 ((field == m_inactiveQrg || field == m_miniInactive) && s.noInactiveQrg)))
+                t = QStringLiteral("?");
             if (field->plainText() != t)
                 field->setText(t);
         }
     const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
-    put(m_modeLabel, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
+    refreshVfoLabels();
     put(m_splitLabel, splitPicture(m_model, s).label);
     put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
-    put(m_miniMode, m_modeLabel->text());
+    put(m_miniMode, s.modeXactive == 255 ? QString() : mode + (s.dataActive ? QStringLiteral("-D") : QString()));
     put(m_miniSplit, m_splitLabel->text());
-    put(m_ritLabel, ritPicture(m_model, s, mode).label);
+    const IcomRitPicture rit = ritPicture(m_model, s, m_modeLabel->text());
+    put(m_ritLabel, rit.label);
+    // The offset's colour says how far the receiver is off the transmitter.
+    const int ritColour = int(rit.colour);
+    if (m_ritLabel->property("ritColour").toInt() != ritColour) {
+        m_ritLabel->setProperty("ritColour", ritColour);
+        QPalette pal = m_ritLabel->parentWidget() ? m_ritLabel->parentWidget()->palette() : QPalette();
+        switch (rit.colour) {
+        case IcomRitColour::Green: pal.setColor(QPalette::WindowText, QColor(0x1E, 0x9E, 0x3A)); break;
+        case IcomRitColour::Orange: pal.setColor(QPalette::WindowText, QColor(0xE6, 0x7E, 0x00)); break;
+        case IcomRitColour::Red: pal.setColor(QPalette::WindowText, QColor(0xD0, 0x31, 0x2D)); break;
+        case IcomRitColour::None: break;
+        }
+        m_ritLabel->setPalette(pal);
+    }
     if (m_model == IcomModel::IC9700)
         refreshBoxTitles9700();
     // The tab follows the radio's scope mode without asking the radio again:
@@ -1272,6 +1345,68 @@ void IcomFullControllerWindow::refresh()
         m_scopeLabel->setText(s.scopeIsOn ? tr("Scope on, mode %1, span %2 kHz").arg(s.scopeMode).arg(s.scopeSpanKHz)
                                           : tr("Scope off"));
     refreshLamps();
+}
+
+void IcomFullControllerWindow::refreshVfoLabels()
+{
+    const IcomRadioState &s = m_engine->state();
+    const auto put = [](QLabel *l, const QString &t) {
+        if (l->text() != t)
+            l->setText(t);
+    };
+    const bool i7610 = m_model == IcomModel::IC7610;
+    // The IC-705 has no mode table of its own here: its HF names are the IC-7300's.
+    const IcomModel names = m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model;
+    const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter, bool blank) {
+        const bool known = mode != 255 && !blank;
+        QString name = known ? modeNameB(names, quint8(mode)) : QString();
+        if (known && m_model == IcomModel::IC705 && (mode == 0x17 || mode == 0x22 || mode == 0x06))
+            name = modeNamesFor(quint8(mode), false).label;
+        put(modeL, name);
+        put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
+        put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
+    };
+    // The IC-9700 names no mode 06 for the selected VFO.
+    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive,
+         m_model == IcomModel::IC9700 && s.modeXactive == 0x06);
+    // The other VFO says nothing in satellite mode (IC-9700) or once the IC-705 stopped reporting it.
+    const bool noOther = (m_model == IcomModel::IC9700 && s.satModeIsOn) ||
+                         (m_model == IcomModel::IC705 && !(s.inactiveFrequency > 0.0));
+    show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive, noOther);
+    put(m_pttLabel, s.pttIsOn ? tr("On Air") : QString());
+    // Empty in satellite mode, where the radio's 1C 03 says nothing useful.
+    if (m_txLabel)
+        put(m_txLabel, s.txFrequency > 0.0 && !s.satModeIsOn ? QStringLiteral("TX: ") + windowQrgText(s.txFrequency)
+                                                              : QString());
+    // IC-7610: the receiver not selected is drawn faint; IC-7300 and IC-705:
+    // the other VFO while split is off.
+    if (m_model == IcomModel::IC9700)
+        return;
+    const bool sub = i7610 ? s.subIsSelected : false;
+    const bool otherFaint = i7610                       ? !s.subIsSelected
+                            : m_model == IcomModel::IC705 ? splitPicture(m_model, s).inactiveVfoDimmed
+                                                          : !m_engine->isSplitOn();
+    if (m_modeLabel->property("faint").toBool() != sub || m_subModeLabel->property("faint").toBool() != otherFaint) {
+        const auto faint = [](QWidget *w, bool on, double alpha) {
+            w->setProperty("faint", on);
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(w->graphicsEffect());
+            if (!on) {
+                w->setGraphicsEffect(nullptr);
+                return;
+            }
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(w);
+                w->setGraphicsEffect(effect);
+            }
+            effect->setOpacity(alpha);
+        };
+        for (QWidget *w : std::initializer_list<QWidget *>{m_activeQrg, m_modeLabel, m_dataLabel, m_filterLabel})
+            faint(w, sub, 0.6);
+        for (QWidget *w : std::initializer_list<QWidget *>{m_inactiveQrg, m_subModeLabel, m_subDataLabel, m_subFilterLabel})
+            faint(w, otherFaint, i7610 ? 0.5 : 0.6);
+        if (auto *ignore = findChild<QCheckBox *>(QStringLiteral("checkIgnoreSubFrequency")))
+            faint(ignore, otherFaint, 0.5);
+    }
 }
 
 void IcomFullControllerWindow::addPositionLabels(QGridLayout *grid, int row, int column)
@@ -1376,7 +1511,9 @@ void IcomFullControllerWindow::refreshReadouts()
     if (!m_agcLabel)
         return;
     const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
-    const QString notch = m_model == IcomModel::IC705 ? notchText705(s) : notchText7300(s, m_modeLabel->text());
+    const QString notch = m_model == IcomModel::IC705    ? notchText705(s)
+                          : m_model == IcomModel::IC9700 ? notchText9700(s, m_modeLabel->text())
+                                                         : notchText7300(s, m_modeLabel->text());
     if (m_agcLabel->text() != agc && (m_model != IcomModel::IC705 || s.agcTimeIndex >= 0))
         m_agcLabel->setText(agc);
     if (m_notchLabel->text() != notch && !notch.isEmpty())
@@ -1387,9 +1524,27 @@ void IcomFullControllerWindow::refreshLamps()
 {
     if (!m_engine)
         return;
-    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it)
-        if (windowShowsLamp(it.value().first))
-            setLamp(it.key(), windowLampFor(m_model, m_engine->state(), it.value().first, it.value().second));
+    const IcomRadioState &s = m_engine->state();
+    // The band key of the frequency tuned: the IC-9700's of its main band
+    // (the selected band outside satellite mode), the IC-7610's of the
+    // selected receiver.
+    int band = 0;
+    if (m_model == IcomModel::IC9700) {
+        const double f = s.satModeIsOn ? s.satMainFrequency : s.activeFrequency;
+        const int x = f > 0 ? m_functions->qrg2xBand(f) : 0;
+        band = x == 11 ? 1 : x == 12 ? 2 : x == 14 ? 3 : 0;
+    } else {
+        const double f = m_model == IcomModel::IC7610 && s.subIsSelected ? s.inactiveFrequency : s.activeFrequency;
+        band = f > 0 ? bandSwitchNumber(f) : 0;
+    }
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        if (!windowShowsLamp(m_model, it.value().first))
+            continue;
+        if (it.value().first == IcomControl::Band)
+            setLamp(it.key(), band != 0 && band == it.value().second ? IcomLamp::Green : IcomLamp::Grey);
+        else
+            setLamp(it.key(), windowLampFor(m_model, s, it.value().first, it.value().second));
+    }
     for (const auto &[pop, reported] : m_popupControls) {
         const int index = reported(m_engine->state());
         if (index >= 0 && index < pop->count() && pop->currentIndex() != index)
@@ -1472,23 +1627,56 @@ bool IcomFullControllerWindow::eventFilter(QObject *watched, QEvent *event)
         qApp->removeEventFilter(this);
     } else if (event->type() == QEvent::KeyPress && m_keysLive && m_engine) {
         auto *w = qobject_cast<QWidget *>(watched);
-        auto *k = static_cast<QKeyEvent *>(event);
-        const double f = m_engine->state().activeFrequency;
-        double step = 0.0;
-        if (k->key() == Qt::Key_Up)
-            step = 0.1;
-        else if (k->key() == Qt::Key_Down)
-            step = -0.1;
-        else if (k->key() == Qt::Key_Right)
-            step = 1.0;
-        else if (k->key() == Qt::Key_Left)
-            step = -1.0;
-        if (w && w->window() == this && step != 0.0 && f > 0.0) {
-            m_engine->setVFOA(f + step);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (w && w->window() == this && windowKey(key))
             return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool IcomFullControllerWindow::windowKey(int key)
+{
+    // Escape stops whatever the station sends, CW of this radio included.
+    if (key == Qt::Key_Escape) {
+        if (m_model == IcomModel::IC705)
+            return false;  // the IC-705 window leaves Escape alone
+        platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+        return true;
+    }
+    // Left and right: the active VFO one tuning step; down and up: the
+    // memory channel before or after.
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        m_engine->mainScrolledUpDn(key == Qt::Key_Left ? -1.0f : 1.0f);
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const int step = key == Qt::Key_Up ? 1 : -1;
+    if (m_model == IcomModel::IC705) {
+        // The IC-705 steps its channel pop-up (not while it shows call channels).
+        auto *channel = findChild<QComboBox *>(QStringLiteral("popMemChannel"));
+        if (!channel || !channel->isEnabled())
+            return true;
+        const int index = channel->currentIndex() < 0 ? (step > 0 ? 0 : -1) : channel->currentIndex() + step;
+        if (index >= 0 && index < channel->count()) {
+            channel->setCurrentIndex(index);
+            emit channel->activated(index);
+        }
+        return true;
+    }
+    auto *stepper = findChild<QSpinBox *>(QStringLiteral("stepperMemory"));
+    auto *pop = findChild<QComboBox *>(QStringLiteral("popMemory"));
+    if (!stepper)
+        return true;
+    // Up with no channel chosen starts at the first one.
+    const int value = step > 0 && pop && pop->currentIndex() < 0 ? stepper->minimum() : stepper->value() + step;
+    if (value < stepper->minimum() || value > stepper->maximum())
+        return true;
+    if (value == stepper->value())
+        emit stepper->valueChanged(value);  // the same channel asked for again
+    else
+        stepper->setValue(value);
+    return true;
 }
 
 void IcomFullControllerWindow::newScopeData(const QByteArray &packet)

@@ -211,6 +211,8 @@ protected:
     bool showMemoryForControls(const QByteArray &packet);
     // The IC-9700's box titles: which band each box shows, the scope's state.
     void refreshBoxTitles9700();
+    void refreshVfoLabels();
+    bool windowKey(int key);
     // AGC time and notch of the IC-7300 and IC-705.
     void refreshReadouts();
     // The radio's GPS or stored position: seven labels (IC-9700) or one line
@@ -277,8 +279,13 @@ private:
     int m_lastMode = -1, m_lastData = -1;
     QComboBox *m_weatherPort = nullptr;
     QComboBox *m_memoryPopup = nullptr;
-    QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-7300, IC-705
+    QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-9700, IC-7300, IC-705
     QLabel *m_ntpLabel = nullptr;                           // IC-7610
+    // Each VFO's (IC-7610: receiver's) mode, data mode and filter, and the transmit label.
+    QLabel *m_dataLabel = nullptr, *m_filterLabel = nullptr;
+    QLabel *m_subModeLabel = nullptr, *m_subDataLabel = nullptr, *m_subFilterLabel = nullptr;
+    QLabel *m_pttLabel = nullptr;
+    QLabel *m_txLabel = nullptr;  // IC-9700, IC-705
     QTabBar *m_scopeTab = nullptr;
     QHash<QString, QPointer<QGroupBox>> m_titledBoxes;  // IC-9700
     QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line

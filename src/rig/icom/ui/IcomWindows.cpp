@@ -124,6 +124,26 @@ void WinIC9700_Full_Controller::addModelControls()
     addPopupControl(misc, 2, 2, 2, QStringLiteral("popCtrlTsql"), tones, IcomControl::ToneSquelch,
                     [](const IcomRadioState &s) { return s.tsqlTenths > 0 ? toneIndexForTenths(s.tsqlTenths) : -1; });
 
+    // Satellite mode has no VFO B, duplex or split and no sub receiver of its own.
+    const auto satControls = [this] {
+        const IcomEngine *e = engine();
+        if (!e)
+            return;
+        const bool sat = e->state().satModeIsOn;
+        for (IcomControl c : {IcomControl::VfoB, IcomControl::Simplex, IcomControl::DupMinus, IcomControl::DupPlus,
+                              IcomControl::Rps, IcomControl::SubRx})
+            if (QAbstractButton *b = button(c))
+                b->setEnabled(!sat);
+        if (QAbstractButton *sub = button(IcomControl::SubRx))
+            sub->setVisible(!sat);
+        // Split belongs to the main band: off in satellite mode and while the sub band is selected.
+        if (QAbstractButton *split = button(IcomControl::Split))
+            split->setEnabled(!sat && !e->state().subIsSelected);
+    };
+    connect(engine(), &IcomEngine::splitChanged, this, satControls);
+    connect(engine(), &IcomEngine::frequencyChanged, this, satControls);
+    satControls();
+
     QGridLayout *ptt = addSection(QStringLiteral("Ptt"), tr("Transmit"), 2, 2);
     addControl(ptt, 0, 0, QStringLiteral("PTT"), IcomControl::Ptt);
     addControl(ptt, 0, 1, QStringLiteral("VOX"), IcomControl::Vox);
@@ -213,6 +233,8 @@ void WinIC7610_Full_Controller::addModelControls()
     addLongClickControl(vfo, 0, 1, QStringLiteral("DUALWATCH"), IcomControl::DualWatch, IcomControl::DualWatchLong);
     addControl(vfo, 0, 2, QStringLiteral("A=B"), IcomControl::AtoB);
     addControl(vfo, 0, 3, QStringLiteral("A/B"), IcomControl::Exchange);
+    addControl(vfo, 2, 0, QStringLiteral("MAIN"), IcomControl::MainBand);
+    addControl(vfo, 2, 1, QStringLiteral("SUB"), IcomControl::SubBand);
     addTuningStep(vfo, 1, 0, 2);
     auto *qrg = new QPushButton(QStringLiteral("QRG…"));
     qrg->setObjectName(QStringLiteral("buttonQrg"));

@@ -12,7 +12,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QGraphicsEffect>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -833,6 +835,54 @@ TEST_F(IcomWindowTest, titlesAndStatusTextsFollowTheRadio)
     settle(50);
 }
 
+// The IC-7610's two boxes are its receivers: each shows its own mode, data
+// mode and filter; a receiver without a frequency shows "?"; the receiver not
+// selected is drawn faint.
+TEST_F(IcomWindowTest, ic7610ReceiverReadoutsFollowTheRadio)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[1]);
+    ASSERT_NE(w, nullptr);
+    fake.answers = false;  // only what the test feeds
+    settle(50);
+    IcomEngine *e = w->engine();
+    const auto text = [&](const char *name) {
+        auto *l = w->findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text().toStdString() : std::string("(no label)");
+    };
+    struct Step {
+        const char *reply, *label, *text;
+    };
+    const Step steps[] = {
+        {"2600010102", "labelActiveVfoMode", "USB"},     {"2600010102", "labelActiveVfoData", "D1"},
+        {"2600010102", "labelActiveVfoFilter", "FIL 2"}, {"2601030001", "labelInactiveVfoMode", "CW"},
+        {"2601030001", "labelInactiveVfoData", ""},      {"2601030001", "labelInactiveVfoFilter", "FIL 1"},
+        {"2601120303", "labelInactiveVfoMode", "PSK"},   {"2601120303", "labelInactiveVfoData", "D3"},
+        {"1C0001", "labelPtt", "On Air"},                {"1C0000", "labelPtt", ""},
+        {"2600FF", "labelActiveVfoMode", ""},            {"2600FF", "labelActiveVfoFilter", ""},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.reply);
+        e->newDataFromTrx_2(QByteArray::fromHex(st.reply));
+        EXPECT_EQ(text(st.label), st.text) << st.label;
+    }
+    e->newDataFromTrx_2(QByteArray::fromHex("25010000251400"));
+    EXPECT_EQ(w->inactiveFrequencyLabel()->plainText(), QStringLiteral("14,250.000"));
+    e->newDataFromTrx_2(QByteArray::fromHex("2501FF"));
+    EXPECT_EQ(w->inactiveFrequencyLabel()->plainText(), QStringLiteral("?"));
+
+    auto *mainMode = w->findChild<QLabel *>(QStringLiteral("labelActiveVfoMode"));
+    auto *subMode = w->findChild<QLabel *>(QStringLiteral("labelInactiveVfoMode"));
+    e->newDataFromTrx_2(QByteArray::fromHex("07D200"));
+    EXPECT_EQ(mainMode->graphicsEffect(), nullptr);
+    EXPECT_NE(subMode->graphicsEffect(), nullptr);
+    e->newDataFromTrx_2(QByteArray::fromHex("07D201"));
+    EXPECT_NE(mainMode->graphicsEffect(), nullptr);
+    EXPECT_EQ(subMode->graphicsEffect(), nullptr);
+    controller.reset();
+    settle(50);
+}
+
 // The IC-705's watchdog: the other VFO's readout shows that the radio stopped
 // reporting it.
 TEST_F(IcomWindowTest, ic705OtherVfoShowsNoDataWhenTheRadioFallsSilent)
@@ -1196,6 +1246,245 @@ TEST(IcomWindowLookTest, preampKeysWaitForTheRadiosReport)
             EXPECT_EQ(lampOf(off), IcomLamp::Green) << "the radio reported it off";
         }
     }
+}
+
+// The band key of the frequency tuned lights; the IC-7610's band, mode and
+// filter keys follow the selected receiver.
+TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
+{
+    struct Case {
+        const char *model;
+        std::vector<const char *> replies;
+        IcomControl control;
+        int lit;                  // the one key lit (-1: none)
+        std::vector<int> others;  // keys that stay grey
+    };
+    const QList<Case> cases = {
+        {"IC-9700", {"030000009612"}, IcomControl::Band, 3, {1, 2}},
+        {"IC-9700", {"030040071400"}, IcomControl::Band, -1, {1, 2, 3}},
+        {"IC-7300", {"030050030700"}, IcomControl::Band, 3, {1, 5, 11}},
+        {"IC-7610", {"25000050030700", "25010000251400"}, IcomControl::Band, 3, {5}},
+        {"IC-7610", {"25000050030700", "25010000251400", "07D201"}, IcomControl::Band, 5, {3}},
+        {"IC-7610", {"2600030001", "2601010002", "07D200"}, IcomControl::Mode, 0x03, {0x01}},
+        {"IC-7610", {"2600030001", "2601010002", "07D201"}, IcomControl::Mode, 0x01, {0x03}},
+        {"IC-7610", {"2600030001", "2601010002", "07D201"}, IcomControl::Filter, 2, {1}},
+        {"IC-7610", {"2600030201", "2601010002", "07D200"}, IcomControl::DataMode, 2, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.replies.back());
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (const char *r : c.replies)
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+        if (c.lit >= 0) {
+            QAbstractButton *b = w->button(c.control, c.lit);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(lampOf(b), IcomLamp::Green);
+        }
+        for (int v : c.others) {
+            QAbstractButton *b = w->button(c.control, v);
+            ASSERT_NE(b, nullptr) << v;
+            EXPECT_EQ(lampOf(b), IcomLamp::Grey) << v;
+        }
+    }
+}
+
+// Every model's VFO boxes show mode, data mode and filter apart; the other
+// VFO says nothing where the radio does not report it.
+TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
+{
+    struct Case {
+        const char *model;
+        std::vector<const char *> replies;
+        const char *label, *text;
+    };
+    const QList<Case> cases = {
+        {"IC-7300", {"040302"}, "labelActiveVfoMode", "CW"},
+        {"IC-7300", {"040302"}, "labelActiveVfoFilter", "FIL 2"},
+        {"IC-7300", {"1A0601", "040001"}, "labelActiveVfoMode", "LSB"},
+        {"IC-7300", {"1A0601", "040001"}, "labelActiveVfoData", "Data"},
+        {"IC-7300", {"2601010103"}, "labelInactiveVfoMode", "USB"},
+        {"IC-7300", {"2601010103"}, "labelInactiveVfoData", "Data"},
+        {"IC-7300", {"2601010103"}, "labelInactiveVfoFilter", "FIL 3"},
+        {"IC-9700", {"2601050001"}, "labelInactiveVfoMode", "FM"},
+        {"IC-9700", {"2601050001", "165A01"}, "labelInactiveVfoMode", ""},
+        {"IC-9700", {"1C0001"}, "labelPtt", "On Air"},
+        {"IC-705", {"2600170001"}, "labelActiveVfoMode", "DV"},
+        {"IC-705", {"2601030001"}, "labelInactiveVfoMode", ""},
+        {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
+        {"IC-9700", {"1C030000004501"}, "labelTxFrequency", "TX: 145,000.000"},
+        {"IC-9700", {"040601"}, "labelActiveVfoMode", ""},
+        {"IC-9700", {"040101", "1A0405"}, "labelAgc", "AGC: 0.8 s"},
+        {"IC-9700", {"040201", "1A0400"}, "labelAgc", "AGC: Off"},
+        {"IC-9700", {"164101"}, "labelNotch", "Notch: Auto"},
+        {"IC-9700", {"040101", "164100", "164801", "140D0138"}, "labelNotch", "Notch: 1700 Hz"},
+        {"IC-9700", {"040001", "164100", "164801", "140D0138"}, "labelNotch", "Notch: 1300 Hz"},
+        {"IC-9700", {"1C030000004501", "165A01"}, "labelTxFrequency", ""},
+        {"IC-705", {"1C030000052100"}, "labelTxFrequency", "TX: 21,050.000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.replies.back() + " " + c.label);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(c.model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (const char *r : c.replies)
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+        auto *l = w->findChild<QLabel *>(QString::fromLatin1(c.label));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->text().toStdString(), c.text);
+    }
+    // The IC-7300's and IC-705's other VFO is drawn faint while split is off.
+    for (const char *model : {"IC-7300", "IC-705"}) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        auto *other = w->findChild<QLabel *>(QStringLiteral("labelInactiveVfoMode"));
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F01")));
+        EXPECT_EQ(other->graphicsEffect(), nullptr);
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F00")));
+        EXPECT_NE(other->graphicsEffect(), nullptr);
+    }
+}
+
+// IC-9700 satellite mode has no VFO B, duplex, split or sub receiver key;
+// split also waits while the sub band is selected; in satellite mode the
+// boxes show downlink and uplink.
+TEST(IcomWindowLookTest, satelliteModeDisablesTheKeysItHasNoUseFor)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    const auto feed = [&](const char *r) {
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+    };
+    QAbstractButton *vfoB = w->button(IcomControl::VfoB), *split = w->button(IcomControl::Split),
+                    *subRx = w->button(IcomControl::SubRx), *dup = w->button(IcomControl::DupMinus);
+    ASSERT_TRUE(vfoB && split && subRx && dup);
+    feed("165A01");
+    EXPECT_FALSE(vfoB->isEnabled());
+    EXPECT_FALSE(split->isEnabled());
+    EXPECT_FALSE(dup->isEnabled());
+    EXPECT_TRUE(subRx->isHidden());
+    feed("165A00");
+    feed("07D201");
+    EXPECT_FALSE(split->isEnabled()) << "the sub band is selected";
+    feed("165A01");
+    feed("07D201");
+    feed("165A00");
+    EXPECT_TRUE(vfoB->isEnabled());
+    EXPECT_TRUE(dup->isEnabled());
+    EXPECT_FALSE(subRx->isHidden());
+    EXPECT_FALSE(split->isEnabled()) << "the sub band is selected";
+    feed("07D200");
+    EXPECT_TRUE(split->isEnabled());
+    // In satellite mode the boxes show the downlink and the uplink, whichever band reports.
+    feed("165A01");
+    feed("030000004501");  // main band selected: the downlink, 145,000 kHz
+    feed("07D201");
+    feed("030000003504");  // sub band selected: the uplink, 435,000 kHz
+    EXPECT_EQ(w->activeFrequencyLabel()->plainText(), QStringLiteral("145,000.000"));
+    EXPECT_EQ(w->inactiveFrequencyLabel()->plainText(), QStringLiteral("435,000.000"));
+}
+
+// The IC-7610's MAIN and SUB keys put the receiver choice ahead of the
+// waiting frames, and the panel follows it at once; its status box shows how
+// the send queue keeps up.
+TEST(IcomWindowLookTest, ic7610ReceiverKeysSelectAtOnce)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7610"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    QAbstractButton *main = w->button(IcomControl::MainBand), *sub = w->button(IcomControl::SubBand);
+    ASSERT_TRUE(main && sub);
+    engine->addDataToSend(engine->frame(QByteArray::fromHex("03")));
+    sub->click();
+    ASSERT_EQ(engine->queuedFrames().size(), 2u);
+    EXPECT_EQ(engine->queuedFrames().front(), engine->frame(QByteArray::fromHex("07D1")));
+    EXPECT_TRUE(engine->state().subIsSelected);
+    EXPECT_EQ(lampOf(sub), IcomLamp::Yellow);
+    main->click();
+    EXPECT_EQ(engine->queuedFrames().front(), engine->frame(QByteArray::fromHex("07D0")));
+    EXPECT_FALSE(engine->state().subIsSelected);
+    // Each poll cycle shows the drain ticks since the last one and the frames waiting.
+    auto *performance = w->findChild<QLabel *>(QStringLiteral("labelPerformance"));
+    ASSERT_NE(performance, nullptr);
+    for (int i = 0; i < 5; ++i)
+        engine->sendDataToTrx();
+    engine->pollTrx();
+    EXPECT_EQ(performance->text(), QStringLiteral("5 / 0"));
+}
+
+// The RIT offset's colour: green close to the transmitter, orange further,
+// red far off; CW has the tighter limits.
+TEST(IcomWindowLookTest, ritOffsetColourFollowsTheDistance)
+{
+    struct Case {
+        const char *mode, *offset;  // 04 reply, 21 00 reply
+        QColor colour;
+    };
+    const QColor green(0x1E, 0x9E, 0x3A), orange(0xE6, 0x7E, 0x00), red(0xD0, 0x31, 0x2D);
+    const QList<Case> cases = {
+        {"040101", "2100000300", green},  {"040301", "2100000300", orange}, {"040101", "2100001500", orange},
+        {"040101", "2100001600", red},    {"040301", "2100002001", red},    {"040701", "2100000300", green},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.offset);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        for (const char *r : {c.mode, "210101", c.offset})
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+        auto *rit = w->findChild<QLabel *>(QStringLiteral("labelRit"));
+        ASSERT_NE(rit, nullptr);
+        EXPECT_EQ(rit->palette().color(QPalette::WindowText), c.colour) << rit->text().toStdString();
+    }
+}
+
+// In the active window the arrow keys tune and step the memory channel:
+// left and right one tuning step, up and down the next or the previous
+// channel (up with none chosen takes the first); Escape stops all sending
+// (not in the IC-705 window).
+TEST(IcomWindowLookTest, arrowKeysTuneAndStepTheMemoryChannel)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    ASSERT_TRUE(engine);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    for (const char *r : {"030050030700", "1002"})  // 7035 kHz, 1 kHz steps
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex(r)));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w.get(), &activate);
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &down);
+        QStringList out;
+        for (const QByteArray &f : engine->queuedFrames())
+            out << QString::fromLatin1(f.mid(4, f.size() - 5).toHex(' ').toUpper());
+        while (!engine->queuedFrames().empty())
+            engine->sendDataToTrx();
+        return out;
+    };
+    EXPECT_EQ(press(Qt::Key_Left), QStringList({"05 00 40 03 07 00"}));
+    clock.advance(1100);
+    EXPECT_EQ(press(Qt::Key_Right), QStringList({"05 00 50 03 07 00"}));
+    EXPECT_EQ(press(Qt::Key_Up), QStringList({"08 00 01", "1A 00 00 01"}));
+    EXPECT_EQ(press(Qt::Key_Up), QStringList({"08 00 02", "1A 00 00 02"}));
+    EXPECT_EQ(press(Qt::Key_Down), QStringList({"08 00 01", "1A 00 00 01"}));
+    EXPECT_EQ(press(Qt::Key_Down), QStringList());  // no channel below the first
+    rigtest::NotificationLog log({notif::AbortAllTransmissions});
+    press(Qt::Key_Escape);
+    EXPECT_EQ(log.count(notif::AbortAllTransmissions), 1);
+    // The IC-705 window leaves Escape alone.
+    auto e705 = makeIcomEngine(QStringLiteral("IC-705"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w705(makeIcomWindow(*e705));
+    QApplication::sendEvent(w705.get(), &activate);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w705.get(), &escape);
+    EXPECT_EQ(log.count(notif::AbortAllTransmissions), 1);
 }
 
 // Every window draws in the light and the dark palette; with
