@@ -276,8 +276,10 @@ void WinSunTimes_Controller::degreesEdited(Point &p, bool latitude)
     const auto deg = typedNumber((latitude ? p.textLatDeg : p.textLongDeg)->text());
     const auto min = typedNumber((latitude ? p.textLatMin : p.textLongMin)->text());
     if (deg && min && *min >= 0 && *min < 60) {
+        // The typed degrees carry the sign; a field of 0 cannot show it, and
+        // then the position keeps the side it was on.
         const auto before = typedNumber(decimal->text());
-        const bool negative = *deg < 0 || (before && *before < 0);
+        const bool negative = *deg != 0 ? *deg < 0 : std::signbit(*deg) || (before && *before < 0);
         const double value = std::abs(std::trunc(*deg)) + *min / 60.0;
         decimal->setText(QLocale().toString(negative ? -value : value, 'f', 4));
         decimalEdited(p);
