@@ -215,9 +215,12 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     EXPECT_EQ(w.labelLocator->text(), "FN20");
     // The same square in lower case is the same place.
     const QString distance = w.labelDistance->text();
+    const std::optional<QPointF> marker = w.destinationPosition();
+    ASSERT_TRUE(marker);
     nc.post(notif::ActiveDxccHasChanged, QStringLiteral("fn20"));
     EXPECT_EQ(w.labelDistance->text(), distance);
     EXPECT_EQ(w.labelLocator->text(), "FN20");
+    EXPECT_EQ(w.destinationPosition(), marker) << "the marker stands where the path ends";
     nc.post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
     nc.post(notif::ActiveDxccHasChanged, QStringLiteral("FN20X"));  // 5 characters: ignored
     EXPECT_EQ(w.destinationLocator, "FN20");
@@ -418,6 +421,24 @@ TEST(SunTimesWindow, PointsTimesDistanceAndLocation)
     EXPECT_EQ(w.a.textLatDeg->text(), "-12");
     EXPECT_EQ(w.a.textLatMin->text(), "30.0");
     EXPECT_EQ(w.a.textLocator->text().left(6), "PH57DM");
+    // Degree and minute edits: the typed degrees carry the sign, and a 0 keeps the side.
+    const struct {
+        const char *deg, *min, *before, *latitude;
+    } edits[] = {
+        {"-12", "15", "-12.5", "-12.2500"}, {"12", "30", "-12.5", "12.5000"},
+        {"-5", "0", "12.5", "-5.0000"},     {"0", "45", "-0.5", "-0.7500"},
+        {"0", "45", "0.5", "0.7500"},
+    };
+    for (const auto &e : edits) {
+        w.a.textLatitude->setText(QLocale().toString(QString(e.before).toDouble(), 'f', 4));
+        w.a.textLatDeg->setText(e.deg);
+        w.a.textLatMin->setText(e.min);
+        w.degreesEdited(w.a, true);
+        EXPECT_EQ(w.a.textLatitude->text(), QLocale().toString(QString(e.latitude).toDouble(), 'f', 4))
+            << e.deg << " " << e.min << " from " << e.before;
+    }
+    w.a.textLatitude->setText("-12.5");
+    w.decimalEdited(w.a);
     w.a.textLatitude->setText("95");
     w.decimalEdited(w.a);
     EXPECT_EQ(w.a.textLocator->text().left(6), "PH57DM");

@@ -91,9 +91,8 @@ protected:
             p.setBrush(QColor(0, 122, 255));
             p.drawEllipse(h, 6, 6);
         }
-        if (m_owner->destinationVisible()) {
-            const QString &loc = m_owner->destinationLocator;
-            const QPointF d = g.project(common::MyCommonFucs::getLatFrom8(loc), common::MyCommonFucs::getLonFrom8(loc));
+        if (const std::optional<QPointF> at = m_owner->destinationPosition()) {
+            const QPointF d = g.project(at->x(), at->y());
             p.setPen(QPen(Qt::white, 1.5));
             p.setBrush(QColor(255, 59, 48));
             p.drawEllipse(d, 7, 7);
@@ -217,7 +216,8 @@ void GrayLine_Controller::loadPrefs()
     unitsIndex = platform::UserDefaults::standard().integerForKey(QStringLiteral("UnitsIndex"));
     logbook::LogModel log;
     myLocator = log.getMyLocator();
-    myLocation = QPointF(common::MyCommonFucs::getLatFrom8(myLocator), common::MyCommonFucs::getLonFrom8(myLocator));
+    const QString own = common::MyCommonFucs::normalizedLocator(myLocator);
+    myLocation = QPointF(common::MyCommonFucs::getLatFrom8(own), common::MyCommonFucs::getLonFrom8(own));
     drawPathToLocator(destinationLocator);
     mapArea->update();
 }
@@ -246,6 +246,15 @@ void GrayLine_Controller::drawPathToLocator(const QString &typed)
     shortPieces = pathPieces(shortPath(home, dest, graylineDistanceKm), g, imgH);
     longPieces = pathPieces(longPath(home, dest, graylineDistanceKm), g, imgH);
     mapArea->update();
+}
+
+std::optional<QPointF> GrayLine_Controller::destinationPosition() const
+{
+    // The position rule reads upper case only, as for the paths.
+    const QString l = common::MyCommonFucs::normalizedLocator(destinationLocator);
+    if ((l.size() != 4 && l.size() != 6) || !common::MyCommonFucs::locatorIsValid(l))
+        return std::nullopt;
+    return QPointF(common::MyCommonFucs::getLatFrom8(l), common::MyCommonFucs::getLonFrom8(l));
 }
 
 void GrayLine_Controller::activeDxccHasChanged(const QVariant &object)

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 #include "maps/GraylineMath.h"
 
 class QDateTimeEdit;
@@ -53,7 +55,10 @@ public:
     QPointF sunPosition() const;                    // view coordinates of the sun marker's centre
     GraylineGeometry viewGeometry() const;          // of the map as shown
     bool homeVisible() const { return myLocator.size() > 5; }
-    bool destinationVisible() const { return destinationLocator.size() == 4 || destinationLocator.size() == 6; }
+    bool destinationVisible() const { return destinationPosition().has_value(); }
+    // (latitude, longitude) of the destination marker: a square of 4 or 6
+    // characters, in either case; none for anything else.
+    std::optional<QPointF> destinationPosition() const;
 
     QDateTimeEdit *pickerDate = nullptr;
     QPushButton *buttonNow = nullptr;

@@ -185,6 +185,7 @@ void K3Engine::loadPrefs()
     const double tenths = double(d.integerForKey(key(QStringLiteral("K3PollerIdx"))));
     m_pollIntervall = tenths / 10.0 < 0.2 ? 2.0 : tenths / 10.0;
     m_pollTimer->start(int(std::lround(m_pollIntervall * 1000)), true);
+    emit prefsLoaded();
     emit stateChanged();
 }
 

@@ -194,6 +194,8 @@ public:
 
 signals:
     void stateChanged();
+    // The quick memories and macros were read again from the settings.
+    void prefsLoaded();
     void p3Changed();
     void captureProgress(int bytes);
     // The first 131,638 bytes of a capture, with the time it started.

@@ -1,6 +1,7 @@
 #include "rig/elecraft/K3Memories.h"
 
 #include <QCborMap>
+#include <QDebug>
 #include <QCborValue>
 #include <QVariant>
 
@@ -44,6 +45,12 @@ std::optional<TrxMemory> TrxMemory::fromArchive(const QByteArray &bytes, QString
     const QCborMap m = v.toMap();
     if (m.value(QStringLiteral("class")).toString() != u"TrxMemory")
         return fail(QStringLiteral("not a TrxMemory"));
+    // A field of the wrong kind fails the record the way a throwing decoder does.
+    const auto refuse = [&fail](const QString &why) {
+        qWarning().noquote() << QStringLiteral("Got exception in TrxMemory: %1    Reason: %2")
+                                    .arg(QStringLiteral("ArchiveError"), why);
+        return fail(why);
+    };
     TrxMemory r;
     const auto text = [&](const char *k, QString &out) {
         const QCborValue f = m.value(QLatin1String(k));
@@ -82,13 +89,13 @@ std::optional<TrxMemory> TrxMemory::fromArchive(const QByteArray &bytes, QString
         return true;
     };
     if (!text("subModeA", r.subModeA) || !text("modeA", r.modeA) || !text("modeB", r.modeB))
-        return fail(QStringLiteral("a mode is not a text"));
+        return refuse(QStringLiteral("a mode is not a text"));
     if (!flag("splitIsOn", r.splitIsOn) || !flag("ritIsOn", r.ritIsOn) || !flag("xitIsOn", r.xitIsOn))
-        return fail(QStringLiteral("a switch is not a boolean"));
+        return refuse(QStringLiteral("a switch is not a boolean"));
     if (!number("qrgVfoA", r.qrgVfoA) || !number("qrgVfoB", r.qrgVfoB))
-        return fail(QStringLiteral("a frequency is not a number"));
+        return refuse(QStringLiteral("a frequency is not a number"));
     if (!integer("offset", r.offset) || !integer("bandWidthA", r.bandWidthA) || !integer("bandWidthB", r.bandWidthB))
-        return fail(QStringLiteral("a width or offset is not an integer"));
+        return refuse(QStringLiteral("a width or offset is not an integer"));
     return r;
 }
 

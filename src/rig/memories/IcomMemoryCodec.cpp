@@ -713,11 +713,11 @@ QList<QByteArray> stackChoiceFrames(IcomModel model, quint8 address, const IcomS
     };
     frames << body({0x06, c.modeByte, c.filter});
     frames << (c.dataMode ? body({0x1A, 0x06, c.dataMode, c.filter}) : body({0x1A, 0x06, 0x00, 0x00}));
-    if (model == IcomModel::IC9700 && memIn(c.duplex, 0, 2)) {
-        frames << body({0x0F, 0x10 + c.duplex});
-        if (c.duplex != 0)
-            if (const auto off = memOffsetField(c.offset))
-                frames << body({0x0D, quint8((*off)[0]), quint8((*off)[1]), quint8((*off)[2])});
+    if (model == IcomModel::IC9700) {
+        // Anything but DUP- or DUP+ is simplex; the offset goes with it either way.
+        frames << body({0x0F, c.duplex == 1 || c.duplex == 2 ? 0x10 + c.duplex : 0x10});
+        if (const auto off = memOffsetField(c.offset))
+            frames << body({0x0D, quint8((*off)[0]), quint8((*off)[1]), quint8((*off)[2])});
     }
     return frames;
 }

@@ -220,6 +220,11 @@ WinK3Full_Controller::WinK3Full_Controller(K3Engine &engine, QWidget *parent)
     connect(m_engine, &K3Engine::p3ImageCaptured, this, &WinK3Full_Controller::showCapture);
     connect(m_engine, &K3Engine::captureEnded, this, &WinK3Full_Controller::captureEnded);
     connect(m_engine, &K3Engine::closeRequested, this, &WinK3Full_Controller::closeFromEngine);
+    // The list is shared with the other Elecraft windows and reread on a settings change.
+    connect(m_engine, &K3Engine::prefsLoaded, this, [this] {
+        refreshMemories();
+        refreshMacroTitles();
+    });
     auto &nc = NotificationCenter::defaultCenter();
     nc.addObserver(this, notif::ShowWinK3, [this](const QVariant &) { openK3Window(); });
     nc.addObserver(this, notif::ShowWinP3, [this](const QVariant &) { openP3Window(); });

@@ -1602,8 +1602,14 @@ void IcomFullControllerWindow::pickRegister(int index)
         m_engine->setVfoB(c.frequency);
     else
         m_engine->setVFOA(c.frequency);
-    for (const QByteArray &f : memories::stackChoiceFrames(m_model, m_engine->icomAddress(), c))
-        m_engine->addDataToSend(f);
+    // The IC-9700's duplex and then its offset go to the head, as on the IC-705.
+    for (const QByteArray &f : memories::stackChoiceFrames(m_model, m_engine->icomAddress(), c)) {
+        const quint8 command = f.size() > 4 ? quint8(f[4]) : 0;
+        if (command == 0x0F || command == 0x0D)
+            m_engine->addDataToSendNow(f);
+        else
+            m_engine->addDataToSend(f);
+    }
 }
 
 void IcomFullControllerWindow::endBandStackChoice()

@@ -673,8 +673,10 @@ IcomEdgeEditor::IcomEdgeEditor(IcomModel model, IcomSendQueue &queue, IcomMemory
     row->addStretch();
     addButton(row, "buttonLoadEdges", tr("Load…"),
               [this] { choose(false, tr("Load Scope Edges"), [this](const QString &f) { loadFrom(f); }); });
-    addButton(row, "buttonSaveEdges", tr("Save…"),
-              [this] { choose(true, tr("Save Scope Edges"), [this](const QString &f) { saveTo(f); }); });
+    addButton(row, "buttonSaveEdges", tr("Save…"), [this] {
+        saveDefaultCopy();
+        choose(true, tr("Save Scope Edges"), [this](const QString &f) { saveTo(f); });
+    });
     finishLayout(top, row);
     resize(900, model == IcomModel::IC9700 ? 230 : 470);
 
@@ -712,16 +714,14 @@ bool IcomEdgeEditor::writeToRadio()
     return true;
 }
 
-bool IcomEdgeEditor::saveTo(const QString &path)
+bool IcomEdgeEditor::saveTo(const QString &path) { return writeSet(path, edgeSetData(m_store.edges())); }
+
+bool IcomEdgeEditor::saveDefaultCopy()
 {
-    const QByteArray data = edgeSetData(m_store.edges());
-    if (!writeSet(path, data))
+    if (m_modelId != IcomModel::IC9700 || m_documents.isEmpty())
         return false;
-    if (m_modelId == IcomModel::IC9700 && !m_documents.isEmpty()) {
-        QDir().mkpath(m_documents);
-        return writeSet(QDir(m_documents).filePath(kDefaultScopeEdgesFile9700), data);
-    }
-    return true;
+    QDir().mkpath(m_documents);
+    return writeSet(QDir(m_documents).filePath(kDefaultScopeEdgesFile9700), edgeSetData(m_store.edges()));
 }
 
 bool IcomEdgeEditor::loadFrom(const QString &path)

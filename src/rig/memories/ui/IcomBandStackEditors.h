@@ -166,9 +166,10 @@ public:
     QTableView *table() const { return m_table; }
     void readFromRadio();
     bool writeToRadio();
-    // The IC-9700 also keeps a copy as "DefaultScopeEdges_IC9700.xml" in the
-    // documents folder, written with a confirmed save only.
     bool saveTo(const QString &path);
+    // The IC-9700's Save… first keeps a copy as "DefaultScopeEdges_IC9700.xml"
+    // in the documents folder, whatever the panel then does.
+    bool saveDefaultCopy();
     bool loadFrom(const QString &path);
     void setDocumentsFolder(const QString &dir) { m_documents = dir; }
     QString documentsFolder() const { return m_documents; }

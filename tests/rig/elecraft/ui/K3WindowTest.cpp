@@ -223,6 +223,25 @@ TEST_F(K3WindowTest, memoriesTableAddsRecallsAndDeletes)
     button("buttonMemoryDelete")->click();
     EXPECT_EQ(t->rowCount(), 0);
     EXPECT_TRUE(prefs().arrayForKey("TrxMemoriesData").isEmpty());
+
+    // Another Elecraft window stored a memory and the macros changed: a
+    // settings change shows them here, and a double-click recalls what is shown.
+    K3MemoryList other;
+    TrxMemory m;
+    m.qrgVfoA = 7030.0;
+    m.modeA = "CW";
+    other.add(m);
+    other.save();
+    K3MacroSet macros;
+    macros.titles[0] = "Tune";
+    macros.save("TrxMacrosData");
+    platform::NotificationCenter::defaultCenter().post(notif::TrxAuxDataHasChanged);
+    ASSERT_EQ(t->rowCount(), 1);
+    EXPECT_EQ(t->item(0, 0)->text(), "7,030.000");
+    EXPECT_EQ(button("buttonMacro41")->text(), "Tune");
+    take();
+    emit t->cellDoubleClicked(0, 0);
+    EXPECT_TRUE(take().startsWith("FA00007030000;"));
 }
 
 TEST_F(K3WindowTest, onePopOutAtATimeAndModelChanges)

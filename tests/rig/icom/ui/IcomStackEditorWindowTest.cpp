@@ -268,14 +268,19 @@ TEST_F(IcomStackEditorWindowTest, edgeEditorReadsEditsWritesAndKeepsSets)
         ASSERT_TRUE(m->setData(m->index(1, lowCol), QString::number(newLo, 'f', 0), Qt::EditRole));
         shoot(ed, QStringLiteral("%1-edges").arg(w->objectName()));
 
-        // The save panel cancelled writes nothing, not even the documents copy.
+        // Save… keeps the IC-9700's documents copy even when the panel is cancelled.
         const QString copy = QDir(docs.path()).filePath(kDefaultScopeEdgesFile9700);
         QTest::mouseClick(ed->findChild<QPushButton *>(QStringLiteral("buttonSaveEdges")), Qt::LeftButton);
         auto *panel = ed->findChild<QFileDialog *>();
         ASSERT_NE(panel, nullptr);
         panel->reject();
         settle(20);
-        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_EQ(QFile::exists(copy), vhfRadio) << "the documents copy belongs to the IC-9700";
+        if (vhfRadio) {
+            QFile f(copy);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), edgeSetData(w->store().edges()));
+        }
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("edges"));
         ASSERT_TRUE(ed->saveTo(path));

@@ -258,6 +258,58 @@ TEST_F(IcomWindowTest, ic7300BandButtonOffersTheRadiosRegisters)
     EXPECT_FALSE(fake.commands.contains(QStringLiteral("0F 01")));
 }
 
+// An IC-9700 register with FM, DUP- and 600 kHz: the offset and the duplex
+// direction reach the radio ahead of frequency, mode and data; a simplex
+// register still sends its direction and offset.
+TEST_F(IcomWindowTest, ic9700PickedRegisterSendsOffsetAndDuplexFirst)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+    ASSERT_NE(w, nullptr);
+    const quint8 a = w->engine()->icomAddress();
+    const auto stored = [&](int reg, double kHz, int duplex) {
+        memories::Memory9k7 m;
+        m.isClear = false;
+        m.frequencyA = kHz;
+        m.modeIdxA = 5;  // FM
+        m.duplex1 = duplex;
+        m.offset1 = duplex ? 600 : 0;
+        const QByteArray f = *memories::bandRegisterFrame9700(a, 1, reg, m);
+        fake.bandStackStore[QByteArray("\x01", 1) + char(reg)] = f.mid(8, f.size() - 9);
+    };
+    stored(1, 145000.0, 0);
+    stored(2, 145600.0, 1);
+    stored(3, 145200.0, 2);
+    const struct {
+        int button;
+        double kHz;
+        const char *duplex, *offset;
+    } picks[] = {{2, 145600.0, "0F 11", "0D 00 60 00"}, {1, 145000.0, "0F 10", "0D 00 00 00"}};
+    for (const auto &p : picks) {
+        SCOPED_TRACE(p.button);
+        QTest::mouseClick(w->button(IcomControl::Band, 1), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return w->bandStackChoice() && w->bandStackChoice()->isVisible(); }));
+        auto *b = w->bandStackChoice()->findChild<QPushButton *>(QStringLiteral("buttonBsrSelect_%1").arg(p.button));
+        ASSERT_NE(b, nullptr);
+        fake.commands.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return fake.freqA == p.kHz && fake.commands.contains(QStringLiteral("1A 06 00 00")); }));
+        const auto first = [&](const QString &prefix) {
+            for (int i = 0; i < fake.commands.size(); ++i)
+                if (fake.commands[i].startsWith(prefix))
+                    return i;
+            return -1;
+        };
+        const int offset = first(QLatin1String(p.offset)), duplex = first(QLatin1String(p.duplex)),
+                  mode = first(QStringLiteral("06 05")), data = first(QStringLiteral("1A 06 00 00"));
+        ASSERT_GE(offset, 0);
+        EXPECT_LT(offset, duplex);
+        EXPECT_LT(duplex, mode);
+        EXPECT_LT(mode, data);
+        EXPECT_FALSE(w->engine()->isPollBroken());
+    }
+}
+
 TEST_F(IcomWindowTest, ic705TonesAndPopovers)
 {
     FakeCivRadio fake;
