@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "common/MyCommonFucs.h"
 
@@ -118,6 +119,18 @@ QString contestModeSummary(const QString &grid)
     return out;
 }
 
+namespace {
+// A distance in km in the operator's units (0 km, 1 nm, 2 mi.) and its unit.
+std::pair<double, QString> inUnits(double km, qint64 unitsIndex)
+{
+    if (unitsIndex == 1)
+        return {km / 1.852, QStringLiteral("nm")};
+    if (unitsIndex == 2)
+        return {km / 1.609, QStringLiteral("mi.")};
+    return {km, QStringLiteral("km")};
+}
+} // namespace
+
 std::optional<ContestLocatorLine> contestStationLine5(const QString &exchange, const QString &myLocator,
                                                       qint64 unitsIndex)
 {
@@ -129,15 +142,7 @@ std::optional<ContestLocatorLine> contestStationLine5(const QString &exchange, c
         return std::nullopt;
     ContestLocatorLine line;
     line.bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, last);
-    double distance = common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, last);
-    QString unit = QStringLiteral("km");
-    if (unitsIndex == 1) {
-        distance /= 1.852;
-        unit = QStringLiteral("nm");
-    } else if (unitsIndex == 2) {
-        distance /= 1.609;
-        unit = QStringLiteral("mi.");
-    }
+    const auto [distance, unit] = inUnits(common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, last), unitsIndex);
     line.text = QStringLiteral("%1 %2 %3º").arg(QString::number(distance, 'f', 0), unit).arg(line.bearing);
     return line;
 }
@@ -153,15 +158,8 @@ QString contestCountryLine(const reference::CountryClass &country, const QString
     const auto somewhere = [](const QString &l) { return !l.isEmpty() && common::MyCommonFucs::locatorIsValid8(l); };
     if (!somewhere(myLocator) || !somewhere(country.locator))
         return line;
-    double distance = common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, country.locator);
-    QString unit = QStringLiteral("km");
-    if (unitsIndex == 1) {
-        distance /= 1.852;
-        unit = QStringLiteral("nm");
-    } else if (unitsIndex == 2) {
-        distance /= 1.609;
-        unit = QStringLiteral("mi.");
-    }
+    const auto [distance, unit] =
+        inUnits(common::MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, country.locator), unitsIndex);
     const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1(myLocator, country.locator);
     return line + QStringLiteral("  %1 %2  %3º").arg(QString::number(distance, 'f', 0), unit).arg(bearing);
 }

@@ -247,14 +247,7 @@ bool Win_Dxcc_Map_Controller::eventFilter(QObject *watched, QEvent *event)
         if (e->button() == Qt::LeftButton)
             for (const platform::GeoCluster &c : mapView->clusters())
                 if (QLineF(c.at, e->position()).length() <= platform::GeoMapView::kClusterRadius) {
-                    m_callout->setText(c.memberList().trimmed());
-                    m_callout->adjustSize();
-                    QPoint at = c.at.toPoint() + QPoint(int(platform::GeoMapView::kClusterRadius), -m_callout->height());
-                    at.setX(qBound(0, at.x(), qMax(0, mapView->width() - m_callout->width())));
-                    at.setY(qBound(0, at.y(), qMax(0, mapView->height() - m_callout->height())));
-                    m_callout->move(at);
-                    m_callout->show();
-                    m_callout->raise();
+                    platform::showCallout(m_callout, mapView, c.at, c.memberList().trimmed());
                     return true;
                 }
         m_callout->hide();

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -1009,6 +1010,18 @@ void GeoMapView::paintScale(QPainter &p)
     f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
     p.setFont(f);
     p.drawText(QPointF(start.x() + 3, start.y() - 5), text);
+}
+
+void showCallout(QLabel *callout, const QWidget *view, QPointF anchor, const QString &text)
+{
+    callout->setText(text);
+    callout->adjustSize();
+    QPoint at = anchor.toPoint() + QPoint(int(GeoMapView::kClusterRadius), -callout->height());
+    at.setX(qBound(0, at.x(), qMax(0, view->width() - callout->width())));
+    at.setY(qBound(0, at.y(), qMax(0, view->height() - callout->height())));
+    callout->move(at);
+    callout->show();
+    callout->raise();
 }
 
 } // namespace tvk::platform

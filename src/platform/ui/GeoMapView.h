@@ -20,6 +20,8 @@
 #include <QWidget>
 
 #include <memory>
+
+class QLabel;
 #include <vector>
 
 #include "platform/ui/GeoMath.h"
@@ -195,5 +197,9 @@ private:
     QPointF m_pressPos;
     QPointF m_lastPos;
 };
+
+// Shows `callout`, a label on `view`, with `text` beside `anchor` (a point of
+// the view), kept inside the view and above the map.
+void showCallout(QLabel *callout, const QWidget *view, QPointF anchor, const QString &text);
 
 } // namespace tvk::platform

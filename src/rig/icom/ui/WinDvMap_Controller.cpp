@@ -103,14 +103,7 @@ bool WinDvMap_Controller::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         const QString text = e->button() == Qt::LeftButton ? calloutAt(e->position()) : QString();
         if (!text.isEmpty()) {
-            m_callout->setText(text);
-            m_callout->adjustSize();
-            QPoint at = e->position().toPoint() + QPoint(int(platform::GeoMapView::kClusterRadius), -m_callout->height());
-            at.setX(qBound(0, at.x(), qMax(0, mapView->width() - m_callout->width())));
-            at.setY(qBound(0, at.y(), qMax(0, mapView->height() - m_callout->height())));
-            m_callout->move(at);
-            m_callout->show();
-            m_callout->raise();
+            platform::showCallout(m_callout, mapView, e->position(), text);
             return true;
         }
         m_callout->hide();
