@@ -26,7 +26,14 @@ output="$BUILD_DIR/Testing/Temporary/LastTestRun.txt"
 mkdir -p "$(dirname "$output")"
 test_start=$SECONDS
 set +e
-ctest --output-on-failure -j "${TAVRIKON_JOBS:-$(nproc)}" --timeout 600 2>&1 | tee "$output"
+# Most tests wait on peers, timers and displays rather than compute: three
+# at a time per processor keep the processors busy (on two cores the tests
+# took 12 m 48 s one per processor, 5 m 08 s three per processor, the same
+# tests passing). Whole programs on displays run in chains of their own
+# (tests/interop/CMakeLists.txt), so this adds no crowd of them.
+cores="${TAVRIKON_JOBS:-$(nproc)}"
+test_jobs="${TAVRIKON_TEST_JOBS:-$((3 * cores > 32 ? 32 : 3 * cores))}"
+ctest --output-on-failure -j "$test_jobs" --timeout 600 2>&1 | tee "$output"
 test_status=${PIPESTATUS[0]}
 set -e
 test_seconds=$((SECONDS - test_start))
@@ -34,7 +41,7 @@ test_seconds=$((SECONDS - test_start))
 echo
 echo "== Where the time went"
 echo "Build: $(minutes "$build_seconds")"
-echo "Tests: $(minutes "$test_seconds") (ctest exit status $test_status)"
+echo "Tests: $(minutes "$test_seconds"), $test_jobs at a time (ctest exit status $test_status)"
 echo "Slowest tests:"
 # "  12/953 Test  #40: name ......   Passed   12.34 sec" (or ***Failed, ***Timeout ...)
 # awk reads the whole list (head would close the pipe early, and under
