@@ -390,6 +390,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void sidePanelWindowEvent(QObject *watched, QEvent *event);
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
