@@ -619,6 +619,13 @@ TEST_F(WinMainFixture, SpotSuggestionsAreOfferedUnderAMagentaPlaceholder)
         EXPECT_EQ(combo->lineEdit()->placeholderText(), "DX Spots");
         EXPECT_EQ(combo->lineEdit()->palette().color(QPalette::PlaceholderText), QColor(Qt::magenta));
     }
+    // Cleared, the entry shows the plain placeholders again.
+    w.clearFields();
+    for (QComboBox *combo : {w.comboIota, w.comboManager})
+        EXPECT_EQ(combo->lineEdit()->palette().color(QPalette::PlaceholderText), plain);
+    typeCall(w, "VP8LP");
+    emit w.textCallsign->editingFinished();
+    ASSERT_EQ(w.comboIota->lineEdit()->placeholderText(), "DX Spots");
     typeCall(w, "DL1ABC");
     emit w.textCallsign->editingFinished();
     for (auto [combo, text] : {std::pair{w.comboIota, "CC-NNN"}, std::pair{w.comboManager, "Manager"}}) {

@@ -130,6 +130,15 @@ QComboBox *editableCombo(QWidget *parent, const QString &placeholder)
     return c;
 }
 
+// Suggestions from spots are flagged by a magenta placeholder.
+void spotsPlaceholder(QComboBox *c, bool spots)
+{
+    QPalette p = c->lineEdit()->palette();
+    p.setColor(QPalette::PlaceholderText,
+               spots ? QColor(Qt::magenta) : QApplication::palette(c->lineEdit()).color(QPalette::PlaceholderText));
+    c->lineEdit()->setPalette(p);
+}
+
 const QStringList &searchBands()
 {
     static const QStringList bands = {QStringLiteral("160m"), QStringLiteral("80m"),  QStringLiteral("40m"),
@@ -1590,13 +1599,6 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
         }
         comboManager->lineEdit()->setPlaceholderText(QStringLiteral("Manager"));
         comboIota->lineEdit()->setPlaceholderText(QStringLiteral("CC-NNN"));
-        // Suggestions from spots are flagged by a magenta placeholder.
-        auto spotsPlaceholder = [](QComboBox *c, bool spots) {
-            QPalette p = c->lineEdit()->palette();
-            p.setColor(QPalette::PlaceholderText,
-                       spots ? QColor(Qt::magenta) : QApplication::palette(c->lineEdit()).color(QPalette::PlaceholderText));
-            c->lineEdit()->setPalette(p);
-        };
         spotsPlaceholder(comboManager, false);
         spotsPlaceholder(comboIota, false);
         if (fromEntry && m_useDxSpotDatabase) {
@@ -1934,6 +1936,8 @@ void WinMain_Controller::clearFields()
     comboManager->lineEdit()->setPlaceholderText(QStringLiteral("Manager"));
     for (QComboBox *c : {comboIota, comboManager, comboState})
         setTextColour(c, std::nullopt);
+    spotsPlaceholder(comboIota, false);
+    spotsPlaceholder(comboManager, false);
     {
         const QSignalBlocker b(checkSearchInvalidOnly);
         checkSearchInvalidOnly->setChecked(false);
