@@ -324,6 +324,17 @@ TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)
     EXPECT_EQ(delegate->mainWindow()->windowTitle(), "The logbook file does not exist: " + path);
 }
 
+// A stored amount of QSOs the list does not know loads the latest 500.
+TEST_F(WinMainFixture, AnUnknownAmountOfQsosLoadsTheLatest)
+{
+    for (qint64 stored : {qint64(7), qint64(-1), qint64(3)}) {
+        UserDefaults::standard().setInteger("PopNumberOfQsIndex", stored);
+        WinMain_Controller &w = launch();
+        EXPECT_EQ(w.popNumberOfQs->currentIndex(), stored == 3 ? 3 : 0) << stored;
+        delegate.reset();
+    }
+}
+
 // The side panel's switch says whether the panel is there, whichever window
 // the operator closed or minimised.
 TEST_F(WinMainFixture, TheSidePanelsSwitchFollowsItsWindow)

@@ -956,7 +956,9 @@ void WinMain_Controller::setup()
     m_timerOneMinute->setInterval(60 * 1000);
     connect(m_timerOneMinute, &QTimer::timeout, this, &WinMain_Controller::oneMinuteActions);
     m_timerOneMinute->start();
-    popNumberOfQs->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("PopNumberOfQsIndex"))), 0, 4));
+    // An amount the list does not know loads the latest 500, never the whole logbook.
+    const qint64 amount = d.integerForKey(QStringLiteral("PopNumberOfQsIndex"));
+    popNumberOfQs->setCurrentIndex(amount >= 0 && amount < popNumberOfQs->count() ? int(amount) : 0);
     popRealTime->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("PopRealTime"))), 0, 2));
     popRealTimeHasChanged();
     const QString power = d.stringForKey(QStringLiteral("ComboPowerText"));
