@@ -32,6 +32,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -333,6 +334,27 @@ TEST_F(WinMainFixture, AnUnknownAmountOfQsosLoadsTheLatest)
         EXPECT_EQ(w.popNumberOfQs->currentIndex(), stored == 3 ? 3 : 0) << stored;
         delegate.reset();
     }
+}
+
+// The callbook panel puts answer and map side by side while it is wider than
+// high and one above the other otherwise; each arrangement keeps its divider.
+TEST_F(WinMainFixture, TheCallbookPanelArrangesItselfByItsShape)
+{
+    WinMain_Controller &w = launch();
+    QWidget *panel = w.winQrz();
+    panel->show();
+    auto shape = [&](int width, int height) {
+        panel->resize(width, height);
+        QCoreApplication::processEvents();
+        return w.splitViewQrz->orientation();
+    };
+    EXPECT_EQ(shape(900, 400), Qt::Horizontal);
+    w.splitViewQrz->setSizes({200, 680});
+    emit w.splitViewQrz->splitterMoved(200, 1);
+    const int divider = w.splitViewQrz->sizes().value(0);
+    EXPECT_EQ(shape(320, 800), Qt::Vertical);
+    EXPECT_EQ(shape(900, 400), Qt::Horizontal);
+    EXPECT_EQ(w.splitViewQrz->sizes().value(0), divider);
 }
 
 // The side panel's switch says whether the panel is there, whichever window

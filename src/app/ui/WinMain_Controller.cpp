@@ -645,9 +645,20 @@ void WinMain_Controller::buildUi()
     q->addWidget(segXmlSource);
     q->addWidget(checkUseXmlData);
     q->addWidget(imageStationImage);
-    q->addWidget(tableQrz, 1);
-    m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, m_winQrz);
-    q->addWidget(m_mapPanel, 1);
+    // Answer and map side by side in a wide panel, one above the other in a
+    // tall one; each arrangement keeps its own divider.
+    splitViewQrz = new QSplitter(Qt::Vertical, m_winQrz);
+    splitViewQrz->setObjectName(QStringLiteral("splitViewQrz"));
+    splitViewQrz->setChildrenCollapsible(false);
+    splitViewQrz->addWidget(tableQrz);
+    m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, splitViewQrz);
+    splitViewQrz->addWidget(m_mapPanel);
+    q->addWidget(splitViewQrz, 1);
+    connect(splitViewQrz, &QSplitter::splitterMoved, this, [this] {
+        defaults().setData(splitViewQrz->orientation() == Qt::Horizontal ? QStringLiteral("SplitQrzVertical")
+                                                                         : QStringLiteral("SplitQrzHorizontal"),
+                           splitViewQrz->saveState());
+    });
     m_winQrz->resize(320, 700);
     // The panel's own close and minimise buttons turn its switch off.
     m_winQrz->installEventFilter(this);
@@ -2642,7 +2653,18 @@ void WinMain_Controller::sidePanelWindowEvent(QObject *watched, QEvent *event)
         disQrz_1->setChecked(off);
     };
     if (watched == m_winQrz) {
-        if (event->type() == QEvent::Close) {
+        if (event->type() == QEvent::Resize) {
+            const bool wide = m_winQrz->width() > m_winQrz->height();
+            const Qt::Orientation o = wide ? Qt::Horizontal : Qt::Vertical;
+            if (splitViewQrz->orientation() != o || !m_splitQrzRestored) {
+                m_splitQrzRestored = true;
+                const QByteArray state = defaults().dataForKey(wide ? QStringLiteral("SplitQrzVertical")
+                                                                    : QStringLiteral("SplitQrzHorizontal"));
+                if (state.isEmpty() || !splitViewQrz->restoreState(state))
+                    splitViewQrz->setSizes({1, 1});
+                splitViewQrz->setOrientation(o);  // a stored state carries its own
+            }
+        } else if (event->type() == QEvent::Close) {
             panelSwitch(true);
         } else if (event->type() == QEvent::WindowStateChange && !main->isMinimized()) {
             // Minimised by itself the panel counts as off; brought back by itself, as on.
