@@ -1063,6 +1063,14 @@ TEST_F(LogMenuWindow, CallbookAndClubLogWindowsOpenFromTheMenus)
     mw->menuAction("menuQslGetOqrsData")->trigger();
     ASSERT_NE(w->winOqrs(), nullptr);
     EXPECT_TRUE(w->winOqrs()->isVisible());
+    // Closed, it goes; the menu makes a new one.
+    QPointer<QWidget> oqrs = w->winOqrs();
+    oqrs->close();
+    EXPECT_EQ(w->winOqrs(), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return oqrs.isNull(); }));
+    mw->menuAction("menuQslGetOqrsData")->trigger();
+    ASSERT_NE(w->winOqrs(), nullptr);
+    EXPECT_TRUE(w->winOqrs()->isVisible());
 }
 
 TEST_F(LogMenuWindow, SelectedQsosAppearOnTheMapWindow)

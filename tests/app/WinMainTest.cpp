@@ -16,6 +16,7 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
+#include "logbook/SqliteDb.h"
 #include "logbook/SyncJournal.h"
 #include "logbook/SyncedStore.h"
 #include "platform/AppFolder.h"
@@ -30,6 +31,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -319,6 +322,72 @@ TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)
         lines << l->text();
     EXPECT_TRUE(lines.contains("The logbook file does not exist: " + path)) << lines.join('|').toStdString();
     EXPECT_FALSE(lines.contains("Logbook in use: " + path));
+    EXPECT_EQ(delegate->mainWindow()->windowTitle(), "The logbook file does not exist: " + path);
+}
+
+// A stored amount of QSOs the list does not know loads the latest 500.
+TEST_F(WinMainFixture, AnUnknownAmountOfQsosLoadsTheLatest)
+{
+    for (qint64 stored : {qint64(7), qint64(-1), qint64(3)}) {
+        UserDefaults::standard().setInteger("PopNumberOfQsIndex", stored);
+        WinMain_Controller &w = launch();
+        EXPECT_EQ(w.popNumberOfQs->currentIndex(), stored == 3 ? 3 : 0) << stored;
+        delegate.reset();
+    }
+}
+
+// The callbook panel puts answer and map side by side while it is wider than
+// high and one above the other otherwise; each arrangement keeps its divider.
+TEST_F(WinMainFixture, TheCallbookPanelArrangesItselfByItsShape)
+{
+    WinMain_Controller &w = launch();
+    QWidget *panel = w.winQrz();
+    panel->show();
+    auto shape = [&](int width, int height) {
+        panel->resize(width, height);
+        QCoreApplication::processEvents();
+        return w.splitViewQrz->orientation();
+    };
+    EXPECT_EQ(shape(900, 400), Qt::Horizontal);
+    w.splitViewQrz->setSizes({200, 680});
+    emit w.splitViewQrz->splitterMoved(200, 1);
+    const int divider = w.splitViewQrz->sizes().value(0);
+    EXPECT_EQ(shape(320, 800), Qt::Vertical);
+    EXPECT_EQ(shape(900, 400), Qt::Horizontal);
+    EXPECT_EQ(w.splitViewQrz->sizes().value(0), divider);
+}
+
+// The side panel's switch says whether the panel is there, whichever window
+// the operator closed or minimised.
+TEST_F(WinMainFixture, TheSidePanelsSwitchFollowsItsWindow)
+{
+    WinMain_Controller &w = launch();
+    QWidget *main = delegate->mainWindow();
+    main->show();
+    // The deferred start-up first sets the switch as the last run left it (off).
+    ASSERT_TRUE(test::waitUntil([&] { return w.disQrz_1->isChecked(); }));
+    w.disQrz_1->setChecked(false);
+    QWidget *panel = w.winQrz();
+    ASSERT_TRUE(panel->isVisible());
+
+    main->showMinimized();
+    EXPECT_TRUE(panel->isMinimized());
+    main->showNormal();
+    EXPECT_FALSE(panel->isMinimized());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(w.disQrz_1->isChecked());
+
+    panel->showMinimized();
+    EXPECT_TRUE(w.disQrz_1->isChecked());
+    panel->showNormal();
+    EXPECT_FALSE(w.disQrz_1->isChecked());
+
+    panel->close();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(w.disQrz_1->isChecked());
+    // One click brings it back.
+    w.disQrz_1->setChecked(false);
+    EXPECT_TRUE(panel->isVisible());
 }
 
 TEST(LogTableCells, AFieldAsLongAsABookIsDrawnCut)
@@ -523,6 +592,96 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     nc.post(notif::NewFrequencyFromTrx, 14025.0);
     EXPECT_EQ(w.labelmBand->text(), "40m");
     EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
+}
+
+// A shift-click from the third row up to the first selects three rows: the
+// station box shows the first, the one clicked last. Whenever another station
+// is shown, the weather of the one before goes.
+TEST_F(WinMainFixture, TheStationShownDropsTheWeatherOfTheOneBefore)
+{
+    WinMain_Controller &w = launch();
+    for (const char *call : {"JA1XYZ", "EA8ABC", "W1AW"}) {
+        typeCall(w, call);
+        setFrequency(w, "14025");
+        w.comboMode->setEditText("CW");
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 3; }));
+    w.labelWeather->setText("12 °C, rain");
+    QItemSelectionModel *sel = w.tableLog->selectionModel();
+    const auto *m = w.tableLog->model();
+    sel->setCurrentIndex(m->index(0, 0), QItemSelectionModel::NoUpdate);
+    sel->select(QItemSelection(m->index(0, 0), m->index(2, 0)),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(w.labelCallInfo1->text(), w.tableModel()->qsoAt(0).callsign);
+    EXPECT_TRUE(w.labelWeather->text().isEmpty());
+
+    // A completed call drops it too.
+    w.labelWeather->setText("12 °C, rain");
+    typeCall(w, "EA8ABC");
+    emit w.textCallsign->editingFinished();
+    EXPECT_EQ(w.labelCallInfo1->text(), "EA8ABC");
+    EXPECT_TRUE(w.labelWeather->text().isEmpty());
+}
+
+// IOTA references and managers seen in spots are offered for a completed
+// call, counted, under a magenta "DX Spots" placeholder; the next call
+// without spots gets the plain placeholders back.
+TEST_F(WinMainFixture, SpotSuggestionsAreOfferedUnderAMagentaPlaceholder)
+{
+    const QString db = QDir(platform::getApplicationDirectory()).filePath("dx.db");
+    {
+        logbook::sql::Connection c;
+        ASSERT_TRUE(c.open(db, logbook::sql::Connection::Mode::ReadWriteCreate));
+        ASSERT_TRUE(c.exec("create table iota(callsign text, iota text, spotdate text);"
+                           "create table manager(callsign text, manager text, spotdate text);"
+                           "insert into iota values('VP8LP','SA-002','2024-05-01'),('VP8LP','SA-002','2024-05-02');"
+                           "insert into manager values('VP8LP','G3ZAY','2024-05-01');"));
+    }
+    const auto removeDb = qScopeGuard([&] { QFile::remove(db); });
+    UserDefaults::standard().setBool("UseDxSpotDatabase", true);
+    UserDefaults::standard().setInteger("DxSpotDatabaseTimeLimitIdx", 4);  // no limit
+    WinMain_Controller &w = launch();
+    const QColor plain = QApplication::palette(w.comboIota->lineEdit()).color(QPalette::PlaceholderText);
+    typeCall(w, "VP8LP");
+    emit w.textCallsign->editingFinished();
+    for (auto [combo, item] : {std::pair{w.comboIota, "SA-002 (2)"}, std::pair{w.comboManager, "G3ZAY (1)"}}) {
+        ASSERT_EQ(combo->count(), 1);
+        EXPECT_EQ(combo->itemText(0), item);
+        EXPECT_TRUE(combo->currentText().isEmpty());  // offered, not chosen
+        EXPECT_EQ(combo->lineEdit()->placeholderText(), "DX Spots");
+        EXPECT_EQ(combo->lineEdit()->palette().color(QPalette::PlaceholderText), QColor(Qt::magenta));
+    }
+    // Cleared, the entry shows the plain placeholders again.
+    w.clearFields();
+    for (QComboBox *combo : {w.comboIota, w.comboManager})
+        EXPECT_EQ(combo->lineEdit()->palette().color(QPalette::PlaceholderText), plain);
+    typeCall(w, "VP8LP");
+    emit w.textCallsign->editingFinished();
+    ASSERT_EQ(w.comboIota->lineEdit()->placeholderText(), "DX Spots");
+    typeCall(w, "DL1ABC");
+    emit w.textCallsign->editingFinished();
+    for (auto [combo, text] : {std::pair{w.comboIota, "CC-NNN"}, std::pair{w.comboManager, "Manager"}}) {
+        EXPECT_EQ(combo->count(), 0);
+        EXPECT_EQ(combo->lineEdit()->placeholderText(), text);
+        EXPECT_EQ(combo->lineEdit()->palette().color(QPalette::PlaceholderText), plain);
+    }
+}
+
+// A script's clearFields clears as the menu item does: the entry, the call
+// looked up last (so the same call is looked up again) and the Club Log line.
+TEST_F(WinMainFixture, AScriptsClearFieldsClearsAsTheMenuDoes)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "DL1ABC");
+    ASSERT_TRUE(w.allowCallQuerry("DL1ABC"));
+    w.labelClublogStatus->setText("Club Log: DL1ABC uploaded 3 QSOs");
+    app::WinMainScripting script(w);
+    script.scriptClearFields();
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+    EXPECT_TRUE(w.lastQuerriedCall().isEmpty());
+    EXPECT_TRUE(w.labelClublogStatus->text().isEmpty());
+    EXPECT_TRUE(w.allowCallQuerry("DL1ABC"));
 }
 
 TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)

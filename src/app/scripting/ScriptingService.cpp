@@ -343,7 +343,7 @@ bool ScriptingService::handleMessage(const QDBusMessage &message, const QDBusCon
 
 void ScriptingService::dispatch(const QDBusMessage &message, QDBusConnection connection)
 {
-    if (startSaveAdif(message, connection))
+    if (startSaveAdif(message, connection) || startReadAdif(message, connection))
         return;
     m_caller = message.service();
     if (!m_keyerWatch) {
@@ -634,12 +634,6 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
         action();
         return Answer::ok();
     };
-    const auto oneText = [&]() -> std::optional<QString> {
-        if (args.size() != 1 || args.at(0).metaType().id() != QMetaType::QString)
-            return std::nullopt;
-        return args.at(0).toString();
-    };
-
     if (method == u"clearFields")
         return noArgs([this] { m_window.scriptClearFields(); });
     if (method == u"logQSO") {
@@ -673,21 +667,43 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
             radio->setSplitOff();
         return Answer::ok();
     }
-    if (method == u"readAdif" || method == u"readAdx") {
-        const auto since = oneText();
-        if (!since)
-            return Answer::fail(kInvalidArgs, QStringLiteral("%1 takes one text").arg(method));
-        const QDateTime moment = parseScriptMoment(*since);
-        // An empty answer would read as "nothing logged since".
-        if (!moment.isValid())
-            return Answer::fail(errors::InvalidValue,
-                                QStringLiteral("%1 takes \"yyyy-MM-dd HH:mm:ss\", not \"%2\"").arg(method, *since));
-        const auto log = m_hooks.openLogbook();
-        if (method == u"readAdif")
-            return Answer::ok({adifSince(*log, moment)});
-        return Answer::ok({QString::fromUtf8(adxSince(*log, moment))});
-    }
     return Answer::fail(kUnknownMethod, QStringLiteral("No method %1").arg(method));
+}
+
+bool ScriptingService::startReadAdif(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    const QString method = message.member();
+    if (message.path() == kContestWindowPath || (method != u"readAdif" && method != u"readAdx")
+        || !(message.interface().isEmpty() || message.interface() == kMainWindowInterface))
+        return false;
+    const auto reply = [message, connection](const QDBusMessage &answer) {
+        if (message.isReplyRequired())
+            connection.send(answer);
+    };
+    const QVariantList args = message.arguments();
+    if (args.size() != 1 || args.at(0).metaType().id() != QMetaType::QString) {
+        reply(message.createErrorReply(kInvalidArgs, QStringLiteral("%1 takes one text").arg(method)));
+        return true;
+    }
+    const QString since = args.at(0).toString();
+    const QDateTime moment = parseScriptMoment(since);
+    // An empty answer would read as "nothing logged since".
+    if (!moment.isValid()) {
+        reply(message.createErrorReply(
+            errors::InvalidValue, QStringLiteral("%1 takes \"yyyy-MM-dd HH:mm:ss\", not \"%2\"").arg(method, since)));
+        return true;
+    }
+    // A moment long ago reads the whole logbook: on the service's queue, in
+    // turn with the stores, the main thread free meanwhile.
+    const bool adx = method == u"readAdx";
+    const auto openLogbook = m_hooks.openLogbook;
+    m_adifQueue->async([this, moment, adx, openLogbook, message, reply] {
+        const auto log = openLogbook();
+        const QString text = adx ? QString::fromUtf8(adxSince(*log, moment)) : adifSince(*log, moment);
+        QMetaObject::invokeMethod(this, [message, reply, text] { reply(message.createReply(QVariantList{text})); },
+                                  Qt::QueuedConnection);
+    });
+    return true;
 }
 
 bool ScriptingService::startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection)

@@ -122,6 +122,7 @@ private:
     Answer contestSet(const QString &name, const QVariant &value);
     Answer contestCall(const QString &method, const QVariantList &args);
     bool startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection);
+    bool startReadAdif(const QDBusMessage &message, const QDBusConnection &connection);
     void announceScriptQsos(std::shared_ptr<const SavedAdif> saved, qsizetype from, SaveAdifDone done);
     void switchPtt(bool on);
     void keyerLeft(const QString &name);

@@ -162,9 +162,10 @@ void MainWindow::refreshLogbookTitle()
         setWindowTitle(QStringLiteral("Tavrikon"));
         m_label->setText(tr("No logbook open. Use the Logbook menu to create a log file."));
     } else if (!QFileInfo(path).isFile()) {
-        // A logbook deleted or moved since: the line does not claim it is in use.
-        setWindowTitle(QStringLiteral("Tavrikon"));
+        // A logbook deleted or moved since: neither the title nor the line
+        // claims it is in use; both say why it is not.
         m_label->setText(tr("The logbook file does not exist: %1").arg(path));
+        setWindowTitle(m_label->text());
     } else {
         setWindowTitle(path);
         m_label->setText(tr("Logbook in use: %1").arg(path));

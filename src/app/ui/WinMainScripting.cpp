@@ -53,12 +53,9 @@ int WinMainScripting::scriptHeadingToCountry() const { return static_cast<int>(m
 
 void WinMainScripting::scriptClearFields()
 {
-    m_window.clearFields();
-    m_window.textCallsign->setFocus();
-    if (QWidget *top = m_window.window()) {
-        top->raise();
-        top->activateWindow();
-    }
+    // The menu's clearing: the next lookup of the same call runs again, and
+    // the Club Log line of the station before goes.
+    m_window.menuLogClearFields();
 }
 
 std::optional<QString> WinMainScripting::scriptLogQso()

@@ -130,6 +130,15 @@ QComboBox *editableCombo(QWidget *parent, const QString &placeholder)
     return c;
 }
 
+// Suggestions from spots are flagged by a magenta placeholder.
+void spotsPlaceholder(QComboBox *c, bool spots)
+{
+    QPalette p = c->lineEdit()->palette();
+    p.setColor(QPalette::PlaceholderText,
+               spots ? QColor(Qt::magenta) : QApplication::palette(c->lineEdit()).color(QPalette::PlaceholderText));
+    c->lineEdit()->setPalette(p);
+}
+
 const QStringList &searchBands()
 {
     static const QStringList bands = {QStringLiteral("160m"), QStringLiteral("80m"),  QStringLiteral("40m"),
@@ -636,10 +645,23 @@ void WinMain_Controller::buildUi()
     q->addWidget(segXmlSource);
     q->addWidget(checkUseXmlData);
     q->addWidget(imageStationImage);
-    q->addWidget(tableQrz, 1);
-    m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, m_winQrz);
-    q->addWidget(m_mapPanel, 1);
+    // Answer and map side by side in a wide panel, one above the other in a
+    // tall one; each arrangement keeps its own divider.
+    splitViewQrz = new QSplitter(Qt::Vertical, m_winQrz);
+    splitViewQrz->setObjectName(QStringLiteral("splitViewQrz"));
+    splitViewQrz->setChildrenCollapsible(false);
+    splitViewQrz->addWidget(tableQrz);
+    m_mapPanel = new maps::StationMapPanel(maps::StationMapSettings::loggingWindow(), nullptr, splitViewQrz);
+    splitViewQrz->addWidget(m_mapPanel);
+    q->addWidget(splitViewQrz, 1);
+    connect(splitViewQrz, &QSplitter::splitterMoved, this, [this] {
+        defaults().setData(splitViewQrz->orientation() == Qt::Horizontal ? QStringLiteral("SplitQrzVertical")
+                                                                         : QStringLiteral("SplitQrzHorizontal"),
+                           splitViewQrz->saveState());
+    });
     m_winQrz->resize(320, 700);
+    // The panel's own close and minimise buttons turn its switch off.
+    m_winQrz->installEventFilter(this);
     buildWeatherViews(stnBox, m_winQrz);
 
     // Long list items (satellite names, entity prefixes) must not widen the window.
@@ -820,6 +842,9 @@ void WinMain_Controller::buildUi()
     connect(checkUseXmlData, &QCheckBox::toggled, this,
             [](bool on) { defaults().setInteger(QStringLiteral("XML_Use_Data"), on ? 1 : 0); });
     imgNeedle->installEventFilter(this);
+    // The side panel is minimised and brought back with the logging window.
+    if (window() != this)
+        window()->installEventFilter(this);
     m_dxBox = dxBox;
     m_stnBox = stnBox;
 }
@@ -875,6 +900,11 @@ void WinMain_Controller::observe()
     });
     on(notif::TrxHasChanged, [this](const QVariant &) { trxHasChanged(); });
     on(notif::TrxHasChanged_2, [this](const QVariant &) { trxHasChanged(); });
+    // The OQRS window is made anew the next time it is asked for.
+    on(notif::WindowClosed, [this](const QVariant &v) {
+        if (m_winOqrs && v.value<QObject *>() == m_winOqrs.get())
+            m_winOqrs.release()->deleteLater();  // it is still in its close event
+    });
     on(notif::DxccBoxColorsChanged, [this](const QVariant &) { reloadDxccBoxColors(); });
     on(notif::SatellitesHaveChanged, [this](const QVariant &) { initSatellites(); });
     // Changes of the synced logbook not made by this program's own writes
@@ -937,7 +967,9 @@ void WinMain_Controller::setup()
     m_timerOneMinute->setInterval(60 * 1000);
     connect(m_timerOneMinute, &QTimer::timeout, this, &WinMain_Controller::oneMinuteActions);
     m_timerOneMinute->start();
-    popNumberOfQs->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("PopNumberOfQsIndex"))), 0, 4));
+    // An amount the list does not know loads the latest 500, never the whole logbook.
+    const qint64 amount = d.integerForKey(QStringLiteral("PopNumberOfQsIndex"));
+    popNumberOfQs->setCurrentIndex(amount >= 0 && amount < popNumberOfQs->count() ? int(amount) : 0);
     popRealTime->setCurrentIndex(std::clamp<int>(int(d.integerForKey(QStringLiteral("PopRealTime"))), 0, 2));
     popRealTimeHasChanged();
     const QString power = d.stringForKey(QStringLiteral("ComboPowerText"));
@@ -1074,6 +1106,8 @@ void WinMain_Controller::setStatusColour(QLabel *l, const QColor &c)
 
 bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_winQrz || (watched == window() && watched != this))
+        sidePanelWindowEvent(watched, event);
     if (watched == textCallsign && event->type() == QEvent::FocusIn) {
         tableLog->clearSelection();
         countShownQSOs();
@@ -1492,6 +1526,7 @@ bool WinMain_Controller::allowCallQuerry(const QString &call)
 
 void WinMain_Controller::callsignEntryFinished(const QString &call)
 {
+    clearWeather();  // it was the station shown before
     const bool prev = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogShowPrevQsos"));
     if (prev && call.size() >= 3 && m_log) {
         const QsoList earlier = m_log->getAllQSOsWith(call);
@@ -1577,8 +1612,12 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
         }
         comboManager->lineEdit()->setPlaceholderText(QStringLiteral("Manager"));
         comboIota->lineEdit()->setPlaceholderText(QStringLiteral("CC-NNN"));
+        spotsPlaceholder(comboManager, false);
+        spotsPlaceholder(comboIota, false);
         if (fromEntry && m_useDxSpotDatabase) {
-            const QString db = QDir(platform::getApplicationDirectory()).filePath(QStringLiteral("dx.db"));
+            // With no application folder there is no spot database to read.
+            const QString folder = platform::getApplicationDirectory();
+            const QString db = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("dx.db"));
             const QString oldest = oldestSpotDate(m_dxSpotTimeLimit, QDateTime::currentDateTime());
             const QStringList iotas = getIotaForCallsign(db, call, oldest);
             const QStringList managers = getManagerForCallsign(db, call, oldest);
@@ -1588,10 +1627,12 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
                 c->setCurrentIndex(-1);
                 c->setEditText(text);
             }
-            if (!iotas.isEmpty())
-                comboIota->lineEdit()->setPlaceholderText(tr("DX Spots"));
-            if (!managers.isEmpty())
-                comboManager->lineEdit()->setPlaceholderText(tr("DX Spots"));
+            for (auto [c, items] : {std::pair{comboIota, iotas}, std::pair{comboManager, managers}}) {
+                if (!items.isEmpty()) {
+                    c->lineEdit()->setPlaceholderText(tr("DX Spots"));
+                    spotsPlaceholder(c, true);
+                }
+            }
         }
         labelCallInfo1->setText(call);
         const QString summary = m_log->makeCallsignInfoString60m(call) + u' ' + m_log->makeCallsignInfoStringSat(call);
@@ -1908,6 +1949,8 @@ void WinMain_Controller::clearFields()
     comboManager->lineEdit()->setPlaceholderText(QStringLiteral("Manager"));
     for (QComboBox *c : {comboIota, comboManager, comboState})
         setTextColour(c, std::nullopt);
+    spotsPlaceholder(comboIota, false);
+    spotsPlaceholder(comboManager, false);
     {
         const QSignalBlocker b(checkSearchInvalidOnly);
         checkSearchInvalidOnly->setChecked(false);
@@ -2439,9 +2482,16 @@ void WinMain_Controller::showQsoWith(const QsoClass &qso)
 
 void WinMain_Controller::tableSelectionChanged()
 {
-    const QModelIndexList rows = tableLog->selectionModel()->selectedRows();
+    // The weather shown belongs to the station shown before.
+    clearWeather();
+    QItemSelectionModel *selection = tableLog->selectionModel();
+    const QModelIndexList rows = selection->selectedRows();
     if (!rows.isEmpty()) {
-        const QsoClass q = m_model->qsoAt(rows.last().row());
+        // The row selected last is the current one while it is selected.
+        const QModelIndex current = selection->currentIndex();
+        const int row = current.isValid() && selection->isRowSelected(current.row()) ? current.row()
+                                                                                      : rows.last().row();
+        const QsoClass q = m_model->qsoAt(row);
         if (rows.size() == 1 && m_winQrz->isVisible() && allowCallQuerry(q.callsign))
             lookupCall(q.callsign, segXmlSource->currentIndex(), q.dateTime, true);
         m_currentOpsIsValid = q.opIsValid;
@@ -2593,6 +2643,45 @@ void WinMain_Controller::disQrzChanged()
     } else {
         m_winQrz->hide();
     }
+}
+
+void WinMain_Controller::sidePanelWindowEvent(QObject *watched, QEvent *event)
+{
+    QWidget *main = window();
+    auto panelSwitch = [this](bool off) {
+        const QSignalBlocker block(disQrz_1);
+        disQrz_1->setChecked(off);
+    };
+    if (watched == m_winQrz) {
+        if (event->type() == QEvent::Resize) {
+            const bool wide = m_winQrz->width() > m_winQrz->height();
+            const Qt::Orientation o = wide ? Qt::Horizontal : Qt::Vertical;
+            if (splitViewQrz->orientation() != o || !m_splitQrzRestored) {
+                m_splitQrzRestored = true;
+                const QByteArray state = defaults().dataForKey(wide ? QStringLiteral("SplitQrzVertical")
+                                                                    : QStringLiteral("SplitQrzHorizontal"));
+                if (state.isEmpty() || !splitViewQrz->restoreState(state))
+                    splitViewQrz->setSizes({1, 1});
+                splitViewQrz->setOrientation(o);  // a stored state carries its own
+            }
+        } else if (event->type() == QEvent::Close) {
+            panelSwitch(true);
+        } else if (event->type() == QEvent::WindowStateChange && !main->isMinimized()) {
+            // Minimised by itself the panel counts as off; brought back by itself, as on.
+            const bool was = static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized;
+            if (m_winQrz->isMinimized())
+                panelSwitch(true);
+            else if (was)
+                panelSwitch(false);
+        }
+        return;
+    }
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (main->isMinimized() && m_winQrz->isVisible() && !m_winQrz->isMinimized())
+        m_winQrz->showMinimized();
+    else if (!main->isMinimized() && m_winQrz->isVisible() && m_winQrz->isMinimized())
+        m_winQrz->showNormal();
 }
 
 void WinMain_Controller::appQuitts()

@@ -37,6 +37,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QSplitter;
 class QTableWidget;
 class QTimeEdit;
 class QProgressBar;
@@ -387,9 +388,11 @@ public:
     QComboBox *segXmlSource = nullptr;
     QCheckBox *checkUseXmlData = nullptr;
     QTableWidget *tableQrz = nullptr;
+    QSplitter *splitViewQrz = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void sidePanelWindowEvent(QObject *watched, QEvent *event);
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -478,6 +481,7 @@ private:
     qint64 m_headingToCountry = -1, m_headingToStation = -1;
     QString m_shownDxcc, m_shownStation, m_locatorFromShownDxcc, m_locatorFromShownStation;
     QString m_lastQuerriedCall;
+    bool m_splitQrzRestored = false;
     double m_dxUtcOffset = 1.0;
     // Weather: the build of its views, the question asked last (older answers
     // are dropped) and the source page of the last answer.

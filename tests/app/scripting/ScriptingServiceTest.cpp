@@ -27,6 +27,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk;
@@ -140,7 +141,11 @@ protected:
         ASSERT_TRUE(client->isConnected());
 
         ScriptingHooks hooks;
-        hooks.openLogbook = [this] { return std::make_unique<logbook::LogModel>(logPath); };
+        hooks.openLogbook = [this] {
+            if (platform::isMainThread())
+                logbookOpenedOnTheMainThread = true;
+            return std::make_unique<logbook::LogModel>(logPath);
+        };
         hooks.makeAdif = [] { return std::make_unique<adif::Adif>(QStringList(), QString()); };
         hooks.resolveCall = [](const QString &call) {
             return std::make_pair(qint64(call.startsWith(u"DL") ? 230 : 291), !call.contains(u"/MM"));
@@ -220,6 +225,7 @@ protected:
     QList<double> tunes;
     QStringList newQsos, userNotes;
     int tableReloads = 0;
+    std::atomic<bool> logbookOpenedOnTheMainThread{false};
 };
 
 std::unique_ptr<test::PrivateSessionBus> ScriptingBus::bus;
@@ -514,6 +520,7 @@ TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
     EXPECT_EQ(r.arguments().value(0).toInt(), 1);
     EXPECT_EQ(userNotes, QStringList{QStringLiteral("Success|A new QSO was logged: G4ABC")});
 
+    logbookOpenedOnTheMainThread = false;
     r = call(QStringLiteral("readAdif"), {QStringLiteral("2024-03-03 09:07:00")});
     ASSERT_TRUE(isOk(r));
     const QString adif = r.arguments().value(0).toString();
@@ -527,6 +534,8 @@ TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
     const QString adx = r.arguments().value(0).toString();
     EXPECT_TRUE(adx.contains(u"<ADX"));
     EXPECT_TRUE(adx.contains(u"DL1ABC"));
+    // Reading since long ago reads the whole logbook: never on the main thread.
+    EXPECT_FALSE(logbookOpenedOnTheMainThread);
 
     for (const char *method : {"readAdif", "readAdx"}) {
         r = call(QString::fromLatin1(method), {QStringLiteral("2024-13-01 00:00:00")});

@@ -238,4 +238,49 @@ TEST(SotaExportFlow, AnswersGoIntoTheFile)
     EXPECT_EQ(f.readAll(), QByteArray("V2,DL1XX,DL/AL-001,03/03/24,0905,14.062MHz,CW,DL1ABC,,\r\n"));
 }
 
+// A file that cannot be written is named in an alert with its reason; the
+// chosen path still comes back (the window then clears its selection), and
+// nothing is shown in the file manager.
+TEST(SotaExportFlow, AFailedWriteIsSaidAndNothingIsRevealed)
+{
+    // Nobody, not even root, creates files in /proc.
+    const QString target = QStringLiteral("/proc/activation.csv");
+    QString alertText, alertReason;
+    DialogScript script({
+        [](QWidget *w) {
+            auto *d = qobject_cast<QInputDialog *>(w);
+            ASSERT_TRUE(d);
+            d->accept();
+        },
+        [](QWidget *w) {
+            auto *m = qobject_cast<QMessageBox *>(w);
+            ASSERT_TRUE(m);
+            m->button(QMessageBox::No)->click();
+        },
+        [target](QWidget *w) {
+            auto *f = qobject_cast<QFileDialog *>(w);
+            ASSERT_TRUE(f);
+            auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(target);
+            static_cast<QDialog *>(f)->accept();
+        },
+        [&](QWidget *w) {
+            auto *m = qobject_cast<QMessageBox *>(w);
+            ASSERT_TRUE(m);
+            alertText = m->text();
+            alertReason = m->informativeText();
+            m->button(QMessageBox::Ok)->click();
+        },
+    });
+    bool revealed = false;
+    const QString path = exportSota(nullptr, {qso("DL1ABC", utc(3, 9, 5), 14062, "CW")}, SotaFields{},
+                                    QStringLiteral("DL1XX"), [&](const QString &) { revealed = true; });
+    EXPECT_EQ(path, target) << script.seen.join(u',').toStdString();
+    EXPECT_EQ(alertText, "Error while saving file:");
+    EXPECT_FALSE(alertReason.isEmpty());
+    EXPECT_FALSE(revealed);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 } // namespace

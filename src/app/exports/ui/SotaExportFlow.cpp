@@ -52,10 +52,12 @@ QString exportSota(QWidget *window, const logbook::QsoList &selected, const Sota
 
     QString error;
     if (!platform::writeFileAtomically(path, data, &error)) {
-        QMessageBox::critical(window, QString(),
-                              QObject::tr("Error while saving file:") + u'\n' +
-                                  (error.isEmpty() ? QObject::tr("No Error") : error));
-        return QString();
+        QMessageBox box(QMessageBox::Critical, QString(), QObject::tr("Error while saving file:"), QMessageBox::Ok,
+                        window);
+        box.setInformativeText(error.isEmpty() ? QObject::tr("No Error") : error);
+        box.setWindowModality(Qt::WindowModal);
+        box.exec();
+        return path;  // chosen all the same: the selection goes; there is no file to show
     }
     if (reveal)
         reveal(path);

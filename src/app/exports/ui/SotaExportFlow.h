@@ -13,9 +13,9 @@ class QWidget;
 
 namespace tvk::exports {
 
-// The path written; empty when the operator cancelled or the write failed
-// (the failure has been shown).
-// The written file is shown in the file manager (reveal replaces that).
+// The path chosen; empty when the operator cancelled. A failed write has
+// been shown in an alert by then.
+// A written file is shown in the file manager (reveal replaces that).
 QString exportSota(QWidget *window, const logbook::QsoList &selected, const SotaFields &fields,
                    const QString &myCallsign, const std::function<void(const QString &path)> &reveal = {});
 
