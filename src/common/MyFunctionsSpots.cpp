@@ -639,7 +639,9 @@ OneDxSpotClass MyFunctions::spotFromLocal(const OneDxSpotClass &input)
             spot.hdg = MyCommonFucs::getBearingFrom8WithLoc1(myLocator, spot.locator);
         }
         spot.calcLongpath();
+        s.callerWaits = true;
         makeColors(spot, true);
+        s.callerWaits = false;
     });
     return spot;
 }

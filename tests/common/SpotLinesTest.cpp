@@ -14,6 +14,7 @@
 #include "common/DesktopServices.h"
 #include "common/MyFunctions.h"
 #include "common/SpotServices.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -335,6 +336,35 @@ TEST_F(SpotLines, LocalSpotsAndTheAsyncPath)
     f->spotFromDxDe(u"not a spot"_s, u"n"_s);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return d->got.size() == 1; }));
     EXPECT_EQ(d->got.first().dxCall, u"JA1ABC");
+}
+
+// A decode is completed while its caller, the main thread, waits; the
+// system synthesizer answers only on that thread.
+TEST_F(SpotLines, LocalSpotsAreToldAndSpokenWithoutHoldingTheWaitingCaller)
+{
+    struct MainThreadSpeech : FakeSpeech {
+        QList<Voice> availableVoices() override
+        {
+            QList<Voice> voices;
+            tvk::platform::runOnMainSync([&] { voices = FakeSpeech::availableVoices(); });
+            return voices;
+        }
+    };
+    auto mainSpeech = std::make_shared<MainThreadSpeech>();
+    f->setSpeechEngine(mainSpeech);
+    defaults->setString(u"DxVoice"_s, u"Alex"_s);
+    defaults->setInteger(u"DxVoiceRepeatIdx"_s, 0);
+    setSwitches({{511, 1}});
+    OneDxSpotClass in;
+    in.dxCall = u"DL1ABC"_s;
+    in.qrg = 14074.0;
+    in.xMode = 2;
+    in.mode = u"FT8"_s;
+    const OneDxSpotClass out = f->spotFromLocal(in);
+    EXPECT_TRUE(out.newOne);
+    EXPECT_EQ(notifier->titles, QStringList{u"DXCC never wkd: DL"_s});
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !mainSpeech->spoken.isEmpty(); }));
+    EXPECT_EQ(mainSpeech->spoken.first(), u"Delta Lima   DXCC never worked before.");
 }
 
 TEST_F(SpotLines, StateFromCheatDbAndIotaFromComments)
