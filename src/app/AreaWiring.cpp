@@ -1228,6 +1228,9 @@ void installAreaWindows(AppDelegate &d)
                 auto *f = new common::MyFunctions;  // lives as long as the program
                 f->setDx(std::make_shared<cluster::ClusterSpotResolver>());
                 f->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(std::make_shared<logbook::LogModel>()));
+                // A decode's findings are told and spoken as a cluster spot's are.
+                f->setNotifier(std::make_shared<common::DBusDesktopNotifier>());
+                f->setSpeechEngine(cluster::ClusterServices::shared().speechEngine());
                 return f;
             }();
             return spots->spotFromLocal(spot);

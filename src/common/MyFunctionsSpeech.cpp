@@ -69,6 +69,10 @@ bool MyFunctions::speakGerman() const
 void MyFunctions::announce(const OneDxSpotClass &spot, const SpotFindings &f)
 {
     SpotState &st = *m_spot;
+    if (st.callerWaits && st.statisticQueue && st.statisticQueue->isCurrent()) {
+        st.statisticQueue->async([this, spot, f] { announce(spot, f); });
+        return;
+    }
     bool lookUp;
     {
         QMutexLocker g(&st.speechLock);

@@ -54,6 +54,10 @@ struct SpotState {
     // Announcements. The repeat lists are touched only on statisticQueue.
     std::optional<QList<RepeatEntry>> spokenSpotsArray;
     std::optional<QList<RepeatEntry>> notifiedSpotsArray;
+    // Set on statisticQueue while a local spot's caller waits for it: the
+    // speech engine may need that caller's thread, so its announcements are
+    // queued behind it instead.
+    bool callerWaits = false;
     std::atomic<bool> timerRunning{false};
     std::atomic<bool> timerMade{false};
     std::atomic<qint64> repeatSeconds{0};

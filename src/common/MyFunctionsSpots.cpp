@@ -135,13 +135,17 @@ QDateTime stampFromHHmm(const QString &word, const QDateTime &now)
     return stamp;
 }
 
-// "dd-MMM-yyyy HHmm" with English month names, UTC.
+// "dd-MMM-yyyy HHmm" with English month names, UTC. Nodes write the first
+// nine days of a month with one digit (" 5-Dec-2025"), as a date reader
+// with that pattern takes them.
 QDateTime parseShowDxDate(const QString &text)
 {
     static const char *months[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                    "jul", "aug", "sep", "oct", "nov", "dec"};
-    const QString t = text.trimmed();
-    if (t.size() != 16 || t[2] != u'-' || t[6] != u'-' || t[11] != u' ')
+    QString t = text.trimmed();
+    if (t.indexOf(u'-') == 1)
+        t.prepend(u'0');
+    if (t.size() != 16 || t[2] != u'-' || t[6] != u'-' || t[11] != u' ' || !t[0].isDigit() || !t[1].isDigit())
         return QDateTime();
     int month = 0;
     for (int i = 0; i < 12; ++i)
@@ -502,7 +506,8 @@ std::optional<OneDxSpotClass> MyFunctions::parseShowDx(const QString &rawLine, c
     while (j < rawLine.size() && rawLine[j] != u' ')
         ++j;
     double qrg = 0.0;
-    if (rawLine.size() < 71 || !spotFrequency(QStringView(rawLine).mid(i, j - i), qrg))
+    // A number that is no band of the plan is no answer line.
+    if (rawLine.size() < 71 || !spotFrequency(QStringView(rawLine).mid(i, j - i), qrg) || qrg2xBand(qrg) < 1)
         return std::nullopt;
     const QString line = withoutControl(rawLine);
     SpotState &s = *m_spot;
@@ -634,7 +639,9 @@ OneDxSpotClass MyFunctions::spotFromLocal(const OneDxSpotClass &input)
             spot.hdg = MyCommonFucs::getBearingFrom8WithLoc1(myLocator, spot.locator);
         }
         spot.calcLongpath();
+        s.callerWaits = true;
         makeColors(spot, true);
+        s.callerWaits = false;
     });
     return spot;
 }

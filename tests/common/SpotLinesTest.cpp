@@ -14,6 +14,7 @@
 #include "common/DesktopServices.h"
 #include "common/MyFunctions.h"
 #include "common/SpotServices.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -270,6 +271,37 @@ TEST_F(SpotLines, ShowDxAnswers)
     EXPECT_FALSE(f->parseShowDx(QString(line).replace(u'<', u' '), u"n"_s, noon));     // no spotter
     EXPECT_FALSE(f->parseShowDx(QString(line).replace(u'Z', u' '), u"n"_s, noon));     // no time
     EXPECT_FALSE(f->parseShowDx(u"DX de W3LPL:     14025.0  JA1ABC       CQ                             1155Z"_s, u"n"_s, noon));
+    // The first days of a month come with one digit, laid out as nodes do.
+    struct Dated {
+        QString line;
+        QDateTime stamp;
+    } dated[] = {
+        {u"  7025.0  K1ABC        5-Dec-2025 1134Z CQ                          <DL1ABC>"_s, utc(2025, 12, 5, 11, 34)},
+        {u" 14025.0  K1ABC       05-Dec-2025 1134Z CQ                          <DL1ABC>"_s, utc(2025, 12, 5, 11, 34)},
+        {u" 14025.0  K1ABC        1-Jan-2025 0001Z CQ                          <DL1ABC>"_s, utc(2025, 1, 1, 0, 1)},
+    };
+    for (const auto &d : dated) {
+        SCOPED_TRACE(qPrintable(d.line));
+        const auto early = f->parseShowDx(d.line, u"n"_s, noon);
+        ASSERT_TRUE(early);
+        EXPECT_EQ(early->spotTimeStamp, d.stamp);
+        EXPECT_EQ(early->dxDe, u"DL1ABC");
+        EXPECT_EQ(early->note, u"CQ");
+        EXPECT_EQ(MyFunctions::spotLineFault(d.line), MyFunctions::SpotLineFault::None);
+    }
+    for (const char *bad : {"x5-Dec-2025", "123-Dec-2025", " 5-Dex-2025", "32-Dec-2025"}) {
+        const QString line = u" 14025.0  K1ABC       "_s + QString::fromUtf8(bad).rightJustified(11)
+                             + u" 1134Z CQ                          <DL1ABC>"_s;
+        EXPECT_FALSE(f->parseShowDx(line, u"n"_s, noon)) << bad;
+        EXPECT_EQ(MyFunctions::spotLineFault(line), MyFunctions::SpotLineFault::Time) << bad;
+    }
+    // An amateur frequency outside every band of the plan (8 m) is no answer
+    // line, while a "DX de " spot there counts among the other bands.
+    EXPECT_FALSE(f->parseShowDx(u" 40100.0  K1ABC       15-Dec-2025 1134Z CQ                          <DL1ABC>"_s,
+                                u"n"_s, noon));
+    const auto eight = f->parseDxDe(u"DX de W3LPL:     40100.0  K1ABC        CQ                             1155Z"_s, u"n"_s, noon);
+    ASSERT_TRUE(eight);
+    EXPECT_EQ(eight->xBand, 0);
     // A date in the future is now.
     const auto future = f->parseShowDx(u"14025.0 JA1ABC      15-Dec-2026 1134Z  CQ up 2                     <W3LPL>"_s, u"n"_s, noon);
     ASSERT_TRUE(future);
@@ -304,6 +336,35 @@ TEST_F(SpotLines, LocalSpotsAndTheAsyncPath)
     f->spotFromDxDe(u"not a spot"_s, u"n"_s);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return d->got.size() == 1; }));
     EXPECT_EQ(d->got.first().dxCall, u"JA1ABC");
+}
+
+// A decode is completed while its caller, the main thread, waits; the
+// system synthesizer answers only on that thread.
+TEST_F(SpotLines, LocalSpotsAreToldAndSpokenWithoutHoldingTheWaitingCaller)
+{
+    struct MainThreadSpeech : FakeSpeech {
+        QList<Voice> availableVoices() override
+        {
+            QList<Voice> voices;
+            tvk::platform::runOnMainSync([&] { voices = FakeSpeech::availableVoices(); });
+            return voices;
+        }
+    };
+    auto mainSpeech = std::make_shared<MainThreadSpeech>();
+    f->setSpeechEngine(mainSpeech);
+    defaults->setString(u"DxVoice"_s, u"Alex"_s);
+    defaults->setInteger(u"DxVoiceRepeatIdx"_s, 0);
+    setSwitches({{511, 1}});
+    OneDxSpotClass in;
+    in.dxCall = u"DL1ABC"_s;
+    in.qrg = 14074.0;
+    in.xMode = 2;
+    in.mode = u"FT8"_s;
+    const OneDxSpotClass out = f->spotFromLocal(in);
+    EXPECT_TRUE(out.newOne);
+    EXPECT_EQ(notifier->titles, QStringList{u"DXCC never wkd: DL"_s});
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !mainSpeech->spoken.isEmpty(); }));
+    EXPECT_EQ(mainSpeech->spoken.first(), u"Delta Lima   DXCC never worked before.");
 }
 
 TEST_F(SpotLines, StateFromCheatDbAndIotaFromComments)
