@@ -630,6 +630,7 @@ TEST_F(WinMainFixture, TheStationShownDropsTheWeatherOfTheOneBefore)
 TEST_F(WinMainFixture, SpotSuggestionsAreOfferedUnderAMagentaPlaceholder)
 {
     const QString db = QDir(platform::getApplicationDirectory()).filePath("dx.db");
+    QFile::remove(db);  // the application folder outlives a test: no spot database of another one
     {
         logbook::sql::Connection c;
         ASSERT_TRUE(c.open(db, logbook::sql::Connection::Mode::ReadWriteCreate));
