@@ -531,7 +531,7 @@ void AppDelegate::openDocuments(const QStringList &arguments, const QString &wor
 void AppDelegate::menuLogNew()
 {
     if (askNewLogbookPath)
-        askNewLogbookPath([this](const QString &path) { createNewLogbook(path); });
+        askNewLogbookPath([this](const QString &path) { createNewLogbook(withLogbookExtension(path)); });
 }
 
 bool AppDelegate::createNewLogbook(const QString &path)
