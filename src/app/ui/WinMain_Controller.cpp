@@ -107,6 +107,14 @@ void nameForScreenReaders(QWidget *field, const QString &caption)
         combo->lineEdit()->setAccessibleName(caption);
 }
 
+// The province menus a label carried: one is built per keystroke of a call,
+// and each would otherwise stay until the window goes.
+void dropMenusOf(QWidget *label)
+{
+    for (QMenu *m : label->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        m->deleteLater();
+}
+
 void useCaptionFont(QWidget *w)
 {
     QFont f = w->font();
@@ -700,9 +708,19 @@ void WinMain_Controller::buildUi()
             m_saveOnReturn.insert(c->lineEdit());
     for (QObject *o : std::as_const(m_saveOnReturn))
         o->installEventFilter(this);
+    // What the operator types is the operator's own: the colour that told
+    // where a value came from (an earlier QSO, a callbook, manual time) goes
+    // with the first change. The call field does this in its own analysis.
+    for (QLineEdit *e : {textFrequency, textRstTx, textRstRx, textCQ, textITU, textLocator, textQSL, textLoTW,
+                         textEqsl, textName, textQTH, textNote})
+        connect(e, &QLineEdit::textEdited, this, [e] { setTextColour(e, std::nullopt); });
+    for (QComboBox *c : {comboMode, comboIota, comboManager, comboState, comboPower, comboUser[0], comboUser[1],
+                         comboUser[2], comboUser[3]})
+        if (c && c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, [c] { setTextColour(c, std::nullopt); });
     connect(textFrequency, &QLineEdit::editingFinished, this, &WinMain_Controller::frequencyEditingFinished);
-    connect(textFrequency, &QLineEdit::textEdited, this, [this] { setTextColour(textFrequency, std::nullopt); });
     connect(textLocator, &QLineEdit::textEdited, this, [this] { setBackground(textLocator, std::nullopt); });
+    connect(comboIota->lineEdit(), &QLineEdit::textEdited, this, [this] { setBackground(comboIota, std::nullopt); });
     connect(textLocator, &QLineEdit::editingFinished, this, &WinMain_Controller::locatorEditingFinished);
     connect(comboMode, &QComboBox::textActivated, this, [this] { modeChosen(); });
     // The formatter completes a typed letter to a mode; the sent report takes
@@ -722,6 +740,7 @@ void WinMain_Controller::buildUi()
     });
     connect(comboIota, &QComboBox::textActivated, this, [this](const QString &t) {
         comboIota->setEditText(t.section(u' ', 0, 0));
+        setTextColour(comboIota, std::nullopt);
         checkForNewIOTA();
     });
     connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
@@ -1159,6 +1178,8 @@ void WinMain_Controller::callTextChanged(const QString &text)
         setBackground(textCallsign, std::nullopt);
         textCQ->setText(QString::number(m_activeCntry.cq));
         textITU->setText(QString::number(m_activeCntry.itu));
+        setTextColour(textCQ, std::nullopt);
+        setTextColour(textITU, std::nullopt);
         applyStateChoices();
     } else {
         setBackground(textCallsign, std::nullopt);
@@ -1190,13 +1211,17 @@ void WinMain_Controller::applyStateChoices()
     comboState->setEditText(s.stateText);
     comboState->lineEdit()->setPlaceholderText(s.placeholder);
     if (!s.provincePrefix.isEmpty()) {
+        dropMenusOf(labelState);
         QMenu *menu = new QMenu(labelState);
         for (const QString &p : dx().getProvincesForDxcc(s.provincePrefix))
             menu->addAction(p, this, [this, p] { menuStateAction(p); });
         labelState->setContextMenuPolicy(Qt::CustomContextMenu);
         labelState->disconnect(this);
         connect(labelState, &QWidget::customContextMenuRequested, this,
-                [menu, this](const QPoint &p) { menu->popup(labelState->mapToGlobal(p)); });
+                [menu = QPointer<QMenu>(menu), this](const QPoint &p) {
+                    if (menu)
+                        menu->popup(labelState->mapToGlobal(p));
+                });
         labelState->changeInhibit = false;
     }
     if (s.countyMenu)
@@ -1279,6 +1304,9 @@ void WinMain_Controller::makeShortDxStats(qint64 adif)
     const qint64 xBand = common::MyCommonFucs::band2xBand(band);
     const qint64 xMode = common::MyCommonFucs::mode2xMode(mode);
     const QList<QLabel *> labels = {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot};
+    const bool marathon = defaults().boolForKey(QStringLiteral("CheckDxAlarm_521"));
+    labelDxStatMrtnDx->setVisible(marathon);
+    labelDxStatMrtnCq->setVisible(marathon);
     if (m_activeCntry.adif == 0 || !m_log) {
         for (QLabel *l : labels)
             setStatusColour(l, kGrey);
@@ -1308,9 +1336,6 @@ void WinMain_Controller::makeShortDxStats(qint64 adif)
         setStatusColour(labelDxStatSlot, kGrey);
     else
         paint(labelDxStatSlot, m_log->bandModeWkd(s), m_log->bandModeCfd(s));
-    const bool marathon = defaults().boolForKey(QStringLiteral("CheckDxAlarm_521"));
-    labelDxStatMrtnDx->setVisible(marathon);
-    labelDxStatMrtnCq->setVisible(marathon);
     if (marathon) {
         if (fromRow) {
             setStatusColour(labelDxStatMrtnDx, kGrey);
@@ -1895,6 +1920,7 @@ void WinMain_Controller::clearFields()
     comboState->setEditText(QString());
     comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
     labelState->setContextMenuPolicy(Qt::DefaultContextMenu);
+    dropMenusOf(labelState);
     labelState->changeInhibit = true;
     menuCounty->clear();
     labelCounty->clear();
@@ -2593,6 +2619,12 @@ void WinMain_Controller::disQrzChanged()
     } else {
         m_winQrz->hide();
     }
+}
+
+void WinMain_Controller::openQrzIfReq()
+{
+    if (disQrz_1 && !disQrz_1->isChecked())
+        disQrzChanged();
 }
 
 void WinMain_Controller::appQuitts()

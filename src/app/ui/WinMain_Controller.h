@@ -145,6 +145,9 @@ public:
     void initSatellites();
     void reloadDxccBoxColors();
     void disQrzChanged();
+    // The window shown again: its callbook panel comes back unless the
+    // operator switched it off.
+    void openQrzIfReq();
     void appQuitts();
 
     // ---- log menus and the table's context menu
