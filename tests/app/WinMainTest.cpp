@@ -979,3 +979,32 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
 }
 
 } // namespace
+
+// A mode chosen from the list hands the focus to the sent report. The list
+// also reports its text as chosen when the operator leaves a half-typed
+// mode ("c", completed to CW) for another field: the cursor then stays in
+// the field the operator went to, not in the report.
+TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
+{
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    QApplication::setActiveWindow(delegate->mainWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
+    typeCall(w, "W1AW");
+    w.comboMode->lineEdit()->setFocus();
+    QTest::keyClicks(w.comboMode->lineEdit(), "c");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.comboMode->currentText(), "CW");
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.textName);
+    EXPECT_EQ(w.textRstTx->text(), "599");
+
+    w.comboMode->lineEdit()->setFocus();
+    const int ssb = w.comboMode->findText("SSB");
+    ASSERT_GE(ssb, 0);
+    w.comboMode->setCurrentIndex(ssb);  // as the list does, then it tells
+    emit w.comboMode->textActivated("SSB");
+    EXPECT_EQ(QApplication::focusWidget(), w.textRstTx);
+    EXPECT_EQ(w.textRstTx->text(), "59");
+}

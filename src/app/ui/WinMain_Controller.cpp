@@ -28,6 +28,7 @@
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -722,7 +723,12 @@ void WinMain_Controller::buildUi()
     connect(textLocator, &QLineEdit::textEdited, this, [this] { setBackground(textLocator, std::nullopt); });
     connect(comboIota->lineEdit(), &QLineEdit::textEdited, this, [this] { setBackground(comboIota, std::nullopt); });
     connect(textLocator, &QLineEdit::editingFinished, this, &WinMain_Controller::locatorEditingFinished);
-    connect(comboMode, &QComboBox::textActivated, this, [this] { modeChosen(); });
+    // The combo box also reports its text as chosen when the operator leaves
+    // the field for another one; the focus then stays where it went.
+    connect(comboMode, &QComboBox::textActivated, this, [this] {
+        const QWidget *f = QApplication::focusWidget();
+        modeChosen(!f || f == comboMode || comboMode->isAncestorOf(f) || comboMode->view()->isAncestorOf(f));
+    });
     // The formatter completes a typed letter to a mode; the sent report takes
     // the focus only once the mode is complete, so the letters typed after
     // the first never land in the report.
@@ -1382,10 +1388,11 @@ void WinMain_Controller::locatorEditingFinished()
     postActiveQsoChanged();
 }
 
-void WinMain_Controller::modeChosen()
+void WinMain_Controller::modeChosen(bool takeFocus)
 {
     setRST();
-    textRstTx->setFocus();
+    if (takeFocus)
+        textRstTx->setFocus();
     if (m_activeCntry.adif != 0)
         makeShortDxStats(-9999);
     if (m_appDelegate && m_appDelegate->cwInterface()) {

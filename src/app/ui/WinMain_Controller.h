@@ -410,7 +410,8 @@ private:
     void callEditingFinished();
     void frequencyEditingFinished();
     void locatorEditingFinished();
-    void modeChosen();
+    // takeFocus: the sent report becomes the field being typed in.
+    void modeChosen(bool takeFocus = true);
     // withModeAndEntity: after a callbook answer; typing posts without them.
     void postActiveQsoChanged(bool withModeAndEntity = false);
     void updateGeoData(const QString &locator);
