@@ -587,6 +587,29 @@ TEST_F(WinMainFixture, TheLoggingWindowShownAgainBringsItsCallbookPanel)
     }
 }
 
+// An IOTA reference that is not whole keeps the cursor in its field on an
+// orange background, as a locator that is no locator does.
+TEST_F(WinMainFixture, LeavingAnIncompleteIotaReferenceKeepsTheFocus)
+{
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    QApplication::setActiveWindow(delegate->mainWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
+    w.comboIota->setFocus();
+    QTest::keyClicks(w.comboIota->lineEdit(), "eu-1");
+    ASSERT_EQ(w.comboIota->currentText(), "EU-1");
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.comboIota->styleSheet().isEmpty()) << "no orange background";
+    EXPECT_TRUE(w.comboIota->hasFocus());
+    QTest::keyClicks(w.comboIota->lineEdit(), "5");
+    w.comboIota->setEditText("EU-015");
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.comboIota->styleSheet().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w.textName);
+}
+
 TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
 {
     UserDefaults::standard().setBool("TrxUseCat", true);

@@ -709,6 +709,9 @@ void WinMain_Controller::buildUi()
             m_saveOnReturn.insert(c->lineEdit());
     for (QObject *o : std::as_const(m_saveOnReturn))
         o->installEventFilter(this);
+    // The combo box, not its text field, has the focus and loses it: the
+    // leaving check of the IOTA field looks there.
+    comboIota->installEventFilter(this);
     // What the operator types is the operator's own: the colour that told
     // where a value came from (an earlier QSO, a callbook, manual time) goes
     // with the first change. The call field does this in its own analysis.
@@ -1141,7 +1144,7 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
             } else {
                 textLocator->setToolTip(QString());
             }
-        } else if (watched == comboIota->lineEdit()) {
+        } else if (watched == comboIota || watched == comboIota->lineEdit()) {
             const QString t = comboIota->currentText();
             if (!t.isEmpty() && !common::MyCommonFucs::iotaIsValid(t)) {
                 setBackground(comboIota, kOrange);
