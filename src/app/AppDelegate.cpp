@@ -531,7 +531,7 @@ void AppDelegate::openDocuments(const QStringList &arguments, const QString &wor
 void AppDelegate::menuLogNew()
 {
     if (askNewLogbookPath)
-        askNewLogbookPath([this](const QString &path) { createNewLogbook(path); });
+        askNewLogbookPath([this](const QString &path) { createNewLogbook(withLogbookExtension(path)); });
 }
 
 bool AppDelegate::createNewLogbook(const QString &path)
@@ -594,6 +594,8 @@ QWidget *AppDelegate::openWindow(const QString &property)
             m_mainWindow->show();
             m_mainWindow->raise();
             m_mainWindow->activateWindow();
+            if (WinMain_Controller *c = m_mainWindow->controller())
+                c->openQrzIfReq();
         }
         return m_mainWindow.data();
     }
@@ -636,11 +638,8 @@ void AppDelegate::windowClosed(QObject *controller)
             terminateMicroHamIfPossible();
         // The contest window that started in place of the logging window
         // hands it back: here no menu bar outlives the windows to reopen it.
-        if (s.info.property == QLatin1String("win_C_Main") && m_mainWindow && !m_mainWindow->isVisible()) {
-            m_mainWindow->show();
-            m_mainWindow->raise();
-            m_mainWindow->activateWindow();
-        }
+        if (s.info.property == QLatin1String("win_C_Main") && m_mainWindow && !m_mainWindow->isVisible())
+            openWindow(QStringLiteral("winMainController"));
         release(s);
         return;
     }

@@ -117,6 +117,13 @@ void switchToSyncedLogbook(platform::UserDefaults &defaults)
     center.post(notif::ClublogPrefsChanged);
 }
 
+QString withLogbookExtension(const QString &path)
+{
+    if (path.isEmpty() || documentKind(path) == DocumentKind::Logbook)
+        return path;
+    return path + QStringLiteral(".tavl");
+}
+
 bool createLogbookFromTemplate(const QString &path, QString *error)
 {
     const QFileInfo target(path);

@@ -65,6 +65,10 @@ void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path);
 // (those are removed from the stored list, so item tags equal list indexes).
 QStringList recentFilesForMenu(platform::UserDefaults &defaults);
 
+// The name a new logbook gets: with the logbook extension, appended when the
+// operator typed another (a logbook without it could not be opened again).
+QString withLogbookExtension(const QString &path);
+
 // Creates an empty logbook from the shipped template at `path`. Never
 // replaces an existing file: the new file is built beside it and linked into
 // place, which fails when the name is taken.

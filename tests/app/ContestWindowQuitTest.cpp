@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
@@ -97,8 +99,15 @@ TEST_F(LoggingWindowClose, WithTheContestWindowShownItOnlyHides)
     ASSERT_NE(contestWindow, nullptr);
     contestWindow->show();
     delegate->mainWindow()->show();
+    QWidget *sidePanel = delegate->mainWindow()->controller()->winQrz();
+    {
+        const QSignalBlocker block(delegate->mainWindow()->controller()->disQrz_1);
+        delegate->mainWindow()->controller()->disQrz_1->setChecked(false);
+    }
+    sidePanel->show();
     ASSERT_TRUE(delegate->mainWindow()->close());
     EXPECT_FALSE(delegate->mainWindow()->isVisible());
+    EXPECT_FALSE(sidePanel->isVisible());
     // Anything the close asked for is in the queue before this timer.
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
@@ -106,6 +115,7 @@ TEST_F(LoggingWindowClose, WithTheContestWindowShownItOnlyHides)
     contestWindow->close();
     QCoreApplication::processEvents();
     EXPECT_TRUE(delegate->mainWindow()->isVisible()) << "the contest window did not hand the logging window back";
+    EXPECT_TRUE(sidePanel->isVisible()) << "the callbook panel did not come back with the logging window";
 }
 
 TEST_F(LoggingWindowClose, OtherWindowsOpenItEndsTheProgram)

@@ -288,6 +288,33 @@ TEST_F(DocumentsFixture, NewLogbookFromTheTemplate)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"new.tavl"});
 }
 
+// The save panel lets any name through; a logbook without its extension
+// could not be opened again, so the new file always ends in ".tavl".
+TEST_F(DocumentsFixture, NewLogbookNamesGetTheLogbookExtension)
+{
+    const struct {
+        const char *typed;
+        const char *created;
+    } cases[] = {
+        {"plain.tavl", "plain.tavl"},
+        {"noext", "noext.tavl"},
+        {"exported.adi", "exported.adi.tavl"},
+        {"SHOUT.TAVL", "SHOUT.TAVL.tavl"},
+    };
+    AppDelegate &d = launch();
+    for (const auto &c : cases) {
+        const QString typed = dir.filePath(c.typed);
+        d.askNewLogbookPath = [typed](std::function<void(const QString &)> done) { done(typed); };
+        d.performMenuAction("menuLogNew", 0);
+        const QString created = dir.filePath(c.created);
+        EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(created)) << c.typed;
+        EXPECT_EQ(inUse(), created) << c.typed;
+        if (QString(c.typed) != QString(c.created)) {
+            EXPECT_FALSE(QFile::exists(typed)) << c.typed;
+        }
+    }
+}
+
 TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
 {
     AppDelegate &d = launch();

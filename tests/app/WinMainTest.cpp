@@ -27,6 +27,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -38,6 +39,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -556,6 +558,127 @@ TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
     EXPECT_TRUE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
 }
 
+// Blue (an earlier QSO's value), brown (a callbook's) and orange (manual
+// time) say where a field's text came from; once the operator types there,
+// the text is the operator's own and is drawn as such.
+TEST_F(WinMainFixture, TypingInAFieldDrawsItsTextInTheTextColour)
+{
+    WinMain_Controller &w = launch();
+    const QColor normal = QApplication::palette(w.textName).color(QPalette::Text);
+    const QColor blue(0, 122, 255);
+    const struct {
+        QWidget *field;
+        QLineEdit *typedIn;
+        const char *keys;
+    } cases[] = {
+        {w.textName, w.textName, "A"},
+        {w.textQTH, w.textQTH, "A"},
+        {w.textNote, w.textNote, "A"},
+        {w.textCQ, w.textCQ, "1"},
+        {w.textITU, w.textITU, "1"},
+        {w.textLocator, w.textLocator, "J"},
+        {w.textRstTx, w.textRstTx, "5"},
+        {w.textFrequency, w.textFrequency, "1"},
+        {w.comboIota, w.comboIota->lineEdit(), "E"},
+        {w.comboManager, w.comboManager->lineEdit(), "D"},
+        {w.comboState, w.comboState->lineEdit(), "N"},
+        {w.comboPower, w.comboPower->lineEdit(), "1"},
+        {w.comboUser[0], w.comboUser[0]->lineEdit(), "x"},
+        {w.comboMode, w.comboMode->lineEdit(), "C"},
+    };
+    for (const auto &c : cases) {
+        common::setTextColour(c.field, blue);
+        c.typedIn->setFocus();
+        QTest::keyClicks(c.typedIn, c.keys);
+        EXPECT_EQ(c.field->palette().color(QPalette::Text), normal) << c.field->accessibleName().toStdString();
+    }
+
+    // The zones a typed call brings are the entity's, whatever the fields showed.
+    common::setTextColour(w.textCQ, blue);
+    typeCall(w, "JA1XYZ");
+    EXPECT_EQ(w.textCQ->text(), "25");
+    EXPECT_EQ(w.textCQ->palette().color(QPalette::Text), normal);
+
+    // Typing in the IOTA field takes its orange "invalid" background away.
+    w.comboIota->setEditText(QString());
+    w.comboIota->setStyleSheet("background-color: #ff9500;");
+    w.comboIota->lineEdit()->setFocus();
+    QTest::keyClicks(w.comboIota->lineEdit(), "O");
+    EXPECT_TRUE(w.comboIota->styleSheet().isEmpty());
+}
+
+// Each keystroke of a call with provinces builds the state label's menu
+// anew; the one it replaces goes (a day of typing left thousands behind).
+TEST_F(WinMainFixture, TheProvinceMenuIsReplacedNotPiledUp)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "W1AW");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QMenu *> menus = w.labelState->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_FALSE(menus.first()->actions().isEmpty());
+    EXPECT_FALSE(w.labelState->changeInhibit);
+    w.clearFields();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.labelState->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+// The two DX Marathon labels follow their switch also when the call typed
+// next resolves to no entity.
+TEST_F(WinMainFixture, TheMarathonLabelsFollowTheirSwitchForEveryCall)
+{
+    WinMain_Controller &w = launch();
+    UserDefaults::standard().setBool("CheckDxAlarm_521", true);
+    typeCall(w, "JA1XYZ");
+    EXPECT_FALSE(w.labelDxStatMrtnDx->isHidden());
+    UserDefaults::standard().setBool("CheckDxAlarm_521", false);
+    typeCall(w, "1");
+    ASSERT_EQ(w.activeCntry().adif, 0);
+    EXPECT_TRUE(w.labelDxStatMrtnDx->isHidden());
+    EXPECT_TRUE(w.labelDxStatMrtnCq->isHidden());
+}
+
+// Window > Logging Window brings the callbook panel back with the window,
+// unless the operator switched the panel off.
+TEST_F(WinMainFixture, TheLoggingWindowShownAgainBringsItsCallbookPanel)
+{
+    WinMain_Controller &w = launch();
+    for (bool switchedOff : {false, true}) {
+        {
+            const QSignalBlocker block(w.disQrz_1);
+            w.disQrz_1->setChecked(switchedOff);
+        }
+        delegate->mainWindow()->hide();
+        w.winQrz()->hide();
+        delegate->performMenuAction("menuWindowMain", 0);
+        EXPECT_TRUE(delegate->mainWindow()->isVisible());
+        EXPECT_EQ(w.winQrz()->isVisible(), !switchedOff) << "panel switched off: " << switchedOff;
+    }
+}
+
+// An IOTA reference that is not whole keeps the cursor in its field on an
+// orange background, as a locator that is no locator does.
+TEST_F(WinMainFixture, LeavingAnIncompleteIotaReferenceKeepsTheFocus)
+{
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    QApplication::setActiveWindow(delegate->mainWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
+    w.comboIota->setFocus();
+    QTest::keyClicks(w.comboIota->lineEdit(), "eu-1");
+    ASSERT_EQ(w.comboIota->currentText(), "EU-1");
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.comboIota->styleSheet().isEmpty()) << "no orange background";
+    EXPECT_TRUE(w.comboIota->hasFocus());
+    QTest::keyClicks(w.comboIota->lineEdit(), "5");
+    w.comboIota->setEditText("EU-015");
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.comboIota->styleSheet().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), w.textName);
+}
+
 TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
 {
     UserDefaults::standard().setBool("TrxUseCat", true);
@@ -1039,3 +1162,32 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
 }
 
 } // namespace
+
+// A mode chosen from the list hands the focus to the sent report. The list
+// also reports its text as chosen when the operator leaves a half-typed
+// mode ("c", completed to CW) for another field: the cursor then stays in
+// the field the operator went to, not in the report.
+TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
+{
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    QApplication::setActiveWindow(delegate->mainWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
+    typeCall(w, "W1AW");
+    w.comboMode->lineEdit()->setFocus();
+    QTest::keyClicks(w.comboMode->lineEdit(), "c");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.comboMode->currentText(), "CW");
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.textName);
+    EXPECT_EQ(w.textRstTx->text(), "599");
+
+    w.comboMode->lineEdit()->setFocus();
+    const int ssb = w.comboMode->findText("SSB");
+    ASSERT_GE(ssb, 0);
+    w.comboMode->setCurrentIndex(ssb);  // as the list does, then it tells
+    emit w.comboMode->textActivated("SSB");
+    EXPECT_EQ(QApplication::focusWidget(), w.textRstTx);
+    EXPECT_EQ(w.textRstTx->text(), "59");
+}

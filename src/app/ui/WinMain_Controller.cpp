@@ -28,6 +28,7 @@
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,14 @@ void nameForScreenReaders(QWidget *field, const QString &caption)
     field->setAccessibleName(caption);
     if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
         combo->lineEdit()->setAccessibleName(caption);
+}
+
+// The province menus a label carried: one is built per keystroke of a call,
+// and each would otherwise stay until the window goes.
+void dropMenusOf(QWidget *label)
+{
+    for (QMenu *m : label->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+        m->deleteLater();
 }
 
 void useCaptionFont(QWidget *w)
@@ -722,11 +731,29 @@ void WinMain_Controller::buildUi()
             m_saveOnReturn.insert(c->lineEdit());
     for (QObject *o : std::as_const(m_saveOnReturn))
         o->installEventFilter(this);
+    // The combo box, not its text field, has the focus and loses it: the
+    // leaving check of the IOTA field looks there.
+    comboIota->installEventFilter(this);
+    // What the operator types is the operator's own: the colour that told
+    // where a value came from (an earlier QSO, a callbook, manual time) goes
+    // with the first change. The call field does this in its own analysis.
+    for (QLineEdit *e : {textFrequency, textRstTx, textRstRx, textCQ, textITU, textLocator, textQSL, textLoTW,
+                         textEqsl, textName, textQTH, textNote})
+        connect(e, &QLineEdit::textEdited, this, [e] { setTextColour(e, std::nullopt); });
+    for (QComboBox *c : {comboMode, comboIota, comboManager, comboState, comboPower, comboUser[0], comboUser[1],
+                         comboUser[2], comboUser[3]})
+        if (c && c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, [c] { setTextColour(c, std::nullopt); });
     connect(textFrequency, &QLineEdit::editingFinished, this, &WinMain_Controller::frequencyEditingFinished);
-    connect(textFrequency, &QLineEdit::textEdited, this, [this] { setTextColour(textFrequency, std::nullopt); });
     connect(textLocator, &QLineEdit::textEdited, this, [this] { setBackground(textLocator, std::nullopt); });
+    connect(comboIota->lineEdit(), &QLineEdit::textEdited, this, [this] { setBackground(comboIota, std::nullopt); });
     connect(textLocator, &QLineEdit::editingFinished, this, &WinMain_Controller::locatorEditingFinished);
-    connect(comboMode, &QComboBox::textActivated, this, [this] { modeChosen(); });
+    // The combo box also reports its text as chosen when the operator leaves
+    // the field for another one; the focus then stays where it went.
+    connect(comboMode, &QComboBox::textActivated, this, [this] {
+        const QWidget *f = QApplication::focusWidget();
+        modeChosen(!f || f == comboMode || comboMode->isAncestorOf(f) || comboMode->view()->isAncestorOf(f));
+    });
     // The formatter completes a typed letter to a mode; the sent report takes
     // the focus only once the mode is complete, so the letters typed after
     // the first never land in the report.
@@ -744,6 +771,7 @@ void WinMain_Controller::buildUi()
     });
     connect(comboIota, &QComboBox::textActivated, this, [this](const QString &t) {
         comboIota->setEditText(t.section(u' ', 0, 0));
+        setTextColour(comboIota, std::nullopt);
         checkForNewIOTA();
     });
     connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
@@ -1150,7 +1178,7 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
             } else {
                 textLocator->setToolTip(QString());
             }
-        } else if (watched == comboIota->lineEdit()) {
+        } else if (watched == comboIota || watched == comboIota->lineEdit()) {
             const QString t = comboIota->currentText();
             if (!t.isEmpty() && !common::MyCommonFucs::iotaIsValid(t)) {
                 setBackground(comboIota, kOrange);
@@ -1193,6 +1221,8 @@ void WinMain_Controller::callTextChanged(const QString &text)
         setBackground(textCallsign, std::nullopt);
         textCQ->setText(QString::number(m_activeCntry.cq));
         textITU->setText(QString::number(m_activeCntry.itu));
+        setTextColour(textCQ, std::nullopt);
+        setTextColour(textITU, std::nullopt);
         applyStateChoices();
     } else {
         setBackground(textCallsign, std::nullopt);
@@ -1224,13 +1254,17 @@ void WinMain_Controller::applyStateChoices()
     comboState->setEditText(s.stateText);
     comboState->lineEdit()->setPlaceholderText(s.placeholder);
     if (!s.provincePrefix.isEmpty()) {
+        dropMenusOf(labelState);
         QMenu *menu = new QMenu(labelState);
         for (const QString &p : dx().getProvincesForDxcc(s.provincePrefix))
             menu->addAction(p, this, [this, p] { menuStateAction(p); });
         labelState->setContextMenuPolicy(Qt::CustomContextMenu);
         labelState->disconnect(this);
         connect(labelState, &QWidget::customContextMenuRequested, this,
-                [menu, this](const QPoint &p) { menu->popup(labelState->mapToGlobal(p)); });
+                [menu = QPointer<QMenu>(menu), this](const QPoint &p) {
+                    if (menu)
+                        menu->popup(labelState->mapToGlobal(p));
+                });
         labelState->changeInhibit = false;
     }
     if (s.countyMenu)
@@ -1313,6 +1347,9 @@ void WinMain_Controller::makeShortDxStats(qint64 adif)
     const qint64 xBand = common::MyCommonFucs::band2xBand(band);
     const qint64 xMode = common::MyCommonFucs::mode2xMode(mode);
     const QList<QLabel *> labels = {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot};
+    const bool marathon = defaults().boolForKey(QStringLiteral("CheckDxAlarm_521"));
+    labelDxStatMrtnDx->setVisible(marathon);
+    labelDxStatMrtnCq->setVisible(marathon);
     if (m_activeCntry.adif == 0 || !m_log) {
         for (QLabel *l : labels)
             setStatusColour(l, kGrey);
@@ -1342,9 +1379,6 @@ void WinMain_Controller::makeShortDxStats(qint64 adif)
         setStatusColour(labelDxStatSlot, kGrey);
     else
         paint(labelDxStatSlot, m_log->bandModeWkd(s), m_log->bandModeCfd(s));
-    const bool marathon = defaults().boolForKey(QStringLiteral("CheckDxAlarm_521"));
-    labelDxStatMrtnDx->setVisible(marathon);
-    labelDxStatMrtnCq->setVisible(marathon);
     if (marathon) {
         if (fromRow) {
             setStatusColour(labelDxStatMrtnDx, kGrey);
@@ -1391,10 +1425,11 @@ void WinMain_Controller::locatorEditingFinished()
     postActiveQsoChanged();
 }
 
-void WinMain_Controller::modeChosen()
+void WinMain_Controller::modeChosen(bool takeFocus)
 {
     setRST();
-    textRstTx->setFocus();
+    if (takeFocus)
+        textRstTx->setFocus();
     if (m_activeCntry.adif != 0)
         makeShortDxStats(-9999);
     if (m_appDelegate && m_appDelegate->cwInterface()) {
@@ -1936,6 +1971,7 @@ void WinMain_Controller::clearFields()
     comboState->setEditText(QString());
     comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
     labelState->setContextMenuPolicy(Qt::DefaultContextMenu);
+    dropMenusOf(labelState);
     labelState->changeInhibit = true;
     menuCounty->clear();
     labelCounty->clear();
@@ -2682,6 +2718,12 @@ void WinMain_Controller::sidePanelWindowEvent(QObject *watched, QEvent *event)
         m_winQrz->showMinimized();
     else if (!main->isMinimized() && m_winQrz->isVisible() && m_winQrz->isMinimized())
         m_winQrz->showNormal();
+}
+
+void WinMain_Controller::openQrzIfReq()
+{
+    if (disQrz_1 && !disQrz_1->isChecked())
+        disQrzChanged();
 }
 
 void WinMain_Controller::appQuitts()

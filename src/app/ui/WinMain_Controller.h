@@ -146,6 +146,9 @@ public:
     void initSatellites();
     void reloadDxccBoxColors();
     void disQrzChanged();
+    // The window shown again: its callbook panel comes back unless the
+    // operator switched it off.
+    void openQrzIfReq();
     void appQuitts();
 
     // ---- log menus and the table's context menu
@@ -410,7 +413,8 @@ private:
     void callEditingFinished();
     void frequencyEditingFinished();
     void locatorEditingFinished();
-    void modeChosen();
+    // takeFocus: the sent report becomes the field being typed in.
+    void modeChosen(bool takeFocus = true);
     // withModeAndEntity: after a callbook answer; typing posts without them.
     void postActiveQsoChanged(bool withModeAndEntity = false);
     void updateGeoData(const QString &locator);
