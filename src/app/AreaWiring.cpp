@@ -684,6 +684,7 @@ void installCwKeyer(AppDelegate &d)
         return radio && radio->master().linkIsOpen();
     };
     contestServices.radioConnected = radioLinkOpen;
+    contestServices.radioSplitOn = [registry] { for (int n : {1, 2}) if (TrxController *t = !registry ? nullptr : n == 1 ? registry->trxCtrler() : registry->trxCtrler_2(); t && t->isActiveTrx()) { if (rig::TrcvrMaster *m = rc28KnobRadio(registry, n)) m->setSplitOn(); return; } };
     contestServices.cwWayClosedReason = [registry, radioLinkOpen]() -> QString {
         rig::keyer::CW *cw = cwEngineOf(registry);
         if (!cw)

@@ -44,6 +44,9 @@
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowClock.h"
 #include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/C_Win_BandMap_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
+#include "contest/window/ui/ContestScoreBoards.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -375,6 +378,8 @@ QWidget *C_WInMain_Controller::buildLogAndStatistics()
     tableStatistic->setObjectName(QStringLiteral("tableStatistic"));
     tableStatistic->verticalHeader()->hide();
     tableStatistic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Its rows are read, not picked: a selection would also hide the band row's colour.
+    tableStatistic->setSelectionMode(QAbstractItemView::NoSelection);
     col->addWidget(tableStatistic, 1);
     labelScoreLine_1 = new QLabel(stats);
     labelScoreLine_2 = new QLabel(stats);
@@ -501,6 +506,8 @@ void C_WInMain_Controller::windowDidLoad()
     // 12. The side panel as it was left (its map keeps its own settings);
     // the contest band map is a part of its own.
     disQrz->setChecked(!m_defaults.boolForKey(kQrzDrawerOpenKey));
+    if (m_defaults.boolForKey(kContestBandMapOpenKey))
+        menuContestBandMap();
     // 14.
     qrgA = qrgB = 0;
     wireEntry();
@@ -650,6 +657,7 @@ void C_WInMain_Controller::oneMinuteActions()
     common::setTextColour(labelMySunTimes, sunTimesInTwilight(elevation, twiLightHeight)
                                                ? std::optional<QColor>(contestThemeColour(Colour::Red))
                                                : std::nullopt);
+    makeInfosAfterTime();
     textStation->setText(ownStationName());
 }
 
@@ -723,9 +731,19 @@ void C_WInMain_Controller::deInit()
         if (t)
             t->stop();
     saveLogTableLayout();
-    // The contest band map keeps its stored state until its part exists.
     m_defaults.setBool(QStringLiteral("ESMisOn"), esmIsOn);
     m_defaults.setBool(kQrzDrawerOpenKey, winQrz && winQrz->isVisible());
+    // The band map comes back at the next start as it was left; its spots
+    // and those of the spot list go with this window.
+    m_defaults.setBool(kContestBandMapOpenKey, m_winBandMap && m_winBandMap->isVisible());
+    if (m_winBandMap) {
+        m_winBandMap->deInit();
+        m_winBandMap->close();
+    }
+    if (m_winMemPad) {
+        m_winMemPad->hide();
+        m_winMemPad->deleteLater();
+    }
     if (m_xmlParser)
         m_xmlParser->setDelegate(nullptr);
     m_xmlParser.reset();  // its answers must not reach a window going away
@@ -751,6 +769,12 @@ void C_WInMain_Controller::closeEvent(QCloseEvent *event)
 {
     event->accept();
     winRtty->hide();
+    // Panels of this window do not outlive it on the screen.
+    for (QWidget *panel : std::initializer_list<QWidget *>{
+             winWsjt, winMultiHelp, m_scoreBoards ? m_scoreBoards->window(1) : nullptr,
+             m_scoreBoards ? m_scoreBoards->window(2) : nullptr})
+        if (panel)
+            panel->hide();
     ContestWindowServices &services = ContestWindowServices::shared();
     if (services.menuState && services.setMenuState &&
         services.menuState(QStringLiteral("menuContestSbUploadAuto"))) {

@@ -89,6 +89,8 @@ struct ContestWindowServices {
     // ---- what acts on a request: the window says so when nothing does
     // Radio 1's link is open (empty: the window goes by the frequencies it hears).
     std::function<bool()> radioConnected;
+    // Split on at the active radio (radio 1 when it is the active one, else radio 2 when it is).
+    std::function<void()> radioSplitOn;
     // Why the CW way is closed now ("The keyer is not connected."); empty when it is open.
     std::function<QString()> cwWayClosedReason;
 
