@@ -785,6 +785,11 @@ void C_WInMain_Controller::clearFields()
     textRstRx->setText(report);
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
+    // The next call is typed here, whichever window was in front.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
     textCallsign->setFocus();
     textSimilarCalls->clear();
     auto &services = ContestWindowServices::shared();

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
+#include "common/ui/NamedColors.h"
 #include "common/MyFunctions.h"
 #include "common/ui/Widgets.h"
 #include "contest/store/C_LogModel.h"
@@ -141,6 +142,7 @@ void C_WInMain_Controller::wireStation()
     winWsjt = new QWidget(this, Qt::Tool);
     winWsjt->setObjectName(QStringLiteral("winWsjt"));
     winWsjt->setWindowTitle(tr("WSJT-X"));
+    common::applyWindowBackground(winWsjt);
     auto *grid = new QGridLayout(winWsjt);
     labelWsjtTxEnabled = new QLabel(tr("TX disabled"), winWsjt);
     labelWsjtOnAir = new QLabel(tr("On Air"), winWsjt);

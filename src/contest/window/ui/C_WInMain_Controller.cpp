@@ -468,6 +468,7 @@ void C_WInMain_Controller::windowDidLoad()
     // 8.
     common::applyWindowBackground(this);
     common::applyWindowBackground(winRtty);
+    common::applyWindowBackground(winQrz);
     // 9.
     timerClock = new QTimer(this);
     timerClock->setInterval(1000);
