@@ -324,6 +324,7 @@ network::NetStationTable *networkWindowRules(AppDelegate *registry, bool create)
 class ContestUdpForward : public contest::C_Udp {
 public:
     explicit ContestUdpForward(network::C_Udp *udp) : m_udp(udp) {}
+    void postScore(const QString &xml) override { if (m_udp) m_udp->postScore(xml); }
     void newQsoLogged(const contest::C_QsoClass &qso, bool isRunning) override
     {
         if (m_udp)

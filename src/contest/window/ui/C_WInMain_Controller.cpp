@@ -43,6 +43,7 @@
 #include "contest/window/ContestCallbook.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowClock.h"
+#include "contest/window/ScoreBoardReports.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/C_Win_BandMap_Controller.h"
 #include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
@@ -640,18 +641,41 @@ void C_WInMain_Controller::oneMinuteActions()
     const QPointer<C_WInMain_Controller> self(this);
     auto module = m_contest;
     auto broadcast = ContestWindowServices::shared().broadcastScore;
-    m_statisticQueue->async([self, qsos, module, scoreBroadcast, broadcast, lock = m_lockTried,
-                             tried = m_triedCalls] {
+    ScoreBoardInput score;
+    if (scoreBroadcast && module && module->implements(Op::SbName2)) {
+        score.qsos = qsos;
+        score.modeTitle = popMode->currentText();
+        score.contestName = contestName;
+        score.myCall = mycallsign;
+        score.myLocator = myLocator;
+        score.version = QCoreApplication::applicationVersion();
+        score.now = QDateTime::currentDateTime();
+        score.setting = [defaults = &m_defaults](const QString &key) -> std::optional<QString> {
+            if (!defaults->hasStoredValue(key))
+                return std::nullopt;
+            return defaults->stringForKey(key);
+        };
+    }
+    m_statisticQueue->async([self, qsos, module, score, broadcast, lock = m_lockTried, tried = m_triedCalls] {
         {
             std::lock_guard g(*lock);
             pruneTriedCalls(*tried, QDateTime::currentDateTimeUtc());
         }
         const StatisticsPopups popups = collectStatisticsPopups(qsos);
-        if (scoreBroadcast && module && broadcast && module->implements(Op::SbName2))
-            broadcast(module, qsos);
-        platform::runOnMain([self, popups] {
-            if (self)
-                self->refillStatisticsPopups(popups.bands, popups.operators, popups.stations);
+        // The second board's document goes to the programs that show scores.
+        std::optional<QByteArray> document;
+        if (score.setting) {
+            if (broadcast)
+                broadcast(module, qsos);
+            else
+                document = scoreBoardDocument2(*module, score);
+        }
+        platform::runOnMain([self, popups, document] {
+            if (!self)
+                return;
+            self->refillStatisticsPopups(popups.bands, popups.operators, popups.stations);
+            if (document && !self->m_deInitDone)
+                self->m_udp->postScore(QString::fromUtf8(*document));
         });
     });
     const double elevation = common::MyCommonFucs::calcSunElevation(myLocator);

@@ -95,8 +95,10 @@ struct ContestWindowServices {
     std::function<QString()> cwWayClosedReason;
 
     // ---- multi-station
-    // The minute's score broadcast; runs on the window's statistics queue
-    // with the module and an unchanging copy of the log's QSOs.
+    // Takes the place of the minute's score broadcast (the window posts the
+    // second board's document to its broadcaster when this is empty); runs on
+    // the window's statistics queue with the module and an unchanging copy of
+    // the log's QSOs.
     std::function<void(const std::shared_ptr<Contests> &module, const C_QsoList &qsos)> broadcastScore;
 
     // The name this station is known by on the station link (imported ADIF
