@@ -7,6 +7,9 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QTimer>
+#include <QMenu>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -306,6 +309,48 @@ TEST_F(ContestWindowEntry, AnEditShowsAtOnceAndTheLogIsReadAgainOffTheMainThread
     QTest::qWait(100);
     EXPECT_EQ(w->allQSOs().size(), 3);
     EXPECT_EQ(w->logTableModel()->rowCount(), 3);
+}
+
+TEST_F(ContestWindowEntry, TheContextMenuDeletesTheRowItWasOpenedOnWhileAnotherStationLogs)
+{
+    auto w = openWindow();
+    w->show();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("k1abc"), QStringLiteral("20m"));
+    w->confirmDeletion = [] { return true; };
+    w->tableLog->sortByColumn(0, Qt::DescendingOrder);  // the newest on top: a new QSO moves every row
+    const int row = rowOf(*w, w->allQSOs().last().rowid);
+    ASSERT_EQ(cell(*w, row, "callsign"), QStringLiteral("K1ABC"));
+
+    // While the menu is open, a QSO of another station comes in; then "Delete" is chosen.
+    C_QsoClass peer;
+    peer.callsign = QStringLiteral("SP1NEW");
+    peer.band = QStringLiteral("20m");
+    peer.mode = QStringLiteral("CW");
+    peer.rstRx = peer.rstTx = QStringLiteral("599");
+    peer.numAllRx = QStringLiteral("005");
+    peer.dateTime = QDateTime::currentDateTimeUtc().addSecs(60);
+    QTimer::singleShot(100, w.get(), [&] {
+        NotificationCenter::defaultCenter().post(tvk::notif::SaveContestQsoFromNet,
+                                                 QVariantList{QStringLiteral("tent"), QVariant::fromValue(peer)});
+        QTimer::singleShot(100, w.get(), [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible()) {
+                    menu->setActiveAction(menu->actions().at(1));
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+        });
+    });
+    const QRect at = w->tableLog->visualRect(w->logTableModel()->index(row, 0));
+    emit w->tableLog->customContextMenuRequested(at.center());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->myLog()->getAllQsos().value().size() == 2; }));
+    QStringList left;
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    for (const C_QsoClass &q : stored)
+        left << q.callsign;
+    EXPECT_EQ(left, QStringList({QStringLiteral("DL1ABC"), QStringLiteral("SP1NEW")}));
 }
 
 TEST_F(ContestWindowEntry, RttyContestRefusesTheWrongModeAndAnnouncesANewState)

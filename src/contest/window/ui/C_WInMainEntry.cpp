@@ -235,14 +235,18 @@ void C_WInMain_Controller::wireEntry()
         if (!rows.contains(clicked.row()))
             rows = {clicked.row()};
         edit->setEnabled(rows.size() == 1);
+        // The rows are taken now; while the menu is open no refresh rebuilds the table under it.
+        C_QsoList qsos;
+        for (int r : std::as_const(rows))
+            qsos.append(m_tableModel->qsos().at(r));
+        const bool wasInUse = logTableIsInUse;
+        logTableIsInUse = true;
         QAction *chosen = menu.exec(tableLog->viewport()->mapToGlobal(at));
+        logTableIsInUse = wasInUse;
         if (chosen == edit) {
             tableLog->selectRow(rows.first());
             menuQsoEdit();
         } else if (chosen == remove) {
-            C_QsoList qsos;
-            for (int r : std::as_const(rows))
-                qsos.append(m_tableModel->qsos().at(r));
             deleteQsos(qsos, rows);
         }
     });
