@@ -324,6 +324,7 @@ network::NetStationTable *networkWindowRules(AppDelegate *registry, bool create)
 class ContestUdpForward : public contest::C_Udp {
 public:
     explicit ContestUdpForward(network::C_Udp *udp) : m_udp(udp) {}
+    void postScore(const QString &xml) override { if (m_udp) m_udp->postScore(xml); }
     void newQsoLogged(const contest::C_QsoClass &qso, bool isRunning) override
     {
         if (m_udp)
@@ -684,6 +685,7 @@ void installCwKeyer(AppDelegate &d)
         return radio && radio->master().linkIsOpen();
     };
     contestServices.radioConnected = radioLinkOpen;
+    contestServices.radioSplitOn = [registry] { for (int n : {1, 2}) if (TrxController *t = !registry ? nullptr : n == 1 ? registry->trxCtrler() : registry->trxCtrler_2(); t && t->isActiveTrx()) { if (rig::TrcvrMaster *m = rc28KnobRadio(registry, n)) m->setSplitOn(); return; } };
     contestServices.cwWayClosedReason = [registry, radioLinkOpen]() -> QString {
         rig::keyer::CW *cw = cwEngineOf(registry);
         if (!cw)

@@ -36,12 +36,14 @@ public:
     virtual void newDxSpot(const common::OneDxSpotClass &spot) {}
     // The rotator request for the antenna of `band`.
     virtual void turnRotorTo(qint64 azimuth, const QString &band) {}
+    // The score document for the programs that show scores.
+    virtual void postScore(const QString &xml) {}
 };
 
 class RecordingContestUdp : public C_Udp {
 public:
     struct Event {
-        enum Kind { Logged, Changed, Deleted, Blocked, Freed, Qrg, Mode, Running, Spot, Rotor } kind;
+        enum Kind { Logged, Changed, Deleted, Blocked, Freed, Qrg, Mode, Running, Spot, Rotor, Score } kind;
         C_QsoList qsos;
         bool isRunning = false;
         qint64 number = 0;
@@ -74,6 +76,7 @@ public:
     {
         events.append({Event::Rotor, {}, false, azimuth, band});
     }
+    void postScore(const QString &xml) override { events.append({Event::Score, {}, false, 0, xml}); }
     QList<Event> events;
     QString myCall, myLocator, contestName, opCall, shownStation, shownDxcc;
     qint64 headingToCountry = -1;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStackedWidget>
@@ -26,6 +27,8 @@
 #include "contest/window/ContestLogTableLayout.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_BandMap_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
@@ -262,6 +265,48 @@ TEST_F(ContestWindow, ClosingStopsEveryTimerAndObserverAndWaitsForNoJob)
     EXPECT_LT(clock.elapsed(), 2000);
     release.release();
     QTest::qWait(50);  // the job's hand-back finds no window
+}
+
+TEST_F(ContestWindow, ClosingPutsItsPanelsAwayAndTheBandMapComesBackAsItWasLeft)
+{
+    const QString key = QStringLiteral("C_Win_BandMap_is_open");
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(w->tryOpenFile(makeLog(QStringLiteral("CQ WPX CW/SSB"), 1)));
+    ASSERT_TRUE(loaded(*w));
+    w->menuContestBandMap();
+    w->menuContestShowMemPad();
+    w->winWsjt->show();
+    QPointer<QWidget> map = w->bandMapWindow(), pad = w->memPadWindow();
+    ASSERT_TRUE(map && pad);
+    w->close();
+    EXPECT_FALSE(w->winWsjt->isVisible());
+    EXPECT_TRUE(defaults().boolForKey(key));
+    // Band map and spot list go with the window, not only out of sight.
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !map && !pad; }));
+    w.reset();
+
+    // The next window opens the band map at once; closed without it, the one after does not.
+    auto again = makeWindow();
+    ASSERT_NE(again->bandMapWindow(), nullptr);
+    EXPECT_TRUE(again->bandMapWindow()->isVisible());
+    again->bandMapWindow()->close();
+    again->close();
+    EXPECT_FALSE(defaults().boolForKey(key));
+    again.reset();
+    EXPECT_EQ(makeWindow()->bandMapWindow(), nullptr);
+    defaults().removeObject(key);
+}
+
+TEST_F(ContestWindow, EachMinuteTheHourFiguresAreMadeAgain)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->tryOpenFile(makeLog(QStringLiteral("CQ WPX CW/SSB"), 2)));
+    ASSERT_TRUE(loaded(*w));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->labelAllOn->text().isEmpty(); }));
+    w->labelAllOn->setText(QStringLiteral("stale"));
+    w->oneMinuteActions();
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelAllOn->text() != QStringLiteral("stale"); }));
 }
 
 TEST_F(ContestWindow, ColumnMenuChoiceSurvivesReopeningAndABadLayoutIsIgnored)

@@ -7,11 +7,15 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QTimer>
+#include <QMenu>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,6 +230,127 @@ TEST_F(ContestWindowEntry, LogsEditsDeletesAndKeepsTheScoreRight)
     EXPECT_EQ(again->myLog()->getAllQsos().value()[1].note, QStringLiteral("tnx 100% \"fb\""));
     EXPECT_TRUE(again->myLog()->getAllQsos().value()[0].note.isEmpty());
     EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ContestWindowEntry, EndingTheCallShowsItsEarlierQsosAndPutsOnlyACallOnTheBandMap)
+{
+    auto w = openWindow();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("k1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("40m"));
+    ASSERT_EQ(w->allQSOs().size(), 3);
+
+    QSet<QString> on{QStringLiteral("menuLogShowPrevQsos"), QStringLiteral("menuContestAddQsoToMap")};
+    ContestWindowServices::shared().menuState = [&on](const QString &item) { return on.contains(item); };
+    int splits = 0;
+    ContestWindowServices::shared().radioSplitOn = [&splits] { ++splits; };
+    QStringList mapped;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, tvk::notif::C_NewDxSpot_Logged, [&](const QVariant &v) {
+        mapped << v.value<tvk::common::OneDxSpotClass>().dxCall;
+    });
+    w->buttonRunningPushed();  // searching: the calls entered go on the band map
+    ASSERT_FALSE(w->isRunningStn);
+
+    const auto endCall = [&](const QString &text) {
+        w->cleanUp();
+        w->textCallsign->setFocus();
+        QTest::keyClicks(w->textCallsign, text);
+        w->textNumRx->setFocus();  // the call field loses the focus
+    };
+    endCall(QStringLiteral("dl1abc"));
+    EXPECT_EQ(w->logTableModel()->rowCount(), 2);
+    EXPECT_TRUE(w->logTableIsInUse);
+    // A frequency in the call field is no call: nothing is shown or mapped for it.
+    endCall(QStringLiteral("14025"));
+    EXPECT_EQ(w->logTableModel()->rowCount(), 3);
+    endCall(QStringLiteral("sp9xyz"));
+    EXPECT_EQ(w->logTableModel()->rowCount(), 3);
+    EXPECT_EQ(mapped, QStringList({QStringLiteral("DL1ABC"), QStringLiteral("SP9XYZ")}));
+
+    // Without the menu item the table keeps the whole log.
+    on.remove(QStringLiteral("menuLogShowPrevQsos"));
+    endCall(QStringLiteral("k1abc"));
+    EXPECT_EQ(w->logTableModel()->rowCount(), 3);
+
+    // "-" and Return: split at the active radio, the field emptied, nothing logged.
+    w->cleanUp();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("-"));
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    EXPECT_EQ(splits, 1);
+    EXPECT_TRUE(w->textCallsign->text().isEmpty());
+    EXPECT_EQ(w->allQSOs().size(), 3);
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+TEST_F(ContestWindowEntry, AnEditShowsAtOnceAndTheLogIsReadAgainOffTheMainThread)
+{
+    auto w = openWindow();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));  // the dupe
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 2);
+    ASSERT_TRUE(stored[1].dupe);
+    w->tableLog->selectRow(rowOf(*w, stored[0].rowid));
+    w->menuQsoEdit();
+    w->popEditBand->setCurrentText(QStringLiteral("40m"));
+    w->buttonEditSave->click();
+    // The edited row at once; a QSO saved before the log was read again is not lost by the reading.
+    EXPECT_EQ(cell(*w, rowOf(*w, stored[0].rowid), "band"), QStringLiteral("40m"));
+    logQso(*w, QStringLiteral("k1abc"), QStringLiteral("20m"));
+    EXPECT_TRUE(tvk::test::waitUntil([&] {
+        const C_QsoList all = w->allQSOs();
+        return all.size() == 3 && std::none_of(all.begin(), all.end(), [](const C_QsoClass &q) { return q.dupe; });
+    }));
+    QTest::qWait(100);
+    EXPECT_EQ(w->allQSOs().size(), 3);
+    EXPECT_EQ(w->logTableModel()->rowCount(), 3);
+}
+
+TEST_F(ContestWindowEntry, TheContextMenuDeletesTheRowItWasOpenedOnWhileAnotherStationLogs)
+{
+    auto w = openWindow();
+    w->show();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    logQso(*w, QStringLiteral("dl1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("k1abc"), QStringLiteral("20m"));
+    w->confirmDeletion = [] { return true; };
+    w->tableLog->sortByColumn(0, Qt::DescendingOrder);  // the newest on top: a new QSO moves every row
+    const int row = rowOf(*w, w->allQSOs().last().rowid);
+    ASSERT_EQ(cell(*w, row, "callsign"), QStringLiteral("K1ABC"));
+
+    // While the menu is open, a QSO of another station comes in; then "Delete" is chosen.
+    C_QsoClass peer;
+    peer.callsign = QStringLiteral("SP1NEW");
+    peer.band = QStringLiteral("20m");
+    peer.mode = QStringLiteral("CW");
+    peer.rstRx = peer.rstTx = QStringLiteral("599");
+    peer.numAllRx = QStringLiteral("005");
+    peer.dateTime = QDateTime::currentDateTimeUtc().addSecs(60);
+    QTimer::singleShot(100, w.get(), [&] {
+        NotificationCenter::defaultCenter().post(tvk::notif::SaveContestQsoFromNet,
+                                                 QVariantList{QStringLiteral("tent"), QVariant::fromValue(peer)});
+        QTimer::singleShot(100, w.get(), [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible()) {
+                    menu->setActiveAction(menu->actions().at(1));
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+        });
+    });
+    const QRect at = w->tableLog->visualRect(w->logTableModel()->index(row, 0));
+    emit w->tableLog->customContextMenuRequested(at.center());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->myLog()->getAllQsos().value().size() == 2; }));
+    QStringList left;
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    for (const C_QsoClass &q : stored)
+        left << q.callsign;
+    EXPECT_EQ(left, QStringList({QStringLiteral("DL1ABC"), QStringLiteral("SP1NEW")}));
 }
 
 TEST_F(ContestWindowEntry, RttyContestRefusesTheWrongModeAndAnnouncesANewState)

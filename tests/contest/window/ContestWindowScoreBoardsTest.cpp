@@ -166,6 +166,41 @@ TEST_F(ContestScoreBoardWindow, FirstBoardGetsDocumentOneAndShowsTheResults)
     EXPECT_EQ(table->rowCount(), 2);
 }
 
+TEST_F(ContestScoreBoardWindow, EachMinuteTheSecondBoardsScoreGoesToTheProgramsThatShowScores)
+{
+    registry.registerClass(QStringLiteral("Contest_WPX"), [](const ModuleContext &ctx, QStringList *) {
+        auto m = std::make_shared<tvk::test::ScoreBoardModule>(tvk::test::ScoreBoardModule::fullSetup(), ctx);
+        m->boardName2 = QStringLiteral("SECOND-");
+        m->setupImplemented(Op::SbName2);
+        return m;
+    });
+    const QString key = QStringLiteral("C_UdbN1mmScoreEnable");
+    auto w = openBoardLog(2);
+    auto &udp = static_cast<RecordingContestUdp &>(w->udp());
+    const auto scores = [&] {
+        QStringList out;
+        for (const RecordingContestUdp::Event &e : udp.events)
+            if (e.kind == RecordingContestUdp::Event::Score)
+                out << e.text;
+        return out;
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "broadcast on" : "broadcast off");
+        defaults().setBool(key, on);
+        udp.events.clear();
+        w->oneMinuteActions();
+        QTest::qWait(200);
+        if (!on) {
+            EXPECT_TRUE(scores().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return !scores().isEmpty(); }));
+        EXPECT_TRUE(scores().first().contains(QStringLiteral("SECOND-CW"))) << scores().first().toStdString();
+        EXPECT_TRUE(scores().first().contains(QStringLiteral("dynamicresults")));
+    }
+    defaults().removeObject(key);
+}
+
 TEST_F(ContestScoreBoardWindow, SecondBoardAndTheCabrilloUploadEveryThirtyMinutes)
 {
     defaults().setBool(QStringLiteral("SB_Enable_2"), true);

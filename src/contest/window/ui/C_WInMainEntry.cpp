@@ -42,6 +42,7 @@
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/NumberToSend.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
@@ -141,6 +142,12 @@ void C_WInMain_Controller::buildEditAndNoteSheets()
     connect(buttonEditSave, &QPushButton::clicked, this, &C_WInMain_Controller::buttonEditSavePushed);
     connect(buttonEditCancel, &QPushButton::clicked, this, &C_WInMain_Controller::buttonEditCancelPushed);
     connect(winEditQso, &QDialog::rejected, this, [this] { m_editing = false; });
+    // The contest window stands back while the sheet is open.
+    connect(winEditQso, &QDialog::finished, this, [this] {
+        setWindowOpacity(1.0);
+        makeInfosAfterLogging();
+        makeInfosAfterTime();
+    });
 
     winNote = new QDialog(this);
     winNote->setObjectName(QStringLiteral("winNote"));
@@ -228,14 +235,18 @@ void C_WInMain_Controller::wireEntry()
         if (!rows.contains(clicked.row()))
             rows = {clicked.row()};
         edit->setEnabled(rows.size() == 1);
+        // The rows are taken now; while the menu is open no refresh rebuilds the table under it.
+        C_QsoList qsos;
+        for (int r : std::as_const(rows))
+            qsos.append(m_tableModel->qsos().at(r));
+        const bool wasInUse = logTableIsInUse;
+        logTableIsInUse = true;
         QAction *chosen = menu.exec(tableLog->viewport()->mapToGlobal(at));
+        logTableIsInUse = wasInUse;
         if (chosen == edit) {
             tableLog->selectRow(rows.first());
             menuQsoEdit();
         } else if (chosen == remove) {
-            C_QsoList qsos;
-            for (int r : std::as_const(rows))
-                qsos.append(m_tableModel->qsos().at(r));
             deleteQsos(qsos, rows);
         }
     });
@@ -445,6 +456,16 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             m_suggestionCall = text;
             m_suggestionTimer->start();
         }
+        if (const auto &state = ContestWindowServices::shared().menuState;
+            state && state(QStringLiteral("menuLogShowPrevQsos"))) {
+            C_QsoList previous;
+            for (const C_QsoClass &q : std::as_const(m_allQSOs))
+                if (q.callsign == text)
+                    previous.append(q);
+            if (!previous.isEmpty())
+                showQsosOfBox(previous);
+        }
+        addEnteredCallToBandMap(text);
     } else if (field == textNumTx) {
         activeQSO.numAllTx = text;
     } else if (field == textNumRx) {
@@ -486,6 +507,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
                 QSignalBlocker block(popBand);
                 popBand->setCurrentText(band);
             }
+            makeDataForCallCheck();
             markStatisticsBandRow();
         }
         colourFrequencyField(kHz, popMode->currentText());
@@ -497,6 +519,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
             putNumberToSend();
         }
         m_udp->setQrg_1(kHz);
+        updateGridMap();
     }
 }
 
@@ -766,6 +789,11 @@ void C_WInMain_Controller::clearFields()
     textRstRx->setText(report);
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
+    // The next call is typed here, whichever window was in front.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
     textCallsign->setFocus();
     textSimilarCalls->clear();
     auto &services = ContestWindowServices::shared();
@@ -813,8 +841,11 @@ void C_WInMain_Controller::buttonSaveQsoPushed()
         return;
     }
     if (reading.kind == CallEntryKind::Split) {
-        // Split belongs to the radio part; without it the command is only taken away.
+        // Without a radio part the command is only taken away.
+        if (const auto &splitOn = ContestWindowServices::shared().radioSplitOn)
+            splitOn();
         textCallsign->clear();
+        setESM();
         return;
     }
     // With ESM on saving is ESM's, unless this mode has no way to send.
@@ -879,6 +910,7 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs"))))
         map->newQsoLogged(toLogbookQso(saved));
     m_allQSOs.append(saved);
+    ++m_allQsosVersion;
     if (!saved.numAllTx.isEmpty())
         lastSendNumTx = saved.numAllTx;
     m_udp->newQsoLogged(saved, isRunningStn);
@@ -970,6 +1002,7 @@ void C_WInMain_Controller::updateTable()
         else
             tableLog->scrollToBottom();
     }
+    makeDataForCallCheck();
     validateMenus();
 }
 
@@ -1016,9 +1049,34 @@ void C_WInMain_Controller::reloadAfterChange()
 {
     if (!m_log || m_log->logFilePath().isEmpty())
         return;
-    const std::optional<C_QsoList> all = m_log->getAllQsos();
-    if (all)
+    // The whole log is read on the statistics queue, from a store of its own.
+    const QPointer<C_WInMain_Controller> self(this);
+    const quint64 generation = m_loadGeneration, version = m_allQsosVersion;
+    const std::shared_ptr<Contests> module = m_contest;
+    m_statisticQueue->async([self, generation, version, module, path = m_log->logFilePath()] {
+        C_LogModel store(path);
+        std::optional<C_QsoList> all = store.getAllQsos();
+        if (all && module && module->implements(Op::UpdateStates))
+            module->updateStates(*all);
+        platform::runOnMain([self, generation, version, all = std::move(all)] {
+            if (!self || self->m_deInitDone || self->m_loadGeneration != generation)
+                return;  // another log is open now
+            // A QSO that came in meanwhile may be missing from what was read.
+            if (self->m_allQsosVersion != version) {
+                self->reloadAfterChange();
+                return;
+            }
+            self->takeChangedLog(all);
+        });
+    });
+}
+
+void C_WInMain_Controller::takeChangedLog(const std::optional<C_QsoList> &all)
+{
+    if (all) {
         m_allQSOs = *all;
+        ++m_allQsosVersion;
+    }
     updateTable();
     // The station lines count what the log now holds.
     if (!labelCallsignInfo1->text().isEmpty())
@@ -1048,6 +1106,7 @@ void C_WInMain_Controller::menuQsoEdit()
     textEditNumRx->setText(qso.numAllRx);
     textEditNumTx->setText(qso.numAllTx);
     textEditOp->setText(qso.op);
+    setWindowOpacity(0.85);
     winEditQso->open();
 }
 
@@ -1079,6 +1138,17 @@ void C_WInMain_Controller::buttonEditSavePushed()
     if (result.outcome == ContestEditOutcome::StoreFailed)
         showAlert({tr("Can't save QSO:"), tr("Database error")});
     else {
+        // The table shows the edit at once; the re-rated rows follow with the reload.
+        for (C_QsoClass &q : m_allQSOs)
+            if (q.rowid == result.edited.rowid)
+                q = result.edited;
+        ++m_allQsosVersion;
+        updateTable();
+        // The memory pad drops the station now worked, and learns of the one no longer.
+        if (m_winMemPad) {
+            m_winMemPad->newQsoLogged(result.edited, false);
+            m_winMemPad->newQsoLogged(m_qsoBeforeEditing, true);
+        }
         // Club Log gets the QSO as it was removed, then the new version.
         deleteClRtDeletedQso({m_qsoBeforeEditing});
         uploadClRtSavedQso(result.edited);
@@ -1121,6 +1191,7 @@ void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &r
     for (const C_QsoClass &q : qsos)
         ids.append(q.rowid);
     m_allQSOs.removeIf([&ids](const C_QsoClass &q) { return ids.contains(q.rowid); });
+    ++m_allQsosVersion;
     deleteClRtDeletedQso(qsos);
     reloadAfterChange();
     textCallsign->setFocus();

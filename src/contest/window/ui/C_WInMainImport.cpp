@@ -35,8 +35,10 @@ void C_WInMain_Controller::importSheetEnded()
     winAdif = nullptr;
     if (!m_log || !m_contest)
         return;
-    if (const std::optional<C_QsoList> all = m_log->getAllQsos())
+    if (const std::optional<C_QsoList> all = m_log->getAllQsos()) {
         m_allQSOs = *all;
+        ++m_allQsosVersion;
+    }
     if (m_contest->implements(Op::UpdateStates))
         m_contest->updateStates(m_allQSOs);
     updateTable();

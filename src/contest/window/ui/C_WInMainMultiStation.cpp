@@ -148,8 +148,10 @@ void C_WInMain_Controller::takeReloadedLog(quint64 generation, const std::option
     // A log opened meanwhile has its own list.
     if (m_loadGeneration != generation)
         return;
-    if (all)
+    if (all) {
         m_allQSOs = *all;
+        ++m_allQsosVersion;
+    }
     updateMultiWindows();
     makeInfosAfterLogging();
     if (withStats)
@@ -202,6 +204,7 @@ void C_WInMain_Controller::storeQsoFromNet(const QString &source, const C_QsoCla
         return;
     lastQsoDate = QDateTime::currentDateTimeUtc();
     m_allQSOs.append(result.qso);
+    ++m_allQsosVersion;
     if (!logTableIsInUse)
         updateTable();
     updateStats();

@@ -385,6 +385,7 @@ void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 gen
         return;
     m_loadingQsos = false;
     m_allQSOs = qsos.value_or(C_QsoList());
+    ++m_allQsosVersion;
     lastQsoDate = QDateTime();
     for (const C_QsoClass &q : std::as_const(m_allQSOs))
         if (q.dateTime.isValid() && (!lastQsoDate.isValid() || q.dateTime > lastQsoDate))

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
+#include "common/ui/NamedColors.h"
 #include "common/MyFunctions.h"
 #include "common/ui/Widgets.h"
 #include "contest/store/C_LogModel.h"
@@ -137,25 +138,11 @@ void C_WInMain_Controller::wireStation()
         }
     });
 
-    // Searching with "Add QSOs to Map" on: the call being entered goes on the band map.
-    connect(textCallsign, &QLineEdit::editingFinished, this, [this] {
-        const QString call = textCallsign->text();
-        if (isRunningStn || call.size() < 4 || !menuOn(QStringLiteral("menuContestAddQsoToMap")))
-            return;
-        C_QsoClass entered = activeQSO;
-        entered.callsign = call;
-        entered.qrg = activeQrg;
-        OneDxSpotClass spot = spotOfQso(entered, stationClock());
-        makeColors(spot, true);
-        if (m_winBandMap)
-            m_winBandMap->newSpot(spot);
-        platform::NotificationCenter::defaultCenter().post(notif::C_NewDxSpot_Logged, QVariant::fromValue(spot));
-    });
-
     // The WSJT-X panel: shown for the FT modes.
     winWsjt = new QWidget(this, Qt::Tool);
     winWsjt->setObjectName(QStringLiteral("winWsjt"));
     winWsjt->setWindowTitle(tr("WSJT-X"));
+    common::applyWindowBackground(winWsjt);
     auto *grid = new QGridLayout(winWsjt);
     labelWsjtTxEnabled = new QLabel(tr("TX disabled"), winWsjt);
     labelWsjtOnAir = new QLabel(tr("On Air"), winWsjt);
@@ -490,6 +477,21 @@ void C_WInMain_Controller::setLogWithSpot(const OneDxSpotClass &spot)
     }
     raise();
     activateWindow();
+}
+
+// Searching with "Add QSOs to Map" on: the call just entered goes on the band map.
+void C_WInMain_Controller::addEnteredCallToBandMap(const QString &call)
+{
+    if (isRunningStn || call.size() < 4 || !menuOn(QStringLiteral("menuContestAddQsoToMap")))
+        return;
+    C_QsoClass entered = activeQSO;
+    entered.callsign = call;
+    entered.qrg = activeQrg;
+    OneDxSpotClass spot = spotOfQso(entered, stationClock());
+    makeColors(spot, true);
+    if (m_winBandMap)
+        m_winBandMap->newSpot(spot);
+    platform::NotificationCenter::defaultCenter().post(notif::C_NewDxSpot_Logged, QVariant::fromValue(spot));
 }
 
 // ---------------------------------------------------------------- WSJT-X entry

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/ui/FixedPitchFont.h"
+#include "common/ui/NamedColors.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 
 #include <QComboBox>
@@ -239,6 +240,7 @@ void C_WInMain_Controller::menuContestShowAllMultis()
         winMultiHelp = new QWidget(this, Qt::Window);
         winMultiHelp->setObjectName(QStringLiteral("winMultiHelp"));
         winMultiHelp->setWindowTitle(tr("All Multipliers"));
+        common::applyWindowBackground(winMultiHelp);
         auto *layout = new QVBoxLayout(winMultiHelp);
         textViewM1Help = new QTextEdit(winMultiHelp);
         textViewM1Help->setReadOnly(true);

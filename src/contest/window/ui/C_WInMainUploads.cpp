@@ -169,6 +169,7 @@ void C_WInMain_Controller::reloadAfterUploadMarks()
 {
     if (const std::optional<C_QsoList> all = m_log ? m_log->getAllQsos() : std::nullopt) {
         m_allQSOs = *all;
+        ++m_allQsosVersion;
         if (m_contest && m_contest->implements(Op::UpdateStates))
             m_contest->updateStates(m_allQSOs);
     }

@@ -43,7 +43,11 @@
 #include "contest/window/ContestCallbook.h"
 #include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowClock.h"
+#include "contest/window/ScoreBoardReports.h"
 #include "contest/window/ui/ContestLogTableModel.h"
+#include "contest/window/ui/C_Win_BandMap_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
+#include "contest/window/ui/ContestScoreBoards.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -375,6 +379,8 @@ QWidget *C_WInMain_Controller::buildLogAndStatistics()
     tableStatistic->setObjectName(QStringLiteral("tableStatistic"));
     tableStatistic->verticalHeader()->hide();
     tableStatistic->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Its rows are read, not picked: a selection would also hide the band row's colour.
+    tableStatistic->setSelectionMode(QAbstractItemView::NoSelection);
     col->addWidget(tableStatistic, 1);
     labelScoreLine_1 = new QLabel(stats);
     labelScoreLine_2 = new QLabel(stats);
@@ -463,6 +469,7 @@ void C_WInMain_Controller::windowDidLoad()
     // 8.
     common::applyWindowBackground(this);
     common::applyWindowBackground(winRtty);
+    common::applyWindowBackground(winQrz);
     // 9.
     timerClock = new QTimer(this);
     timerClock->setInterval(1000);
@@ -501,6 +508,8 @@ void C_WInMain_Controller::windowDidLoad()
     // 12. The side panel as it was left (its map keeps its own settings);
     // the contest band map is a part of its own.
     disQrz->setChecked(!m_defaults.boolForKey(kQrzDrawerOpenKey));
+    if (m_defaults.boolForKey(kContestBandMapOpenKey))
+        menuContestBandMap();
     // 14.
     qrgA = qrgB = 0;
     wireEntry();
@@ -632,24 +641,48 @@ void C_WInMain_Controller::oneMinuteActions()
     const QPointer<C_WInMain_Controller> self(this);
     auto module = m_contest;
     auto broadcast = ContestWindowServices::shared().broadcastScore;
-    m_statisticQueue->async([self, qsos, module, scoreBroadcast, broadcast, lock = m_lockTried,
-                             tried = m_triedCalls] {
+    ScoreBoardInput score;
+    if (scoreBroadcast && module && module->implements(Op::SbName2)) {
+        score.qsos = qsos;
+        score.modeTitle = popMode->currentText();
+        score.contestName = contestName;
+        score.myCall = mycallsign;
+        score.myLocator = myLocator;
+        score.version = QCoreApplication::applicationVersion();
+        score.now = QDateTime::currentDateTime();
+        score.setting = [defaults = &m_defaults](const QString &key) -> std::optional<QString> {
+            if (!defaults->hasStoredValue(key))
+                return std::nullopt;
+            return defaults->stringForKey(key);
+        };
+    }
+    m_statisticQueue->async([self, qsos, module, score, broadcast, lock = m_lockTried, tried = m_triedCalls] {
         {
             std::lock_guard g(*lock);
             pruneTriedCalls(*tried, QDateTime::currentDateTimeUtc());
         }
         const StatisticsPopups popups = collectStatisticsPopups(qsos);
-        if (scoreBroadcast && module && broadcast && module->implements(Op::SbName2))
-            broadcast(module, qsos);
-        platform::runOnMain([self, popups] {
-            if (self)
-                self->refillStatisticsPopups(popups.bands, popups.operators, popups.stations);
+        // The second board's document goes to the programs that show scores.
+        std::optional<QByteArray> document;
+        if (score.setting) {
+            if (broadcast)
+                broadcast(module, qsos);
+            else
+                document = scoreBoardDocument2(*module, score);
+        }
+        platform::runOnMain([self, popups, document] {
+            if (!self)
+                return;
+            self->refillStatisticsPopups(popups.bands, popups.operators, popups.stations);
+            if (document && !self->m_deInitDone)
+                self->m_udp->postScore(QString::fromUtf8(*document));
         });
     });
     const double elevation = common::MyCommonFucs::calcSunElevation(myLocator);
     common::setTextColour(labelMySunTimes, sunTimesInTwilight(elevation, twiLightHeight)
                                                ? std::optional<QColor>(contestThemeColour(Colour::Red))
                                                : std::nullopt);
+    makeInfosAfterTime();
     textStation->setText(ownStationName());
 }
 
@@ -723,9 +756,19 @@ void C_WInMain_Controller::deInit()
         if (t)
             t->stop();
     saveLogTableLayout();
-    // The contest band map keeps its stored state until its part exists.
     m_defaults.setBool(QStringLiteral("ESMisOn"), esmIsOn);
     m_defaults.setBool(kQrzDrawerOpenKey, winQrz && winQrz->isVisible());
+    // The band map comes back at the next start as it was left; its spots
+    // and those of the spot list go with this window.
+    m_defaults.setBool(kContestBandMapOpenKey, m_winBandMap && m_winBandMap->isVisible());
+    if (m_winBandMap) {
+        m_winBandMap->deInit();
+        m_winBandMap->close();
+    }
+    if (m_winMemPad) {
+        m_winMemPad->hide();
+        m_winMemPad->deleteLater();
+    }
     if (m_xmlParser)
         m_xmlParser->setDelegate(nullptr);
     m_xmlParser.reset();  // its answers must not reach a window going away
@@ -751,6 +794,12 @@ void C_WInMain_Controller::closeEvent(QCloseEvent *event)
 {
     event->accept();
     winRtty->hide();
+    // Panels of this window do not outlive it on the screen.
+    for (QWidget *panel : std::initializer_list<QWidget *>{
+             winWsjt, winMultiHelp, m_scoreBoards ? m_scoreBoards->window(1) : nullptr,
+             m_scoreBoards ? m_scoreBoards->window(2) : nullptr})
+        if (panel)
+            panel->hide();
     ContestWindowServices &services = ContestWindowServices::shared();
     if (services.menuState && services.setMenuState &&
         services.menuState(QStringLiteral("menuContestSbUploadAuto"))) {

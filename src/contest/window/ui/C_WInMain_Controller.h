@@ -598,6 +598,7 @@ public:
     void callHasChanged(const QString &call) override;
     void focusReceivedNumber() override;
     void setLogWithSpot(const common::OneDxSpotClass &spot);
+    void addEnteredCallToBandMap(const QString &call);
     void ctxMenuQsoSendSpot();
     void menuContestAnnounceDx();
     void menuContestBandMap();
@@ -724,6 +725,7 @@ private:
     void applyCountry(const reference::CountryClass &country);
     void applyLookupAnswer(const reference::CountryClass &country);
     void reloadAfterChange();
+    void takeChangedLog(const std::optional<C_QsoList> &all);
     void wireMultiStation();
     void postNetLine(const QString &line);
     // After a change from another station: re-rating on the network queue, then the views.
@@ -762,6 +764,9 @@ private:
     QString m_logTableAutoSaveName;
     QStringList m_rttyObserved;
     quint64 m_loadGeneration = 0;
+    // Counts the changes of m_allQSOs made on the main thread: a reload read
+    // before one of them is read again.
+    quint64 m_allQsosVersion = 0;
     ContestCountryLookups m_lookups;
     std::unique_ptr<ContestPartialCheck> m_partialCheck;
     std::unique_ptr<C_Udp> m_udp;

@@ -5,6 +5,7 @@
 // contest log's changes. A click on a call fills the contest entry and tunes.
 // Closing the window releases it with the spots it held.
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,9 @@
 #include "common/OneDxSpotClass.h"
 
 namespace tvk::contest {
+
+// Whether the contest band map was open when the contest window closed.
+inline const QString kContestBandMapOpenKey = QStringLiteral("C_Win_BandMap_is_open");
 
 class C_WInMain_Controller;
 class SpotRater;

@@ -1,4 +1,5 @@
 #include "contest/window/ui/ContestScoreBoards.h"
+#include "common/ui/NamedColors.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -43,6 +44,7 @@ ScoreBoardWindow::ScoreBoardWindow(int board, QWidget *parent) : QWidget(parent,
     const bool second = board == 2;
     setObjectName(second ? QStringLiteral("winScoreboard_2") : QStringLiteral("winScoreboard"));
     setWindowTitle(second ? tr("Score Board 2") : tr("Score Board"));
+    common::applyWindowBackground(this);
     auto *layout = new QVBoxLayout(this);
     labelSbStatus = sbPlainLabel(this, second ? "labelSbStatus_2" : "labelSbStatus");
     labelSbResult = sbPlainLabel(this, second ? "labelSbResult_2" : "labelSbResult");

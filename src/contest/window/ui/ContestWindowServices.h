@@ -89,12 +89,16 @@ struct ContestWindowServices {
     // ---- what acts on a request: the window says so when nothing does
     // Radio 1's link is open (empty: the window goes by the frequencies it hears).
     std::function<bool()> radioConnected;
+    // Split on at the active radio (radio 1 when it is the active one, else radio 2 when it is).
+    std::function<void()> radioSplitOn;
     // Why the CW way is closed now ("The keyer is not connected."); empty when it is open.
     std::function<QString()> cwWayClosedReason;
 
     // ---- multi-station
-    // The minute's score broadcast; runs on the window's statistics queue
-    // with the module and an unchanging copy of the log's QSOs.
+    // Takes the place of the minute's score broadcast (the window posts the
+    // second board's document to its broadcaster when this is empty); runs on
+    // the window's statistics queue with the module and an unchanging copy of
+    // the log's QSOs.
     std::function<void(const std::shared_ptr<Contests> &module, const C_QsoList &qsos)> broadcastScore;
 
     // The name this station is known by on the station link (imported ADIF
