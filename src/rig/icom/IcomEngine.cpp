@@ -433,8 +433,16 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             case 0x01: setSplitStatus(2, r); break;
             case 0x11: setSplitStatus(3, r); break;
             case 0x12: setSplitStatus(4, r); break;
-            case 0x13: setSplitStatus(5, r); break;
-            default: break;  // 10 (simplex set) changes nothing
+            case 0x13:
+                // The IC-705 has no repeater-sense mode: 13 is just "not split".
+                setSplitStatus(m_model == IcomModel::IC705 ? 1 : 5, r);
+                break;
+            default:
+                // The IC-705 reports any other value as neither split nor duplex;
+                // elsewhere 10 (simplex set) changes nothing.
+                if (m_model == IcomModel::IC705)
+                    setSplitStatus(1, r);
+                break;
             }
         }
         return;
@@ -489,6 +497,9 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 }
                 return;
             }
+            // The IC-705's preamplifier reply 3 or more names neither preamplifier.
+            if (m_model == IcomModel::IC705 && sub == 0x02 && at(2) >= 3)
+                return;
             m_state.switches[sub] = at(2);
             emit settingsChanged();
         }
@@ -511,7 +522,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             }
             return;
         case 0x03:
-            if (n >= 3) {
+            if (m_model == IcomModel::IC705 ? n == 3 : n >= 3) {
                 m_state.filterWidthIndex = engineBcd(at(2));
                 emit levelsChanged();
             }
@@ -593,7 +604,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             if (at(4) != 0x00)
                 m_state.ritOffset = -m_state.ritOffset;
             emit splitChanged();
-        } else if ((sub == 0x01 || sub == 0x02) && n >= 3) {
+        } else if ((sub == 0x01 || sub == 0x02) && n >= 3 && (m_model != IcomModel::IC705 || n <= 4)) {
             (sub == 0x01 ? m_state.ritIsOn : m_state.xitIsOn) = at(2) != 0x00;
             emit splitChanged();
         }
@@ -617,7 +628,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x25:
-        if ((sub == 0x00 || sub == 0x01) && n >= 7) {
+        // The IC-705 takes a frequency reply only at its exact length.
+        if ((sub == 0x00 || sub == 0x01) && (m_model == IcomModel::IC705 ? n == 7 : n >= 7)) {
             const auto f = engineQrg(p, 2);
             if (!f)
                 return;
@@ -635,7 +647,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
                     // While the wheel tunes, the logbook hears the tuned frequency.
                     if (selected)
-                        r.frequency = m_model == IcomModel::IC7610 ? m_state.activeFrequency : *f;
+                        r.frequency = m_state.activeFrequency;
                     m_state.noActiveQrg = false;
                 }
                 return;
@@ -665,7 +677,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x26:
-        if ((sub == 0x00 || sub == 0x01) && n >= 5) {
+        if ((sub == 0x00 || sub == 0x01) && (m_model == IcomModel::IC705 ? n == 5 : n >= 5)) {
             decodeVfoMode(sub == 0x00, at(2), at(3), at(4), r);
         } else if (m_model == IcomModel::IC7610 && sub == 0x00 && (n == 2 || n == 3)) {
             // The main receiver has no mode to tell: its mode, data and filter are unknown.
@@ -720,7 +732,8 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
         break;
     }
     r.post = true;
-    r.frequency = kHz;
+    // While the wheel tunes, the IC-705's logbook hears the tuned frequency.
+    r.frequency = m_model == IcomModel::IC705 ? m_state.activeFrequency : kHz;
     emit frequencyChanged();
     // The operator turns the dial: hold the scope picture meanwhile.
     if (cmd == 0x00)
@@ -742,7 +755,7 @@ void IcomEngine::decodeMode(quint8 code, int filter, FrameReport &r)
 
 void IcomEngine::decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, FrameReport &r)
 {
-    const IcomModeNames names = modeNamesFor(code, data != 0);
+    const IcomModeNames names = m_model == IcomModel::IC705 ? modeNames705(code, data != 0) : modeNamesFor(code, data != 0);
     if (m_model == IcomModel::IC7610) {
         // Main and sub receiver; only the selected one goes to the logbook.
         if (mainVfo) {
@@ -764,6 +777,13 @@ void IcomEngine::decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, 
         return;
     }
     m_state.modeXactive = code, m_state.dataActive = data, m_state.filterXactive = filter;
+    // IC-705 FM, WFM and DV have no passband tuning and a fixed fast AGC;
+    // the poll stops asking for them there.
+    if (m_model == IcomModel::IC705 && (code == 0x05 || code == 0x06 || code == 0x17)) {
+        m_state.levels[0x07] = 128, m_state.levels[0x08] = 128;
+        m_state.switches[0x12] = 1;
+        emit levelsChanged();
+    }
     emit modeChanged();
     r.mode = names.logbook;
     // The IC-705 tells the fldigi link on every report.
@@ -978,7 +998,9 @@ void IcomEngine::postReport(const FrameReport &r)
 
 void IcomEngine::pollTrx()
 {
-    if (!isPollBroken())
+    // The IC-7300 looks at its edges even while a transfer holds the poll;
+    // the IC-7610 only once its queue is short enough (its own cycle).
+    if (m_model == IcomModel::IC7300 || (m_model != IcomModel::IC7610 && !isPollBroken()))
         checkEdges();
     switch (m_model) {
     case IcomModel::IC9700: poll9700(); break;
@@ -1184,6 +1206,7 @@ void IcomEngine::poll7610()
     // A slow link: skip whole cycles rather than let the queue grow.
     if (m_dataToSend.size() > 10)
         return;
+    checkEdges();
     if (isPollBroken())
         return;
     const IcomRadioState &s = m_state;

@@ -2,6 +2,8 @@
 // queue, start frames, encoders, CW, polls, decoded state and notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/NotificationNames.h"
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomEngine.h"
@@ -863,6 +865,8 @@ TEST_F(IcomEngineTest, modeReportsPerModel)
         {"IC-9700", {"1A 06 01 01", "04 01 01", "04 01 01"}, "Data-U", "PKTUSB", 1},
         {"IC-705", {"26 00 17 00 01", "26 00 17 00 01"}, "DIGITALVOICE", "FM", 2},  // every report
         {"IC-705", {"04 03 01"}, "", "", 0},  // mode only from 26 00
+        {"IC-705", {"26 00 12 00 01"}, "", "", 1},  // no PSK on the IC-705: no name, fldigi told all the same
+        {"IC-705", {"26 00 22 00 01"}, "", "", 1},
         {"IC-7300", {"01 07 01"}, "CW", "CWR", 1},
         {"IC-7610", {"26 00 00 02 01"}, "Data-L", "PKTLSB", 1},
         {"IC-7610", {"26 01 03 00 01"}, "", "", 0},  // the sub receiver is not selected
@@ -955,6 +959,34 @@ TEST_F(IcomEngineTest, repliesBecomeNumbers)
     EXPECT_EQ(s.dtcsPolarity, -1) << "no such polarity";
     EXPECT_EQ(s.scopeSpeed, -1) << "no such speed";
     EXPECT_EQ(s.dsqlCode, 42) << "too short: kept";
+}
+
+// The IC-705 takes its replies only at their own lengths and values.
+TEST_F(IcomEngineTest, ic705RepliesHoldToTheirLengthsAndValues)
+{
+    struct Case {
+        const char *what;
+        std::initializer_list<const char *> replies;
+        std::function<bool(const IcomRadioState &)> holds;
+    };
+    const QList<Case> cases = {
+        {"0F 10 is neither split nor duplex", {"0F 01", "0F 10"}, [](auto &s) { return s.splitStatus == 1; }},
+        {"0F 13 likewise", {"0F 11", "0F 13"}, [](auto &s) { return s.splitStatus == 1; }},
+        {"preamp 3 names neither", {"16 02 01", "16 02 03"}, [](auto &s) { return s.switches.value(0x02) == 1; }},
+        {"filter width of 4 bytes", {"1A 03 05", "1A 03 12 00"}, [](auto &s) { return s.filterWidthIndex == 5; }},
+        {"frequency of 8 bytes", {"25 00 00 00 40 07 14 00"}, [](auto &s) { return s.activeFrequency == 0.0; }},
+        {"other VFO of 8 bytes", {"25 01 00 00 40 07 14 00"}, [](auto &s) { return s.inactiveFrequency == 0.0; }},
+        {"mode of 6 bytes", {"26 00 01 01 02 00"}, [](auto &s) { return s.modeXactive == 255; }},
+        {"RIT switch of 5 bytes", {"21 01 00", "21 01 01 00 00"}, [](auto &s) { return !s.ritIsOn; }},
+        {"FM centres the passband and makes the AGC fast",
+         {"14 07 02 55", "14 08 00 10", "16 12 03", "26 00 05 00 01"},
+         [](auto &s) { return s.levels.value(0x07) == 128 && s.levels.value(0x08) == 128 && s.switches.value(0x12) == 1; }},
+    };
+    for (const Case &c : cases) {
+        auto e = make("IC-705");
+        feed(*e, c.replies);
+        EXPECT_TRUE(c.holds(e->state())) << c.what;
+    }
 }
 
 TEST_F(IcomEngineTest, levelsAboveTheirRangeAreHeldAt255)

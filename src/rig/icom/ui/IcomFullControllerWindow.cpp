@@ -1309,7 +1309,8 @@ void IcomFullControllerWindow::refresh()
             if (field->plainText() != t)
                 field->setText(t);
         }
-    const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
+    const QString mode = m_model == IcomModel::IC705 ? modeNames705(quint8(s.modeXactive), false).label
+                                                     : modeNameB(m_model, quint8(s.modeXactive));
     refreshVfoLabels();
     put(m_splitLabel, splitPicture(m_model, s).label);
     put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
@@ -1355,13 +1356,12 @@ void IcomFullControllerWindow::refreshVfoLabels()
             l->setText(t);
     };
     const bool i7610 = m_model == IcomModel::IC7610;
-    // The IC-705 has no mode table of its own here: its HF names are the IC-7300's.
-    const IcomModel names = m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model;
     const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter, bool blank) {
         const bool known = mode != 255 && !blank;
-        QString name = known ? modeNameB(names, quint8(mode)) : QString();
-        if (known && m_model == IcomModel::IC705 && (mode == 0x17 || mode == 0x22 || mode == 0x06))
-            name = modeNamesFor(quint8(mode), false).label;
+        // The IC-705 has its own map; a code it has no name for shows nothing.
+        const QString name = !known ? QString()
+                             : m_model == IcomModel::IC705 ? modeNames705(quint8(mode), false).label
+                                                           : modeNameB(m_model, quint8(mode));
         put(modeL, name);
         put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
         put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
