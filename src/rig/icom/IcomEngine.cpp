@@ -588,10 +588,24 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x29:
-        // IC-7610: a receiver's switch, 29 ss 16 xx v (ss 00 main, 01 sub).
-        if (m_model == IcomModel::IC7610 && n == 5 && at(2) == 0x16 && sub <= 0x01) {
+        // IC-7610: a reply about one receiver, 29 ss … (ss 00 main, 01 sub):
+        // its switches 16 xx v, twin PBT and notch position 14 xx hi lo,
+        // filter width 1A 03 x and AGC time constant 1A 04 x.
+        if (m_model != IcomModel::IC7610 || sub > 0x01)
+            return;
+        if (n == 5 && at(2) == 0x16) {
             (sub == 0x01 ? m_state.subSwitches : m_state.switches)[at(3)] = at(4);
             emit settingsChanged();
+        } else if (n >= 6 && at(2) == 0x14 && (at(3) == 0x07 || at(3) == 0x08 || at(3) == 0x0D)) {
+            (sub == 0x01 ? m_state.subLevels : m_state.levels)[at(3)] = std::min(engineBcd2(at(4), at(5)), 255);
+            emit levelsChanged();
+        } else if (n >= 5 && at(2) == 0x1A && (at(3) == 0x03 || at(3) == 0x04)) {
+            const int x = engineBcd(at(4));
+            if (at(3) == 0x03)
+                (sub == 0x01 ? m_state.filterWidthIndexSub : m_state.filterWidthIndex) = x;
+            else
+                (sub == 0x01 ? m_state.agcTimeIndexSub : m_state.agcTimeIndex) = x;
+            emit levelsChanged();
         }
         return;
     case 0x1F:
@@ -877,8 +891,11 @@ void IcomEngine::decodeScope(const QByteArray &p)
                 m_state.scopeSpanKHz = 2.0 * *half;
                 setAutoReference();
             }
-            else if (half && at(2) == 0x01)
+            else if (half && at(2) == 0x01) {
+                // The sub scope's reference follows its new span (IC-7610).
+                setReferenceSubForNewSpan(2.0 * *half);
                 m_state.scopeSpanSubKHz = 2.0 * *half;
+            }
         }
         break;
     case 0x16:

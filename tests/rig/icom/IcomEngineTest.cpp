@@ -10,6 +10,7 @@
 #include "rig/icom/IcomFrameCutter.h"
 #include "rig/icom/IcomModes.h"
 #include "rig/icom/IcomPosition.h"
+#include "rig/icom/IcomStatus.h"
 #include "rig/core/RigTestSupport.h"
 
 QT_BEGIN_NAMESPACE
@@ -410,6 +411,55 @@ TEST_F(IcomEngineTest, ic7610RepliesWithoutAValue)
     EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01"}));
     clock.advance(500);
     EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01", "27 17 00 00"}));
+}
+
+// Replies about one receiver (29 00 main, 29 01 sub): PBT, notch position,
+// filter width and AGC time constant reach that receiver's read-outs.
+TEST_F(IcomEngineTest, ic7610ReceiverRepliesReachEachReceiver)
+{
+    auto e = make("IC-7610");
+    feed(*e, {"26 00 01 00 01", "26 01 00 00 01", "29 00 1A 03 09", "29 01 1A 03 40", "29 00 1A 04 13",
+              "29 01 1A 04 00", "29 00 14 07 01 28", "29 01 14 08 00 50", "29 00 16 48 01", "29 00 16 41 00",
+              "29 00 14 0D 01 38", "29 01 16 48 00"});
+    const IcomRadioState &s = e->state();
+    EXPECT_EQ(s.filterWidthIndex, 9);
+    EXPECT_EQ(s.filterWidthIndexSub, 40);
+    EXPECT_EQ(agcText7610(s, false), QStringLiteral("AGC: 6.0 s"));
+    EXPECT_EQ(agcText7610(s, true), QStringLiteral("AGC: Off"));
+    EXPECT_EQ(s.levels.value(0x07), 128);
+    EXPECT_EQ(s.subLevels.value(0x08), 50);
+    EXPECT_FALSE(s.levels.contains(0x08)) << "the sub receiver's PBT is not the main one's";
+    struct Case {
+        const char *mode;
+        bool cwLsb;
+        const char *text;
+    };
+    for (const Case &c : {Case{"USB", false, "MN: 1700 Hz"}, Case{"LSB", false, "MN: 1300 Hz"},
+                          Case{"PSK-R", false, "MN: 1300 Hz"}, Case{"CW", false, "Notch: +200 Hz"},
+                          Case{"CW", true, "Notch: -200 Hz"}, Case{"CW-R", true, "Notch: +200 Hz"}}) {
+        feed(*e, {c.cwLsb ? "1A 05 00 62 00" : "1A 05 00 62 01"});
+        EXPECT_EQ(notchText7610(s, false, QLatin1String(c.mode)), QLatin1String(c.text)) << c.mode << c.cwLsb;
+    }
+    EXPECT_EQ(notchText7610(s, true, QStringLiteral("LSB")), QStringLiteral("Notch: Off"));
+    feed(*e, {"29 00 16 41 01"});
+    EXPECT_EQ(notchText7610(s, false, QStringLiteral("USB")), QStringLiteral("Notch: Auto"));
+    // Another radio's 29 frame, or a third receiver, changes nothing.
+    feed(*e, {"29 02 1A 03 05"});
+    EXPECT_EQ(s.filterWidthIndex, 9);
+    auto other = make("IC-7300");
+    feed(*other, {"29 00 1A 03 05"});
+    EXPECT_EQ(other->state().filterWidthIndex, -1);
+}
+
+// A new span of the sub scope restores its reference for that span.
+TEST_F(IcomEngineTest, ic7610SubScopeSpanRestoresItsReference)
+{
+    prefs().setBool(QStringLiteral("IC7610_SetReferenceSpan"), true);
+    auto e = make("IC-7610");
+    feed(*e, {"27 15 01 00 25 00 00 00"});
+    EXPECT_DOUBLE_EQ(e->state().scopeSpanSubKHz, 5.0);
+    clock.advance(1100);
+    EXPECT_TRUE(bodies(e->queuedFrames()).filter(QStringLiteral("27 19 01")).size() == 1);
 }
 
 TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)

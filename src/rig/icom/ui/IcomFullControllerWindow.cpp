@@ -329,6 +329,16 @@ void IcomFullControllerWindow::buildPanels()
         status->addWidget(m_agcLabel, 3, 0);
         status->addWidget(m_notchLabel, 3, 1, 1, 2);
     } else if (m_model == IcomModel::IC7610) {
+        // AGC time constant and notch of each receiver.
+        const auto label = [&](QLabel *&l, const char *name, int row, int column) {
+            l = new QLabel;
+            l->setObjectName(QLatin1String(name));
+            status->addWidget(l, row, column);
+        };
+        label(m_agcLabel, "labelAgc", 5, 0);
+        label(m_notchLabel, "labelNotch", 5, 1);
+        label(m_agcSubLabel, "labelAgcSub", 6, 0);
+        label(m_notchSubLabel, "labelNotchSub", 6, 1);
         m_ntpLabel = new QLabel;
         m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
         status->addWidget(m_ntpLabel, 3, 0, 1, 3);
@@ -1510,6 +1520,18 @@ void IcomFullControllerWindow::refreshReadouts()
     }
     if (!m_agcLabel)
         return;
+    if (m_model == IcomModel::IC7610) {
+        const auto put = [](QLabel *l, const QString &t) {
+            // An unreported value leaves the label as it was.
+            if (l && !t.isEmpty() && l->text() != t)
+                l->setText(t);
+        };
+        put(m_agcLabel, agcText7610(s, false));
+        put(m_agcSubLabel, agcText7610(s, true));
+        put(m_notchLabel, notchText7610(s, false, m_modeLabel->text()));
+        put(m_notchSubLabel, notchText7610(s, true, m_subModeLabel ? m_subModeLabel->text() : QString()));
+        return;
+    }
     const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
     const QString notch = m_model == IcomModel::IC705    ? notchText705(s)
                           : m_model == IcomModel::IC9700 ? notchText9700(s, m_modeLabel->text())
