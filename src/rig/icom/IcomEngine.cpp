@@ -497,8 +497,11 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 }
                 return;
             }
-            // The IC-705's preamplifier reply 3 or more names neither preamplifier.
-            if (m_model == IcomModel::IC705 && sub == 0x02 && at(2) >= 3)
+            // A preamplifier reply of 3 or more names neither preamplifier
+            // (IC-705, IC-7610); the IC-7610's AGC speed is 1, 2 or 3.
+            if ((m_model == IcomModel::IC705 || m_model == IcomModel::IC7610) && sub == 0x02 && at(2) >= 3)
+                return;
+            if (m_model == IcomModel::IC7610 && sub == 0x12 && (at(2) < 1 || at(2) > 3))
                 return;
             m_state.switches[sub] = at(2);
             emit settingsChanged();
@@ -1207,9 +1210,10 @@ void IcomEngine::poll7300()
     queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
     for (const char *b : {"1A03", "1407", "1408", "1A04"})
         queue(engineHex(b));
-    // Fixed edges once per band change.
+    // Fixed edges until the first pair shows the band tuned: a reply lost
+    // on the way is asked for again next cycle.
     const int band = scopeEdgeBand(m_model, s.activeFrequency);
-    if (band != m_scopeEdgeX) {
+    if (band != scopeEdgeBand(m_model, s.edgePairs[0].lower)) {
         m_scopeEdgeX = band;
         queueEdgeReads(band);
     }

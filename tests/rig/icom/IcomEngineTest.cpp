@@ -443,6 +443,10 @@ TEST_F(IcomEngineTest, ic7610ReceiverRepliesReachEachReceiver)
     EXPECT_EQ(notchText7610(s, true, QStringLiteral("LSB")), QStringLiteral("Notch: Off"));
     feed(*e, {"29 00 16 41 01"});
     EXPECT_EQ(notchText7610(s, false, QStringLiteral("USB")), QStringLiteral("Notch: Auto"));
+    // Values the IC-7610 has no key for change nothing.
+    feed(*e, {"16 02 01", "16 02 03", "16 12 02", "16 12 00", "16 12 04"});
+    EXPECT_EQ(s.switches.value(0x02), 1);
+    EXPECT_EQ(s.switches.value(0x12), 2);
     // Another radio's 29 frame, or a third receiver, changes nothing.
     feed(*e, {"29 02 1A 03 05"});
     EXPECT_EQ(s.filterWidthIndex, 9);
@@ -795,13 +799,18 @@ TEST_F(IcomEngineTest, pollCyclesAskWhatTheStateNeeds)
     }
 }
 
-TEST_F(IcomEngineTest, ic7300ReadsTheEdgesOncePerBand)
+// The IC-7300 asks for a band's edges until its first pair has come.
+TEST_F(IcomEngineTest, ic7300ReadsTheEdgesUntilTheBandsFirstPairCame)
 {
     auto e = make("IC-7300");
     feed(*e, {"03 00 00 20 14 00"});
     e->pollTrx();
     e->pollTrx();
-    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 3);
+    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 6) << "no reply: asked again";
+    const QStringList reads = bodies(e->queuedFrames()).filter("1A 05 01 2");
+    feed(*e, {(reads.value(0).toStdString() + " 00 00 14 00 35 14").c_str()});
+    e->pollTrx();
+    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 6) << "the first pair came: no more reads";
     feed(*e, {"03 00 00 10 07 00"});
     e->pollTrx();
     EXPECT_TRUE(bodies(e->queuedFrames()).contains("1A 05 01 21"));  // 7.1 MHz: band 4
