@@ -433,8 +433,16 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             case 0x01: setSplitStatus(2, r); break;
             case 0x11: setSplitStatus(3, r); break;
             case 0x12: setSplitStatus(4, r); break;
-            case 0x13: setSplitStatus(5, r); break;
-            default: break;  // 10 (simplex set) changes nothing
+            case 0x13:
+                // The IC-705 has no repeater-sense mode: 13 is just "not split".
+                setSplitStatus(m_model == IcomModel::IC705 ? 1 : 5, r);
+                break;
+            default:
+                // The IC-705 reports any other value as neither split nor duplex;
+                // elsewhere 10 (simplex set) changes nothing.
+                if (m_model == IcomModel::IC705)
+                    setSplitStatus(1, r);
+                break;
             }
         }
         return;
@@ -489,6 +497,12 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                 }
                 return;
             }
+            // A preamplifier reply of 3 or more names neither preamplifier
+            // (IC-705, IC-7610); the IC-7610's AGC speed is 1, 2 or 3.
+            if ((m_model == IcomModel::IC705 || m_model == IcomModel::IC7610) && sub == 0x02 && at(2) >= 3)
+                return;
+            if (m_model == IcomModel::IC7610 && sub == 0x12 && (at(2) < 1 || at(2) > 3))
+                return;
             m_state.switches[sub] = at(2);
             emit settingsChanged();
         }
@@ -511,7 +525,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             }
             return;
         case 0x03:
-            if (n >= 3) {
+            if (m_model == IcomModel::IC705 ? n == 3 : n >= 3) {
                 m_state.filterWidthIndex = engineBcd(at(2));
                 emit levelsChanged();
             }
@@ -577,10 +591,24 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x29:
-        // IC-7610: a receiver's switch, 29 ss 16 xx v (ss 00 main, 01 sub).
-        if (m_model == IcomModel::IC7610 && n == 5 && at(2) == 0x16 && sub <= 0x01) {
+        // IC-7610: a reply about one receiver, 29 ss … (ss 00 main, 01 sub):
+        // its switches 16 xx v, twin PBT and notch position 14 xx hi lo,
+        // filter width 1A 03 x and AGC time constant 1A 04 x.
+        if (m_model != IcomModel::IC7610 || sub > 0x01)
+            return;
+        if (n == 5 && at(2) == 0x16) {
             (sub == 0x01 ? m_state.subSwitches : m_state.switches)[at(3)] = at(4);
             emit settingsChanged();
+        } else if (n >= 6 && at(2) == 0x14 && (at(3) == 0x07 || at(3) == 0x08 || at(3) == 0x0D)) {
+            (sub == 0x01 ? m_state.subLevels : m_state.levels)[at(3)] = std::min(engineBcd2(at(4), at(5)), 255);
+            emit levelsChanged();
+        } else if (n >= 5 && at(2) == 0x1A && (at(3) == 0x03 || at(3) == 0x04)) {
+            const int x = engineBcd(at(4));
+            if (at(3) == 0x03)
+                (sub == 0x01 ? m_state.filterWidthIndexSub : m_state.filterWidthIndex) = x;
+            else
+                (sub == 0x01 ? m_state.agcTimeIndexSub : m_state.agcTimeIndex) = x;
+            emit levelsChanged();
         }
         return;
     case 0x1F:
@@ -593,7 +621,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             if (at(4) != 0x00)
                 m_state.ritOffset = -m_state.ritOffset;
             emit splitChanged();
-        } else if ((sub == 0x01 || sub == 0x02) && n >= 3) {
+        } else if ((sub == 0x01 || sub == 0x02) && n >= 3 && (m_model != IcomModel::IC705 || n <= 4)) {
             (sub == 0x01 ? m_state.ritIsOn : m_state.xitIsOn) = at(2) != 0x00;
             emit splitChanged();
         }
@@ -617,7 +645,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x25:
-        if ((sub == 0x00 || sub == 0x01) && n >= 7) {
+        // The IC-705 takes a frequency reply only at its exact length.
+        if ((sub == 0x00 || sub == 0x01) && (m_model == IcomModel::IC705 ? n == 7 : n >= 7)) {
             const auto f = engineQrg(p, 2);
             if (!f)
                 return;
@@ -635,7 +664,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
                     const bool selected = m_model == IcomModel::IC705 || !m_state.subIsSelected || m_ignoreSub;
                     // While the wheel tunes, the logbook hears the tuned frequency.
                     if (selected)
-                        r.frequency = m_model == IcomModel::IC7610 ? m_state.activeFrequency : *f;
+                        r.frequency = m_state.activeFrequency;
                     m_state.noActiveQrg = false;
                 }
                 return;
@@ -665,7 +694,7 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
         }
         return;
     case 0x26:
-        if ((sub == 0x00 || sub == 0x01) && n >= 5) {
+        if ((sub == 0x00 || sub == 0x01) && (m_model == IcomModel::IC705 ? n == 5 : n >= 5)) {
             decodeVfoMode(sub == 0x00, at(2), at(3), at(4), r);
         } else if (m_model == IcomModel::IC7610 && sub == 0x00 && (n == 2 || n == 3)) {
             // The main receiver has no mode to tell: its mode, data and filter are unknown.
@@ -720,7 +749,8 @@ void IcomEngine::decodeFrequency(quint8 cmd, double kHz, FrameReport &r)
         break;
     }
     r.post = true;
-    r.frequency = kHz;
+    // While the wheel tunes, the IC-705's logbook hears the tuned frequency.
+    r.frequency = m_model == IcomModel::IC705 ? m_state.activeFrequency : kHz;
     emit frequencyChanged();
     // The operator turns the dial: hold the scope picture meanwhile.
     if (cmd == 0x00)
@@ -742,7 +772,7 @@ void IcomEngine::decodeMode(quint8 code, int filter, FrameReport &r)
 
 void IcomEngine::decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, FrameReport &r)
 {
-    const IcomModeNames names = modeNamesFor(code, data != 0);
+    const IcomModeNames names = m_model == IcomModel::IC705 ? modeNames705(code, data != 0) : modeNamesFor(code, data != 0);
     if (m_model == IcomModel::IC7610) {
         // Main and sub receiver; only the selected one goes to the logbook.
         if (mainVfo) {
@@ -764,6 +794,13 @@ void IcomEngine::decodeVfoMode(bool mainVfo, quint8 code, int data, int filter, 
         return;
     }
     m_state.modeXactive = code, m_state.dataActive = data, m_state.filterXactive = filter;
+    // IC-705 FM, WFM and DV have no passband tuning and a fixed fast AGC;
+    // the poll stops asking for them there.
+    if (m_model == IcomModel::IC705 && (code == 0x05 || code == 0x06 || code == 0x17)) {
+        m_state.levels[0x07] = 128, m_state.levels[0x08] = 128;
+        m_state.switches[0x12] = 1;
+        emit levelsChanged();
+    }
     emit modeChanged();
     r.mode = names.logbook;
     // The IC-705 tells the fldigi link on every report.
@@ -857,8 +894,11 @@ void IcomEngine::decodeScope(const QByteArray &p)
                 m_state.scopeSpanKHz = 2.0 * *half;
                 setAutoReference();
             }
-            else if (half && at(2) == 0x01)
+            else if (half && at(2) == 0x01) {
+                // The sub scope's reference follows its new span (IC-7610).
+                setReferenceSubForNewSpan(2.0 * *half);
                 m_state.scopeSpanSubKHz = 2.0 * *half;
+            }
         }
         break;
     case 0x16:
@@ -978,7 +1018,9 @@ void IcomEngine::postReport(const FrameReport &r)
 
 void IcomEngine::pollTrx()
 {
-    if (!isPollBroken())
+    // The IC-7300 looks at its edges even while a transfer holds the poll;
+    // the IC-7610 only once its queue is short enough (its own cycle).
+    if (m_model == IcomModel::IC7300 || (m_model != IcomModel::IC7610 && !isPollBroken()))
         checkEdges();
     switch (m_model) {
     case IcomModel::IC9700: poll9700(); break;
@@ -1168,9 +1210,10 @@ void IcomEngine::poll7300()
     queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
     for (const char *b : {"1A03", "1407", "1408", "1A04"})
         queue(engineHex(b));
-    // Fixed edges once per band change.
+    // Fixed edges until the first pair shows the band tuned: a reply lost
+    // on the way is asked for again next cycle.
     const int band = scopeEdgeBand(m_model, s.activeFrequency);
-    if (band != m_scopeEdgeX) {
+    if (band != scopeEdgeBand(m_model, s.edgePairs[0].lower)) {
         m_scopeEdgeX = band;
         queueEdgeReads(band);
     }
@@ -1184,6 +1227,7 @@ void IcomEngine::poll7610()
     // A slow link: skip whole cycles rather than let the queue grow.
     if (m_dataToSend.size() > 10)
         return;
+    checkEdges();
     if (isPollBroken())
         return;
     const IcomRadioState &s = m_state;

@@ -72,6 +72,7 @@ struct IcomRadioState {
     int tuningStep = -1;
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
+    int filterWidthIndexSub = -1, agcTimeIndexSub = -1;  // IC-7610 sub receiver (29 01 1A 03 / 04)
     int toneTenths = 0, tsqlTenths = 0;  // Hz × 10
     int dtcsCode = -1, dtcsPolarity = -1;  // IC-705: code as a number (754), polarity 0..3
     int dsqlCode = -1;                     // IC-705 digital code squelch 0..99
@@ -79,6 +80,7 @@ struct IcomRadioState {
     QMap<int, int> levels;     // 14 xx (xx → 0..255)
     QMap<int, int> switches;   // 16 xx (main receiver)
     QMap<int, int> subSwitches;  // IC-7610: 29 01 16 xx (sub receiver)
+    QMap<int, int> subLevels;    // IC-7610: 29 01 14 07 / 08 / 0D (sub receiver)
     int tunerStatus = 0;       // 1C 01: 0 off, 1 on, 2 tuning
     QMap<int, QByteArray> menuItems;  // 1A 05 item → value bytes
 };

@@ -28,6 +28,11 @@ IcomModeNames modeNamesFor(quint8 code, bool data)
     }
 }
 
+IcomModeNames modeNames705(quint8 code, bool data)
+{
+    return code <= 0x08 || code == 0x17 ? modeNamesFor(code, data) : IcomModeNames{};
+}
+
 std::optional<IcomModeChoice> modeChoiceFor(const QString &nameIn, double kHz, const IcomModeSettings &s, bool forVfoB)
 {
     const QString name = nameIn == u"Data" ? s.useForDataMode : nameIn;

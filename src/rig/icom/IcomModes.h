@@ -16,6 +16,9 @@ struct IcomModeNames {
 
 // `data` is the radio's data-mode flag (any value but 0 is on).
 IcomModeNames modeNamesFor(quint8 code, bool data);
+// The IC-705's own map: LSB … RTTY-R (00 … 08) and DV (17); every other code
+// has no name.
+IcomModeNames modeNames705(quint8 code, bool data);
 
 struct IcomModeChoice {
     quint8 code = 0;

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <optional>
 
 #include "rig/icom/IcomEngine.h"
 
@@ -302,17 +303,58 @@ QString notchText705(const IcomRadioState &s)
     return QString::asprintf("Notch: %lld Hz", hz);
 }
 
-QString agcText7300(const IcomRadioState &s)
+namespace {
+
+QString agcTextFor(int i, int mode)
 {
-    const int i = s.agcTimeIndex;
     if (i < 0 || i > 13)
         return {};
     static const double kAm[14] = {0.0, 0.3, 0.5, 0.8, 1.2, 1.6, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
     static const double kOther[14] = {0.0, 0.1, 0.2, 0.3, 0.5, 0.8, 1.2, 1.6, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-    const double t = s.modeXactive == 0x02 ? kAm[i] : kOther[i];
+    const double t = mode == 0x02 ? kAm[i] : kOther[i];
     if (t == 0.0)
         return QStringLiteral("AGC: Off");
     return QStringLiteral("AGC: %1 s").arg(t, 0, 'f', 1);
+}
+
+QString notchTextFor(bool autoNotch, bool manual, std::optional<int> level, bool cwNormalIsLSB,
+                     const QString &modeLabel, const char *positionPrefix)
+{
+    if (autoNotch)
+        return QStringLiteral("Notch: Auto");
+    if (!manual)
+        return QStringLiteral("Notch: Off");
+    if (!level)
+        return {};
+    // 128 is the middle of the passband, one step is 20 Hz.
+    qint64 o = 20 * (*level - 128);
+    const QString prefix = QLatin1String(positionPrefix);
+    if (modeLabel == QLatin1String("LSB") || modeLabel == QLatin1String("RTTY") || modeLabel == QLatin1String("PSK-R"))
+        return prefix + QString::asprintf("%lld Hz", 1500 - o);
+    if (modeLabel == QLatin1String("CW") || modeLabel == QLatin1String("CW-R")) {
+        if ((modeLabel == QLatin1String("CW")) == cwNormalIsLSB)
+            o = -o;
+        return QString::asprintf(o >= 0 ? "Notch: +%lld Hz" : "Notch: %lld Hz", o);
+    }
+    return prefix + QString::asprintf("%lld Hz", 1500 + o);
+}
+
+} // namespace
+
+QString agcText7300(const IcomRadioState &s) { return agcTextFor(s.agcTimeIndex, s.modeXactive); }
+
+QString agcText7610(const IcomRadioState &s, bool sub)
+{
+    return sub ? agcTextFor(s.agcTimeIndexSub, s.modeXinactive) : agcTextFor(s.agcTimeIndex, s.modeXactive);
+}
+
+QString notchText7610(const IcomRadioState &s, bool sub, const QString &modeLabel)
+{
+    const QMap<int, int> &switches = sub ? s.subSwitches : s.switches;
+    const QMap<int, int> &levels = sub ? s.subLevels : s.levels;
+    return notchTextFor(switches.value(0x41, 0) != 0, switches.value(0x48, 0) != 0,
+                        levels.contains(0x0D) ? std::optional<int>(levels.value(0x0D)) : std::nullopt,
+                        s.cwNormalIsLSB, modeLabel, "MN: ");
 }
 
 QString notchText7300(const IcomRadioState &s, const QString &modeLabel) { return notchTextHf(s, modeLabel, "MN: "); }
@@ -324,24 +366,9 @@ QString notchText9700(const IcomRadioState &s, const QString &modeLabel)
 
 QString notchTextHf(const IcomRadioState &s, const QString &modeLabel, const char *positionPrefix)
 {
-    const bool autoNotch = s.switches.value(0x41, 0) != 0, manual = s.switches.value(0x48, 0) != 0;
-    if (autoNotch)
-        return QStringLiteral("Notch: Auto");
-    if (!manual)
-        return QStringLiteral("Notch: Off");
-    if (!s.levels.contains(0x0D))
-        return {};
-    // 128 is the middle of the passband, one step is 20 Hz.
-    qint64 o = 20 * (s.levels.value(0x0D) - 128);
-    const QString prefix = QLatin1String(positionPrefix);
-    if (modeLabel == QLatin1String("LSB") || modeLabel == QLatin1String("RTTY"))
-        return prefix + QString::asprintf("%lld Hz", 1500 - o);
-    if (modeLabel == QLatin1String("CW") || modeLabel == QLatin1String("CW-R")) {
-        if ((modeLabel == QLatin1String("CW")) == s.cwNormalIsLSB)
-            o = -o;
-        return QString::asprintf(o >= 0 ? "Notch: +%lld Hz" : "Notch: %lld Hz", o);
-    }
-    return prefix + QString::asprintf("%lld Hz", 1500 + o);
+    return notchTextFor(s.switches.value(0x41, 0) != 0, s.switches.value(0x48, 0) != 0,
+                        s.levels.contains(0x0D) ? std::optional<int>(s.levels.value(0x0D)) : std::nullopt,
+                        s.cwNormalIsLSB, modeLabel, positionPrefix);
 }
 
 QString filterWidthText7300(const IcomRadioState &s)

@@ -75,6 +75,9 @@ QString notchText7300(const IcomRadioState &s, const QString &modeLabel);
 QString notchText9700(const IcomRadioState &s, const QString &modeLabel);
 // Both: the position after `positionPrefix` ("MN: ", "Notch: ").
 QString notchTextHf(const IcomRadioState &s, const QString &modeLabel, const char *positionPrefix);
+// The IC-7610's AGC and notch read-outs of one receiver (sub: the 29 01 replies).
+QString agcText7610(const IcomRadioState &s, bool sub);
+QString notchText7610(const IcomRadioState &s, bool sub, const QString &modeLabel);
 QString filterWidthText7300(const IcomRadioState &s);
 // A fixed scope edge as the panel shows it: "14,000.0 kHz".
 QString edgeText(double kHz);

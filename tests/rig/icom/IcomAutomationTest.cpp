@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "rig/icom/IcomEngine.h"
+#include "rig/icom/IcomProfile.h"
 
 namespace tvk::rig::icom {
 namespace {
@@ -106,6 +107,38 @@ TEST_F(IcomAutomationTest, ic9700PicksThePairThatHoldsTheFrequency)
     drain(*e);
     e->pollTrx();
     EXPECT_TRUE(only(drain(*e), QStringLiteral("27 16 00 0")).isEmpty());
+}
+
+// Where each cycle looks at the edges: the IC-7300 even while a transfer
+// holds the poll, the IC-7610 not while its queue is long.
+TEST_F(IcomAutomationTest, edgeChoiceRunsWhereEachCycleSays)
+{
+    prefs().setBool(QStringLiteral("IC7300_SetFixedEdges"), true);
+    auto e = make(QStringLiteral("IC-7300"));
+    feed(*e, {"03 00 00 10 14 00"});
+    e->pollTrx();  // learns the band and asks for its edges
+    drain(*e);
+    const int item = scopeEdgeItems(IcomModel::IC7300, scopeEdgeBand(IcomModel::IC7300, 14100.0)).value(0);
+    const QByteArray edge = "1A 05 " + QByteArray::number(item / 100).rightJustified(2, '0') + ' ' +
+                            QByteArray::number(item % 100).rightJustified(2, '0') + " 00 00 14 00 35 14";
+    feed(*e, {edge.constData(), "27 14 00 01", "27 16 00 02"});
+    e->holdPoll();
+    e->pollTrx();
+    QStringList sent = drain(*e);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("27 16 00 01")}) << "the held cycle asks for nothing else";
+
+    prefs().setBool(QStringLiteral("IC7610_SetFixedEdges"), true);
+    auto r = make(QStringLiteral("IC-7610"));
+    feed(*r, {"25 00 00 00 10 14 00"});
+    r->pollTrx();
+    drain(*r);
+    feed(*r, {"1A 05 01 97 00 00 14 00 35 14", "27 14 00 01", "27 16 00 02"});
+    for (int i = 0; i < 11; ++i)
+        r->addDataToSend(QByteArray::fromHex("FEFEA2E003FD"));
+    r->pollTrx();
+    EXPECT_TRUE(only(drain(*r), QStringLiteral("27 16 00 0")).isEmpty()) << "queue too long: the cycle is skipped";
+    r->pollTrx();
+    EXPECT_TRUE(only(drain(*r), QStringLiteral("27 16 00 0")).contains(QStringLiteral("27 16 00 01")));
 }
 
 TEST_F(IcomAutomationTest, ic7610ChoosesMainAndSubPairsOnlyInPlainFixedMode)

@@ -2,12 +2,15 @@
 // queue, start frames, encoders, CW, polls, decoded state and notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/NotificationNames.h"
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomEngine.h"
 #include "rig/icom/IcomFrameCutter.h"
 #include "rig/icom/IcomModes.h"
 #include "rig/icom/IcomPosition.h"
+#include "rig/icom/IcomStatus.h"
 #include "rig/core/RigTestSupport.h"
 
 QT_BEGIN_NAMESPACE
@@ -410,6 +413,59 @@ TEST_F(IcomEngineTest, ic7610RepliesWithoutAValue)
     EXPECT_EQ(bodies(e->queuedFrames()), QStringList({"27 17 00 01", "27 17 00 00"}));
 }
 
+// Replies about one receiver (29 00 main, 29 01 sub): PBT, notch position,
+// filter width and AGC time constant reach that receiver's read-outs.
+TEST_F(IcomEngineTest, ic7610ReceiverRepliesReachEachReceiver)
+{
+    auto e = make("IC-7610");
+    feed(*e, {"26 00 01 00 01", "26 01 00 00 01", "29 00 1A 03 09", "29 01 1A 03 40", "29 00 1A 04 13",
+              "29 01 1A 04 00", "29 00 14 07 01 28", "29 01 14 08 00 50", "29 00 16 48 01", "29 00 16 41 00",
+              "29 00 14 0D 01 38", "29 01 16 48 00"});
+    const IcomRadioState &s = e->state();
+    EXPECT_EQ(s.filterWidthIndex, 9);
+    EXPECT_EQ(s.filterWidthIndexSub, 40);
+    EXPECT_EQ(agcText7610(s, false), QStringLiteral("AGC: 6.0 s"));
+    EXPECT_EQ(agcText7610(s, true), QStringLiteral("AGC: Off"));
+    EXPECT_EQ(s.levels.value(0x07), 128);
+    EXPECT_EQ(s.subLevels.value(0x08), 50);
+    EXPECT_FALSE(s.levels.contains(0x08)) << "the sub receiver's PBT is not the main one's";
+    struct Case {
+        const char *mode;
+        bool cwLsb;
+        const char *text;
+    };
+    for (const Case &c : {Case{"USB", false, "MN: 1700 Hz"}, Case{"LSB", false, "MN: 1300 Hz"},
+                          Case{"PSK-R", false, "MN: 1300 Hz"}, Case{"CW", false, "Notch: +200 Hz"},
+                          Case{"CW", true, "Notch: -200 Hz"}, Case{"CW-R", true, "Notch: +200 Hz"}}) {
+        feed(*e, {c.cwLsb ? "1A 05 00 62 00" : "1A 05 00 62 01"});
+        EXPECT_EQ(notchText7610(s, false, QLatin1String(c.mode)), QLatin1String(c.text)) << c.mode << c.cwLsb;
+    }
+    EXPECT_EQ(notchText7610(s, true, QStringLiteral("LSB")), QStringLiteral("Notch: Off"));
+    feed(*e, {"29 00 16 41 01"});
+    EXPECT_EQ(notchText7610(s, false, QStringLiteral("USB")), QStringLiteral("Notch: Auto"));
+    // Values the IC-7610 has no key for change nothing.
+    feed(*e, {"16 02 01", "16 02 03", "16 12 02", "16 12 00", "16 12 04"});
+    EXPECT_EQ(s.switches.value(0x02), 1);
+    EXPECT_EQ(s.switches.value(0x12), 2);
+    // Another radio's 29 frame, or a third receiver, changes nothing.
+    feed(*e, {"29 02 1A 03 05"});
+    EXPECT_EQ(s.filterWidthIndex, 9);
+    auto other = make("IC-7300");
+    feed(*other, {"29 00 1A 03 05"});
+    EXPECT_EQ(other->state().filterWidthIndex, -1);
+}
+
+// A new span of the sub scope restores its reference for that span.
+TEST_F(IcomEngineTest, ic7610SubScopeSpanRestoresItsReference)
+{
+    prefs().setBool(QStringLiteral("IC7610_SetReferenceSpan"), true);
+    auto e = make("IC-7610");
+    feed(*e, {"27 15 01 00 25 00 00 00"});
+    EXPECT_DOUBLE_EQ(e->state().scopeSpanSubKHz, 5.0);
+    clock.advance(1100);
+    EXPECT_TRUE(bodies(e->queuedFrames()).filter(QStringLiteral("27 19 01")).size() == 1);
+}
+
 TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
 {
     struct Case {
@@ -743,13 +799,18 @@ TEST_F(IcomEngineTest, pollCyclesAskWhatTheStateNeeds)
     }
 }
 
-TEST_F(IcomEngineTest, ic7300ReadsTheEdgesOncePerBand)
+// The IC-7300 asks for a band's edges until its first pair has come.
+TEST_F(IcomEngineTest, ic7300ReadsTheEdgesUntilTheBandsFirstPairCame)
 {
     auto e = make("IC-7300");
     feed(*e, {"03 00 00 20 14 00"});
     e->pollTrx();
     e->pollTrx();
-    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 3);
+    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 6) << "no reply: asked again";
+    const QStringList reads = bodies(e->queuedFrames()).filter("1A 05 01 2");
+    feed(*e, {(reads.value(0).toStdString() + " 00 00 14 00 35 14").c_str()});
+    e->pollTrx();
+    EXPECT_EQ(bodies(e->queuedFrames()).filter("1A 05 01 2").size(), 6) << "the first pair came: no more reads";
     feed(*e, {"03 00 00 10 07 00"});
     e->pollTrx();
     EXPECT_TRUE(bodies(e->queuedFrames()).contains("1A 05 01 21"));  // 7.1 MHz: band 4
@@ -863,6 +924,8 @@ TEST_F(IcomEngineTest, modeReportsPerModel)
         {"IC-9700", {"1A 06 01 01", "04 01 01", "04 01 01"}, "Data-U", "PKTUSB", 1},
         {"IC-705", {"26 00 17 00 01", "26 00 17 00 01"}, "DIGITALVOICE", "FM", 2},  // every report
         {"IC-705", {"04 03 01"}, "", "", 0},  // mode only from 26 00
+        {"IC-705", {"26 00 12 00 01"}, "", "", 1},  // no PSK on the IC-705: no name, fldigi told all the same
+        {"IC-705", {"26 00 22 00 01"}, "", "", 1},
         {"IC-7300", {"01 07 01"}, "CW", "CWR", 1},
         {"IC-7610", {"26 00 00 02 01"}, "Data-L", "PKTLSB", 1},
         {"IC-7610", {"26 01 03 00 01"}, "", "", 0},  // the sub receiver is not selected
@@ -955,6 +1018,34 @@ TEST_F(IcomEngineTest, repliesBecomeNumbers)
     EXPECT_EQ(s.dtcsPolarity, -1) << "no such polarity";
     EXPECT_EQ(s.scopeSpeed, -1) << "no such speed";
     EXPECT_EQ(s.dsqlCode, 42) << "too short: kept";
+}
+
+// The IC-705 takes its replies only at their own lengths and values.
+TEST_F(IcomEngineTest, ic705RepliesHoldToTheirLengthsAndValues)
+{
+    struct Case {
+        const char *what;
+        std::initializer_list<const char *> replies;
+        std::function<bool(const IcomRadioState &)> holds;
+    };
+    const QList<Case> cases = {
+        {"0F 10 is neither split nor duplex", {"0F 01", "0F 10"}, [](auto &s) { return s.splitStatus == 1; }},
+        {"0F 13 likewise", {"0F 11", "0F 13"}, [](auto &s) { return s.splitStatus == 1; }},
+        {"preamp 3 names neither", {"16 02 01", "16 02 03"}, [](auto &s) { return s.switches.value(0x02) == 1; }},
+        {"filter width of 4 bytes", {"1A 03 05", "1A 03 12 00"}, [](auto &s) { return s.filterWidthIndex == 5; }},
+        {"frequency of 8 bytes", {"25 00 00 00 40 07 14 00"}, [](auto &s) { return s.activeFrequency == 0.0; }},
+        {"other VFO of 8 bytes", {"25 01 00 00 40 07 14 00"}, [](auto &s) { return s.inactiveFrequency == 0.0; }},
+        {"mode of 6 bytes", {"26 00 01 01 02 00"}, [](auto &s) { return s.modeXactive == 255; }},
+        {"RIT switch of 5 bytes", {"21 01 00", "21 01 01 00 00"}, [](auto &s) { return !s.ritIsOn; }},
+        {"FM centres the passband and makes the AGC fast",
+         {"14 07 02 55", "14 08 00 10", "16 12 03", "26 00 05 00 01"},
+         [](auto &s) { return s.levels.value(0x07) == 128 && s.levels.value(0x08) == 128 && s.switches.value(0x12) == 1; }},
+    };
+    for (const Case &c : cases) {
+        auto e = make("IC-705");
+        feed(*e, c.replies);
+        EXPECT_TRUE(c.holds(e->state())) << c.what;
+    }
 }
 
 TEST_F(IcomEngineTest, levelsAboveTheirRangeAreHeldAt255)

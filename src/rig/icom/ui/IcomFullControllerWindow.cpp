@@ -329,6 +329,16 @@ void IcomFullControllerWindow::buildPanels()
         status->addWidget(m_agcLabel, 3, 0);
         status->addWidget(m_notchLabel, 3, 1, 1, 2);
     } else if (m_model == IcomModel::IC7610) {
+        // AGC time constant and notch of each receiver.
+        const auto label = [&](QLabel *&l, const char *name, int row, int column) {
+            l = new QLabel;
+            l->setObjectName(QLatin1String(name));
+            status->addWidget(l, row, column);
+        };
+        label(m_agcLabel, "labelAgc", 5, 0);
+        label(m_notchLabel, "labelNotch", 5, 1);
+        label(m_agcSubLabel, "labelAgcSub", 6, 0);
+        label(m_notchSubLabel, "labelNotchSub", 6, 1);
         m_ntpLabel = new QLabel;
         m_ntpLabel->setObjectName(QStringLiteral("labelNtpServer"));
         status->addWidget(m_ntpLabel, 3, 0, 1, 3);
@@ -1309,7 +1319,8 @@ void IcomFullControllerWindow::refresh()
             if (field->plainText() != t)
                 field->setText(t);
         }
-    const QString mode = modeNameB(m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model, quint8(s.modeXactive));
+    const QString mode = m_model == IcomModel::IC705 ? modeNames705(quint8(s.modeXactive), false).label
+                                                     : modeNameB(m_model, quint8(s.modeXactive));
     refreshVfoLabels();
     put(m_splitLabel, splitPicture(m_model, s).label);
     put(m_meterScale, s.pttIsOn ? m_meterSelect->currentText() : QStringLiteral("S"));
@@ -1355,13 +1366,12 @@ void IcomFullControllerWindow::refreshVfoLabels()
             l->setText(t);
     };
     const bool i7610 = m_model == IcomModel::IC7610;
-    // The IC-705 has no mode table of its own here: its HF names are the IC-7300's.
-    const IcomModel names = m_model == IcomModel::IC705 ? IcomModel::IC7300 : m_model;
     const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter, bool blank) {
         const bool known = mode != 255 && !blank;
-        QString name = known ? modeNameB(names, quint8(mode)) : QString();
-        if (known && m_model == IcomModel::IC705 && (mode == 0x17 || mode == 0x22 || mode == 0x06))
-            name = modeNamesFor(quint8(mode), false).label;
+        // The IC-705 has its own map; a code it has no name for shows nothing.
+        const QString name = !known ? QString()
+                             : m_model == IcomModel::IC705 ? modeNames705(quint8(mode), false).label
+                                                           : modeNameB(m_model, quint8(mode));
         put(modeL, name);
         put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
         put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
@@ -1510,6 +1520,18 @@ void IcomFullControllerWindow::refreshReadouts()
     }
     if (!m_agcLabel)
         return;
+    if (m_model == IcomModel::IC7610) {
+        const auto put = [](QLabel *l, const QString &t) {
+            // An unreported value leaves the label as it was.
+            if (l && !t.isEmpty() && l->text() != t)
+                l->setText(t);
+        };
+        put(m_agcLabel, agcText7610(s, false));
+        put(m_agcSubLabel, agcText7610(s, true));
+        put(m_notchLabel, notchText7610(s, false, m_modeLabel->text()));
+        put(m_notchSubLabel, notchText7610(s, true, m_subModeLabel ? m_subModeLabel->text() : QString()));
+        return;
+    }
     const QString agc = m_model == IcomModel::IC705 ? agcText705(s) : agcText7300(s);
     const QString notch = m_model == IcomModel::IC705    ? notchText705(s)
                           : m_model == IcomModel::IC9700 ? notchText9700(s, m_modeLabel->text())

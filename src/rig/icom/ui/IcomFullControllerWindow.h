@@ -279,7 +279,8 @@ private:
     int m_lastMode = -1, m_lastData = -1;
     QComboBox *m_weatherPort = nullptr;
     QComboBox *m_memoryPopup = nullptr;
-    QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // IC-9700, IC-7300, IC-705
+    QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // every model (IC-7610: main receiver)
+    QLabel *m_agcSubLabel = nullptr, *m_notchSubLabel = nullptr;  // IC-7610 sub receiver
     QLabel *m_ntpLabel = nullptr;                           // IC-7610
     // Each VFO's (IC-7610: receiver's) mode, data mode and filter, and the transmit label.
     QLabel *m_dataLabel = nullptr, *m_filterLabel = nullptr;

@@ -883,6 +883,18 @@ TEST_F(IcomWindowTest, titlesAndStatusTextsFollowTheRadio)
         w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
         EXPECT_EQ(ntp->text().toStdString(), text) << reply;
     }
+    // Each receiver's AGC time constant and notch.
+    for (const char *reply : {"2600010001", "2601000001", "29001A0413", "29011A0400", "2900164801", "2900164100",
+                              "2900140D0138", "2901164800", "2901164100"})
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+    const auto text = [&](const char *name) {
+        auto *l = w->findChild<QLabel *>(QLatin1String(name));
+        return l ? l->text().toStdString() : std::string("(no label)");
+    };
+    EXPECT_EQ(text("labelAgc"), "AGC: 6.0 s");
+    EXPECT_EQ(text("labelAgcSub"), "AGC: Off");
+    EXPECT_EQ(text("labelNotch"), "MN: 1700 Hz");
+    EXPECT_EQ(text("labelNotchSub"), "Notch: Off");
     controller.reset();
     settle(50);
 }
