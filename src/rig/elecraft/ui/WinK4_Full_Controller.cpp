@@ -471,7 +471,9 @@ void WinK4_Full_Controller::layoutSetup()
         scale->setObjectName(QStringLiteral("sliderScale"));
         scale->setRange(10, 150);
         m_sliders.insert(scale->objectName(), scale);
-        connect(scale, &QSlider::sliderMoved, this, [e](int v) { if (e) e->sliderScaleChanged(v); });
+        // Every change the operator makes (drag, track click, keys); the radio's
+        // reports set the value with the signals blocked.
+        connect(scale, &QSlider::valueChanged, this, [e](int v) { if (e) e->sliderScaleChanged(v); });
         connect(scale, &MySlider::sliderAction, this, [e](int v) { if (e) e->sliderScaleChanged(v); });
         pan->addWidget(new QLabel(tr("Scale")), 2, 0);
         pan->addWidget(scale, 2, 1, 1, 3);
@@ -483,7 +485,7 @@ void WinK4_Full_Controller::layoutSetup()
             span->setObjectName(QStringLiteral("sliderSpan") + s);
             span->setRange(5000, 368000);
             m_sliders.insert(span->objectName(), span);
-            connect(span, &QSlider::sliderMoved, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
+            connect(span, &QSlider::valueChanged, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
             connect(span, &MySlider::sliderAction, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
             QComboBox *spans = popup(QStringLiteral("popupSpan") + s,
                                      {tr("Span"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
@@ -546,7 +548,7 @@ void WinK4_Full_Controller::layoutSetup()
                           "labelBandWidth_B"})
         m_labels.value(QString::fromLatin1(n))->setFont(fixed);
     QFont small = fixed;
-    small.setPointSize(9);
+    small.setPointSize(11);
     for (const char *n : {"labelSpan_A", "labelSpan_B", "labelScale"})
         m_labels.value(QString::fromLatin1(n))->setFont(small);
 
