@@ -22,6 +22,7 @@
 
 #include <cmath>
 
+#include "common/ui/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -325,6 +326,7 @@ QWidget *WinK4_Full_Controller::modeButtons(bool sub)
 void WinK4_Full_Controller::layoutSetup()
 {
     K4Engine *e = m_engine;
+    tvk::common::applyWindowBackground(this);
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(6, 6, 6, 6);
 
@@ -484,6 +486,7 @@ void WinK4_Full_Controller::layoutSetup()
             MySlider *span = new MySlider(Qt::Horizontal);
             span->setObjectName(QStringLiteral("sliderSpan") + s);
             span->setRange(5000, 368000);
+            span->setPageStep(10000);  // a track click: 10 kHz
             m_sliders.insert(span->objectName(), span);
             connect(span, &QSlider::valueChanged, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
             connect(span, &MySlider::sliderAction, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
@@ -620,6 +623,7 @@ void WinK4_Full_Controller::makeMacroEditor()
     m_winMacroEditor = new QDialog(this);
     m_winMacroEditor->setObjectName(QStringLiteral("winMacroEditor"));
     m_winMacroEditor->setWindowTitle(tr("K4 macros"));
+    tvk::common::applyWindowBackground(m_winMacroEditor);
     auto *g = new QGridLayout(m_winMacroEditor);
     g->addWidget(new QLabel(tr("Title")), 0, 1);
     g->addWidget(new QLabel(tr("Commands (with their \";\")")), 0, 2);
@@ -672,6 +676,7 @@ void WinK4_Full_Controller::makeMiniWindow()
     m_winMini->setObjectName(QStringLiteral("winMini"));
     m_winMini->setWindowTitle(tr("K4 mini"));
     m_winMini->setAttribute(Qt::WA_ShowWithoutActivating);
+    tvk::common::applyWindowBackground(m_winMini);
     auto *l = new QHBoxLayout(m_winMini);
     m_miniFrequency = new QLabel(m_winMini);
     m_miniFrequency->setObjectName(QStringLiteral("miniFrequency"));

@@ -213,7 +213,6 @@ TEST_F(K4WindowTest, theScrollWheelStepsASliderAndIntegerSlidersSendOnlyChanges)
     wheel(span, 1);
     EXPECT_EQ(queued(), QStringList{QStringLiteral("#SPN%1;").arg(50000 + 1815)});
     // A click on the track moves the slider a page, and the radio is told.
-    span->setPageStep(10000);
     span->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(queued().last(), QStringLiteral("#SPN%1;").arg(61815));
     // The span pop-up's title in kHz.
