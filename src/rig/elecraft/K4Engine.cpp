@@ -948,10 +948,16 @@ void K4Engine::addValueClicked(double stepKHz, bool vfoB)
     const double known = vfoB ? m_st.qrgB : m_st.qrgA;
     if (!(known > 0) || !std::isfinite(stepKHz))
         return;
+    const double f = known + stepKHz;
+    if (f < 10.0)
+        return;  // no band there; the radio is not asked
     if (vfoB)
-        setVfoB(known + stepKHz);
+        setVfoB(f);
     else
-        setVFOA(known + stepKHz);
+        setVFOA(f);
+    // The read-out shows the sum at once; the radio's report follows.
+    showFrequency(vfoB, f);
+    touch();
 }
 
 void K4Engine::buttonMemoryPushed(int tag)

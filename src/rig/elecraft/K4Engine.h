@@ -275,6 +275,7 @@ private:
     void receiverForm(const QString &r);
     void setPtt(bool on);
     void showFrequency(bool vfoB);
+    void showFrequency(bool vfoB, double kHz);
     void queueFrequency(char vfo, double kHz);
     void touch();
     void write(const QByteArray &bytes);

@@ -84,10 +84,11 @@ void K4Engine::setDataButtonsEnabled(bool sub, bool on)
     m_display.enabled[sub ? QStringLiteral("dataButtons_B") : QStringLiteral("dataButtons_A")] = on;
 }
 
-void K4Engine::showFrequency(bool vfoB)
+void K4Engine::showFrequency(bool vfoB) { showFrequency(vfoB, vfoB ? m_st.qrgB : m_st.qrgA); }
+
+void K4Engine::showFrequency(bool vfoB, double kHz)
 {
-    m_display.labels[vfoB ? QStringLiteral("labelFrequency_B") : QStringLiteral("labelFrequency_A")] =
-        qrgText(vfoB ? m_st.qrgB : m_st.qrgA);
+    m_display.labels[vfoB ? QStringLiteral("labelFrequency_B") : QStringLiteral("labelFrequency_A")] = qrgText(kHz);
 }
 
 void K4Engine::setPtt(bool on)

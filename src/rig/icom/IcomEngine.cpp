@@ -1592,6 +1592,10 @@ void IcomEngine::scrollTuning(float steps, bool main)
         queueNow(engineHex("2501") + *bcd);
     tuned = *f;
     m_wheelUntilMs[main ? 0 : 1] = scheduler().nowMs() + 1000;
+    // The IC-7610's sub receiver is the logbook's split frequency: it follows
+    // the wheel, as the radio's reports are left alone meanwhile.
+    if (!main && m_model == IcomModel::IC7610 && isSplitOn())
+        postRadio1(notif::NewVFO_B_FromTrx_1, *f);
     emit frequencyChanged();
 }
 

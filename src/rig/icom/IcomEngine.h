@@ -212,6 +212,8 @@ public:
     void setAutoReference();
     void setAutoReference_2();
     void setReferenceSubForNewSpan(double spanKHz);
+    // The main scope's full span as a span or edge key just chose it (kHz).
+    void noteScopeSpan(double spanKHz) { m_state.scopeSpanKHz = spanKHz; }
     // IC-7610: which scope (0 main, 1 sub) the radio shows.
     void selectScope(int n) { queue(QByteArray("\x27\x12", 2) + char(n & 0xFF)); }
     // The reference level `r` of span `oldSpan` scaled to `newSpan` (kHz),

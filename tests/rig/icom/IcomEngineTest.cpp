@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "rig/core/CivCodec.h"
 #include "rig/icom/IcomEngine.h"
@@ -565,6 +566,20 @@ TEST_F(IcomEngineTest, knobStepsGoOutAtOnceAndReportsWaitUntilTheKnobRests)
     ASSERT_TRUE(k->state().pttIsOn);
     k->togglePtt();
     EXPECT_TRUE(bodies(k->queuedFrames()).contains(QStringLiteral("1C 00 00")));
+    // The IC-7610's sub wheel moves the logbook's split frequency, with split on only.
+    QList<double> vfoB;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::NewVFO_B_FromTrx_1,
+                                                              [&](const QVariant &v) { vfoB << v.toDouble(); });
+    auto big = make("IC-7610");
+    feed(*big, {"10 01", "25 01 00 00 02 07 00"});  // 100 Hz steps, sub 7,020 kHz
+    vfoB.clear();
+    big->subScrolledUpDn(1.0f);
+    EXPECT_TRUE(vfoB.isEmpty());
+    feed(*big, {"0F 01"});
+    vfoB.clear();
+    big->subScrolledUpDn(1.0f);
+    EXPECT_EQ(vfoB, QList<double>({7020.2}));
 }
 
 // The 8.33 kHz channel rule of the wheel: the IC-705 on both VFOs, the

@@ -1030,7 +1030,11 @@ void WinK3Full_Controller::addValueClicked(double step, ClickableTextField *fiel
 {
     if (!m_engine || (field != m_vfoA && field != m_vfoB))
         return;
-    m_engine->addValueClicked(step, field == m_vfoB);
+    const bool vfoB = field == m_vfoB;
+    const double before = vfoB ? m_engine->state().qrgB : m_engine->state().qrgA;
+    // The read-out shows the new value at once, before the radio confirms it.
+    if (m_engine->addValueClicked(step, vfoB))
+        field->setText(kHzText(before + step));
 }
 
 void WinK3Full_Controller::boxClicked(MyClickableBox *box)

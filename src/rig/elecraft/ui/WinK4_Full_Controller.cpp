@@ -22,6 +22,7 @@
 
 #include <cmath>
 
+#include "common/ui/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -325,6 +326,7 @@ QWidget *WinK4_Full_Controller::modeButtons(bool sub)
 void WinK4_Full_Controller::layoutSetup()
 {
     K4Engine *e = m_engine;
+    tvk::common::applyWindowBackground(this);
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(6, 6, 6, 6);
 
@@ -471,7 +473,9 @@ void WinK4_Full_Controller::layoutSetup()
         scale->setObjectName(QStringLiteral("sliderScale"));
         scale->setRange(10, 150);
         m_sliders.insert(scale->objectName(), scale);
-        connect(scale, &QSlider::sliderMoved, this, [e](int v) { if (e) e->sliderScaleChanged(v); });
+        // Every change the operator makes (drag, track click, keys); the radio's
+        // reports set the value with the signals blocked.
+        connect(scale, &QSlider::valueChanged, this, [e](int v) { if (e) e->sliderScaleChanged(v); });
         connect(scale, &MySlider::sliderAction, this, [e](int v) { if (e) e->sliderScaleChanged(v); });
         pan->addWidget(new QLabel(tr("Scale")), 2, 0);
         pan->addWidget(scale, 2, 1, 1, 3);
@@ -482,8 +486,9 @@ void WinK4_Full_Controller::layoutSetup()
             MySlider *span = new MySlider(Qt::Horizontal);
             span->setObjectName(QStringLiteral("sliderSpan") + s);
             span->setRange(5000, 368000);
+            span->setPageStep(10000);  // a track click: 10 kHz
             m_sliders.insert(span->objectName(), span);
-            connect(span, &QSlider::sliderMoved, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
+            connect(span, &QSlider::valueChanged, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
             connect(span, &MySlider::sliderAction, this, [e, sub](int v) { if (e) e->sliderSpanChanged(v, sub); });
             QComboBox *spans = popup(QStringLiteral("popupSpan") + s,
                                      {tr("Span"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("20"),
@@ -546,7 +551,7 @@ void WinK4_Full_Controller::layoutSetup()
                           "labelBandWidth_B"})
         m_labels.value(QString::fromLatin1(n))->setFont(fixed);
     QFont small = fixed;
-    small.setPointSize(9);
+    small.setPointSize(11);
     for (const char *n : {"labelSpan_A", "labelSpan_B", "labelScale"})
         m_labels.value(QString::fromLatin1(n))->setFont(small);
 
@@ -618,6 +623,7 @@ void WinK4_Full_Controller::makeMacroEditor()
     m_winMacroEditor = new QDialog(this);
     m_winMacroEditor->setObjectName(QStringLiteral("winMacroEditor"));
     m_winMacroEditor->setWindowTitle(tr("K4 macros"));
+    tvk::common::applyWindowBackground(m_winMacroEditor);
     auto *g = new QGridLayout(m_winMacroEditor);
     g->addWidget(new QLabel(tr("Title")), 0, 1);
     g->addWidget(new QLabel(tr("Commands (with their \";\")")), 0, 2);
@@ -670,6 +676,7 @@ void WinK4_Full_Controller::makeMiniWindow()
     m_winMini->setObjectName(QStringLiteral("winMini"));
     m_winMini->setWindowTitle(tr("K4 mini"));
     m_winMini->setAttribute(Qt::WA_ShowWithoutActivating);
+    tvk::common::applyWindowBackground(m_winMini);
     auto *l = new QHBoxLayout(m_winMini);
     m_miniFrequency = new QLabel(m_winMini);
     m_miniFrequency->setObjectName(QStringLiteral("miniFrequency"));

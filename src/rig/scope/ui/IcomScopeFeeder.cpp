@@ -401,9 +401,11 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             grid->addWidget(b, row + scope * 2 + column / 4, column % 4);
             ++column;
             const int t = tag, sc = scope;
-            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, sc] { m_controls.span(sc, t); });
-            addLamp(b, 1 + scope, [t, sc](const icom::IcomRadioState &st) {
-                return std::abs((sc ? st.scopeSpanSubKHz : st.scopeSpanKHz) - t / 10.0) < 1e-6;
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, sc] { spanPushed(sc, t); });
+            const bool shown = m_radio == ScopeRadio::IC9700;
+            addLamp(b, 1 + scope, [t, sc, shown](const icom::IcomRadioState &st) {
+                const bool sub = shown ? st.scopeSubIsActive : sc == 1;
+                return std::abs((sub ? st.scopeSpanSubKHz : st.scopeSpanKHz) - t / 10.0) < 1e-6;
             });
         }
     }
@@ -420,12 +422,7 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
                                                 .arg(e)
                                           : QObject::tr("Fixed edges %1").arg(e));
             grid->addWidget(b, next, e - 1);
-            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, e, scope] {
-                int ms = scope;
-                if (m_radio == ScopeRadio::IC9700 && m_engine)
-                    ms = m_engine->state().scopeSubIsActive ? 1 : 0;
-                m_controls.edge(ms, 10 + e);
-            });
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, e, scope] { edgePushed(scope, 10 + e); });
             const bool shown = m_radio == ScopeRadio::IC9700;
             addLamp(b, 3 + scope, [e, scope, shown](const icom::IcomRadioState &st) {
                 const bool sub = shown ? st.scopeSubIsActive : scope == 1;
@@ -449,8 +446,11 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
         }
         grid->addLayout(row, next, 0, 1, 4);
     }
+    // Sweep speed: the IC-705 has its keys with its other panel controls,
+    // the IC-7300 none.
     static const char *const kSpeeds[] = {"Fast", "Mid", "Slow"};
-    for (int scope = 0; scope < receivers(); ++scope, ++next) {
+    const int speedRows = m_radio == ScopeRadio::IC9700 || m_radio == ScopeRadio::IC7610 ? receivers() : 0;
+    for (int scope = 0; scope < speedRows; ++scope, ++next) {
         const QString side = scope ? QStringLiteral("Sub") : QString();
         for (int t = 0; t < 3; ++t) {
             auto *b = new QPushButton(QObject::tr(kSpeeds[t]));
@@ -458,7 +458,7 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             if (receivers() > 1)
                 b->setToolTip(scope ? QObject::tr("Sub scope sweep speed") : QObject::tr("Main scope sweep speed"));
             grid->addWidget(b, next, t);
-            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(scope, t); });
+            QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(shownScope(scope), t); });
             addLamp(b, 5 + scope, [t, scope](const icom::IcomRadioState &st) { return scope == 0 && st.scopeSpeed == t; });
         }
     }
@@ -494,7 +494,7 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
         grid->addWidget(value, next, 3);
         QObject::connect(slider, &QSlider::valueChanged, &m_owner, [this, scope, value](int v) {
             value->setText(icom::referenceText(v / 2.0));
-            m_controls.reference(scope, v);
+            m_controls.reference(shownScope(scope), v);
         });
     }
     // Scroll modes and the dynamic shift (only in centre mode with scroll).
@@ -510,7 +510,8 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
             if (!m_engine)
                 return;
             const icom::IcomRadioState &st = m_engine->state();
-            m_controls.scroll(scope, scope ? st.scopeModeSub : st.scopeMode, ticked);
+            const int ms = shownScope(scope);
+            m_controls.scroll(ms, ms ? st.scopeModeSub : st.scopeMode, ticked);
         });
         for (const int tag : {2, 3}) {
             auto *b = new QPushButton(tag == 2 ? QObject::tr("◀ Shift") : QObject::tr("Shift ▶"));
@@ -580,7 +581,7 @@ void IcomScopeFeeder::refreshScopeControls()
     const icom::IcomRadioState &st = m_engine->state();
     for (int scope = 0; scope < 2; ++scope)
         if (QCheckBox *c = m_scrollChecks[size_t(scope)])
-            c->setChecked((scope ? st.scopeModeSub : st.scopeMode) >= 2);
+            c->setChecked((shownScope(scope) ? st.scopeModeSub : st.scopeMode) >= 2);
     // The main scope's level as the radio reported it (the sub scope's is
     // not reported back).
     for (int scope = 0; scope < 2; ++scope) {
@@ -625,6 +626,47 @@ void IcomScopeFeeder::refreshScopeControls()
         else if (groupConfirmed || icom::ui::lampOf(k.button) != IcomLamp::Yellow)
             icom::ui::setLamp(k.button, IcomLamp::Grey);
     }
+}
+
+int IcomScopeFeeder::shownScope(int scope) const
+{
+    // The IC-9700's one scope shows the main or the sub band; its controls
+    // address the band it shows.
+    if (m_radio == ScopeRadio::IC9700)
+        return m_engine && m_engine->state().scopeSubIsActive ? 1 : 0;
+    return scope;
+}
+
+void IcomScopeFeeder::spanPushed(int scope, int tag)
+{
+    m_controls.span(shownScope(scope), tag);
+    if (!m_engine)
+        return;
+    // The span is known at once, so the reference for it need not wait for
+    // the radio's report.
+    const double span = tag / 10.0;
+    if (m_radio == ScopeRadio::IC7610 && scope == 1) {
+        m_engine->setReferenceSubForNewSpan(span);
+    } else if (m_radio == ScopeRadio::IC7610 || m_radio == ScopeRadio::IC705) {
+        m_engine->noteScopeSpan(span);
+        m_engine->setAutoReference();
+    }
+}
+
+void IcomScopeFeeder::edgePushed(int scope, int tag)
+{
+    m_controls.edge(shownScope(scope), tag);
+    if (m_radio != ScopeRadio::IC705 || !m_engine)
+        return;
+    const icom::IcomRadioState &st = m_engine->state();
+    const int e = tag - 10;
+    if ((st.scopeMode != 1 && st.scopeMode != 3) || e < 1 || e > 4)
+        return;
+    const icom::IcomEdgePair &pair = st.edgePairs[size_t(e - 1)];
+    if (!(pair.upper > pair.lower))
+        return;  // no edges read for this pair yet
+    m_engine->noteScopeSpan(pair.upper - pair.lower);
+    m_engine->setAutoReference_2();
 }
 
 void IcomScopeFeeder::dynamicShift(int scope, int tag)

@@ -79,6 +79,9 @@ private:
                  bool toggle = false);
     void refreshLamps();
     void refreshScopeControls();
+    int shownScope(int scope) const;
+    void spanPushed(int scope, int tag);
+    void edgePushed(int scope, int tag);
     void dynamicShift(int scope, int tag);
     void writePassbandLabels(double filterWidth, double real, double shift, const QString &mode, bool sub);
     void colorReported(int item, const QByteArray &value);

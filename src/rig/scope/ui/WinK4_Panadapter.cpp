@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "cluster/ui/ViewDxSpots.h"
+#include "common/ui/NamedColors.h"
 #include "platform/UserDefaults.h"
 #include "rig/scope/ui/ScopeWindowParts.h"
 
@@ -99,11 +100,8 @@ WinK4_Panadapter::~WinK4_Panadapter()
 
 void WinK4_Panadapter::buildUi()
 {
-    setAutoFillBackground(true);
-    QPalette bg = palette();
-    bg.setColor(QPalette::Window, QColor(38, 40, 46));  // "WinBackground"
-    bg.setColor(QPalette::WindowText, QColor(220, 220, 220));
-    setPalette(bg);
+    // The program's window background; the spectrum keeps its own dark one.
+    tvk::common::applyWindowBackground(this);
 
     const auto makeLabel = [this](const char *name) {
         auto *l = new QLabel(this);

@@ -132,6 +132,7 @@ TEST_F(K3WindowTest, digitClicksWaitForAFrequencyAndAddToTheStoredOne)
     feed("FA00007025000;");
     window->addValueClicked(1, vfoA);
     EXPECT_EQ(take(), "FA00007026000;");
+    EXPECT_EQ(vfoA->text(), "7,026.000") << "shown before the radio reports it";
 }
 
 TEST_F(K3WindowTest, p3CaptureOpensAnImageWindowThatCopiesAndSavesPng)

@@ -206,9 +206,15 @@ TEST_F(K4WindowTest, theScrollWheelStepsASliderAndIntegerSlidersSendOnlyChanges)
     }
     // The span slider sends its span.
     MySlider *span = child<MySlider>("sliderSpan_A");
-    span->setValue(50000);
+    {
+        const QSignalBlocker asReported(span);
+        span->setValue(50000);
+    }
     wheel(span, 1);
     EXPECT_EQ(queued(), QStringList{QStringLiteral("#SPN%1;").arg(50000 + 1815)});
+    // A click on the track moves the slider a page, and the radio is told.
+    span->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(queued().last(), QStringLiteral("#SPN%1;").arg(61815));
     // The span pop-up's title in kHz.
     QComboBox *spans = child<QComboBox>("popupSpan_A");
     emit spans->activated(spans->findText("50"));
@@ -246,6 +252,10 @@ TEST_F(K4WindowTest, digitClicksWaitForAKnownFrequency)
     window->addValueClicked(0.1, a);
     window->addValueClicked(-1.0, child<ClickableTextField>("labelFrequency_B"));
     EXPECT_EQ(queued(), (QStringList{"FA00014074100;", "FB00006999000;"}));
+    // The read-outs show the sums before the radio reports them.
+    QTest::qWait(0);
+    EXPECT_EQ(a->text().remove(QRegularExpression("<[^>]*>")), "14,074.100");
+    EXPECT_EQ(child<QLabel>("labelFrequency_B")->text().remove(QRegularExpression("<[^>]*>")), "6,999.000");
 }
 
 TEST_F(K4WindowTest, editedMacroTitlesShowAtOnceAndSaveStoresThirtySix)

@@ -131,8 +131,22 @@ TEST_F(ScopeWindowTest, sweepsDrawTraceAndWaterfallAndClicksTune)
         const QString ms = c.receiver ? QStringLiteral("01") : QStringLiteral("00");
         w->findChild<QPushButton *>(QStringLiteral("buttonScopeEdge%1%2").arg(side).arg(12))->click();
         EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 16 %1 02").arg(ms)); }, 3000));
-        w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(2))->click();
-        EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 1A %1 02").arg(ms)); }, 3000));
+        // Sweep speed: the IC-705's keys are its panel's, the IC-7300 has none.
+        const QString model = QString::fromLatin1(c.model);
+        const QString slow = model.startsWith(QLatin1String("IC-705")) ? QStringLiteral("buttonScopeSlow")
+                                                                       : QStringLiteral("buttonScopeSpeed%1%2").arg(side).arg(2);
+        auto *speed = w->findChild<QPushButton *>(slow);
+        if (model.startsWith(QLatin1String("IC-7300"))) {
+            EXPECT_EQ(speed, nullptr);
+            EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("buttonScopeSlow")), nullptr);
+        } else {
+            ASSERT_NE(speed, nullptr);
+            speed->click();
+            EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("27 1A %1 02").arg(ms)); }, 3000));
+        }
+        if (model.startsWith(QLatin1String("IC-705"))) {
+            EXPECT_EQ(w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed2")), nullptr) << "no second row of speed keys";
+        }
 
         // Hiding the window stops the radio's output and keeps its frame.
         scope->hide();
@@ -432,6 +446,27 @@ TEST_F(ScopeWindowTest, ic9700ClicksTuneTheScopesBandAndReferenceSliderSends)
     EXPECT_EQ(sent([&] { reference->setValue(-7); }), "27 19 00 03 50 01");
     EXPECT_EQ(label->text(), QStringLiteral("-3.5 db"));
     EXPECT_EQ(sent([&] { reference->setValue(7); }), "27 19 00 03 50 00");
+
+    // While the scope shows the sub band, its controls address the sub scope
+    // (the dynamic shift alone always addresses the main one).
+    auto *span = w->findChild<QPushButton *>(QStringLiteral("buttonSpan100"));
+    auto *speed = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed2"));
+    auto *scroll = w->findChild<QCheckBox *>(QStringLiteral("checkScopeScroll"));
+    ASSERT_TRUE(span && speed && scroll);
+    engine->newDataFromTrx_2(QByteArray::fromHex("271201"));  // the sub band shown
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140101"));  // sub scope: fixed edges
+    ASSERT_TRUE(engine->state().scopeSubIsActive);
+    EXPECT_FALSE(scroll->isChecked());
+    EXPECT_EQ(sent([&] { reference->setValue(0); }), "27 19 01 00 00 00");
+    EXPECT_EQ(sent([&] { span->click(); }), "27 15 01 00 50 00 00 00");
+    EXPECT_EQ(sent([&] { speed->click(); }), "27 1a 01 02");
+    scroll->click();
+    ASSERT_FALSE(engine->queuedFrames().empty());
+    const QByteArray &head = engine->queuedFrames().front();
+    EXPECT_EQ(head.mid(4, head.size() - 5).toHex(' '), QByteArray("27 14 01 03")) << "the sub scope's mode + 2, at the head";
+    engine->newDataFromTrx_2(QByteArray::fromHex("271200"));
+    engine->newDataFromTrx_2(QByteArray::fromHex("27140000"));
+    EXPECT_EQ(sent([&] { reference->setValue(7); }), "27 19 00 03 50 00");
     // The radio's report moves the slider without sending anything.
     EXPECT_EQ(sent([&] { engine->newDataFromTrx_2(QByteArray::fromHex("271900105001")); }), "");
     EXPECT_EQ(reference->value(), -21);
@@ -543,6 +578,10 @@ TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
     EXPECT_TRUE(runUntil([&] { return dials.size() >= 2 && dials.last() == 7030.0; }, 3000));
     ASSERT_FALSE(dials.isEmpty());
     EXPECT_DOUBLE_EQ(dials.first(), 7030.0 - 50.0 / 5) << "a fifth of the 50 kHz span below the centre";
+
+    // Span keys set the span at once, before the radio's report.
+    w->findChild<QPushButton *>(QStringLiteral("buttonSpan2000"))->click();
+    EXPECT_DOUBLE_EQ(engine->state().scopeSpanKHz, 200.0);
 
     // Span key: yellow once pushed, green when the radio reports that span.
     auto *span = w->findChild<QPushButton *>(QStringLiteral("buttonSpan500"));
