@@ -89,6 +89,9 @@ protected:
         ASSERT_TRUE(broadcast.bind(QHostAddress::LocalHost, 0));
         platform::UserDefaults &d = platform::UserDefaults::standard();
         d.setBool("C_UdbN1mmInfoEnable", true);
+        // This computer's station name belongs to the stations an operator (or
+        // another test) runs on it: a test's own name keeps it free.
+        d.setString("LocalStationName", QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
         d.setString("C_UdpN1mmInfoHost", "127.0.0.1");
         d.setInteger("C_UdpN1mmInfoPort", broadcast.localPort());
         d.setString("C_AudioMemory_1", "cq test.wav");

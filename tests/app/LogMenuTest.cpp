@@ -1393,6 +1393,9 @@ protected:
         serverPort = test::freePort();
         auto &d = platform::UserDefaults::standard();
         d.setBool("UdbN1mmInfoEnable", true);
+        // This computer's station name belongs to the stations an operator (or
+        // another test) runs on it: a test's own name keeps it free.
+        d.setString("LocalStationName", QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
         d.setString("UdpN1mmInfoHost", "127.0.0.1");
         d.setInteger("UdpN1mmInfoPort", serverPort);
     }
