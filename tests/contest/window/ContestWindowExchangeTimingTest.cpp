@@ -261,6 +261,9 @@ TEST_F(ContestWindowExchangeTiming, ALogOpenedAfterAnotherStartsOnItsOwnBand)
     EXPECT_EQ(w->textFrequency->text().toStdString(), QLocale().toString(144000.0, 'f', 1).toStdString());
     EXPECT_EQ(w->activeQSO.band.toStdString(), "2m");
     EXPECT_DOUBLE_EQ(w->activeQSO.qrg, 144000.0);
+    // The half second after a save, when its station's lines are shown, has
+    // passed: they are not shown in the log opened meanwhile.
+    tvk::test::settleEvents(600, 700);
     for (QLabel *l : {w->labelCallsignInfo1, w->labelCallsignInfo2, w->labelLastQso})
         EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
     EXPECT_EQ(w->needlePosition, -1) << "the heading to the station of the log before";

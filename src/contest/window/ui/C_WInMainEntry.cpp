@@ -919,8 +919,9 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     QTimer::singleShot(200, this, [saved] {
         platform::NotificationCenter::defaultCenter().post(notif::C_NewQsoWasLogged, QVariant::fromValue(saved));
     });
-    QTimer::singleShot(500, this, [self, saved] {
-        if (!self)
+    QTimer::singleShot(500, this, [self, saved, generation = m_loadGeneration] {
+        // Another log opened meanwhile has no lines of this station.
+        if (!self || self->m_loadGeneration != generation)
             return;
         if (self->labelCallsignInfo1->text() != saved.callsign)
             self->labelCallsignInfo5->clear();
