@@ -84,6 +84,8 @@ WinDXCC_List_Controller::WinDXCC_List_Controller(DxccListProvider provider, QWid
     m_tableList->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_tableList->setSortingEnabled(true);
     m_tableList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are lower than the style's smallest row unless it is lowered too.
+    m_tableList->verticalHeader()->setMinimumSectionSize(10);
     m_tableList->verticalHeader()->setDefaultSectionSize(17);
     m_tableList->verticalHeader()->hide();
 
@@ -98,6 +100,7 @@ WinDXCC_List_Controller::WinDXCC_List_Controller(DxccListProvider provider, QWid
     m_tableCounter->setSelectionMode(QAbstractItemView::NoSelection);
     m_tableCounter->verticalHeader()->hide();
     m_tableCounter->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_tableCounter->verticalHeader()->setMinimumSectionSize(10);
 
     auto *summary = new QGridLayout;
     const char *sets[] = {"5 Band", "6 Band", "9 Band", "10 Band", "WARC", "Band-Mode"};
@@ -292,7 +295,9 @@ void WinDXCC_List_Controller::updateCounterTable()
                 return palette().color(QPalette::PlaceholderText);
             return {};
         case Qt::BackgroundRole:
-            return spacer ? QVariant(palette().color(QPalette::AlternateBase)) : QVariant();
+            // Of the two alternating row colours, the spacers take the
+            // first (the plain base), the counting rows the second.
+            return palette().color(spacer ? QPalette::Base : QPalette::AlternateBase);
         default:
             return {};
         }

@@ -45,6 +45,7 @@ public:
     QComboBox *popQsl() const { return m_popQsl; }
     QCheckBox *checkNonWorked() const { return m_checkNonWorked; }
     QTableView *tableList() const { return m_tableList; }
+    QTableView *tableCounter() const { return m_tableCounter; }
     const QVector<logbook::DxccListEntry> &tableCountries() const { return m_tableCountries; }
     const logbook::DxccCounter &counterArray() const { return m_counter; }
     int totalEntities() const { return m_totalEntities; }

@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QColor>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPalette>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -227,6 +229,17 @@ TEST_F(AwardWindowsTest, DxccWindowCountsAndRemembersQslKind)
     }
     EXPECT_EQ(w.counterArray().rows[10][0], 1);
     EXPECT_EQ(w.summaryLabel(0, false)->text(), "1");  // 20 m is one of the 5 bands
+    // Counter rows: the spacers (2, 5, 8) on the plain base colour, the
+    // counting rows on the alternate one.
+    const QAbstractItemModel *counter = w.tableCounter()->model();
+    for (int row = 0; row < 11; ++row) {
+        const bool spacer = row == 2 || row == 5 || row == 8;
+        EXPECT_EQ(counter->index(row, 1).data(Qt::BackgroundRole).value<QColor>(),
+                  w.palette().color(spacer ? QPalette::Base : QPalette::AlternateBase))
+            << "row " << row;
+        EXPECT_EQ(w.tableCounter()->rowHeight(row), spacer ? 10 : 17) << "row " << row;
+    }
+    EXPECT_EQ(w.tableList()->rowHeight(0), 17);
     ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));
     w.popQsl()->setCurrentIndex(3);
     w.popQslChanged();
