@@ -73,6 +73,23 @@ QString valueOr(pugi::xml_node record, const char *name)
     return v ? *v : emptyText();
 }
 
+// An element name XML accepts: a letter or "_" first, then letters, digits, "_", "-" and ".".
+// Anything else (a user-field target past the list reads "??") would make the whole file unreadable.
+bool isXmlName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool letter = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
+        const bool later = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.');
+        if (!letter && (i == 0 || !later))
+            return false;
+    }
+    return true;
+}
+
 bool anyCaseYes(const std::optional<QString> &v) { return v && v->compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
 bool anyCaseV(const std::optional<QString> &v) { return v && v->compare(QLatin1String("V"), Qt::CaseInsensitive) == 0; }
 
@@ -256,7 +273,7 @@ pugi::xml_node Adif::makeAdxFromQsos(pugi::xml_node parent, const QsoList &qsos,
             const QString t = target(n);
             if (t.startsWith(QLatin1String("app_tavrik_userfield_")))
                 userDef(rec, kUserDefs[n - 1].name, v);
-            else if (t != QLatin1String("time_on"))
+            else if (t != QLatin1String("time_on") && isXmlName(t))
                 element(rec, t.toUpper().toLatin1().constData(), v);
         }
         if (q.colorCode >= 0 && q.colorCode <= 9) userDef(rec, "APP_TAVRIK_COLORCODE", QString::number(q.colorCode));
@@ -319,7 +336,7 @@ void Adif::addTagsToAdx(const AdifTagList &tags, pugi::xml_node records)
             QString name = key;
             name.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
             name = name.toUpper();
-            if (name.isEmpty())
+            if (!isXmlName(name))
                 continue;
             element(rec, name.toUtf8().constData(), v);
         }

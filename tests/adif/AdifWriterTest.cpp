@@ -372,6 +372,33 @@ TEST(Adx, HeaderEscapingAndContestForm)
     EXPECT_EQ(back.cnt, QStringLiteral("eu"));
 }
 
+TEST(Adx, NamesThatAreNoXmlNamesAreLeftOut)
+{
+    // A user-field target past the list and typed extra fields whose names XML refuses
+    // must not make the file unreadable; the other fields are still written.
+    const QStringList targets = {QStringLiteral("??"), QStringLiteral("app_tavrik_userfield_2"),
+                                 QStringLiteral("prop_mode"), QStringLiteral("app_tavrik_userfield_4")};
+    const AdifTagList tags = {{QStringLiteral("<my_sig>"), QStringLiteral("POTA")},
+                              {QStringLiteral("my sig"), QStringLiteral("A")},
+                              {QStringLiteral("<1st>"), QStringLiteral("B")},
+                              {QStringLiteral("<>"), QStringLiteral("C")},
+                              {QStringLiteral("my-sig.2"), QStringLiteral("D")}};
+    const QByteArray doc = Adif::makeAdxDocument({fixtureQso()}, settings(0, targets), tags);
+    pugi::xml_document x;
+    ASSERT_TRUE(x.load_buffer(doc.constData(), size_t(doc.size()))) << doc.constData();
+    const pugi::xml_node rec = x.child("ADX").child("RECORDS").child("RECORD");
+    ASSERT_TRUE(rec);
+    EXPECT_STREQ(rec.child("CALL").text().get(), "DL1ABC");
+    EXPECT_STREQ(rec.child("MY_SIG").text().get(), "POTA");
+    EXPECT_STREQ(rec.child("MY-SIG.2").text().get(), "D");
+    EXPECT_STREQ(rec.child("PROP_MODE").text().get(), "ES");
+    EXPECT_FALSE(QString::fromUtf8(doc).contains(QStringLiteral("DL/AM-001")));
+    int extra = 0;
+    for (pugi::xml_node n : rec.children())
+        extra += (QByteArray(n.name()).contains("SIG") || QByteArray(n.name()).contains("1ST")) ? 1 : 0;
+    EXPECT_EQ(extra, 2);
+}
+
 TEST(Adx, ReaderRules)
 {
     Adif reader(adiftest::fixtureTargets(), QString());

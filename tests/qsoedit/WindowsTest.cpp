@@ -136,6 +136,43 @@ TEST_F(WindowFixture, MultiEditAndEntityWindowsOpen)
     EXPECT_TRUE(entity.validateMenuItem(WinSearch_Controller::MenuItem::SelectOqrs));  // the QSO list is not empty
 }
 
+// The multi-QSO edit's satellite and county controls show what Save writes:
+// a typed satellite mode is the mode saved, "No Satellite" empties the mode and
+// the band, and the county caption greys out with its disabled pop-up.
+TEST_F(WindowFixture, MultiEditSatelliteAndCountyControlsShowWhatIsSaved)
+{
+    WinEditMultiQso_WinController multi;
+    multi.setQsosToEdit(book->read());
+    QComboBox *name = nullptr, *mode = nullptr, *rx = nullptr;
+    for (auto *c : multi.findChildren<QComboBox *>()) {
+        if (c->findText(QStringLiteral("No Satellite")) == 0) name = c;
+        if (c->findText(QStringLiteral("HV")) == 0) mode = c;
+        if (c->findText(QStringLiteral("160m")) == 0) rx = c;
+    }
+    ASSERT_TRUE(name && mode && rx);
+    auto *county = multi.findChild<QLabel *>(QStringLiteral("labelCounty"));
+    ASSERT_NE(county, nullptr);
+    EXPECT_FALSE(county->isEnabled());  // neither QSO's entity has a county list
+
+    const int unknown = name->findText(QStringLiteral("Unknown Satellite"));
+    name->setCurrentIndex(unknown);
+    emit name->activated(unknown);
+    EXPECT_TRUE(mode->isEnabled());
+    mode->setEditText(QStringLiteral("VU"));
+    EXPECT_EQ(multi.model().text(MultiField::SatMode), QStringLiteral("VU"));
+    const int twoMetres = rx->findText(QStringLiteral("2m"));
+    rx->setCurrentIndex(twoMetres);
+    emit rx->activated(twoMetres);
+    EXPECT_EQ(multi.model().satRxBand(), QStringLiteral("2m"));
+
+    name->setCurrentIndex(0);
+    emit name->activated(0);
+    EXPECT_EQ(mode->currentText(), QString());
+    EXPECT_EQ(rx->currentIndex(), -1);
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_FALSE(rx->isEnabled());
+}
+
 // What each search mode lets the operator choose: the confirmation kinds
 // (with their caption) and the dates, which the credit mode unticks.
 TEST_F(WindowFixture, EntitySearchModesEnableTheirControls)

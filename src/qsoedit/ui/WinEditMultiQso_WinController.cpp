@@ -98,7 +98,9 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
     grid->addWidget(state, row, 1);
     m_popCounty = new QComboBox(this);
     connect(m_popCounty, &QComboBox::currentIndexChanged, this, [this](int i) { m_model->setCountyIndex(i); });
-    grid->addWidget(new QLabel(QStringLiteral("County"), this), row, 2);
+    m_labelCounty = new QLabel(QStringLiteral("County"), this);
+    m_labelCounty->setObjectName(QStringLiteral("labelCounty"));
+    grid->addWidget(m_labelCounty, row, 2);
     grid->addWidget(m_popCounty, row, 3);
     ++row;
     m_popSatName = new QComboBox(this);
@@ -112,6 +114,9 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
     m_comboSatMode->setEditable(true);
     m_comboSatMode->addItems(EditLists::satelliteModes());
     m_comboSatMode->setCurrentText(QString());
+    // A typed mode is the mode text Save writes; choosing one from the list also marks the satellite changed.
+    connect(m_comboSatMode, &QComboBox::currentTextChanged, this,
+            [this](const QString &t) { m_model->textChanged(MultiField::SatMode, t); });
     connect(m_comboSatMode, &QComboBox::textActivated, this, [this](const QString &t) {
         m_model->textChanged(MultiField::SatMode, t);
         m_model->popSatModeChanged();
@@ -192,6 +197,15 @@ void WinEditMultiQso_WinController::refresh()
     });
     WindowParts::setCountyItems(m_popCounty, m_model->countyItems(), m_model->countyIndex());
     m_popCounty->setEnabled(m_model->countyEnabled());
+    m_labelCounty->setEnabled(m_model->countyEnabled());  // greyed with its pop-up
+    {
+        // "No Satellite" empties the mode and clears the band: the controls show what Save writes.
+        const QSignalBlocker b(m_comboSatMode);
+        if (m_comboSatMode->currentText() != m_model->text(MultiField::SatMode))
+            m_comboSatMode->setCurrentText(m_model->text(MultiField::SatMode));
+        const QSignalBlocker c(m_popSatRxBand);
+        m_popSatRxBand->setCurrentIndex(m_model->satRxBand().isEmpty() ? -1 : m_popSatRxBand->findText(m_model->satRxBand()));
+    }
     m_comboSatMode->setEnabled(m_model->satelliteControlsEnabled());
     m_popSatRxBand->setEnabled(m_model->satelliteControlsEnabled());
 }

@@ -49,6 +49,7 @@ private:
     QComboBox *m_comboMode = nullptr;
     QToolButton *m_labelState = nullptr;
     QComboBox *m_popCounty = nullptr;
+    QLabel *m_labelCounty = nullptr;
     QComboBox *m_popSatName = nullptr;
     QComboBox *m_comboSatMode = nullptr;
     QComboBox *m_popSatRxBand = nullptr;
