@@ -60,7 +60,14 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     if (sub == 0x01 && m_bandSwitchPending) {
         if (const auto c = m_model == IcomModel::IC705 ? ic705::stackChoiceFromReply(packet)
                                                        : stackChoiceFromReply(m_model, packet)) {
-            m_offered.append(*c);
+            // One offer per register, in register order: a register the
+            // radio answers twice (a repeated request) replaces its first
+            // answer instead of pushing another register off the choice.
+            const auto sameReg = [&c](const IcomStackChoice &o) { return o.reg == c->reg; };
+            m_offered.erase(std::remove_if(m_offered.begin(), m_offered.end(), sameReg), m_offered.end());
+            const auto at = std::find_if(m_offered.begin(), m_offered.end(),
+                                         [&c](const IcomStackChoice &o) { return o.reg > c->reg; });
+            m_offered.insert(at, *c);
             if (c->reg == 3) {
                 m_bandSwitchPending = false;
                 emit registersOffered();

@@ -142,6 +142,41 @@ TEST_F(IcomMemoryTransferTest, hfMemoriesAndTheIc7300BandButtonChoice)
     EXPECT_DOUBLE_EQ(store.registers7300(2)[4].frequency, 0.0) << "offered registers stay out of the tables";
 }
 
+TEST(IcomMemoryStoreTest, offeredRegistersAreOnePerRegisterInRegisterOrder)
+{
+    // The 20 m registers as the radio answers them after a band button;
+    // the last digit of the frequency names the answer.
+    const auto reply = [](int reg, int tag) {
+        const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+        QString hex = QStringLiteral("1A0105") + two(reg) + two(tag) + QStringLiteral("40071400 03 01 00 000885 000670");
+        return QByteArray::fromHex(hex.remove(u' ').toLatin1());
+    };
+    struct Case {
+        const char *name;
+        QList<std::pair<int, int>> answers;  // register, tag
+        QList<std::pair<int, int>> offered;
+    };
+    const Case cases[] = {
+        {"in order", {{1, 1}, {2, 2}, {3, 3}}, {{1, 1}, {2, 2}, {3, 3}}},
+        {"out of order", {{2, 2}, {1, 1}, {3, 3}}, {{1, 1}, {2, 2}, {3, 3}}},
+        {"register 1 answered twice", {{1, 1}, {1, 11}, {2, 2}, {3, 3}}, {{1, 11}, {2, 2}, {3, 3}}},
+        {"register 2 missing", {{1, 1}, {3, 3}}, {{1, 1}, {3, 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IcomMemoryStore store(IcomModel::IC7300);
+        QSignalSpy offered(&store, &IcomMemoryStore::registersOffered);
+        store.setBandSwitchPending(true);
+        for (const auto &[reg, tag] : c.answers)
+            store.gotMemory(reply(reg, tag));
+        EXPECT_EQ(offered.count(), 1);
+        QList<std::pair<int, int>> got;
+        for (const IcomStackChoice &o : store.offeredRegisters())
+            got.append({o.reg, qRound(o.frequency * 1000.0) % 100});
+        EXPECT_EQ(got, c.offered);
+    }
+}
+
 TEST(IcomMemoryStoreTest, repliesOutOfRangeChangeNothing)
 {
     IcomMemoryStore store(IcomModel::IC7300);
