@@ -28,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "rig/core/RigServices.h"
 #include "rig/elecraft/ui/K4PanadapterOpener.h"
+#include "rig/scope/ui/K4PanadapterWindows.h"
 #include "rig/icom/ui/IcomLamps.h"
 #include "rig/icom/ui/IcomPopover.h"
 #include "rig/icom/ui/LongClickButton.h"
@@ -756,8 +757,24 @@ void WinK4_Full_Controller::panadapterButtonPushed(int tag)
     const QString names[] = {"buttonWinPan_A", "buttonWinPan_B", "buttonWinMiniPan_A", "buttonWinMiniPan_B"};
     if (QWidget *b = m_lampWidgets.value(names[tag - 1]))
         icom::ui::setLamp(b, IcomLamp::Yellow);
+    if (!m_panLampsWired) {
+        // A window gone (by this button or its close box) puts its light out.
+        m_panLampsWired = true;
+        connect(&scope::ui::K4PanadapterWindows::forRadio(m_trxNumber), &scope::ui::K4PanadapterWindows::windowGone,
+                this, [this](int stream) {
+                    static const char *const lamps[] = {"buttonWinPan_A", "buttonWinPan_B", "buttonWinMiniPan_A",
+                                                        "buttonWinMiniPan_B"};
+                    if (stream < 1 || stream > 4 || scope::ui::isK4PanadapterOpen(stream, m_trxNumber))
+                        return;
+                    if (QWidget *b = m_lampWidgets.value(QString::fromLatin1(lamps[stream - 1])))
+                        icom::ui::setLamp(b, IcomLamp::Grey);
+                });
+    }
     // Without a usable endpoint the panadapter side reports it.
     const bool opened = openK4Panadapter(*m_engine, tag);
+    if (opened)
+        if (QWidget *b = m_lampWidgets.value(names[tag - 1]))
+            icom::ui::setLamp(b, IcomLamp::Green);
     // A large window that just opened asks at once; every press asks again a
     // second later, so the new window learns the frequencies, modes and passbands.
     const bool largeWindow = tag <= 2;

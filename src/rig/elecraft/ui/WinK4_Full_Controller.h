@@ -120,6 +120,7 @@ private:
     QGridLayout *m_grid = nullptr;
     bool m_refreshPending = false;
     bool m_closed = false;
+    bool m_panLampsWired = false;
     int m_trxNumber = 1;
 };
 

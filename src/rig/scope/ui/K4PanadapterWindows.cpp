@@ -166,11 +166,12 @@ void K4PanadapterWindows::winPaClosed(WinK4_Panadapter *w)
         platform::UserDefaults::standard().setData(QString::fromLatin1(kStreams[i].frameName), w->saveGeometry());
         m_windows[size_t(i)] = nullptr;
         QPointer<WinK4_Panadapter> gone = w;
-        QTimer::singleShot(kReleaseDelayMs, this, [gone] {
+        QTimer::singleShot(kReleaseDelayMs, this, [this, gone, stream = i + 1] {
             if (gone) {
                 gone->deInit();
                 gone->deleteLater();
             }
+            emit windowGone(stream);
         });
     }
 }

@@ -56,6 +56,11 @@ public:
     void k4PaStreamIsConnected() override;
     void k4PaStreamIsDisconnected(const QString &error) override;
 
+signals:
+    // A stream's window has gone, whichever way it was closed (its button's
+    // indicator goes off).
+    void windowGone(int stream);
+
 private:
     void initK4_Panadapter();
     void winPaClosed(WinK4_Panadapter *w);

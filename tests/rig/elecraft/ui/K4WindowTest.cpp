@@ -307,7 +307,8 @@ TEST_F(K4WindowTest, panadapterButtonsReportAMissingStreamAndPollASecondLater)
     QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
     ASSERT_EQ(statusMessages.size(), 1);
     EXPECT_TRUE(statusMessages.first().endsWith("[Local] Can't connect to K4 panadapter stream\n"));
-    EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Yellow);
+    // The window opens (and stays empty) all the same: its button is lit.
+    EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Green);
     ASSERT_TRUE(test::waitUntil([&] { return !queued().isEmpty(); }));
     EXPECT_EQ(queued().first(), "FA;MD;DT;");
     setRadio(1, {{"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", 9200}});
@@ -339,9 +340,19 @@ TEST_F(K4WindowTest, thePanadapterButtonOpensTheStreamsWindowWhichFollowsTheRadi
     pan->gridLeftMouseClickedFromGrid(14075.0);
     EXPECT_TRUE(queued().join(QString()).contains("FA00014075000;")) << queued().join(u' ').toStdString();
 
-    // The button again closes it.
+    EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Green);
+
+    // The button again closes it, and its light goes out.
     QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([] { return !scope::ui::isK4PanadapterOpen(1, 1); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lampOf(child("buttonWinPan_A")) == IcomLamp::Grey; }, 2000));
+
+    // Closed by its close box, the window's light goes out as well.
+    QTest::mouseClick(child<QPushButton>("buttonWinPan_B"), Qt::LeftButton);
+    ASSERT_TRUE(scope::ui::isK4PanadapterOpen(2, 1));
+    EXPECT_EQ(lampOf(child("buttonWinPan_B")), IcomLamp::Green);
+    scope::ui::k4LargePanadapters(1).first()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lampOf(child("buttonWinPan_B")) == IcomLamp::Grey; }, 2000));
     scope::ui::shutdownK4Panadapters(1);
 }
 
