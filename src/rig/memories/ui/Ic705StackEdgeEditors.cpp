@@ -226,6 +226,11 @@ void Ic705EdgeEditor::readFromRadio()
 
 void Ic705EdgeEditor::writeToRadio(bool)
 {
+    if (m_book.edges().size() < kEdgeRanges) {
+        qWarning("Array Error in buttonWriteEdges");
+        QApplication::beep();
+        return;
+    }
     QList<QByteArray> frames;
     for (int range = 1; range <= kEdgeRanges; ++range)
         for (int edge = 1; edge <= 4; ++edge) {

@@ -228,13 +228,10 @@ QMimeData *IcomMemoryTableModel::mimeData(const QModelIndexList &indexes) const
 {
     QList<int> rows;
     for (const QModelIndex &i : indexes)
-        if (!rows.contains(i.row()))
-            rows << i.row();
-    QByteArray bytes;
-    for (int r : rows)
-        bytes += QByteArray::number(r) + ' ';
+        rows << i.row();
     auto *data = new QMimeData;
-    data->setData(mimeType(), bytes.trimmed());
+    // Tagged with this table: the other radio's manager uses the same type.
+    data->setData(mimeType(), memoryRowsData(quintptr(this), rows));
     return data;
 }
 
@@ -244,16 +241,11 @@ bool IcomMemoryTableModel::dropMimeData(const QMimeData *data, Qt::DropAction ac
     if (!data || action != Qt::MoveAction || !data->hasFormat(mimeType()))
         return false;
     const int drop = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
-    QList<int> rows;
-    // Only rows of this table, as this table wrote them.
-    for (const QByteArray &t : data->data(mimeType()).split(' ')) {
-        bool ok = false;
-        const int r = t.toInt(&ok);
-        if (!ok || r < 0 || r >= rowCount())
-            return false;
-        rows << r;
-    }
-    if (!reArrange(rows, drop)) {
+    // Only rows of this very table (another manager's rows name other records).
+    const std::optional<QList<int>> rows = memoryRowsFromData(data->data(mimeType()), quintptr(this), rowCount());
+    if (!rows)
+        return false;
+    if (!reArrange(*rows, drop)) {
         QApplication::beep();
         return false;
     }

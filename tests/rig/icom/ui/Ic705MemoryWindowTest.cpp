@@ -360,6 +360,13 @@ TEST_F(Ic705MemoryWindowTest, bandStacksAndFixedEdgesRoundTrip)
     EXPECT_EQ(fake.edgeStore.value(QByteArray::fromHex("1702")).toHex(), QByteArray("00000032040000003404"));
     EXPECT_TRUE(w->engine()->isPollBroken()) << "quiet a while after an edge write";
     EXPECT_TRUE(runUntil([&] { return !w->engine()->isPollBroken(); }, 4000));
+    // A list short of its 17 ranges sends nothing (and reads no range past its end).
+    const auto last = book.edges().takeLast();
+    const QString before = edges->statusLabel()->text();
+    edges->writeToRadio(false);
+    EXPECT_FALSE(w->engine()->isPollBroken()) << "no run started";
+    EXPECT_EQ(edges->statusLabel()->text(), before);
+    book.edges().append(last);
 
     // Files: 45 registers and 17 ranges; a register file is no edge file.
     QTemporaryDir dir;

@@ -1195,6 +1195,15 @@ TEST(IcomMemoryManagerTest, reorderingMovesMarksAndRenumbers)
         QMimeData outside;
         outside.setData(memories::IcomMemoryTableModel::mimeType(), "5 400");
         EXPECT_FALSE(model->dropMimeData(&outside, Qt::MoveAction, 50, 0, {}));
+        // Rows dragged from the other radio's manager (same type) name other records.
+        auto otherEngine = makeIcomEngine(QStringLiteral("IC-7610"), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> other(makeIcomWindow(*otherEngine));
+        other->openMemoryManager();
+        auto *otherModel = other->memoryManager()->model();
+        std::unique_ptr<QMimeData> otherDrag(otherModel->mimeData({otherModel->index(7, 0)}));
+        const QString seventh = list[7].name;
+        EXPECT_FALSE(model->dropMimeData(otherDrag.get(), Qt::MoveAction, 50, 0, {}));
+        EXPECT_EQ(list[7].name, seventh) << "nothing moved";
         EXPECT_EQ(list[50].channel, 51);
         EXPECT_FALSE(model->reArrange({3}, 3)) << "onto the dragged row";
     }
