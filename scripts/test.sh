@@ -26,13 +26,13 @@ output="$BUILD_DIR/Testing/Temporary/LastTestRun.txt"
 mkdir -p "$(dirname "$output")"
 test_start=$SECONDS
 set +e
-# Most tests wait on peers, timers and displays rather than compute: three
-# at a time per processor keep the processors busy (on two cores the tests
-# took 12 m 48 s one per processor, 5 m 08 s three per processor, the same
-# tests passing). Whole programs on displays run in chains of their own
-# (tests/interop/CMakeLists.txt), so this adds no crowd of them.
+# Most tests wait on peers, timers and displays rather than compute: two at
+# a time per processor keep the processors busy (on two cores the tests took
+# 12 m 48 s one per processor, 6 m 51 s two per processor). Three were faster
+# still, but left a whole program too slow for a script's keys once. Whole
+# programs on displays run in chains of their own (tests/interop/CMakeLists.txt).
 cores="${TAVRIKON_JOBS:-$(nproc)}"
-test_jobs="${TAVRIKON_TEST_JOBS:-$((3 * cores > 32 ? 32 : 3 * cores))}"
+test_jobs="${TAVRIKON_TEST_JOBS:-$((2 * cores > 32 ? 32 : 2 * cores))}"
 ctest --output-on-failure -j "$test_jobs" --timeout 600 2>&1 | tee "$output"
 test_status=${PIPESTATUS[0]}
 set -e
