@@ -1,5 +1,7 @@
 #include "app/scripting/ScriptingService.h"
 
+#include <functional>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusConnectionInterface>
@@ -670,22 +672,46 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
     return Answer::fail(kUnknownMethod, QStringLiteral("No method %1").arg(method));
 }
 
-bool ScriptingService::startReadAdif(const QDBusMessage &message, const QDBusConnection &connection)
+namespace {
+
+// A main-window command answered later: the road of its answer.
+std::function<void(const QDBusMessage &)> laterReply(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    const QString method = message.member();
-    if (message.path() == kContestWindowPath || (method != u"readAdif" && method != u"readAdx")
-        || !(message.interface().isEmpty() || message.interface() == kMainWindowInterface))
-        return false;
-    const auto reply = [message, connection](const QDBusMessage &answer) {
+    return [message, connection](const QDBusMessage &answer) {
         if (message.isReplyRequired())
             connection.send(answer);
     };
+}
+
+bool isMainWindowCall(const QDBusMessage &message)
+{
+    return message.path() != kContestWindowPath
+           && (message.interface().isEmpty() || message.interface() == kMainWindowInterface);
+}
+
+// The one text the command takes; an answered error when it has another argument list.
+std::optional<QString> oneTextArgument(const QDBusMessage &message,
+                                       const std::function<void(const QDBusMessage &)> &reply)
+{
     const QVariantList args = message.arguments();
-    if (args.size() != 1 || args.at(0).metaType().id() != QMetaType::QString) {
-        reply(message.createErrorReply(kInvalidArgs, QStringLiteral("%1 takes one text").arg(method)));
+    if (args.size() == 1 && args.at(0).metaType().id() == QMetaType::QString)
+        return args.at(0).toString();
+    reply(message.createErrorReply(kInvalidArgs, QStringLiteral("%1 takes one text").arg(message.member())));
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ScriptingService::startReadAdif(const QDBusMessage &message, const QDBusConnection &connection)
+{
+    const QString method = message.member();
+    if ((method != u"readAdif" && method != u"readAdx") || !isMainWindowCall(message))
+        return false;
+    const auto reply = laterReply(message, connection);
+    const std::optional<QString> argument = oneTextArgument(message, reply);
+    if (!argument)
         return true;
-    }
-    const QString since = args.at(0).toString();
+    const QString since = *argument;
     const QDateTime moment = parseScriptMoment(since);
     // An empty answer would read as "nothing logged since".
     if (!moment.isValid()) {
@@ -708,20 +734,14 @@ bool ScriptingService::startReadAdif(const QDBusMessage &message, const QDBusCon
 
 bool ScriptingService::startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (message.path() == kContestWindowPath || message.member() != u"saveAdif"
-        || !(message.interface().isEmpty() || message.interface() == kMainWindowInterface))
+    if (message.member() != u"saveAdif" || !isMainWindowCall(message))
         return false;
-    const auto reply = [message, connection](const QDBusMessage &answer) {
-        if (message.isReplyRequired())
-            connection.send(answer);
-    };
-    const QVariantList args = message.arguments();
-    if (args.size() != 1 || args.at(0).metaType().id() != QMetaType::QString) {
-        reply(message.createErrorReply(kInvalidArgs, QStringLiteral("saveAdif takes one text")));
+    const auto reply = laterReply(message, connection);
+    const std::optional<QString> argument = oneTextArgument(message, reply);
+    if (!argument)
         return true;
-    }
     // The answer goes out when the records are stored; the main thread stays free meanwhile.
-    saveAdifText(args.at(0).toString(), [message, reply](int stored, const QString &errorName, const QString &errorText) {
+    saveAdifText(*argument, [message, reply](int stored, const QString &errorName, const QString &errorText) {
         reply(errorName.isEmpty() ? message.createReply(QVariantList{stored})
                                   : message.createErrorReply(errorName, errorText));
     });

@@ -99,6 +99,11 @@ void C_WInMain_Controller::uploadSbNow()
 {
     if (!m_contest || !m_log || !m_scoreBoards)
         return;
+    m_scoreBoards->uploadSbNow(*m_contest, scoreBoardInput(), m_log);
+}
+
+ScoreBoardInput C_WInMain_Controller::scoreBoardInput() const
+{
     ScoreBoardInput in;
     in.qsos = m_allQSOs;
     in.modeTitle = popMode->currentText();
@@ -107,12 +112,13 @@ void C_WInMain_Controller::uploadSbNow()
     in.myLocator = myLocator;
     in.version = QCoreApplication::applicationVersion();
     in.now = scoreBoardClock ? scoreBoardClock() : QDateTime::currentDateTime();
-    in.setting = [this](const QString &key) -> std::optional<QString> {
-        if (!m_defaults.hasStoredValue(key))
+    // Read on the statistics queue too: the settings store is thread-safe.
+    in.setting = [defaults = &m_defaults](const QString &key) -> std::optional<QString> {
+        if (!defaults->hasStoredValue(key))
             return std::nullopt;
-        return m_defaults.stringForKey(key);
+        return defaults->stringForKey(key);
     };
-    m_scoreBoards->uploadSbNow(*m_contest, in, m_log);
+    return in;
 }
 
 void C_WInMain_Controller::showScoreBoard(int board)

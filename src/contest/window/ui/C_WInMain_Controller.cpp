@@ -642,20 +642,8 @@ void C_WInMain_Controller::oneMinuteActions()
     auto module = m_contest;
     auto broadcast = ContestWindowServices::shared().broadcastScore;
     ScoreBoardInput score;
-    if (scoreBroadcast && module && module->implements(Op::SbName2)) {
-        score.qsos = qsos;
-        score.modeTitle = popMode->currentText();
-        score.contestName = contestName;
-        score.myCall = mycallsign;
-        score.myLocator = myLocator;
-        score.version = QCoreApplication::applicationVersion();
-        score.now = QDateTime::currentDateTime();
-        score.setting = [defaults = &m_defaults](const QString &key) -> std::optional<QString> {
-            if (!defaults->hasStoredValue(key))
-                return std::nullopt;
-            return defaults->stringForKey(key);
-        };
-    }
+    if (scoreBroadcast && module && module->implements(Op::SbName2))
+        score = scoreBoardInput();
     m_statisticQueue->async([self, qsos, module, score, broadcast, lock = m_lockTried, tried = m_triedCalls] {
         {
             std::lock_guard g(*lock);

@@ -86,6 +86,7 @@ class DXCCModel;
 namespace tvk::contest {
 
 class C_LogModel;
+struct ScoreBoardInput;
 class C_WIn_Prefs_Controller;
 class C_Win_CallCheck_Controller;
 class C_Win_Calls_Controller;
@@ -339,6 +340,8 @@ public:
     // On: a report every 300 s, the first at once; off: no more reports.
     void menuContestUploadToSbAuto(bool on);
     void uploadSbNow();
+    // The score boards' view of the log and the station, as the window holds them now.
+    ScoreBoardInput scoreBoardInput() const;
     void showScoreBoard(int board);
     // Enabled with a board switched on and a module that names its contest to the board.
     void validateScoreBoardMenus();
