@@ -1,4 +1,5 @@
 // The SOTA CSV (version 2) lines made from logbook QSOs.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -201,6 +202,21 @@ TEST(SotaExportFlow, CancelInTheSummitQuestionWritesNothing)
     EXPECT_EQ(script.seen, QStringList{QStringLiteral("QInputDialog")});
 }
 
+// The save panel answered with target. The panel reads folders in the
+// background and may drop a name given too early: it is typed into the name
+// field as a user would.
+std::function<void(QWidget *)> savePanelAnswer(const QString &target)
+{
+    return [target](QWidget *w) {
+        auto *f = qobject_cast<QFileDialog *>(w);
+        ASSERT_TRUE(f);
+        auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(target);
+        static_cast<QDialog *>(f)->accept();
+    };
+}
+
 TEST(SotaExportFlow, AnswersGoIntoTheFile)
 {
     QTemporaryDir dir;
@@ -217,16 +233,7 @@ TEST(SotaExportFlow, AnswersGoIntoTheFile)
             ASSERT_TRUE(m);
             m->button(QMessageBox::No)->click();
         },
-        [target](QWidget *w) {
-            auto *f = qobject_cast<QFileDialog *>(w);
-            ASSERT_TRUE(f);
-            // The panel reads folders in the background and may drop a name
-            // given too early: type it into the name field as a user would.
-            auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->setText(target);
-            static_cast<QDialog *>(f)->accept();
-        },
+        savePanelAnswer(target),
     });
     QString revealed;
     const QString path = exportSota(nullptr, {qso("DL1ABC", utc(3, 9, 5), 14062, "CW", "note")}, SotaFields{},
@@ -257,14 +264,7 @@ TEST(SotaExportFlow, AFailedWriteIsSaidAndNothingIsRevealed)
             ASSERT_TRUE(m);
             m->button(QMessageBox::No)->click();
         },
-        [target](QWidget *w) {
-            auto *f = qobject_cast<QFileDialog *>(w);
-            ASSERT_TRUE(f);
-            auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->setText(target);
-            static_cast<QDialog *>(f)->accept();
-        },
+        savePanelAnswer(target),
         [&](QWidget *w) {
             auto *m = qobject_cast<QMessageBox *>(w);
             ASSERT_TRUE(m);
