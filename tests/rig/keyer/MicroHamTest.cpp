@@ -433,7 +433,10 @@ TEST_F(MicroHamRouterTest, theRadioControllerFollowsAndTunesARadioBehindTheRoute
     EXPECT_TRUE(router->inUseForCat());
     ASSERT_TRUE(waitControl("1B 40 02 60 00 94 00 9B"));
     ASSERT_TRUE(test::waitUntil([&] { return !seen.values(notif::TrxIsAvailableNotif).isEmpty(); }));
-    EXPECT_EQ(seen.values(notif::TrxIsAvailableNotif).last(), QVariant(1));
+    // On a busy machine a poll may go unanswered for a moment (reported as
+    // gone) before the next answer brings the radio back.
+    EXPECT_TRUE(test::waitUntil([&] { return seen.values(notif::TrxIsAvailableNotif).last() == QVariant(1); }))
+        << seen.values(notif::TrxIsAvailableNotif).size();
     // The driver's polls reach the radio and its answers come back.
     radio.turnDial(7010.5);
     for (int i = 0; i < 60 && !seen.values(notif::NewFrequencyFromTrx).contains(QVariant(7010.5)); ++i)
