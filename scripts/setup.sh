@@ -20,7 +20,7 @@ PACKAGES=(
   python3 xvfb dbus libglib2.0-bin tzdata
   gstreamer1.0-plugins-good gstreamer1.0-libav xplanet-images
   qt6-speech-flite-plugin nodejs
-  xdotool imagemagick  # trying the program under Xvfb: keystrokes and screenshots
+  xdotool x11-utils imagemagick  # trying the program under Xvfb: keystrokes, windows, screenshots
   openbox  # a window manager on Xvfb: questions answered as a user does
   geographiclib-tools python3-ephem xplanet  # independent figures for the sun and distance tests, grayline pictures
   poppler-utils  # label print tests: text positions and pixels of the printed PDF

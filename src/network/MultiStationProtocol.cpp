@@ -57,6 +57,16 @@ bool mayBeIncomplete(const QByteArray &t)
     return false;
 }
 
+// A request with all its parts whose last date is empty, as from a station
+// whose log is empty. Written at once, it is whole: the server takes a read
+// as the request it holds, so it is not held for a pause.
+bool endsWithEmptyDate(const QByteArray &t)
+{
+    if (!t.endsWith('*'))
+        return false;
+    return t.count('*') == (t.startsWith("GetUpdates*") ? 2 : 1);
+}
+
 // Whether held bytes wait on over a pause: a request word cut short, a date
 // begun but unfinished, or, when they came in pieces, any request whose last
 // date may still come. A request written at once is taken as it stands (an
@@ -142,7 +152,9 @@ QStringList RequestScanner::feed(const QByteArray &bytes)
         const qsizetype from = starts[j];
         const qsizetype to = j + 1 < starts.size() ? starts[j + 1] : end;
         const QByteArray token = m_buffer.mid(from, to - from);
-        if (j + 1 == starts.size() && keep.isEmpty() && mayBeIncomplete(token)) {
+        const bool writtenNow = from >= heldBefore;
+        if (j + 1 == starts.size() && keep.isEmpty() && mayBeIncomplete(token) &&
+            !(writtenNow && endsWithEmptyDate(token))) {
             keep = token;
             keptFrom = from;
             break;

@@ -21,8 +21,7 @@ QString stationServerAddressText(const QHostAddress &a) { return plainAddress(a)
 
 // A request that stays incomplete this long is taken as it is, unless it
 // came in pieces and may still grow (the scanner keeps it then). A station
-// writes each request at once; every catch-up from an empty log waits out
-// this pause twice.
+// writes each request at once, so only a request cut by the network waits.
 constexpr int kStationRequestPauseMs = 100;
 
 } // namespace

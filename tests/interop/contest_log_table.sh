@@ -62,12 +62,30 @@ focus_on() {  # station, title pattern: that window active (a note that came lat
   }
   wait_for 0 active "$1" "$2" || fail "no window \"$2\" of $1"
 }
+# A menu is an override-redirect window of the program; keys sent before it
+# is mapped go to the window under it, so a click that opens one waits for it.
+menu_open() {  # station
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+click_for_menu() {  # station, window, x, y: a right click there, and its menu open
+  local tries
+  for tries in 1 2; do  # a click the program took before its table was ready is made again
+    xdotool mousemove --window "$2" "$3" "$4" click 3
+    try_for 5 menu_open "$1" && { sleep 0.1; return 0; }
+  done
+  xdotool mousemove --window "$2" "$3" "$4" click 3
+  wait_for 0 menu_open "$1" || fail "no context menu of $1 at $3,$4"
+  sleep 0.1
+}
 row_menu() {  # station, row: the context menu of that row, its items counted from 1
   local w
   w="$(window_of "$1" "$1\.tvcl")"
   focus_on "$1" "$1\.tvcl"
-  xdotool mousemove --window "$w" 355 "$(row_y "$2")" click 3
-  sleep 0.5
+  click_for_menu "$1" "$w" 355 "$(row_y "$2")"
   for _ in $(seq "$3"); do xdotool key Down; done
   xdotool key Return
 }

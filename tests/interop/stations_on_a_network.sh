@@ -250,8 +250,7 @@ delete_logbook_row() {  # station, row
   [ -n "$w" ] || fail "no logging window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
   focus_on "$1" "$1\.tavl"
-  xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 3
-  sleep 0.5
+  click_for_menu "$1" "$w" 241 $((358 + 20 * ($2 - 1)))
   xdotool key Up Return
   focus_on "$1" '^Tavrikon$'
   xdotool key Return
@@ -270,8 +269,7 @@ request_new_qsos() {  # station: "Request new QSOs" on the first row of its netw
   [ -n "$w" ] || fail "no network window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 600 >/dev/null 2>&1
   focus_on "$1" " Network status$"
-  xdotool mousemove --window "$w" 37 64 click 3
-  sleep 0.5
+  click_for_menu "$1" "$w" 37 64
   xdotool key Down Return
 }
 request_new_qsos B
@@ -300,7 +298,8 @@ edit_logbook_row() {  # station, row, field (call or note), new text
   xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 1
   sleep 0.5
   xdotool key alt+s
-  sleep 0.5
+  wait_for 0 menu_open "$1" || fail "the QSO menu of $1 did not open"
+  sleep 0.1
   xdotool key Return
   focus_on "$1" '^Edit QSO$'
   e="$(window_of "$1" '^Edit QSO$')"
