@@ -6,14 +6,16 @@ namespace tvk::common {
 
 std::optional<QByteArray> bytesFromBase64Text(const QString &text)
 {
-    QByteArray clean;
-    clean.reserve(text.size());
-    for (QChar c : text) {
+    // A catch-up decodes thousands of these: written through a pointer.
+    QByteArray clean(text.size(), Qt::Uninitialized);
+    char *out = clean.data();
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
             || u == '=')
-            clean.append(char(u));
+            *out++ = char(u);
     }
+    clean.truncate(out - clean.constData());
     auto result = QByteArray::fromBase64Encoding(clean, QByteArray::AbortOnBase64DecodingErrors);
     if (!result)
         return std::nullopt;

@@ -101,6 +101,35 @@ void appendEscaped(QByteArray &out, const QString &text)
     }
 }
 
+qsizetype roughSize(const XmlElement &e, int level);
+
+void appendElement(QByteArray &out, const XmlElement &e, int level);
+
+// A catch-up answer holds thousands of records: written side by side, each
+// slice into a text of its own, joined in order.
+void appendChildren(QByteArray &out, const XmlElement &e, int level)
+{
+    static constexpr qsizetype kSlice = 256;
+    const qsizetype n = e.children.size();
+    if (n < 4 * kSlice) {
+        for (const auto &c : e.children)
+            appendElement(out, c, level + 1);
+        return;
+    }
+    std::vector<QByteArray> parts(static_cast<size_t>(n));  // at each slice's first child
+    platform::inSlices(n, kSlice, [&](qsizetype first, qsizetype last) {
+        QByteArray &part = parts[size_t(first)];
+        qsizetype size = 0;
+        for (qsizetype i = first; i < last; ++i)
+            size += roughSize(e.children[i], level + 1);
+        part.reserve(size);
+        for (qsizetype i = first; i < last; ++i)
+            appendElement(part, e.children[i], level + 1);
+    });
+    for (const QByteArray &part : parts)
+        out += part;
+}
+
 void appendElement(QByteArray &out, const XmlElement &e, int level)
 {
     const QByteArray name = e.name.toUtf8();
@@ -112,8 +141,7 @@ void appendElement(QByteArray &out, const XmlElement &e, int level)
         appendEscaped(out, e.text);
     } else {
         out += '\n';
-        for (const auto &c : e.children)
-            appendElement(out, c, level + 1);
+        appendChildren(out, e, level);
         out.append(level * 4, ' ');
     }
     out += "</";

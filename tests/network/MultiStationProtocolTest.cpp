@@ -218,6 +218,40 @@ QByteArray largeDocument(const QByteArray &odd, bool atRoot = false, const QByte
 
 } // namespace
 
+// A message of thousands of records is written on several threads: the
+// text is, byte for byte, what one writer gives for its parts in turn.
+TEST(MultiStationProtocol, ALargeMessageIsWrittenAsOneWriterWritesIt)
+{
+    auto record = [](int i) {
+        XmlElement e(QStringLiteral("QSO_Data"), QStringLiteral("line %1\r\nA&B <c> \u00e4 \U0001F600").arg(i));
+        if (i % 7 == 0) {
+            e.text.clear();
+            e.add(XmlElement(QStringLiteral("Old"), QString::number(i)));
+        }
+        return e;
+    };
+    // The message's lines between its own opening and closing tags.
+    auto inner = [](const QByteArray &doc) {
+        QList<QByteArray> lines = doc.split('\n');
+        return lines.mid(3, lines.size() - 6).join('\n') + '\n';
+    };
+    auto document = [&](int from, int to) {
+        XmlElement root(QStringLiteral("Tavrikon"));
+        XmlElement message(QStringLiteral("ContestRecentLoggedQsos"));
+        for (int i = from; i < to; ++i)
+            message.add(record(i));
+        root.add(message);
+        return serializeXml(root);
+    };
+    const QByteArray large = document(0, 3000);
+    QByteArray inTurn;
+    for (int from = 0; from < 3000; from += 500)  // each part small enough for one writer
+        inTurn += inner(document(from, from + 500));
+    EXPECT_EQ(inner(large), inTurn);
+    EXPECT_TRUE(large.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tavrikon>\n    <ContestRecentLoggedQsos>\n"));
+    EXPECT_TRUE(large.endsWith("    </ContestRecentLoggedQsos>\n</Tavrikon>\n"));
+}
+
 // A large document is read on several threads; what it gives, and what it
 // refuses with which reason, is what one reader over the whole gives.
 TEST(MultiStationProtocol, LargeDocumentsReadInPartsAsOneReaderReadsThem)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include <sqlite3.h>
@@ -61,7 +63,57 @@ QString contestStoredLocator(const QString &locator)
 
 // Binds the 37 insert values. The single insert marks both uploads "W"; the
 // bulk insert keeps the record's own marks.
-bool bindContestInsert(sql::Statement &st, const C_QsoClass &q, bool ownUploadMarks)
+// One row's insert values made ready on any thread, bound later on the
+// writer's: a catch-up stores thousands, and their texts are converted on all
+// cores while the single writer only binds and steps.
+class PreparedRow {
+public:
+    bool bindText(int, const QString &value)
+    {
+        if (value.isNull())
+            m_values.emplace_back(std::monostate());
+        else
+            m_values.emplace_back(value.toUtf8());
+        return true;
+    }
+    bool bindInt(int, qint64 value)
+    {
+        m_values.emplace_back(value);
+        return true;
+    }
+    bool bindDouble(int, double value)
+    {
+        m_values.emplace_back(value);
+        return true;
+    }
+    // The texts stay with this row until the statement has been stepped.
+    bool bindTo(sql::Statement &st) const
+    {
+        int i = 0;
+        for (const Value &v : m_values) {
+            ++i;
+            bool ok = true;
+            if (const auto *text = std::get_if<QByteArray>(&v))
+                ok = st.bindStaticUtf8(i, text->constData(), int(text->size()));
+            else if (const auto *n = std::get_if<qint64>(&v))
+                ok = st.bindInt(i, *n);
+            else if (const auto *d = std::get_if<double>(&v))
+                ok = st.bindDouble(i, *d);
+            else
+                ok = st.bindNull(i);
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    using Value = std::variant<std::monostate, QByteArray, qint64, double>;
+    std::vector<Value> m_values;
+};
+
+template <class Binder>
+bool bindContestInsert(Binder &st, const C_QsoClass &q, bool ownUploadMarks)
 {
     int i = 0;
     // A field longer than any log may hold (from a peer, a file) refuses the row:
@@ -289,6 +341,19 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
     SaveReport report;
     for (C_QsoClass &q : qsos)
         q.callArea = getCallArea(q.callsign);
+    // Many rows: their values made ready side by side first (a row that
+    // cannot be stored has none).
+    std::vector<std::optional<PreparedRow>> prepared;
+    if (qsos.size() >= 1024) {
+        prepared.resize(size_t(qsos.size()));
+        platform::inSlices(qsos.size(), 256, [&](qsizetype first, qsizetype last) {
+            for (qsizetype i = first; i < last; ++i) {
+                PreparedRow row;
+                if (bindContestInsert(row, qsos[i], true))
+                    prepared[size_t(i)] = std::move(row);
+            }
+        });
+    }
     // One transaction; a row that fails is logged and the next follows.
     const bool ran = inTransaction([&] {
         return writeJob([&](sql::Connection &db) {
@@ -313,7 +378,9 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
             };
             for (qsizetype i = 0; i < qsos.size(); ++i) {
                 st.reset();
-                if (!bindContestInsert(st, qsos[i], true) || st.step() != SQLITE_DONE) {
+                const bool bound = prepared.empty() ? bindContestInsert(st, qsos[i], true)
+                                                    : prepared[size_t(i)] && prepared[size_t(i)]->bindTo(st);
+                if (!bound || st.step() != SQLITE_DONE) {
                     qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
                     report.failed << i;
                     if (sqlite3_get_autocommit(db.handle()))
@@ -322,7 +389,8 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
                 }
                 ++report.stored;
             }
-            return rebuilt();
+            bool r = rebuilt();
+            return r;
         });
     });
     if (!ran)

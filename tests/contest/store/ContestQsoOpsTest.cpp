@@ -354,6 +354,49 @@ TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
     EXPECT_TRUE(log->saveAllQSOsToLog(empty).allStored());
 }
 
+// A catch-up's batch has its values made ready on all cores before the
+// single writer binds them: each row comes back as the one-by-one batch
+// stores it, and a refused row (too long, or refused by the log) is still
+// the only one missing.
+TEST_F(ContestQsoOps, ALargeBatchStoresEveryRowAsASmallOneDoes)
+{
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    C_QsoList large;
+    for (int i = 0; i < 1500; ++i) {
+        C_QsoClass q = tvk::test::fullContestQso(QStringLiteral("QX%1A").arg(i));
+        q.note = i % 3 ? QStringLiteral("note %1 \u00e4 <&>").arg(i) : QString();  // null and non-ASCII texts
+        q.vfoA = 14000.5 + i;
+        large.append(q);
+    }
+    large[700].callsign = QStringLiteral("BAD");
+    large[900].note = QString(40000, QLatin1Char(' '));
+    C_QsoList expected = large;
+    expected.removeAt(900);
+    expected.removeAt(700);
+
+    const SaveReport report = log->saveAllQSOsToLog(large);
+    EXPECT_EQ(report.stored, 1498);
+    EXPECT_EQ(report.failed, (QList<qsizetype>{700, 900}));
+
+    tvk::test::TempContestLog smallFile;
+    C_LogModel small(smallFile.path);
+    for (qsizetype i = 0; i < expected.size(); i += 500) {
+        C_QsoList part = expected.mid(i, 500);
+        ASSERT_TRUE(small.saveAllQSOsToLog(part).allStored());
+    }
+    const std::optional<C_QsoList> got = log->getAllQsos();
+    const std::optional<C_QsoList> want = small.getAllQsos();
+    ASSERT_TRUE(got && want);
+    ASSERT_EQ(got->size(), want->size());
+    for (qsizetype i = 0; i < got->size(); ++i) {
+        SCOPED_TRACE(i);
+        C_QsoClass a = got->at(i), b = want->at(i);
+        a.rowid = b.rowid = 0;
+        EXPECT_TRUE(a == b) << qPrintable(a.callsign) << " " << qPrintable(b.callsign);
+    }
+}
+
 // A batch as large as the log (a catch-up into an empty log) is stored with
 // the plain indexes built after it: the log keeps every index as it was,
 // also when a row fails or the whole batch is undone, and a row the log
