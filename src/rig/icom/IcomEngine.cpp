@@ -1363,8 +1363,20 @@ void IcomEngine::decodeReference(const QByteArray &p)
     double r = (100 * engineBcd(quint8(p[3])) + engineBcd(quint8(p[4]))) / 100.0;
     if (quint8(p[5]) != 0)
         r = -r;
+    if (quint8(p[2]) == 0x01 && m_model == IcomModel::IC7610) {
+        // The sub scope's level, remembered for the sub receiver's band.
+        const bool changed = r != m_state.referenceLevelSub;
+        m_state.referenceLevelSub = r;
+        const double span = m_state.scopeSpanSubKHz;
+        if (!changed || scopeEdgeBand(m_model, m_state.inactiveFrequency) < 1 || !(span > 0) || m_scopeEdgeXsub < 1)
+            return;
+        const double r50 = referenceForNewSpan(m_model, 50.0, span, r);
+        if (r50 >= -30.0 && r50 <= 10.0)
+            prefs().setDouble(m_profile->referenceKey.arg(m_scopeEdgeXsub), r50);
+        return;
+    }
     if (quint8(p[2]) != 0x00)
-        return;  // the sub scope's level is never stored
+        return;
     const bool changed = r != m_state.referenceLevel;
     m_state.referenceLevel = r;
     if (!changed)
@@ -1416,8 +1428,7 @@ void IcomEngine::sendReference(quint8 scope, double dB)
     const auto bcd = civ::zahlTo2BCD(std::min(hundredths, 9999));
     if (!bcd)
         return;
-    if (scope == 0)
-        m_state.referenceLevel = half / 2.0;
+    (scope == 0 ? m_state.referenceLevel : m_state.referenceLevelSub) = half / 2.0;
     queueNow(engineHex("2719") + char(scope) + *bcd + char(half < 0 ? 1 : 0));
 }
 

@@ -69,6 +69,7 @@ struct IcomRadioState {
     std::array<IcomEdgePair, 4> edgePairs{}, edgePairsSub{};
     int usedEdgePair = 0, usedEdgePairSub = 0;
     double referenceLevel = 0.0;  // dB, main scope
+    double referenceLevelSub = 0.0;  // dB, IC-7610 sub scope
     int tuningStep = -1;
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
