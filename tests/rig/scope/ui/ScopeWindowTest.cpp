@@ -695,6 +695,45 @@ TEST_F(ScopeWindowTest, ic7610SubScopeReferenceIsItsOwn)
     controller.reset();
 }
 
+// The IC-9700 reports the filter of the selected band only: selecting the
+// sub band leaves the main band's passband unknown, and the scope drops it,
+// unless the satellite refresh keeps reading the other band.
+TEST_F(ScopeWindowTest, ic9700SubBandSelectedDropsTheMainPassbandUnlessRefreshed)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    fake.freqA = 145500.0;
+    fake.setSweepRate(30);
+    feeder->open(0);
+    WinIC9700_Scope_Controller *scope = feeder->window(0);
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scope->scopeEndFrequency() > 0; }, 5000));
+    fake.setSweepRate(0);
+    const auto feed = [&](std::initializer_list<const char *> replies) {
+        for (const char *reply : replies)
+            engine->newDataFromTrx_2(QByteArray::fromHex(reply));
+    };
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "satellite refresh" : "no refresh");
+        // Read at once: the fake's own reports would bring its state back.
+        feed({"07D200", "1A0340"});
+        ASSERT_TRUE(scope->markerPlaces().mainPass.shown);
+        if (refresh) {
+            feed({"165A01"});
+            engine->setSatRefresh(true);
+        }
+        feed({"07D201", "1A0320"});
+        EXPECT_EQ(scope->markerPlaces().mainPass.shown, refresh);
+        engine->setSatRefresh(false);
+        feed({"165A00"});
+    }
+    controller.reset();
+}
+
 TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
 {
     // Sweeps that move up and down, and the peak above them: the image taken
