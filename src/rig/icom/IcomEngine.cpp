@@ -931,6 +931,8 @@ void IcomEngine::decodeScope(const QByteArray &p)
     case 0x1A:
         if (n >= 4 && at(2) == 0x00)
             m_state.scopeSpeed = at(3) <= 2 ? at(3) : -1;
+        else if (n >= 4 && at(2) == 0x01 && m_model == IcomModel::IC7610)
+            m_state.scopeSpeedSub = at(3) <= 2 ? at(3) : -1;
         break;
     case 0x1E:
         m_hooks->gotEdges(p);
@@ -1241,6 +1243,8 @@ void IcomEngine::poll7610()
         queue(engineHex(b));
     if (s.switches.value(0x48) != 0)
         queue(engineHex("2900140D"));
+    if (s.subSwitches.value(0x48) != 0)
+        queue(engineHex("2901140D"));
     for (const char *b : {"07C2", "1602", "11", "1632", "10", "271400"})
         queue(engineHex(b));
     queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
@@ -1251,7 +1255,8 @@ void IcomEngine::poll7610()
     for (const char *b : {"2710", "2712", "2713"})
         queue(engineHex(b));
     queueMenuRead(178);
-    queue(engineHex("271A00"));
+    // The sweep speed of the scope the radio shows.
+    queue(engineHex(s.scopeSubIsActive ? "271A01" : "271A00"));
     queueMenuRead(225);
     queue(engineHex("1409"));
     ask4Speed();

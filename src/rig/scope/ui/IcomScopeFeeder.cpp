@@ -510,7 +510,9 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
                 b->setToolTip(scope ? QObject::tr("Sub scope sweep speed") : QObject::tr("Main scope sweep speed"));
             grid->addWidget(b, next, t);
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(shownScope(scope), t); });
-            addLamp(b, 5 + scope, [t, scope](const icom::IcomRadioState &st) { return scope == 0 && st.scopeSpeed == t; });
+            addLamp(b, 5 + scope, [t, scope](const icom::IcomRadioState &st) {
+                return (scope ? st.scopeSpeedSub : st.scopeSpeed) == t;
+            });
         }
     }
     // Grid of the radio's own scope display.

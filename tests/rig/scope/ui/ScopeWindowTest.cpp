@@ -692,6 +692,17 @@ TEST_F(ScopeWindowTest, ic7610SubScopeReferenceIsItsOwn)
     const QStringList sent = fake.commands.filter(QStringLiteral("27 19 01"));
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.first(), QStringLiteral("27 19 01 03 50 00"));
+
+    // The sub scope's speed keys show the sub scope's answer.
+    auto *slowSub = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeedSub2"));
+    auto *slowMain = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed2"));
+    ASSERT_TRUE(slowSub && slowMain);
+    slowSub->click();
+    EXPECT_EQ(icom::ui::lampOf(slowSub), icom::ui::IcomLamp::Yellow);
+    for (const char *reply : {"271A0100", "271A0102"})
+        engine->newDataFromTrx_2(QByteArray::fromHex(reply));
+    EXPECT_EQ(icom::ui::lampOf(slowSub), icom::ui::IcomLamp::Green);
+    EXPECT_EQ(icom::ui::lampOf(slowMain), icom::ui::IcomLamp::Grey);
     controller.reset();
 }
 
