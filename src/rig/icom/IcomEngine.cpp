@@ -931,6 +931,8 @@ void IcomEngine::decodeScope(const QByteArray &p)
     case 0x1A:
         if (n >= 4 && at(2) == 0x00)
             m_state.scopeSpeed = at(3) <= 2 ? at(3) : -1;
+        else if (n >= 4 && at(2) == 0x01 && m_model == IcomModel::IC7610)
+            m_state.scopeSpeedSub = at(3) <= 2 ? at(3) : -1;
         break;
     case 0x1E:
         m_hooks->gotEdges(p);
@@ -1241,6 +1243,8 @@ void IcomEngine::poll7610()
         queue(engineHex(b));
     if (s.switches.value(0x48) != 0)
         queue(engineHex("2900140D"));
+    if (s.subSwitches.value(0x48) != 0)
+        queue(engineHex("2901140D"));
     for (const char *b : {"07C2", "1602", "11", "1632", "10", "271400"})
         queue(engineHex(b));
     queue(engineHex(s.scopeMode == 1 || s.scopeMode == 3 ? "271600" : "271500"));
@@ -1251,7 +1255,8 @@ void IcomEngine::poll7610()
     for (const char *b : {"2710", "2712", "2713"})
         queue(engineHex(b));
     queueMenuRead(178);
-    queue(engineHex("271A00"));
+    // The sweep speed of the scope the radio shows.
+    queue(engineHex(s.scopeSubIsActive ? "271A01" : "271A00"));
     queueMenuRead(225);
     queue(engineHex("1409"));
     ask4Speed();
@@ -1363,8 +1368,20 @@ void IcomEngine::decodeReference(const QByteArray &p)
     double r = (100 * engineBcd(quint8(p[3])) + engineBcd(quint8(p[4]))) / 100.0;
     if (quint8(p[5]) != 0)
         r = -r;
+    if (quint8(p[2]) == 0x01 && m_model == IcomModel::IC7610) {
+        // The sub scope's level, remembered for the sub receiver's band.
+        const bool changed = r != m_state.referenceLevelSub;
+        m_state.referenceLevelSub = r;
+        const double span = m_state.scopeSpanSubKHz;
+        if (!changed || scopeEdgeBand(m_model, m_state.inactiveFrequency) < 1 || !(span > 0) || m_scopeEdgeXsub < 1)
+            return;
+        const double r50 = referenceForNewSpan(m_model, 50.0, span, r);
+        if (r50 >= -30.0 && r50 <= 10.0)
+            prefs().setDouble(m_profile->referenceKey.arg(m_scopeEdgeXsub), r50);
+        return;
+    }
     if (quint8(p[2]) != 0x00)
-        return;  // the sub scope's level is never stored
+        return;
     const bool changed = r != m_state.referenceLevel;
     m_state.referenceLevel = r;
     if (!changed)
@@ -1416,8 +1433,7 @@ void IcomEngine::sendReference(quint8 scope, double dB)
     const auto bcd = civ::zahlTo2BCD(std::min(hundredths, 9999));
     if (!bcd)
         return;
-    if (scope == 0)
-        m_state.referenceLevel = half / 2.0;
+    (scope == 0 ? m_state.referenceLevel : m_state.referenceLevelSub) = half / 2.0;
     queueNow(engineHex("2719") + char(scope) + *bcd + char(half < 0 ? 1 : 0));
 }
 

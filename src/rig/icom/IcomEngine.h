@@ -69,6 +69,7 @@ struct IcomRadioState {
     std::array<IcomEdgePair, 4> edgePairs{}, edgePairsSub{};
     int usedEdgePair = 0, usedEdgePairSub = 0;
     double referenceLevel = 0.0;  // dB, main scope
+    double referenceLevelSub = 0.0;  // dB, IC-7610 sub scope
     int tuningStep = -1;
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
@@ -77,6 +78,7 @@ struct IcomRadioState {
     int dtcsCode = -1, dtcsPolarity = -1;  // IC-705: code as a number (754), polarity 0..3
     int dsqlCode = -1;                     // IC-705 digital code squelch 0..99
     int scopeSpeed = -1;                   // 0 fast, 1 mid, 2 slow
+    int scopeSpeedSub = -1;                // IC-7610 sub scope
     QMap<int, int> levels;     // 14 xx (xx → 0..255)
     QMap<int, int> switches;   // 16 xx (main receiver)
     QMap<int, int> subSwitches;  // IC-7610: 29 01 16 xx (sub receiver)

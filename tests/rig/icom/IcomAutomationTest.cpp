@@ -277,9 +277,36 @@ TEST_F(IcomAutomationTest, ic7610StoresMainLevelsAndHoldsOffRightAfterARestore)
     clock.advance(1200);
     feed(*e, {"27 19 00 06 00 01"});
     EXPECT_NEAR(prefs().doubleForKey(QStringLiteral("IC7610_Reference_6")), -6.0 + 10 * std::log10(2.0), 1e-9);
-    // The sub scope's level is never stored.
+    // The sub scope's level, with no band or span known for the sub
+    // receiver, stores nothing.
     feed(*e, {"27 19 01 02 00 00"});
     EXPECT_NEAR(prefs().doubleForKey(QStringLiteral("IC7610_Reference_6")), -6.0 + 10 * std::log10(2.0), 1e-9);
+}
+
+// The sub scope's own level: kept apart from the main one and remembered
+// for the band the sub receiver is on.
+TEST_F(IcomAutomationTest, ic7610KeepsTheSubScopesLevelForTheSubBand)
+{
+    prefs().setBool(QStringLiteral("IC7610_SetReferenceSpan"), true);
+    auto e = make(QStringLiteral("IC-7610"));
+    // Main on 7 MHz, sub on 14 MHz (band 6) with a 100 kHz span.
+    feed(*e, {"25 00 00 00 10 07 00", "25 01 00 00 10 14 00", "27 15 01 00 00 05 00 00"});
+    e->pollTrx();
+    drain(*e);
+    const double stored = -6.0 + 10 * std::log10(2.0);  // -6 dB at 100 kHz
+    struct Case {
+        const char *reply;
+        double main, sub, band6;
+    };
+    for (const Case &c : {Case{"27 19 01 06 00 01", 0.0, -6.0, stored}, Case{"27 19 00 02 00 00", 2.0, -6.0, stored},
+                          // +12.5 dB at 50 kHz is kept at the range's limit.
+                          Case{"27 19 01 09 50 00", 2.0, 9.5, 10.0}}) {
+        SCOPED_TRACE(c.reply);
+        feed(*e, {c.reply});
+        EXPECT_DOUBLE_EQ(e->state().referenceLevel, c.main);
+        EXPECT_DOUBLE_EQ(e->state().referenceLevelSub, c.sub);
+        EXPECT_NEAR(prefs().doubleForKey(QStringLiteral("IC7610_Reference_6")), c.band6, 1e-9);
+    }
 }
 
 TEST_F(IcomAutomationTest, autoHoldHoldsWhileTheDialTurnsAndReleasesOnceAfter)

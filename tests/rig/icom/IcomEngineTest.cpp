@@ -857,6 +857,39 @@ TEST_F(IcomEngineTest, ic705RotatesFourReadsAndForgetsTheOtherVfo)
     EXPECT_EQ(w->state().inactiveFrequency, 0.0);
 }
 
+// What the IC-7610 poll asks of the sub receiver and the sub scope follows
+// their state: the sub notch position while its manual notch is on, the
+// sweep speed of the scope the radio shows.
+TEST_F(IcomEngineTest, ic7610PollAsksWhatTheSubReceiverAndScopeNeed)
+{
+    struct Case {
+        const char *name;
+        std::initializer_list<const char *> replies;
+        QStringList asked, notAsked;
+    };
+    const QList<Case> cases = {
+        {"after start", {}, {"27 1A 00"}, {"27 1A 01", "29 00 14 0D", "29 01 14 0D"}},
+        {"sub manual notch on", {"29 01 16 48 01"}, {"29 01 14 0D"}, {"29 00 14 0D"}},
+        {"main manual notch on", {"29 00 16 48 01"}, {"29 00 14 0D"}, {"29 01 14 0D"}},
+        {"sub scope shown", {"27 12 01"}, {"27 1A 01"}, {"27 1A 00"}},
+    };
+    for (const Case &c : cases) {
+        auto e = make("IC-7610");
+        feed(*e, c.replies);
+        e->pollTrx();
+        const QStringList frames = bodies(e->queuedFrames());
+        for (const QString &f : c.asked)
+            EXPECT_TRUE(frames.contains(f)) << c.name << ": " << f.toStdString();
+        for (const QString &f : c.notAsked)
+            EXPECT_FALSE(frames.contains(f)) << c.name << ": " << f.toStdString();
+    }
+    // Each scope's sweep speed answer is its own.
+    auto e = make("IC-7610");
+    feed(*e, {"27 1A 00 01", "27 1A 01 02"});
+    EXPECT_EQ(e->state().scopeSpeed, 1);
+    EXPECT_EQ(e->state().scopeSpeedSub, 2);
+}
+
 TEST_F(IcomEngineTest, ic7610SkipsWholeCyclesWhileMoreThanTenFramesWait)
 {
     auto e = make("IC-7610");

@@ -405,6 +405,19 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
             return true;
         }
         return false;
+    case 0x29:
+        // IC-7610: a receiver's filter width (1A 03) and twin PBT (14 07 / 08).
+        if (full != Full::IC7610 || sub(0) > 0x01)
+            return false;
+        if (sub(1) == 0x1A && sub(2) == 0x03 && rest.size() == 3) {
+            answer(QByteArray("\x29", 1) + rest + char(((filterWidth[sub(0)] / 10) << 4) | (filterWidth[sub(0)] % 10)));
+            return true;
+        }
+        if (sub(1) == 0x14 && (sub(2) == 0x07 || sub(2) == 0x08) && rest.size() == 3) {
+            answer(QByteArray("\x29", 1) + rest + levelBcd(receiverPbt[sub(0)][sub(2) - 0x07]));
+            return true;
+        }
+        return false;
     case 0x23:
         if (sub(0) == 0x02 && rest.size() > 1) {
             ownPosition = rest.mid(1);

@@ -48,6 +48,10 @@ public:
     QMap<int, int> switches;           // 16 xx
     QMap<int, int> meters;             // 15 xx, 0..255
     bool subSelected = false, satellite = false, dualWatch = false;
+    // IC-7610 main and sub receiver: filter width index (1A 03) and inner,
+    // outer twin PBT; the sub on a narrow filter with its PBT moved.
+    std::array<int, 2> filterWidth{28, 9};
+    std::array<std::array<int, 2>, 2> receiverPbt{{{128, 128}, {150, 128}}};
     bool ritOn = false, xitOn = false;
     int ritHz = 0;
     int gpsStatus = 0;

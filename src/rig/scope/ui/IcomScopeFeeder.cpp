@@ -216,9 +216,11 @@ void IcomScopeFeeder::autoReference(const ScopeSweep &s)
         return;
     const QString key = QString::fromLatin1(keyOf(m_radio));
     std::optional<double> level;
-    const double now = m_engine->state().referenceLevel;
+    double now = m_engine->state().referenceLevel;
     if (m_radio == ScopeRadio::IC7610) {
         const bool sub = s.scope == 1;
+        if (sub)
+            now = m_engine->state().referenceLevelSub;
         const bool on = feederDefaults().objectForKey(key + (sub ? QStringLiteral("_AutoReference_Sub")
                                                            : QStringLiteral("_AutoReference")))
                             .toBool() &&
@@ -275,19 +277,22 @@ void IcomScopeFeeder::reportReceivers()
     const icom::IcomRadioState &s = m_engine->state();
     const QString modeMain = icom::modeNamesFor(quint8(s.modeXactive), s.dataActive != 0).label;
     const QString modeSub = icom::modeNamesFor(quint8(s.modeXinactive), s.dataInactive != 0).label;
+    if (m_radio == ScopeRadio::IC7610) {
+        reportReceivers7610(modeMain, modeSub);
+        return;
+    }
     // The filter and PBT reports are those of the selected receiver.
-    const bool sub = (m_radio == ScopeRadio::IC7610 || m_radio == ScopeRadio::IC9700) && s.subIsSelected;
-    const QString &mode = m_radio == ScopeRadio::IC7610 && sub ? modeSub : modeMain;
+    const bool sub = m_radio == ScopeRadio::IC9700 && s.subIsSelected;
+    const QString &mode = modeMain;
     const double width = filterWidthKhz(s.filterWidthIndex, mode);
     auto [real, shift] = passband(width, s.levels.value(0x07, 128), s.levels.value(0x08, 128), mode == QLatin1String("AM"));
     if (m_radio == ScopeRadio::IC705) {
         const icom::IcomPassband p = icom::passband705(s, modeMain);
         real = p.realBandWidthKhz;
         shift = p.shiftKhz;
-    } else if (m_radio == ScopeRadio::IC7610) {
-        real = std::round(real * 100.0) / 100.0;
     }
     const bool anyWindow = m_windows[0] || m_windows[1];
+    const bool clearOther = m_radio == ScopeRadio::IC705 || (m_radio == ScopeRadio::IC9700 && !m_engine->satRefreshOn());
     for (const auto &w : m_windows) {
         if (!w)
             continue;
@@ -305,6 +310,15 @@ void IcomScopeFeeder::reportReceivers()
             w->newShiftMain(shift);
             w->newRealBandWidthKhzMain(real);
         }
+        // The other band's passband is no longer known, unless the
+        // satellite refresh keeps reading it.
+        if (clearOther && sub) {
+            w->newShiftMain(0.0);
+            w->newRealBandWidthKhzMain(0.0);
+        } else if (clearOther) {
+            w->newShiftSub(0.0);
+            w->newRealBandWidthKhzSub(0.0);
+        }
     }
     // The IC-7300 shows the selected filter's width until its scope window
     // exists, and the width narrowed by the passband tuning from then on.
@@ -315,8 +329,45 @@ void IcomScopeFeeder::reportReceivers()
         if (m_widthLabels[0] && s.filterWidthIndex >= 0)
             m_widthLabels[0]->setText(icom::filterWidthText7300(s));
     } else if (s.filterWidthIndex >= 0) {
-        writePassbandLabels(width, real, shift, mode, m_radio == ScopeRadio::IC7610 && sub);
+        writePassbandLabels(width, real, shift, mode, false);
     }
+}
+
+void IcomScopeFeeder::reportReceivers7610(const QString &modeMain, const QString &modeSub)
+{
+    // Each receiver has its own filter, twin PBT and mode; both scope
+    // windows draw both passbands.
+    const icom::IcomRadioState &s = m_engine->state();
+    struct Receiver {
+        double width, real, shift;
+    };
+    const auto receiver = [](int index, const QMap<int, int> &levels, const QString &mode) {
+        const double width = filterWidthKhz(index, mode);
+        const auto [real, shift] =
+            passband(width, levels.value(0x07, 128), levels.value(0x08, 128), mode == QLatin1String("AM"));
+        return Receiver{width, std::round(real * 100.0) / 100.0, shift};
+    };
+    const Receiver main = receiver(s.filterWidthIndex, s.levels, modeMain);
+    const Receiver sub = receiver(s.filterWidthIndexSub, s.subLevels, modeSub);
+    for (const auto &w : m_windows) {
+        if (!w)
+            continue;
+        if (s.activeFrequency > 0)
+            w->newQrgMainActive(s.activeFrequency);
+        if (s.inactiveFrequency > 0)
+            w->newQrgSubActive(s.inactiveFrequency);
+        w->newRit(s.ritIsOn ? s.ritOffset : 0.0);
+        w->newModeMain(modeMain);
+        w->newModeSub(modeSub);
+        w->newShiftMain(main.shift);
+        w->newRealBandWidthKhzMain(main.real);
+        w->newShiftSub(sub.shift);
+        w->newRealBandWidthKhzSub(sub.real);
+    }
+    if (s.filterWidthIndex >= 0)
+        writePassbandLabels(main.width, main.real, main.shift, modeMain, false);
+    if (s.filterWidthIndexSub >= 0)
+        writePassbandLabels(sub.width, sub.real, sub.shift, modeSub, true);
 }
 
 void IcomScopeFeeder::writePassbandLabels(double filterWidth, double real, double shift, const QString &mode, bool sub)
@@ -459,7 +510,9 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
                 b->setToolTip(scope ? QObject::tr("Sub scope sweep speed") : QObject::tr("Main scope sweep speed"));
             grid->addWidget(b, next, t);
             QObject::connect(b, &QPushButton::clicked, &m_owner, [this, t, scope] { m_controls.speed(shownScope(scope), t); });
-            addLamp(b, 5 + scope, [t, scope](const icom::IcomRadioState &st) { return scope == 0 && st.scopeSpeed == t; });
+            addLamp(b, 5 + scope, [t, scope](const icom::IcomRadioState &st) {
+                return (scope ? st.scopeSpeedSub : st.scopeSpeed) == t;
+            });
         }
     }
     // Grid of the radio's own scope display.
@@ -582,8 +635,6 @@ void IcomScopeFeeder::refreshScopeControls()
     for (int scope = 0; scope < 2; ++scope)
         if (QCheckBox *c = m_scrollChecks[size_t(scope)])
             c->setChecked((shownScope(scope) ? st.scopeModeSub : st.scopeMode) >= 2);
-    // The main scope's level as the radio reported it (the sub scope's is
-    // not reported back).
     for (int scope = 0; scope < 2; ++scope) {
         const auto &pairs = scope ? st.edgePairsSub : st.edgePairs;
         for (int tag = 1; tag <= 8; ++tag)
@@ -596,15 +647,19 @@ void IcomScopeFeeder::refreshScopeControls()
             }
     }
     // A level sent from the slider stays until the radio reports another.
-    if (QSlider *r = m_referenceSliders[0]; r && st.referenceLevel != m_reportedReference) {
-        m_reportedReference = st.referenceLevel;
-        const int half = int(std::lround(2.0 * st.referenceLevel));
+    for (int scope = 0; scope < 2; ++scope) {
+        const double level = scope ? st.referenceLevelSub : st.referenceLevel;
+        QSlider *r = m_referenceSliders[size_t(scope)];
+        if (!r || level == m_reportedReference[size_t(scope)])
+            continue;
+        m_reportedReference[size_t(scope)] = level;
+        const int half = int(std::lround(2.0 * level));
         if (r->value() != half) {
             const QSignalBlocker quiet(r);
             r->setValue(half);
         }
-        if (m_referenceLabels[0])
-            m_referenceLabels[0]->setText(icom::referenceText(half / 2.0));
+        if (m_referenceLabels[size_t(scope)])
+            m_referenceLabels[size_t(scope)]->setText(icom::referenceText(half / 2.0));
     }
     for (const LampKey &k : m_lampKeys) {
         if (!k.button)

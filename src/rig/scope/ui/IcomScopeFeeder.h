@@ -67,6 +67,7 @@ private:
     };
 
     void reportReceivers();
+    void reportReceivers7610(const QString &modeMain, const QString &modeSub);
     // A key that shows the radio's answer: yellow once pushed, green on the
     // key the radio confirms, grey on the others of its group.
     struct LampKey {
@@ -107,7 +108,7 @@ private:
     QPointer<QSlider> m_gridSlider;
     std::array<QPointer<QSlider>, 2> m_referenceSliders{};
     std::array<QPointer<QLabel>, 2> m_referenceLabels{};
-    double m_reportedReference = 0.0;  // main scope, dB
+    std::array<double, 2> m_reportedReference{};  // main and sub scope, dB
     std::array<std::array<QPointer<QLabel>, 8>, 2> m_edgeFields{};
     // Width (and IC-7610 shift) of the main and the sub receiver.
     std::array<QPointer<QLabel>, 2> m_widthLabels{}, m_shiftLabels{};

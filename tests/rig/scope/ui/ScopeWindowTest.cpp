@@ -619,6 +619,132 @@ TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
     controller.reset();
 }
 
+// Each IC-7610 receiver has its own filter, twin PBT and mode: its width
+// and shift texts and its passband on the scope are its own, whichever
+// receiver is selected.
+TEST_F(ScopeWindowTest, ic7610EachReceiverShowsItsOwnPassband)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[4]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    fake.freqA = fake.freqB = 7030.0;
+    fake.setSweepRate(30);
+    feeder->open(1);
+    WinIC9700_Scope_Controller *scope = feeder->window(1);
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scope->scopeEndFrequency() > 0; }, 5000));
+    fake.setSweepRate(0);
+    const auto text = [&](const char *name) {
+        auto *l = w->findChild<QLabel *>(QLatin1String(name));
+        return l ? l->text() : QStringLiteral("(no label)");
+    };
+    // Main: CW, 1200 Hz filter, PBT centred. Sub: USB, 3000 Hz filter, the
+    // inner PBT five steps up (250 Hz narrower, 125 Hz higher).
+    for (const char *selected : {"07D200", "07D201"}) {
+        SCOPED_TRACE(selected);
+        // Read at once: the fake's own reports would bring its state back.
+        for (const char *reply : {selected, "2600030001", "2601010001", "29001A0316", "290014070128", "290014080128",
+                                  "29011A0334", "290114070150", "290114080128", "25010000030700"})
+            engine->newDataFromTrx_2(QByteArray::fromHex(reply));
+        EXPECT_EQ(text("labelBandWidthMain"), QStringLiteral("Width: 1200 Hz"));
+        EXPECT_EQ(text("labelShiftMain"), QStringLiteral("Shift: -300 Hz"));
+        EXPECT_EQ(text("labelBandWidthSub"), QStringLiteral("Width: 2750 Hz"));
+        EXPECT_EQ(text("labelShiftSub"), QStringLiteral("Shift: +125 Hz"));
+        const MarkerPlaces p = scope->markerPlaces();
+        ASSERT_TRUE(p.mainPass.shown && p.subPass.shown);
+        EXPECT_NEAR(p.subPass.width / p.mainPass.width, 2.75 / 1.2, 1e-9);
+    }
+    controller.reset();
+}
+
+// The IC-7610 sub scope's reference level is its own: its slider and
+// label follow the radio's sub answers, and its automatic reference steps
+// from that level, not from the main scope's.
+TEST_F(ScopeWindowTest, ic7610SubScopeReferenceIsItsOwn)
+{
+    platform::UserDefaults::standard().setBool(QStringLiteral("IC7610_AutoReference_Sub"), true);
+    FakeCivRadio fake;
+    fake.dualWatch = true;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[4]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    ASSERT_TRUE(runUntil([&] { return engine->state().dualWatchIsOn; }, 3000));
+    for (const char *reply : {"271900100001", "271901050000"})
+        engine->newDataFromTrx_2(QByteArray::fromHex(reply));
+    auto *main = w->findChild<QSlider *>(QStringLiteral("sliderReference"));
+    auto *sub = w->findChild<QSlider *>(QStringLiteral("sliderReference_Sub"));
+    auto *subLabel = w->findChild<QLabel *>(QStringLiteral("labelReference_Sub"));
+    ASSERT_TRUE(main && sub && subLabel);
+    EXPECT_EQ(main->value(), -20);
+    EXPECT_EQ(sub->value(), 10);
+    EXPECT_EQ(subLabel->text(), QStringLiteral("+5.0 db"));
+    // The fake's floor has no zero points: the level goes down 1.5 dB from +5.0.
+    fake.freqA = fake.freqB = 7030.0;
+    fake.setSweepRate(30);
+    feeder->open(1);
+    EXPECT_TRUE(runUntil([&] { return !fake.commands.filter(QStringLiteral("27 19 01")).isEmpty(); }, 5000));
+    fake.setSweepRate(0);
+    const QStringList sent = fake.commands.filter(QStringLiteral("27 19 01"));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first(), QStringLiteral("27 19 01 03 50 00"));
+
+    // The sub scope's speed keys show the sub scope's answer.
+    auto *slowSub = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeedSub2"));
+    auto *slowMain = w->findChild<QPushButton *>(QStringLiteral("buttonScopeSpeed2"));
+    ASSERT_TRUE(slowSub && slowMain);
+    slowSub->click();
+    EXPECT_EQ(icom::ui::lampOf(slowSub), icom::ui::IcomLamp::Yellow);
+    for (const char *reply : {"271A0100", "271A0102"})
+        engine->newDataFromTrx_2(QByteArray::fromHex(reply));
+    EXPECT_EQ(icom::ui::lampOf(slowSub), icom::ui::IcomLamp::Green);
+    EXPECT_EQ(icom::ui::lampOf(slowMain), icom::ui::IcomLamp::Grey);
+    controller.reset();
+}
+
+// The IC-9700 reports the filter of the selected band only: selecting the
+// sub band leaves the main band's passband unknown, and the scope drops it,
+// unless the satellite refresh keeps reading the other band.
+TEST_F(ScopeWindowTest, ic9700SubBandSelectedDropsTheMainPassbandUnlessRefreshed)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    fake.freqA = 145500.0;
+    fake.setSweepRate(30);
+    feeder->open(0);
+    WinIC9700_Scope_Controller *scope = feeder->window(0);
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scope->scopeEndFrequency() > 0; }, 5000));
+    fake.setSweepRate(0);
+    const auto feed = [&](std::initializer_list<const char *> replies) {
+        for (const char *reply : replies)
+            engine->newDataFromTrx_2(QByteArray::fromHex(reply));
+    };
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "satellite refresh" : "no refresh");
+        // Read at once: the fake's own reports would bring its state back.
+        feed({"07D200", "1A0340"});
+        ASSERT_TRUE(scope->markerPlaces().mainPass.shown);
+        if (refresh) {
+            feed({"165A01"});
+            engine->setSatRefresh(true);
+        }
+        feed({"07D201", "1A0320"});
+        EXPECT_EQ(scope->markerPlaces().mainPass.shown, refresh);
+        engine->setSatRefresh(false);
+        feed({"165A00"});
+    }
+    controller.reset();
+}
+
 TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
 {
     // Sweeps that move up and down, and the peak above them: the image taken
