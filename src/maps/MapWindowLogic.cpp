@@ -103,6 +103,19 @@ DxLocation parseDxLocation(const QVariant &object)
     return out;
 }
 
+std::optional<GeoCoordinate> ownStationPosition(const QString &locator)
+{
+    const QString l = common::MyCommonFucs::normalizedLocator(locator);
+    if (l.isEmpty() || !common::MyCommonFucs::locatorIsValid8(l))
+        return std::nullopt;
+    return GeoCoordinate{common::MyCommonFucs::getLatFrom8(l), common::MyCommonFucs::getLonFrom8(l)};
+}
+
+GeoRegion wholeWorldRegion()
+{
+    return {{0.0, 0.0}, 170.0, 360.0};
+}
+
 GeoRegion zoomOutRegion(const GeoCoordinate &own, const std::optional<GeoCoordinate> &other)
 {
     const GeoCoordinate dx = other.value_or(GeoCoordinate{0.0, 0.0});

@@ -46,6 +46,14 @@ struct DxLocation {
 // y = latitude); anything unreadable gives Other.
 DxLocation parseDxLocation(const QVariant &object);
 
+// Where the own station is, when the own locator names a place (4 to 10
+// characters, any letter case). A fresh logbook has none: then no home pin,
+// no path and no distance, rather than a home in the Gulf of Guinea.
+std::optional<GeoCoordinate> ownStationPosition(const QString &locator);
+
+// The whole map, for a zoom-out with nothing to frame.
+GeoRegion wholeWorldRegion();
+
 // Own station and DX pin in one view; over the 180° meridian when shorter.
 GeoRegion zoomOutRegion(const GeoCoordinate &own, const std::optional<GeoCoordinate> &other);
 

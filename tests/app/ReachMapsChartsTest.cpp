@@ -115,6 +115,8 @@ TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
     // The drawer as the operator sees it.
     w->winQrz()->show();
     QCoreApplication::processEvents();
+    // The path starts at the own station, which an own locator places.
+    panel->setOwnStation("DL1XYZ", "JO62QM");
     auto &nc = platform::NotificationCenter::defaultCenter();
     const QVariantMap where{{"latitude", 40.77}, {"longitude", -73.96}};
     nc.post(notif::NewDxLocationSet, QVariantList{where, "FN30", "W1AW"});

@@ -45,7 +45,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 using namespace tvk;
 using app::AppDelegate;
@@ -390,6 +392,42 @@ TEST_F(WinMainFixture, TheSidePanelsSwitchFollowsItsWindow)
     // One click brings it back.
     w.disQrz_1->setChecked(false);
     EXPECT_TRUE(panel->isVisible());
+}
+
+// The callbook panel opens in front of the logging window, inside the screen.
+TEST_F(WinMainFixture, TheCallbookPanelOpensInFrontOfTheWindow)
+{
+    WinMain_Controller &w = launch();
+    QWidget *main = delegate->mainWindow();
+    main->show();
+    ASSERT_TRUE(test::waitUntil([&] { return w.disQrz_1->isChecked(); }));
+    w.disQrz_1->setChecked(false);
+    QWidget *panel = w.winQrz();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_EQ(panel->windowHandle()->transientParent(), main->windowHandle());
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(QRect(panel->pos(), panel->size())));
+}
+
+// Beside the window: on its right where the screen has room, else on its
+// left, else inside the screen's right edge; never above or below the screen.
+TEST(CallbookPanelPlace, BesideTheWindowInsideTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize panel(320, 700);
+    struct Case {
+        const char *name;
+        QRect frame;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", QRect(100, 50, 1200, 800), QPoint(1300, 50)},
+        {"room on the left only", QRect(600, 50, 1200, 800), QPoint(280, 50)},
+        {"no room either side", QRect(100, 50, 1700, 800), QPoint(1600, 50)},
+        {"window taller than the panel's room", QRect(100, 600, 1200, 400), QPoint(1300, 380)},
+        {"window above the screen's top", QRect(100, -30, 1200, 800), QPoint(1300, 0)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WinMain_Controller::sidePanelPosition(c.frame, panel, screen), c.expected) << c.name;
 }
 
 TEST(LogTableCells, AFieldAsLongAsABookIsDrawnCut)

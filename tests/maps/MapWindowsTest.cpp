@@ -257,6 +257,34 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     EXPECT_LT(w.height(), 900);
 }
 
+// Without a usable own locator there is no home to draw paths from: the
+// destination shows alone, with its locator and no distance; once the own
+// locator is set, the paths come.
+TEST(GraylineWindow, NoPathsWithoutAnOwnLocator)
+{
+    for (const char *own : {"", "JO6", "ZZ99"}) {
+        SCOPED_TRACE(own);
+        test::MapLogbook logbook(QStringLiteral("DL1ABC"), QString::fromLatin1(own));
+        ASSERT_TRUE(logbook.ok);
+        GrayLine_Controller w;
+        w.resize(1000, 754);
+        w.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+        EXPECT_FALSE(w.homeVisible());
+        platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
+        EXPECT_TRUE(w.destinationVisible());
+        EXPECT_EQ(w.labelLocator->text(), "FN20");
+        EXPECT_TRUE(w.labelDistance->text().isEmpty()) << w.labelDistance->text().toStdString();
+        EXPECT_TRUE(w.shortPieces.isEmpty());
+        EXPECT_TRUE(w.longPieces.isEmpty());
+
+        logbook::LogModel(logbook.path).updatePrefs(QStringLiteral("mylocator"), QStringLiteral("JO62QM"));
+        w.loadPrefs();
+        EXPECT_FALSE(w.shortPieces.isEmpty());
+        EXPECT_FALSE(w.labelDistance->text().isEmpty());
+    }
+}
+
 TEST(GraylineWindow, LabelsComeBackAfterANarrowSpellAndOnlyTheMainButtonPicks)
 {
     test::MapLogbook logbook(QStringLiteral("DL1ABC"), QStringLiteral("JO62QM"));

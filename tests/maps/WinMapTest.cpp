@@ -13,6 +13,7 @@
 #include "common/MyCommonFucs.h"
 #include "maps/LocatorGrid.h"
 #include "maps/MapWindowServices.h"
+#include "maps/ui/StationMapPanel.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "platform/NotificationCenter.h"
 #include "../support/TestSupport.h"
@@ -275,6 +276,67 @@ TEST_F(WinMapFixture, ZoomOutShowsHomeAndDxAcrossTheAntimeridian)
     EXPECT_NEAR(r.center.longitude, -177.5, 0.05);
     EXPECT_GE(r.longitudeDelta, 15 * 1.3 - 1e-6);
     EXPECT_LT(r.longitudeDelta, 40.0);
+}
+
+// A logbook without a usable own locator has no home: no home pin, no path
+// from 0° N 0° E, no distance or bearing, and zoom-out shows the whole map.
+TEST_F(WinMapFixture, WithoutAnOwnLocatorThereIsNoHomeNoPathNoDistance)
+{
+    for (const char *own : {"", "JO3", "XX99"}) {
+        SCOPED_TRACE(own);
+        test::MapLogbook fresh(QStringLiteral("DL1ABC"), QString::fromLatin1(own));
+        auto w = open();
+        EXPECT_TRUE(pins(*w).isEmpty());
+
+        post(notif::NewDxLocationSet, QVariantList{at(51.3, 7.1), QStringLiteral("JO31"), QStringLiteral("DL2XYZ")});
+        ASSERT_TRUE(w->dxAnnotationInMap);
+        EXPECT_EQ(outlines(*w).size(), 1);
+        EXPECT_FALSE(w->pathLine);
+        EXPECT_EQ(w->mapView->overlays().size(), 1);
+        post(notif::NewDxLocationSet, QVariantList{at(40.0, -100.0), QStringLiteral("United States")});
+        EXPECT_FALSE(w->pathLine);
+        EXPECT_TRUE(w->mapView->overlays().isEmpty());
+
+        w->textLocator->setText(QStringLiteral("FN31"));
+        w->controlTextDidEndEditing();
+        EXPECT_FALSE(w->pathLine);
+
+        w->mapClicked(w->mapView, {40.75, -73.99});
+        ASSERT_TRUE(w->dxAnnotationInMap);
+        EXPECT_TRUE(w->dxAnnotationInMap->subtitle().isEmpty()) << w->dxAnnotationInMap->subtitle().toStdString();
+        EXPECT_FALSE(w->pathLine);
+
+        w->buttonZoomOutPushed();
+        EXPECT_GT(w->mapView->region().longitudeDelta, 180.0);
+    }
+}
+
+// The entry windows' station map: no own pin and no path until the own
+// locator names a place; then both, from there.
+TEST(StationMap, OwnPinAndPathOnlyFromAKnownOwnLocator)
+{
+    StationMapPanel panel(StationMapSettings::loggingWindow());
+    panel.resize(400, 300);
+    const QVariantList station{WinMapFixture::at(51.3, 7.1), QStringLiteral("JO31"), QStringLiteral("DL2XYZ")};
+    const QVariantList country{WinMapFixture::at(40.0, -100.0), QStringLiteral("United States")};
+    for (const char *own : {"", "JO3"}) {
+        SCOPED_TRACE(own);
+        panel.setOwnStation(QStringLiteral("DL1ABC"), QString::fromLatin1(own));
+        EXPECT_FALSE(panel.ownAnnotation);
+        for (const QVariantList &dx : {station, country}) {
+            panel.newDxLocationSet(dx);
+            ASSERT_TRUE(panel.dxAnnotation);
+            EXPECT_FALSE(panel.pathLine);
+        }
+        panel.zoomOutMap();
+        EXPECT_GT(panel.mapView->region().longitudeDelta, 180.0);
+    }
+    panel.setOwnStation(QStringLiteral("DL1ABC"), QStringLiteral("jo62qm"));
+    ASSERT_TRUE(panel.ownAnnotation);
+    EXPECT_NEAR(panel.ownAnnotation->coordinate().latitude, common::MyCommonFucs::getLatFrom8("JO62QM"), 1e-9);
+    panel.newDxLocationSet(station);
+    ASSERT_TRUE(panel.pathLine);
+    EXPECT_NEAR(panel.pathLine->points().first().longitude, common::MyCommonFucs::getLonFrom8("JO62QM"), 1e-9);
 }
 
 TEST_F(WinMapFixture, ClearFieldsLeavesHomeLabelsAndGrid)

@@ -38,6 +38,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -55,6 +57,8 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tvk::app {
 
@@ -1083,7 +1087,7 @@ void WinMain_Controller::startUp()
 {
     if (defaults().boolForKey(QStringLiteral("Drawer_is_open"))) {
         if (window()->isVisible())
-            m_winQrz->show();
+            showSidePanel();
         const QSignalBlocker block(disQrz_1);
         disQrz_1->setChecked(false);
     } else {
@@ -2660,7 +2664,7 @@ void WinMain_Controller::oneMinuteActions()
 void WinMain_Controller::disQrzChanged()
 {
     if (!disQrz_1->isChecked()) {
-        m_winQrz->show();
+        showSidePanel();
         clearWeather();
         const QString call = textCallsign->text();
         if (call.size() >= 3) {
@@ -2679,6 +2683,42 @@ void WinMain_Controller::disQrzChanged()
     } else {
         m_winQrz->hide();
     }
+}
+
+QPoint WinMain_Controller::sidePanelPosition(const QRect &frame, const QSize &panel, const QRect &room)
+{
+    // On the window's right, else on its left, else inside the screen's right edge.
+    int x = frame.right() + 1;
+    if (x + panel.width() > room.right() + 1)
+        x = frame.left() - panel.width() >= room.left() ? frame.left() - panel.width()
+                                                         : room.right() + 1 - panel.width();
+    x = std::max(x, room.left());
+    const int y = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - panel.height()));
+    return {x, y};
+}
+
+void WinMain_Controller::showSidePanel()
+{
+    QWidget *main = window();
+    if (main != m_winQrz && main != this) {
+        // On its own the tool window may open behind the logging window;
+        // tied to it, the window manager keeps it in front of it.
+        main->winId();
+        m_winQrz->winId();
+        if (QWindow *panel = m_winQrz->windowHandle(); panel && main->windowHandle())
+            panel->setTransientParent(main->windowHandle());
+        if (!m_winQrzPlaced && main->isVisible()) {
+            m_winQrzPlaced = true;
+            const QRect frame = main->frameGeometry();
+            const QScreen *screen = main->screen();
+            const QRect room = screen ? screen->availableGeometry() : frame;
+            const QSize size = m_winQrz->size().expandedTo(m_winQrz->minimumSizeHint()).boundedTo(room.size());
+            m_winQrz->resize(size);
+            m_winQrz->move(sidePanelPosition(frame, size, room));
+        }
+    }
+    m_winQrz->show();
+    m_winQrz->raise();
 }
 
 void WinMain_Controller::sidePanelWindowEvent(QObject *watched, QEvent *event)

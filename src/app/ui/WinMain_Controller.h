@@ -146,6 +146,10 @@ public:
     void initSatellites();
     void reloadDxccBoxColors();
     void disQrzChanged();
+    // Shows the callbook panel in front of the logging window, beside it the first time.
+    void showSidePanel();
+    // Where the panel goes beside a window frame, inside the screen's room.
+    static QPoint sidePanelPosition(const QRect &frame, const QSize &panel, const QRect &room);
     // The window shown again: its callbook panel comes back unless the
     // operator switched it off.
     void openQrzIfReq();
@@ -486,6 +490,7 @@ private:
     QString m_shownDxcc, m_shownStation, m_locatorFromShownDxcc, m_locatorFromShownStation;
     QString m_lastQuerriedCall;
     bool m_splitQrzRestored = false;
+    bool m_winQrzPlaced = false;
     double m_dxUtcOffset = 1.0;
     // Weather: the build of its views, the question asked last (older answers
     // are dropped) and the source page of the last answer.

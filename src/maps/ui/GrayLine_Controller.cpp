@@ -15,6 +15,7 @@
 #include "common/MyCommonFucs.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/LogModel.h"
+#include "maps/MapWindowLogic.h"
 #include "maps/ui/GraylineImages.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -231,14 +232,25 @@ void GrayLine_Controller::drawPathToLocator(const QString &typed)
     if (!common::MyCommonFucs::locatorIsValid(locator))
         return;
     const QPointF dest(common::MyCommonFucs::getLonFrom8(locator), common::MyCommonFucs::getLatFrom8(locator));
+    // Without a home there is nothing to measure from: the destination alone.
+    const bool homeKnown = ownStationPosition(myLocator).has_value();
     const QPointF home(myLocation.y(), myLocation.x());
     const double km = graylineDistanceKm(home, dest);
     if (width() > kGraylineLabelMinWidth) {
-        labelDistance->setText(graylineDistanceText(km, unitsIndex));
+        if (homeKnown)
+            labelDistance->setText(graylineDistanceText(km, unitsIndex));
+        else
+            labelDistance->clear();
         labelLocator->setText(locator);
     } else {
         labelDistance->clear();
         labelLocator->clear();
+    }
+    if (!homeKnown) {
+        shortPieces.clear();
+        longPieces.clear();
+        mapArea->update();
+        return;
     }
     const double imgW = m_working.isNull() ? GraylineGeometry::kFullWidth : m_working.width();
     const double imgH = m_working.isNull() ? GraylineGeometry::kFullHeight : m_working.height();

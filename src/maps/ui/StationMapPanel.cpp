@@ -76,9 +76,9 @@ StationMapPanel::~StationMapPanel()
     mapView->setDelegate(nullptr);
 }
 
-platform::GeoCoordinate StationMapPanel::ownPosition() const
+std::optional<platform::GeoCoordinate> StationMapPanel::ownPosition() const
 {
-    return {common::MyCommonFucs::getLatFrom8(myLocator), common::MyCommonFucs::getLonFrom8(myLocator)};
+    return ownStationPosition(myLocator);
 }
 
 void StationMapPanel::setOwnStation(const QString &call, const QString &locator)
@@ -86,27 +86,36 @@ void StationMapPanel::setOwnStation(const QString &call, const QString &locator)
     myLocator = locator;
     if (ownAnnotation)
         mapView->removeAnnotation(ownAnnotation);
-    ownAnnotation = MapAnnotation::initWithTitle(call, locator, ownPosition());
+    ownAnnotation.reset();
+    const auto own = ownPosition();
+    if (!own)
+        return;
+    ownAnnotation = MapAnnotation::initWithTitle(call, locator, *own);
     ownAnnotation->setTintColor(MapAnnotation::systemGreen());
     mapView->addAnnotation(ownAnnotation);
-    mapView->setCenterCoordinate(ownPosition());
+    mapView->setCenterCoordinate(*own);
 }
 
 void StationMapPanel::clearStation()
 {
     mapView->removeAllOverlays();
+    pathLine.reset();
     // The marker leaves the map but is kept: zoom-out still frames it.
     if (dxAnnotation)
         mapView->removeAnnotation(dxAnnotation);
-    mapView->setCenterCoordinate(ownPosition(), true);
+    if (const auto own = ownPosition())
+        mapView->setCenterCoordinate(*own, true);
 }
 
-void StationMapPanel::createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &from,
-                                                          const platform::GeoCoordinate &to)
+void StationMapPanel::createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &to)
 {
     if (pathLine)
         mapView->removeOverlay(pathLine);
-    pathLine = std::make_shared<platform::GeoPolyline>(QVector<platform::GeoCoordinate>{from, to}, true);
+    pathLine.reset();
+    const auto own = ownPosition();
+    if (!own)
+        return;
+    pathLine = std::make_shared<platform::GeoPolyline>(QVector<platform::GeoCoordinate>{*own, to}, true);
     mapView->addOverlay(pathLine);
 }
 
@@ -131,12 +140,12 @@ void StationMapPanel::newDxLocationSet(const QVariant &object)
             mapView->addOverlay(std::make_shared<platform::GeoPolyline>(locatorOutline(dx.locator), false,
                                                                         kOutlineTitle));
         }
-        createGreatCircleMKPolylineFromPoint(ownPosition(), dx.location);
+        createGreatCircleMKPolylineFromPoint(dx.location);
     } else if (dx.kind == DxLocation::Kind::Entity) {
         dxAnnotation = MapAnnotation::initWithTitle(dx.entity, QLatin1String(""), dx.location);
         dxAnnotation->setTintColor(MapAnnotation::systemPurple());
         mapView->addAnnotation(dxAnnotation);
-        createGreatCircleMKPolylineFromPoint(ownPosition(), dx.location);
+        createGreatCircleMKPolylineFromPoint(dx.location);
         if (!noZoom)
             mapView->setRegion(
                 mapView->regionThatFits({dx.location, kCountrySpanDegrees, kCountrySpanDegrees}), true);
@@ -161,9 +170,14 @@ void StationMapPanel::zoomOutMap()
     std::optional<platform::GeoCoordinate> other;
     if (dxAnnotation)
         other = dxAnnotation->coordinate();
-    else if (m_settings.zoomOutAloneWithoutStation)
-        other = ownPosition();
-    mapView->setRegion(mapView->regionThatFits(zoomOutRegion(ownPosition(), other)), true);
+    const auto own = ownPosition();
+    if (!own) {
+        mapView->setRegion(mapView->regionThatFits(wholeWorldRegion()), true);
+        return;
+    }
+    if (!other && m_settings.zoomOutAloneWithoutStation)
+        other = own;
+    mapView->setRegion(mapView->regionThatFits(zoomOutRegion(*own, other)), true);
 }
 
 platform::GeoAnnotationStyle StationMapPanel::styleForAnnotation(platform::GeoMapView *, const platform::GeoAnnotation &a)

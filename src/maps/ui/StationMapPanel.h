@@ -44,7 +44,8 @@ public:
                              QWidget *parent = nullptr);
     ~StationMapPanel() override;
 
-    // Loading the preferences: centre on the own locator, own pin.
+    // Loading the preferences: centre on the own locator, own pin (neither
+    // without a usable own locator).
     void setOwnStation(const QString &call, const QString &locator);
     // Clearing the entry: the station and all lines go, the map recentres.
     void clearStation();
@@ -67,8 +68,10 @@ public:
     QString myLocator;
 
 private:
-    platform::GeoCoordinate ownPosition() const;
-    void createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &from, const platform::GeoCoordinate &to);
+    // None without a usable own locator: then no own pin and no path.
+    std::optional<platform::GeoCoordinate> ownPosition() const;
+    // From the own station, when its place is known.
+    void createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &to);
 
     StationMapSettings m_settings;
     platform::UserDefaults &m_defaults;

@@ -145,9 +145,9 @@ void WinMap_Controller::buildWindow()
     connect(checkShowGrid, &QCheckBox::clicked, this, &WinMap_Controller::checkShowGridChanged);
 }
 
-GeoCoordinate WinMap_Controller::ownPosition() const
+std::optional<GeoCoordinate> WinMap_Controller::ownPosition() const
 {
-    return coordinateOf(MyCommonFucs::getCLLocationFromLocator(myLocator));
+    return ownStationPosition(myLocator);
 }
 
 void WinMap_Controller::addEntityLabels()
@@ -189,23 +189,32 @@ void WinMap_Controller::prefsChanged()
         myLog = std::make_unique<logbook::LogModel>();
     myLocator = myLog->getMyLocator();
     myCallsign = myLog->getMyCallsign();
-    mapView->setCenterCoordinate(ownPosition(), true);
+    const auto own = ownPosition();
+    if (own)
+        mapView->setCenterCoordinate(*own, true);
     // Everything goes; the controller's lists keep their contents, so the grid
     // lines come back with the next grid drawing.
     mapView->removeAllAnnotations();
     mapView->removeAllOverlays();
-    auto home = MapAnnotation::initWithTitle(myCallsign, myLocator, ownPosition());
+    pathLine.reset();
+    if (!own)
+        return;
+    auto home = MapAnnotation::initWithTitle(myCallsign, myLocator, *own);
     home->setTintColor(MapAnnotation::systemGreen());
     mapView->addAnnotation(home);
 }
 
 // ---------------------------------------------------------------- DX station
 
-void WinMap_Controller::createGreatCircleMKPolylineFromPoint(const GeoCoordinate &from, const GeoCoordinate &to)
+void WinMap_Controller::createGreatCircleMKPolylineFromPoint(const GeoCoordinate &to)
 {
     if (pathLine)
         mapView->removeOverlay(pathLine);
-    pathLine = std::make_shared<GeoPolyline>(QVector<GeoCoordinate>{from, to}, true);
+    pathLine.reset();
+    const auto own = ownPosition();
+    if (!own)
+        return;
+    pathLine = std::make_shared<GeoPolyline>(QVector<GeoCoordinate>{*own, to}, true);
     mapView->addOverlay(pathLine);
 }
 
@@ -248,14 +257,14 @@ void WinMap_Controller::newDxLocationSet(const QVariant &object)
                 mapView->setRegion(mapView->regionThatFits({view->centre, view->span, view->span}), true);
             addOutline(dx.locator);
         }
-        createGreatCircleMKPolylineFromPoint(ownPosition(), dx.location);
+        createGreatCircleMKPolylineFromPoint(dx.location);
         return;
     }
     case DxLocation::Kind::Entity:
         dxAnnotationInMap = MapAnnotation::initWithTitle(dx.entity, QString(), dx.location);
         dxAnnotationInMap->setTintColor(MapAnnotation::systemPurple());
         mapView->addAnnotation(dxAnnotationInMap);
-        createGreatCircleMKPolylineFromPoint(ownPosition(), dx.location);
+        createGreatCircleMKPolylineFromPoint(dx.location);
         if (checkNoZoom->isChecked())
             mapView->setCenterCoordinate(dx.location, true);
         else
@@ -283,7 +292,7 @@ void WinMap_Controller::controlTextDidEndEditing()
         mapView->setRegion(mapView->regionThatFits({view->centre, view->span, view->span}), true);
         addOutline(locator);
     }
-    createGreatCircleMKPolylineFromPoint(ownPosition(), where);
+    createGreatCircleMKPolylineFromPoint(where);
 }
 
 void WinMap_Controller::mapClicked(MyMapView *, const GeoCoordinate &coordinate)
@@ -292,10 +301,13 @@ void WinMap_Controller::mapClicked(MyMapView *, const GeoCoordinate &coordinate)
     const QString locator8 = MyCommonFucs::getLocator8({coordinate.latitude, coordinate.longitude}).left(8);
     addOutline(locator8.left(6));
     addOutline(locator8.left(4));
-    createGreatCircleMKPolylineFromPoint(ownPosition(), coordinate);
+    createGreatCircleMKPolylineFromPoint(coordinate);
     const QString six = locator8.left(6);
-    const QString subtitle = clickSubtitle(MyCommonFucs::getDistanceFrom8WithLoc1(myLocator, six),
-                                           MyCommonFucs::getBearingFrom8WithLoc1(myLocator, six), unitsIndex);
+    // Distance and bearing only from a known own station.
+    const QString own = MyCommonFucs::normalizedLocator(myLocator);
+    const QString subtitle = ownPosition() ? clickSubtitle(MyCommonFucs::getDistanceFrom8WithLoc1(own, six),
+                                                           MyCommonFucs::getBearingFrom8WithLoc1(own, six), unitsIndex)
+                                           : QString();
     dxAnnotationInMap = MapAnnotation::initWithTitle(locator8, subtitle, coordinate);
     dxAnnotationInMap->setTintColor(MapAnnotation::systemPurple());
     mapView->addAnnotation(dxAnnotationInMap);
@@ -324,7 +336,8 @@ void WinMap_Controller::zoomOutMap(MyMapView *view)
     std::optional<GeoCoordinate> other;
     if (dxAnnotationInMap)
         other = dxAnnotationInMap->coordinate();
-    view->setRegion(view->regionThatFits(zoomOutRegion(ownPosition(), other)), true);
+    const auto own = ownPosition();
+    view->setRegion(view->regionThatFits(own ? zoomOutRegion(*own, other) : wholeWorldRegion()), true);
 }
 
 void WinMap_Controller::menuLogClearFields()
@@ -340,7 +353,8 @@ void WinMap_Controller::menuLogClearFields()
         mapView->removeOverlay(pathLine);
     pathLine.reset();
     textLocator->clear();
-    mapView->setCenterCoordinate(ownPosition(), true);
+    if (const auto own = ownPosition())
+        mapView->setCenterCoordinate(*own, true);
 }
 
 void WinMap_Controller::popMapModeChanged()

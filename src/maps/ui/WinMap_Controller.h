@@ -102,12 +102,13 @@ private:
     void buildWindow();
     void addEntityLabels();
     void addOwnAreaLabels();
-    void createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &from, const platform::GeoCoordinate &to);
+    // From the own station; without a usable own locator there is no path.
+    void createGreatCircleMKPolylineFromPoint(const platform::GeoCoordinate &to);
     void zoomOutMap(MyMapView *view);
     void removeDxPinAndOutlines();
     void addOutline(const QString &locator);
     void removeGridFromMap(bool lines, bool names);
-    platform::GeoCoordinate ownPosition() const;
+    std::optional<platform::GeoCoordinate> ownPosition() const;
     void appearanceMayHaveChanged();
 
     bool m_appearanceRedrawPending = false;

@@ -249,6 +249,8 @@ TEST_F(ContestWindowCallbook, TheMapMarksTheStationItsSquareAndThePath)
     auto w = openWindow();
     w->disQrz->setChecked(false);
     tvk::maps::StationMapPanel *map = w->mapPanel;
+    // The path starts at the own station, which an own locator places.
+    map->setOwnStation(QStringLiteral("DL2OWN"), QStringLiteral("JO62QM"));
     const auto post = [](const QVariantList &object) {
         NotificationCenter::defaultCenter().post(tvk::notif::C_NewDxLocationSet, object);
         QCoreApplication::processEvents();
