@@ -1517,17 +1517,22 @@ void installAreaWindows(AppDelegate &d)
     static downloads::UserListDownloads service(&reporter);
     // The country import reports to the logging window (status field and alerts).
     static CountryImportToLoggingWindow countryReporter;
-    d.registerAction(QStringLiteral("menuLoadAllData"), [&d](quint64) {
+    // A new country file changes the date the logging window shows.
+    auto countryImported = [&d] {
+        if (WinMain_Controller *w = loggingWindow(d))
+            w->countryDataImported();
+    };
+    d.registerAction(QStringLiteral("menuLoadAllData"), [&d, countryImported](quint64) {
         countryReporter.window = loggingWindow(d);
-        service.menuLoadAllData(&countryReporter);
+        service.menuLoadAllData(&countryReporter, countryImported);
     });
     d.registerAction(QStringLiteral("menuLoadDataLotwUsers"), [](quint64) { service.menuLoadDataLotwUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
                      [](quint64) { service.menuLoadDataAllEqslUsers(); });
-    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [&d](quint64) {
+    d.registerAction(QStringLiteral("menuLoadDataDxcc"), [&d, countryImported](quint64) {
         countryReporter.window = loggingWindow(d);
-        service.menuLoadDataDxcc(&countryReporter);
+        service.menuLoadDataDxcc(&countryReporter, countryImported);
     });
     d.registerAction(QStringLiteral("menuLoadDataSCP"), [](quint64) { service.menuLoadDataSCP(); });
     d.registerAction(QStringLiteral("menuLoadDataClJson"), [](quint64) { service.menuLoadDataClJson(); });

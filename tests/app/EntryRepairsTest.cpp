@@ -20,6 +20,8 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/ClublogDxStuff.h"
+#include "downloads/TestHttpServer.h"
+#include "reference/CountryFixture.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,6 +266,7 @@ TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
         QLineEdit *field;
         const char *text;
         QString QsoClass::*saved;
+        QWidget *keyTo = nullptr;  // where the window delivers Return, when not to the field itself
     };
     const Case cases[] = {
         {"DL1NAM", w.textName, "Hans", &QsoClass::name},
@@ -273,6 +277,9 @@ TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
         {"DL1LOC", w.textLocator, "JO62QM", &QsoClass::locator},
         {"DL1MGR", w.comboManager->lineEdit(), "DL1ZZZ", &QsoClass::manager},
         {"DL1PWR", w.comboPower->lineEdit(), "100", &QsoClass::power},
+        // A combo box with the focus gets the key itself.
+        {"DL1MGB", w.comboManager->lineEdit(), "DL1YYY", &QsoClass::manager, w.comboManager},
+        {"DL1USR", w.comboUser[0]->lineEdit(), "Dipole", &QsoClass::user_1, w.comboUser[0]},
     };
     QList<QsoClass> logged;
     QObject owner;
@@ -285,7 +292,7 @@ TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
         w.comboMode->setEditText("CW");
         typeInto(w.textCallsign, c.call);
         typeInto(c.field, c.text);
-        QTest::keyClick(c.field, Qt::Key_Return);
+        QTest::keyClick(c.keyTo ? c.keyTo : c.field, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_TRUE(takeRefusals(w).isEmpty());
         ASSERT_EQ(logged.size(), 1);
@@ -301,6 +308,30 @@ TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
     QCoreApplication::processEvents();
     EXPECT_TRUE(logged.isEmpty());
     EXPECT_EQ(w.textCallsign->text(), "DL1MOD");
+}
+
+TEST_F(EntryRepairs, ReturnInAnEmptyModeFieldSaysTheModeIsMissing)
+{
+    WinMain_Controller &w = launch();
+    QList<QsoClass> logged;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::NewQsoWasLogged,
+                                                    [&](const QVariant &v) { logged << v.value<QsoClass>(); });
+    setFrequency(w, "14025");
+    typeInto(w.textCallsign, "DL1NOM");
+    QLineEdit *mode = w.comboMode->lineEdit();
+    mode->setFocus();
+    mode->selectAll();
+    QTest::keyClick(mode, Qt::Key_Backspace);
+    ASSERT_TRUE(w.comboMode->currentText().isEmpty());
+    // The combo box has the focus and gets the key, as in the window.
+    QTest::keyClick(w.comboMode, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(takeRefusals(w), QStringList{"No Mode given!"});
+    EXPECT_TRUE(logged.isEmpty());
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 0);
+    // The entry stays for the operator to add the mode.
+    EXPECT_EQ(w.textCallsign->text(), "DL1NOM");
 }
 
 TEST_F(EntryRepairs, TheCallSearchFiltersWhileTypingWithoutReturn)
@@ -436,6 +467,28 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
     EXPECT_FALSE(alerts.first().contains("API key")) << alerts.first().toStdString();
     EXPECT_FALSE(alerts.first().contains("0123456789abcdef")) << alerts.first().toStdString();
     UserDefaults::standard().removeObject(reference::ClublogDxStuff::kApiKeySetting);
+}
+
+TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
+{
+    test::TestHttpServer server;
+    server.answer("/cty.php", {200, reftest::gzip(reftest::countryFixture().xml())});
+    UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
+    UserDefaults::standard().setString(reference::ClublogDxStuff::kApiKeySetting,
+                                       "0123456789abcdef0123456789abcdef01234567");
+    const auto restore = qScopeGuard([] {
+        UserDefaults::standard().removeObject(reference::ClublogDxStuff::kApiKeySetting);
+        reftest::clearAppFolder();
+    });
+    WinMain_Controller &w = launch();
+    const QString before = w.labelDxInfo2->text();
+    ASSERT_TRUE(before.startsWith("Club Log xml data from: ")) << before.toStdString();
+    ASSERT_NE(before, "Club Log xml data from: 2024-03-01 10:00:00");
+    delegate->performMenuAction("menuLoadDataDxcc", 0);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return w.labelDxInfo2->text() == "Club Log xml data from: 2024-03-01 10:00:00"; }))
+        << w.labelDxInfo2->text().toStdString();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 // ------------------------------------------------------------ time zone of the entry

@@ -1229,3 +1229,49 @@ TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
     EXPECT_EQ(QApplication::focusWidget(), w.textRstTx);
     EXPECT_EQ(w.textRstTx->text(), "59");
 }
+
+// Each logbook keeps its own user-field captions and presets; opening another
+// one shows its own at once, and the station box forgets the other logbook's
+// QSOs.
+TEST_F(WinMainFixture, AnotherLogbookBringsItsOwnUserFieldsAndStation)
+{
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(path);
+        log.updateUserFieldName("Rig", 1);
+        log.updatePrefs("TextUserPreset_1", "IC-7300\nFT-991");
+    }
+    {
+        logbook::LogModel log(other);
+        log.updateMyCallsign("OE1TST");
+        log.updateMyLocator("JN88EF");
+        log.updateUserFieldName("Antenna", 1);
+        log.updatePrefs("TextUserPreset_1", "Dipole\nYagi\nVertical");
+    }
+    WinMain_Controller &w = launch();
+    ASSERT_EQ(w.labelUser[0]->text(), "Rig");
+    ASSERT_EQ(w.comboUser[0]->count(), 2);
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("CW");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    ASSERT_EQ(w.labelCallInfo1->text(), "DL1ABC");
+
+    ASSERT_EQ(app::switchToLogbookFile(UserDefaults::standard(), other, &error), app::SwitchResult::Switched);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.labelUser[0]->text(), "Antenna");
+    EXPECT_EQ(w.comboUser[0]->lineEdit()->placeholderText(), "Antenna");
+    QStringList presets;
+    for (int i = 0; i < w.comboUser[0]->count(); ++i)
+        presets << w.comboUser[0]->itemText(i);
+    EXPECT_EQ(presets, (QStringList{"Dipole", "Yagi", "Vertical"}));
+    // Neither box shows what was counted or measured in the other logbook.
+    EXPECT_EQ(w.labelCallInfo1->text(), "Callsign");
+    EXPECT_TRUE(w.labelCallInfo2->text().isEmpty()) << w.labelCallInfo2->text().toStdString();
+    EXPECT_TRUE(w.shownStation().isEmpty());
+    EXPECT_EQ(w.labelDxInfo1->text(), "Country");
+    EXPECT_FALSE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
+    EXPECT_EQ(w.headingToCountry(), -1);
+}

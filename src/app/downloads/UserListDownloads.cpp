@@ -157,11 +157,12 @@ qint64 UserListDownloads::numberOfAllEqslUsers(QString *error)
 
 // ---------------------------------------------------------------- menu
 
-void UserListDownloads::menuLoadAllData(reference::ClublogDelegate *countryDelegate)
+void UserListDownloads::menuLoadAllData(reference::ClublogDelegate *countryDelegate,
+                                        std::function<void()> countryImported)
 {
     menuLoadDataEqslUsers();
     menuLoadDataLotwUsers();
-    menuLoadDataDxcc(countryDelegate);
+    menuLoadDataDxcc(countryDelegate, std::move(countryImported));
     menuLoadDataClJson();
 }
 
@@ -190,9 +191,13 @@ void UserListDownloads::menuLoadDataAllEqslUsers()
     });
 }
 
-void UserListDownloads::menuLoadDataDxcc(reference::ClublogDelegate *countryDelegate)
+void UserListDownloads::menuLoadDataDxcc(reference::ClublogDelegate *countryDelegate,
+                                         std::function<void()> countryImported)
 {
-    runInBackground([this, countryDelegate] { loadClubLogdDxccData(countryDelegate); });
+    runInBackground([this, countryDelegate, countryImported = std::move(countryImported)] {
+        if (loadClubLogdDxccData(countryDelegate).ok && countryImported)
+            platform::runOnMain(countryImported);
+    });
 }
 
 void UserListDownloads::menuLoadDataSCP()

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "reference/ClublogDxStuff.h"
@@ -72,11 +73,12 @@ public:
     UserListDownloads &operator=(const UserListDownloads &) = delete;
 
     // ---- menu entry points (return at once) ----
-    void menuLoadAllData(reference::ClublogDelegate *countryDelegate);
+    // `countryImported` runs on the main thread after a country file was installed.
+    void menuLoadAllData(reference::ClublogDelegate *countryDelegate, std::function<void()> countryImported = {});
     void menuLoadDataLotwUsers();
     void menuLoadDataEqslUsers();
     void menuLoadDataAllEqslUsers();
-    void menuLoadDataDxcc(reference::ClublogDelegate *countryDelegate);
+    void menuLoadDataDxcc(reference::ClublogDelegate *countryDelegate, std::function<void()> countryImported = {});
     void menuLoadDataSCP();
     void menuLoadDataClJson();
     void menuLoadDataMasterScp();

@@ -730,11 +730,17 @@ void WinMain_Controller::buildUi()
     for (QLineEdit *e : {textCallsign, textFrequency, textRstTx, textRstRx, textCQ, textITU, textLocator, textQSL,
                          textLoTW, textEqsl, textName, textQTH, textNote})
         m_saveOnReturn.insert(e);
+    // A combo box takes the key itself and hands it to its text field
+    // directly, past that field's filters: both are watched.
     for (QComboBox *c : {comboIota, comboManager, comboPower, comboUser[0], comboUser[1], comboUser[2], comboUser[3]})
-        if (c && c->lineEdit())
+        if (c && c->lineEdit()) {
+            m_saveOnReturn.insert(c);
             m_saveOnReturn.insert(c->lineEdit());
+        }
     for (QObject *o : std::as_const(m_saveOnReturn))
         o->installEventFilter(this);
+    comboMode->installEventFilter(this);
+    comboMode->lineEdit()->installEventFilter(this);
     // The combo box, not its text field, has the focus and loses it: the
     // leaving check of the IOTA field looks there.
     comboIota->installEventFilter(this);
@@ -978,9 +984,7 @@ void WinMain_Controller::setup()
     }
     m_log = std::make_unique<logbook::LogModel>();
     updateDxTable();
-    const QString lastUpdate = reference::ClublogDxStuff().getLastUpdateTime();
-    if (!lastUpdate.isEmpty())
-        labelDxInfo2->setText(tr("Club Log xml data from: ") + lastUpdate);
+    showCountryDataDate();
     const QString lastMode = m_log->getLastLoggedMode();
     if (lastMode.size() >= 2) {
         comboMode->setEditText(lastMode);
@@ -1147,6 +1151,16 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
     // Return in an entry field saves as the Save button does; the key goes no
     // further, so the field's end of editing runs once, before the save.
     if (event->type() == QEvent::KeyPress && m_saveOnReturn.contains(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            buttonSavePressed();
+            return true;
+        }
+    }
+    // Return in the mode field chooses the typed mode; with none typed it is
+    // a save, so the operator is told the mode is missing.
+    if (event->type() == QEvent::KeyPress && (watched == comboMode || watched == comboMode->lineEdit()) &&
+        comboMode->currentText().trimmed().isEmpty()) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             buttonSavePressed();
@@ -2551,7 +2565,51 @@ void WinMain_Controller::newLogfileIsInUse()
     followOwnRegionInBandPlan();
     updateDxTable();
     loadLogData();
+    // What the boxes showed was counted in the logbook just left.
+    resetInfoBoxes();
     textCallsign->setFocus();
+}
+
+void WinMain_Controller::resetInfoBoxes()
+{
+    m_activeCntry = reference::CountryClass();
+    m_dxUtcOffset = 1.0;  // no known offset
+    datePickerTimeDx->hide();
+    labelDxInfo1->setText(tr("Country"));
+    setTextColour(labelDxInfo1, namedColor(QStringLiteral("BoxLabel")));
+    for (QLabel *l : {labelDxInfo2, labelDxInfo3, labelDxInfo4})
+        l->clear();
+    showCountryDataDate();
+    labelCallInfo1->setText(tr("Callsign"));
+    for (QLabel *l : {labelCallInfo2, labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
+        l->clear();
+    m_shownDxcc.clear();
+    m_shownStation.clear();
+    m_locatorFromShownStation.clear();
+    m_headingToCountry = -1;
+    m_headingToStation = -1;
+    m_needlePosition = 0;
+    imgNeedle->setText(QStringLiteral("–"));
+    m_qrzQueryResultArray.clear();
+    if (tableQrz)
+        tableQrz->setRowCount(0);
+    if (imageStationImage)
+        imageStationImage->clear();
+    schedulePublish();
+}
+
+void WinMain_Controller::showCountryDataDate()
+{
+    const QString lastUpdate = reference::ClublogDxStuff().getLastUpdateTime();
+    if (!lastUpdate.isEmpty())
+        labelDxInfo2->setText(tr("Club Log xml data from: ") + lastUpdate);
+}
+
+void WinMain_Controller::countryDataImported()
+{
+    // An entity on show keeps its own line; the date returns with the next reset.
+    if (m_shownDxcc.isEmpty() && m_activeCntry.adif == 0)
+        showCountryDataDate();
 }
 
 // ----------------------------------------------------------- preferences

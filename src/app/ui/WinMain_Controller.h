@@ -136,6 +136,9 @@ public:
     void showQsosWithCq(qint64 zone, const QString &year);
     void showPrevQsos(const logbook::QsoList &qsos);
     void newLogfileIsInUse();
+    // The entity and station boxes as a freshly opened window shows them.
+    void resetInfoBoxes();
+    void showCountryDataDate();
 
     // ---- preferences, timers, side panel
     void followOwnRegionInBandPlan();
@@ -253,6 +256,9 @@ public:
     // status field, its failures there in red and as an alert (from any thread).
     void clublogStatus(const QString &text) override;
     void clublogError(const QString &text) override;
+    // A new country file was installed: the entity box shows its date while
+    // it shows no entity.
+    void countryDataImported();
     QLabel *labelClublogStatus = nullptr;
     QProgressBar *progClublog = nullptr;
     // The entity and station boxes: a click lists their QSOs; a file dropped
