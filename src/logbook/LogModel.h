@@ -369,9 +369,6 @@ public:
     QsoList getQsosFromTimeSlot(const QDateTime &date);
     bool checkIfDupe(const QsoClass &record);
     QsoList getAllDupeQsos();
-    // One accepted IOTA credit (iota, callsign, sqlDateTime, dateTime): credits the
-    // QSO of that call within 10, 30 or 70 minutes; note tells what happened.
-    bool updateIotaCredit(QsoClass &record);
 
 private:
     void init();

@@ -443,7 +443,8 @@ TEST_F(SyncedStoreTest, IotaCreditsCountOnlyWhenStored)
         QsoClass rec = qsoAt("IO1", "2024-09-01 10:10:00");
         rec.iota = QStringLiteral("EU-005");
         // 600 s away: the synced store includes the bound, the file needs the next window.
-        EXPECT_TRUE(log->updateIotaCredit(rec)) << log->isSyncLog();
+        auto shared = std::shared_ptr<LogModel>(log, [](LogModel *) {});
+        EXPECT_TRUE(AwardCredits(shared).updateIotaCredit(rec)) << log->isSyncLog();
         const QsoClass back = log->getAllQSOsWith("IO1").value(0);
         EXPECT_EQ(back.iota, "EU-005");
         EXPECT_EQ(back.iotaCredits, "IOTA");
@@ -451,8 +452,6 @@ TEST_F(SyncedStoreTest, IotaCreditsCountOnlyWhenStored)
         // The store refuses the write: the credit is not counted.
         ASSERT_TRUE(execSql(log->logFilePath(),
                             "CREATE TRIGGER refuse_update BEFORE UPDATE ON logbook BEGIN SELECT RAISE(ABORT,'refused'); END;"));
-        EXPECT_FALSE(log->updateIotaCredit(rec)) << log->isSyncLog();
-        auto shared = std::shared_ptr<LogModel>(log, [](LogModel *) {});
         EXPECT_FALSE(AwardCredits(shared).updateIotaCredit(rec)) << log->isSyncLog();
         ASSERT_TRUE(execSql(log->logFilePath(), "DROP TRIGGER refuse_update;"));
     }
