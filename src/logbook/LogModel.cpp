@@ -80,20 +80,9 @@ bool isLogbookColumn(const QString &column)
 // Text as the file stores it: no value becomes "(null)".
 QString plain(const QString &v) { return v.isNull() ? kNullText : v; }
 
-// The logbook holds the program's own continent texts ("Eu", not "EU"),
-// whichever road a QSO came by; other texts are kept as they are.
-QString storedContinent(const QString &cnt)
-{
-    if (cnt.size() != 2)
-        return cnt;
-    static const QStringList upper = {QStringLiteral("EU"), QStringLiteral("AS"), QStringLiteral("AF"),
-                                      QStringLiteral("AN"), QStringLiteral("OC")};
-    return upper.contains(cnt) ? cnt.left(1) + cnt.right(1).toLower() : cnt;
-}
-
 void fixContinent(QsoClass &q)
 {
-    const QString own = storedContinent(q.cnt);
+    const QString own = LogModel::storedContinent(q.cnt);
     if (own != q.cnt)
         q.cnt = own;
 }
@@ -825,6 +814,15 @@ void LogModel::upkeep(const QsoClass &qso)
         updateDxInfoString(qso);
 }
 
+QString LogModel::storedContinent(const QString &cnt)
+{
+    if (cnt.size() != 2)
+        return cnt;
+    static const QStringList upper = {QStringLiteral("EU"), QStringLiteral("AS"), QStringLiteral("AF"),
+                                      QStringLiteral("AN"), QStringLiteral("OC")};
+    return upper.contains(cnt) ? cnt.left(1) + cnt.right(1).toLower() : cnt;
+}
+
 qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
 {
     fixContinent(qso);
@@ -930,7 +928,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
     QsoList stored;
     // Only a record that needs it is touched, so a large import is not copied.
     for (qsizetype i = 0; i < qsos.size(); ++i)
-        if (storedContinent(qsos.at(i).cnt) != qsos.at(i).cnt)
+        if (LogModel::storedContinent(qsos.at(i).cnt) != qsos.at(i).cnt)
             fixContinent(qsos[i]);
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
@@ -1212,7 +1210,7 @@ bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
 
 bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, const QString &given)
 {
-    const QString value = column == QLatin1String("cnt") ? storedContinent(given) : given;
+    const QString value = column == QLatin1String("cnt") ? LogModel::storedContinent(given) : given;
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend)

@@ -109,6 +109,10 @@ public:
     void executeString(const QString &statement, const QVariantList &values = {});
 
     // ----- saving, changing, deleting -----
+    // The logbook holds the program's own continent texts ("Eu", not "EU"),
+    // whichever road a QSO came by; other texts are kept as they are. Every
+    // save and change below stores this form.
+    static QString storedContinent(const QString &cnt);
     // File: the new row id, or -1. Synced: 0, or -1.
     qint64 saveNewQSOtoLog(QsoClass &qso);
     // Stores the list in one transaction. Answers how many QSOs were stored;
