@@ -79,6 +79,13 @@ bool isLogbookColumn(const QString &column)
 
 // Text as the file stores it: no value becomes "(null)".
 QString plain(const QString &v) { return v.isNull() ? kNullText : v; }
+
+void fixContinent(QsoClass &q)
+{
+    const QString own = LogModel::storedContinent(q.cnt);
+    if (own != q.cnt)
+        q.cnt = own;
+}
 QString encoded(const QString &v) { return v.isNull() ? kNullText : percentEncode(v); }
 
 void post(const QString &name, const QVariant &object = QVariant())
@@ -807,8 +814,18 @@ void LogModel::upkeep(const QsoClass &qso)
         updateDxInfoString(qso);
 }
 
+QString LogModel::storedContinent(const QString &cnt)
+{
+    if (cnt.size() != 2)
+        return cnt;
+    static const QStringList upper = {QStringLiteral("EU"), QStringLiteral("AS"), QStringLiteral("AF"),
+                                      QStringLiteral("AN"), QStringLiteral("OC")};
+    return upper.contains(cnt) ? cnt.left(1) + cnt.right(1).toLower() : cnt;
+}
+
 qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
 {
+    fixContinent(qso);
     const bool wasEmpty = qso.clublog.isEmpty();
     applyLetterRule(qso, m_useRealTimeForClublog, false);
     const bool queue = wasEmpty && m_useRealTimeForClublog;
@@ -909,6 +926,10 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
 QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop)
 {
     QsoList stored;
+    // Only a record that needs it is touched, so a large import is not copied.
+    for (qsizetype i = 0; i < qsos.size(); ++i)
+        if (LogModel::storedContinent(qsos.at(i).cnt) != qsos.at(i).cnt)
+            fixContinent(qsos[i]);
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend) {
@@ -1123,8 +1144,10 @@ bool LogModel::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
     return deleteQSOs(found);
 }
 
-bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &newQso)
+bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &edited)
 {
+    QsoClass newQso = edited;
+    fixContinent(newQso);
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend || !backend->updateQSO(oldQso, newQso))
@@ -1185,8 +1208,9 @@ bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
     return ok;
 }
 
-bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, const QString &value)
+bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, const QString &given)
 {
+    const QString value = column == QLatin1String("cnt") ? LogModel::storedContinent(given) : given;
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend)

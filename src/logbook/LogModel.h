@@ -109,6 +109,10 @@ public:
     void executeString(const QString &statement, const QVariantList &values = {});
 
     // ----- saving, changing, deleting -----
+    // The logbook holds the program's own continent texts ("Eu", not "EU"),
+    // whichever road a QSO came by; other texts are kept as they are. Every
+    // save and change below stores this form.
+    static QString storedContinent(const QString &cnt);
     // File: the new row id, or -1. Synced: 0, or -1.
     qint64 saveNewQSOtoLog(QsoClass &qso);
     // Stores the list in one transaction. Answers how many QSOs were stored;
@@ -369,9 +373,6 @@ public:
     QsoList getQsosFromTimeSlot(const QDateTime &date);
     bool checkIfDupe(const QsoClass &record);
     QsoList getAllDupeQsos();
-    // One accepted IOTA credit (iota, callsign, sqlDateTime, dateTime): credits the
-    // QSO of that call within 10, 30 or 70 minutes; note tells what happened.
-    bool updateIotaCredit(QsoClass &record);
 
 private:
     void init();

@@ -1,6 +1,5 @@
 // QSL queues, the LoTW/eQSL user lists, the Club Log real-time queue and the
 // matching of records from outside (LoTW, eQSL, the station link, imports).
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -551,51 +550,6 @@ QsoList LogModel::getAllDupeQsos()
         "on l.callsign=g.c and l.datetime=g.d and l.band=g.b and l.mode=g.m "
         // One group after the other, also where two groups share call and second.
         "order by l.callsign, l.datetime, l.band, l.mode, l.id"));
-}
-
-bool LogModel::updateIotaCredit(QsoClass &record)
-{
-    auto find = [&](const QString &call) -> std::optional<QsoClass> {
-        if (call.isEmpty() || !record.dateTime.isValid())
-            return std::nullopt;
-        // Synced logbook: bounds included, the newest QSO of the window first.
-        const QString statement =
-            m_isSyncLog
-                ? QStringLiteral("select * from logbook where callsign=? and datetime>=? and datetime<=? order by "
-                                 "datetime desc")
-                : QStringLiteral("select * from logbook where callsign=? and datetime>? and datetime<?");
-        for (qint64 w : {600, 1800, 4200}) {
-            const QsoList found = getQSOsFromQueryString(
-                statement, {call, sqlDateTime(record.dateTime.addSecs(-w)), sqlDateTime(record.dateTime.addSecs(w))});
-            if (!found.isEmpty())
-                return found.first();
-        }
-        return std::nullopt;
-    };
-    auto qso = find(record.callsign);
-    // A portable operation may be logged without "/P"; only that very call, so
-    // that no other station's QSO receives the reference.
-    if (!qso && record.callsign.endsWith(QLatin1String("/P")))
-        qso = find(record.callsign.chopped(2));
-    if (!qso) {
-        record.note = QCoreApplication::translate("IotaCredits", "QSO not found: %1 %2")
-                          .arg(record.sqlDateTime, record.callsign);
-        return false;
-    }
-    if (qso->iota != record.iota)
-        record.note = QCoreApplication::translate("IotaCredits", "%1 %2 in log: %3 in IOTA record: %4")
-                          .arg(record.sqlDateTime, record.callsign, qso->iota, record.iota);
-    // The credit counts only once it is stored.
-    bool ok = false;
-    const QVariant key = m_isSyncLog ? QVariant(qso->uuid.toString(QUuid::WithoutBraces)) : QVariant(qso->rowid);
-    const QString statement = m_isSyncLog ? QStringLiteral("update logbook set iota=?, iotacredits='IOTA' where uuid=?")
-                                          : QStringLiteral("update logbook set iota=?, iotacredits='IOTA' where id=?");
-    writeJob([&](sql::Connection &db) {
-        ok = db.exec(statement, {record.iota, key}) && db.changes() == 1;
-        if (!ok)
-            qWarning("Error while saving IOTA credits: %s", qPrintable(db.errorMessage()));
-    });
-    return ok;
 }
 
 } // namespace tvk::logbook

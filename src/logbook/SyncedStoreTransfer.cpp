@@ -73,6 +73,7 @@ SyncedImportCount importQsosFromLogbookFile(MyCoreData &store, const QString &pa
         // The synced store keeps no "(null)" texts of its own.
         for (QString *t : {&q.name, &q.qth, &q.note, &q.manager, &q.county, &q.user_1, &q.user_2, &q.user_3, &q.user_4})
             *t = MyCoreData::testForNull(*t);
+        q.cnt = LogModel::storedContinent(q.cnt);
         q.rowid = 0;
     }
     const int stored = store.importQsos(qsos, &out.skipped);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "LogbookTestSupport.h"
+#include "awards/AwardCredits.h"
 #include "support/TestSupport.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
@@ -766,7 +767,7 @@ TEST_F(LogAnswersTest, IotaCreditsMatchOnlyTheStation)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(qPrintable(c.record.callsign));
-        EXPECT_EQ(log->updateIotaCredit(c.record), c.found);
+        EXPECT_EQ(AwardCredits(log).updateIotaCredit(c.record), c.found);
         settle();
         if (c.found) {
             const auto q = log->getAllQSOsWith(QString::fromUtf8(c.creditedCall)).first();

@@ -443,7 +443,8 @@ TEST_F(SyncedStoreTest, IotaCreditsCountOnlyWhenStored)
         QsoClass rec = qsoAt("IO1", "2024-09-01 10:10:00");
         rec.iota = QStringLiteral("EU-005");
         // 600 s away: the synced store includes the bound, the file needs the next window.
-        EXPECT_TRUE(log->updateIotaCredit(rec)) << log->isSyncLog();
+        auto shared = std::shared_ptr<LogModel>(log, [](LogModel *) {});
+        EXPECT_TRUE(AwardCredits(shared).updateIotaCredit(rec)) << log->isSyncLog();
         const QsoClass back = log->getAllQSOsWith("IO1").value(0);
         EXPECT_EQ(back.iota, "EU-005");
         EXPECT_EQ(back.iotaCredits, "IOTA");
@@ -451,8 +452,6 @@ TEST_F(SyncedStoreTest, IotaCreditsCountOnlyWhenStored)
         // The store refuses the write: the credit is not counted.
         ASSERT_TRUE(execSql(log->logFilePath(),
                             "CREATE TRIGGER refuse_update BEFORE UPDATE ON logbook BEGIN SELECT RAISE(ABORT,'refused'); END;"));
-        EXPECT_FALSE(log->updateIotaCredit(rec)) << log->isSyncLog();
-        auto shared = std::shared_ptr<LogModel>(log, [](LogModel *) {});
         EXPECT_FALSE(AwardCredits(shared).updateIotaCredit(rec)) << log->isSyncLog();
         ASSERT_TRUE(execSql(log->logFilePath(), "DROP TRIGGER refuse_update;"));
     }
@@ -950,4 +949,62 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
     for (const Case &c : cases)
         for (LogModel *log : both())
             EXPECT_EQ(c.ask(*log), log->isSyncLog() ? c.synced : c.file) << c.what << (log->isSyncLog() ? " synced" : " file");
+}
+
+// Whichever road a QSO comes by (a single save, a list save as imports and
+// transfers make, an edit, one changed field), the logbook holds the
+// program's own continent texts, in both stores; texts it has no own form
+// for are kept.
+TEST_F(SyncedStoreTest, ContinentsAreStoredInTheProgramsOwnForm)
+{
+    struct Case {
+        const char *given, *stored;
+    } const cases[] = {
+        {"EU", "Eu"}, {"AS", "As"}, {"AF", "Af"}, {"AN", "An"}, {"OC", "Oc"},
+        {"NA", "NA"}, {"SA", "SA"}, {"Eu", "Eu"}, {"eu", "eu"}, {"", ""}, {"??", "??"},
+    };
+    enum class Road { Single, List, Edit, Field };
+    int minute = 0;
+    for (LogModel *log : both()) {
+        for (Road road : {Road::Single, Road::List, Road::Edit, Road::Field}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(c.given) + " road " + std::to_string(int(road)) +
+                             (log->isSyncLog() ? " synced" : " file"));
+                const QString call = QStringLiteral("CT%1").arg(++minute);
+                QsoClass q = qsoAt(call, QStringLiteral("2024-10-01 %1:%2:00")
+                                             .arg(10 + minute / 60, 2, 10, QLatin1Char('0'))
+                                             .arg(minute % 60, 2, 10, QLatin1Char('0')));
+                const QString given = QString::fromLatin1(c.given);
+                switch (road) {
+                case Road::Single:
+                    q.cnt = given;
+                    save(*log, q);
+                    break;
+                case Road::List: {
+                    q.cnt = given;
+                    QsoList list{q};
+                    ASSERT_EQ(log->saveAllQSOsToLog(list, false), 1);
+                    break;
+                }
+                case Road::Edit: {
+                    q.cnt = QStringLiteral("NA");
+                    const QsoClass before = save(*log, q);
+                    QsoClass after = log->getAllQSOsWith(call).value(0);
+                    after.cnt = given;
+                    ASSERT_TRUE(log->updateQSO(before, after));
+                    break;
+                }
+                case Road::Field:
+                    q.cnt = QStringLiteral("NA");
+                    save(*log, q);
+                    ASSERT_TRUE(log->updateLogbookField(QStringLiteral("cnt"), log->getAllQSOsWith(call).value(0), given));
+                    break;
+                }
+                MyCoreData::waitForQueuedWrites();
+                const QsoList back = log->getAllQSOsWith(call);
+                ASSERT_EQ(back.size(), 1);
+                EXPECT_EQ(back.first().cnt, QString::fromLatin1(c.stored));
+            }
+        }
+    }
 }

@@ -194,3 +194,17 @@ TEST_F(SyncedStoreTransferTest, AFileDamagedPartWayIsRefusedWhole)
 }
 
 } // namespace
+
+// A logbook file holding continents in other forms: the synced logbook takes
+// them in the program's own form, as every other save does.
+TEST_F(SyncedStoreTransferTest, ImportedContinentsTakeTheProgramsOwnForm)
+{
+    ASSERT_TRUE(execSql(file.path, "update logbook set cnt = case callsign when 'DL0ABC' then 'EU' "
+                                   "when 'DL1ABC' then 'OC' else 'NA' end"));
+    ASSERT_TRUE(importQsosFromLogbookFile(*store, file.path).ok);
+    QStringList got;
+    for (const QsoClass &q : store->getQsosFromPredicate({}))
+        got << q.callsign + QLatin1Char('=') + q.cnt;
+    got.sort();
+    EXPECT_EQ(got, (QStringList{"DL0ABC=Eu", "DL1ABC=Oc", "DL2ABC=NA"}));
+}

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMap>
 #include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "QsoEditTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/SearchWindowMenus.h"
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
@@ -266,4 +268,102 @@ TEST_F(WindowFixture, SotaExportAsksForTheOwnSummit)
     for (QWidget *top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible() && top != &w && top->isWindow() && top->inherits("QDialog"))
             << qPrintable(top->metaObject()->className());
+}
+
+// The main menu's items act on the search window in front: its rules enable
+// and title them, its actions run; items it has not stay the logging window's.
+TEST_F(WindowFixture, MainMenuItemsReachTheSearchWindowInFront)
+{
+    WinQsoSearch_Conroller w;
+    w.buttonSearchPushed();
+    ASSERT_EQ(w.tableQsos().size(), 2);
+    QTableView *table = nullptr;
+    for (auto *t : w.findChildren<QTableView *>())
+        if (t->model() && t->model()->rowCount() == 2)
+            table = t;
+    ASSERT_NE(table, nullptr);
+
+    struct Case {
+        const char *action;
+        bool withoutSelection, withSelection;
+        const char *titleWithout, *titleWith;
+    };
+    const Case cases[] = {
+        {"menuLogExportAdif", true, true, "Export all QSOs as ADIF...", "Export selected QSOs as ADIF..."},
+        {"menuLogExportAdx", true, true, "Export all QSOs as ADX...", "Export selected QSOs as ADX..."},
+        {"menuQsoEdit", false, true, "", ""},
+        {"menuQsoDelete", false, true, "", ""},
+        {"menuQsoColorCode", false, true, "", ""},
+        {"menuQslResendPaper", false, true, "", ""},
+        {"menuQslMarkDoNotSend", false, true, "", ""},
+        {"menuLogbookExportSota", false, true, "", ""},
+        {"menuLogClearFields", false, true, "", ""},
+        {"menuQsoSelectOqrs", true, true, "", ""},
+    };
+    for (bool selected : {false, true}) {
+        table->clearSelection();
+        if (selected)
+            table->selectRow(1);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.action) + (selected ? " with a selection" : " without"));
+            const auto v = searchMenuVerdict(&w, QString::fromLatin1(c.action));
+            ASSERT_TRUE(v.has_value());
+            EXPECT_EQ(v->enabled, selected ? c.withSelection : c.withoutSelection);
+            EXPECT_EQ(v->title, QString::fromLatin1(selected ? c.titleWith : c.titleWithout));
+        }
+    }
+    // Items the window has not are left to the logging window.
+    for (const char *action : {"menuQsoShowDupes", "menuQsoAddDataQrz", "menuQslLotwOut", ""}) {
+        EXPECT_FALSE(searchMenuVerdict(&w, QString::fromLatin1(action)).has_value()) << action;
+        EXPECT_FALSE(performSearchMenuAction(&w, QString::fromLatin1(action), 0)) << action;
+    }
+
+    // The colour item's tag is the code; it reaches the selected QSO only.
+    const QString call = w.tableQsos().at(1).callsign;
+    auto codes = [&] {
+        QMap<QString, qint64> byCall;
+        for (const auto &q : book->read())
+            byCall[q.callsign] = q.colorCode;
+        return byCall;
+    };
+    QMap<QString, qint64> expected = codes();
+    expected[call] = expected[call] == 4 ? 5 : 4;
+    EXPECT_TRUE(performSearchMenuAction(&w, QStringLiteral("menuQsoColorCode"), quint64(expected[call])));
+    EXPECT_EQ(codes(), expected);
+    // Without a selection the item does nothing, though the window answers it.
+    table->clearSelection();
+    EXPECT_TRUE(performSearchMenuAction(&w, QStringLiteral("menuQsoColorCode"), 9));
+    EXPECT_EQ(codes(), expected);
+    table->selectRow(0);
+    EXPECT_TRUE(performSearchMenuAction(&w, QStringLiteral("menuLogClearFields"), 0));
+    EXPECT_FALSE(table->selectionModel()->hasSelection());
+
+    WinSearch_Controller entity;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto *b : entity.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Search") && b->isEnabled())
+                return true;
+        return false;
+    }));
+    entity.pushDxSearchPushed();
+    const auto map = searchMenuVerdict(&entity, QStringLiteral("menuQsoShowOnMap"));
+    ASSERT_TRUE(map.has_value());
+    EXPECT_TRUE(map->enabled);
+    EXPECT_EQ(map->title, QStringLiteral("Show entities on map"));
+    const auto exportAll = searchMenuVerdict(&entity, QStringLiteral("menuLogExportAdif"));
+    ASSERT_TRUE(exportAll.has_value());
+    EXPECT_EQ(exportAll->title, QStringLiteral("Export all QSOs as ADIF..."));
+    const auto clear = searchMenuVerdict(&entity, QStringLiteral("menuLogClearFields"));
+    ASSERT_TRUE(clear.has_value());
+    EXPECT_FALSE(clear->enabled);
+    // The entity window edits and deletes nothing.
+    for (const char *action : {"menuQsoEdit", "menuQsoDelete", "menuLogbookExportSota", "menuQslPaperQslOut"})
+        EXPECT_FALSE(searchMenuVerdict(&entity, QString::fromLatin1(action)).has_value()) << action;
+
+    EXPECT_TRUE(isSearchWindow(&w));
+    EXPECT_TRUE(isSearchWindow(&entity));
+    EXPECT_FALSE(isSearchWindow(nullptr));
+    QWidget other;
+    EXPECT_FALSE(isSearchWindow(&other));
+    EXPECT_FALSE(searchMenuVerdict(&other, QStringLiteral("menuLogExportAdif")).has_value());
 }

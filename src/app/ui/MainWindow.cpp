@@ -10,6 +10,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/UserDefaults.h"
 #include "common/ui/FileDialogs.h"
+#include "qsoedit/ui/SearchWindowMenus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,6 +55,7 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
                 validateMenu(m);
     };
     resize(1280, 820);
+    qApp->installEventFilter(this);
     if (m_delegate)
         m_delegate->registerAction(QStringLiteral("menuOpenLogbook"), [this](quint64) { menuOpenLogbook(); });
     buildMenus();
@@ -188,6 +190,8 @@ QAction *MainWindow::addItem(QMenu *menu, const QString &title, const QString &a
     // Triggering goes through the delegate, which keeps the state; the check
     // mark follows it.
     connect(a, &QAction::triggered, this, [this, action, tag] {
+        if (QWidget *w = menuTargetWindow(); w && qsoedit::performSearchMenuAction(w, action, tag))
+            return;
         if (m_delegate)
             m_delegate->performMenuAction(action, tag);
     });
@@ -469,12 +473,22 @@ void MainWindow::validateMenu(QMenu *menu)
         return;
     const std::optional<LogMenuState> logState =
         m_controller ? std::optional<LogMenuState>(m_controller->logMenuState()) : std::nullopt;
+    const QWidget *search = menuTargetWindow();
     for (QAction *a : menu->actions()) {
         const QString action = a->property(kActionProperty).toString();
         if (action.isEmpty())
             continue;
         const quint64 tag = a->data().toULongLong();
         MenuVerdict v = m_delegate->validateMenuItem(action, tag);
+        // A search window in front answers for the items it has; the rest stay the logging window's.
+        if (const auto answer = search ? qsoedit::searchMenuVerdict(search, action) : std::nullopt) {
+            a->setEnabled(v.enabled && answer->enabled);
+            a->setText(answer->title.isEmpty() ? a->property(kTitleProperty).toString() : answer->title);
+            a->setToolTip(answer->toolTip);
+            if (!answer->toolTip.isEmpty())
+                menu->setToolTipsVisible(true);
+            continue;
+        }
         // The logging window's own rules: selection, shown QSOs, modes.
         if (logState) {
             const MenuVerdict log = validateLogMenuItem(action, *logState);
@@ -500,6 +514,48 @@ void MainWindow::validateMenu(QMenu *menu)
         if (!item.isEmpty())
             a->setChecked(m_delegate->menuState(item));
     }
+}
+
+QWidget *MainWindow::menuTargetWindow() const
+{
+    QWidget *front = QApplication::activeWindow();
+    if (qsoedit::isSearchWindow(front))
+        return front;
+    if ((front == this || !front) && m_lastKeyWindow && m_lastKeyWindow->isVisible() &&
+        qsoedit::isSearchWindow(m_lastKeyWindow))
+        return m_lastKeyWindow;
+    return nullptr;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_activeSince.start();
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate) {
+        // Menus and this window do not take the place of the window in front.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->isWindow() && w != this && !qobject_cast<QMenu *>(w) && w->windowType() != Qt::Popup)
+            m_lastKeyWindow = w;
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            const bool onMenuBar = w == menuBar() || menuBar()->isAncestorOf(w);
+            // A click on the menu bar that brought this window to the front
+            // keeps the window that was in front; any other input here, or a
+            // click on the bar of a window long in front, makes the items
+            // this window's.
+            const bool broughtToFront = !isActiveWindow() || (m_activeSince.isValid() && m_activeSince.elapsed() < 800);
+            if (!onMenuBar || !broughtToFront)
+                m_lastKeyWindow = nullptr;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::validateMenus()

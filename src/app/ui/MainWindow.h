@@ -1,6 +1,8 @@
 #pragma once
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -48,9 +50,15 @@ public:
     // Applies the enable rules and titles to every item (also done when a menu opens).
     void validateMenus();
     void syncMenuState(const QString &item, bool on);
+    // The search window the menu items act on: the one in front, or the one
+    // that was in front until the operator went to this window's menu bar.
+    // Null when the items belong to the logging window.
+    QWidget *menuTargetWindow() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -67,6 +75,9 @@ private:
     QLabel *m_label = nullptr;
     WinMain_Controller *m_controller = nullptr;
     QList<QAction *> m_items;
+    // The last other window in front, and when this one last came to the front.
+    QPointer<QWidget> m_lastKeyWindow;
+    QElapsedTimer m_activeSince;
 };
 
 } // namespace tvk::app
