@@ -474,6 +474,10 @@ private:
         st &= quint8(~OnPath);
         if (!ok)
             return false;
+        // Values are kept for the next reference to them; lists and
+        // dictionaries are rarely shared and would cost a deep copy each.
+        if (std::holds_alternative<PArray>(out->v) || std::holds_alternative<PDict>(out->v))
+            return !keyText;
         st |= Done;
         memo[size_t(index)] = *out;
         if (keyText) {
@@ -561,7 +565,7 @@ private:
         }
         case 0x8: {
             const quint64 n = size + 1;
-            if (pos + std::max<quint64>(n, 8) > len)
+            if (n > room)
                 return false;
             const quint64 v = n > 8 ? readBE(p + pos + n - 8, 8) : readBE(p + pos, int(n));
             if (v > std::numeric_limits<quint32>::max())

@@ -860,6 +860,14 @@ TEST(KeyedArchive, ReadsPropertyListsAsLibplistDoes)
         expectSameTree(bytes);
     }
 
+    // A reference whose bytes run into the offset table.
+    {
+        std::vector<QByteArray> objects{hexBytes("a1") + be32(1), hexBytes("81")};
+        const QByteArray bytes = rawBplist(objects);
+        EXPECT_FALSE(detail::plistTreeText(bytes, true).has_value());
+        expectSameTree(bytes);
+    }
+
     // Dictionaries: keys out of order, twice, in UTF-16, shared values, and
     // keys that are not text.
     const QByteArray a = hexBytes("5162"), b = hexBytes("5161"), u = hexBytes("6200e900df"), one = hexBytes("1001");
