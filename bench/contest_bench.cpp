@@ -1094,3 +1094,35 @@ void BM_ContestColourSpots1000(benchmark::State &state)
     state.counters["spots"] = 1000;
 }
 BENCHMARK(BM_ContestColourSpots1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What one station spends per record on a catch-up: the sender archives
+// each record, the receiver unarchives it.
+void BM_KeyedArchiveWrite10kContestQsos(benchmark::State &state)
+{
+    std::vector<C_QsoClass> qsos;
+    for (int i = 0; i < 10000; ++i)
+        qsos.push_back(benchContestQso(i));
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        for (const C_QsoClass &q : qsos)
+            bytes += tvk::platform::archivedData(q).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_KeyedArchiveWrite10kContestQsos)->Unit(benchmark::kMillisecond);
+
+void BM_KeyedArchiveRead10kContestQsos(benchmark::State &state)
+{
+    std::vector<QByteArray> archives;
+    for (int i = 0; i < 10000; ++i)
+        archives.push_back(tvk::platform::archivedData(benchContestQso(i)));
+    for (auto _ : state) {
+        int read = 0;
+        for (const QByteArray &a : archives)
+            read += tvk::platform::unarchiveObject<C_QsoClass>(a).has_value();
+        if (read != 10000)
+            state.SkipWithError("a record did not read back");
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_KeyedArchiveRead10kContestQsos)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace tvk::platform;
 
@@ -63,6 +64,9 @@ void walk(const ArchiveDecoder &d, int depth, int &visits)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    // Our reader must build exactly libplist's tree, or refuse where it does.
+    if (detail::plistTreeText(bytes, false) != detail::plistTreeText(bytes, true))
+        std::abort();
     QString error;
     if (auto root = unarchive(bytes, allowed(), &error)) {
         int visits = 0;

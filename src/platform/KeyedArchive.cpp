@@ -355,6 +355,323 @@ PNode convert(plist_t node)
     return out;
 }
 
+// Truncation of a double as the x86 instruction does it: NaN and values out
+// of range give the lowest value instead of undefined behaviour.
+qint32 truncated32(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return std::numeric_limits<qint32>::min();
+    return qint32(v);
+}
+qint64 truncated64(double v)
+{
+    if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
+        return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
+// libplist hands dates out as whole seconds plus unsigned microseconds.
+PDate dateFromSeconds(double val)
+{
+    const qint32 sec = truncated32(val);
+    const qint32 usec = truncated32(std::fabs((val - double(truncated64(val))) * 1000000));
+    return PDate{double(sec) + double(usec) / 1e6};
+}
+
+// UTF-16 to UTF-8 as libplist converts it: an unpaired trail surrogate is
+// dropped, a lead surrogate followed by another lead drops both, and a lead
+// followed by other text waits for the next trail.
+QByteArray utf8FromUtf16BE(const uchar *s, quint64 units)
+{
+    QByteArray out;
+    out.reserve(qsizetype(units * 3));
+    bool lead = false;
+    quint32 w = 0;
+    for (quint64 i = 0; i < units; ++i) {
+        const quint16 wc = quint16((s[2 * i] << 8) | s[2 * i + 1]);
+        if (wc >= 0xD800 && wc <= 0xDBFF) {
+            if (!lead) {
+                lead = true;
+                w = 0x010000 + ((wc & 0x3FFu) << 10);
+            } else {
+                lead = false;
+            }
+        } else if (wc >= 0xDC00 && wc <= 0xDFFF) {
+            if (lead) {
+                lead = false;
+                w |= wc & 0x3FFu;
+                out += char(0xF0 + ((w >> 18) & 0x7));
+                out += char(0x80 + ((w >> 12) & 0x3F));
+                out += char(0x80 + ((w >> 6) & 0x3F));
+                out += char(0x80 + (w & 0x3F));
+            }
+        } else if (wc >= 0x800) {
+            out += char(0xE0 + ((wc >> 12) & 0xF));
+            out += char(0x80 + ((wc >> 6) & 0x3F));
+            out += char(0x80 + (wc & 0x3F));
+        } else if (wc >= 0x80) {
+            out += char(0xC0 + ((wc >> 6) & 0x1F));
+            out += char(0x80 + (wc & 0x3F));
+        } else {
+            out += char(wc & 0x7F);
+        }
+    }
+    return out;
+}
+
+// Builds our tree straight from the bytes of a binary property list that
+// prescanBinaryPlist accepted. It accepts and refuses exactly what libplist
+// does, and gives the tree convert() made of libplist's result: shared
+// objects are copied out, integers keep their low eight bytes as signed.
+class BinaryPlistReader {
+public:
+    explicit BinaryPlistReader(const QByteArray &bytes)
+        : p(reinterpret_cast<const uchar *>(bytes.constData())), len(quint64(bytes.size()))
+    {
+        const uchar *t = p + len - 32;
+        offSize = t[6];
+        refSize = t[7];
+        count = readBE(t + 8, 8);
+        top = readBE(t + 16, 8);
+        tableOff = readBE(t + 24, 8);
+        memo.resize(size_t(count));
+        text.resize(size_t(count));
+        state.assign(size_t(count), 0);
+    }
+    bool read(PNode *out) { return node(top, 0, out); }
+
+private:
+    enum : quint8 { Fresh = 0, OnPath = 1, Done = 2, Text = 4 };
+
+    // Offset of an object's marker; 0 when out of range.
+    quint64 objectOffset(quint64 index) const
+    {
+        const quint64 off = readBE(p + tableOff + index * quint64(offSize), offSize);
+        return off < 8 || off >= tableOff ? 0 : off;
+    }
+
+    bool node(quint64 index, int depth, PNode *out, QByteArray *keyText = nullptr)
+    {
+        if (index >= count || depth > kMaxPlistDepth + 1)
+            return false;
+        quint8 &st = state[size_t(index)];
+        if (st & Done) {
+            if (keyText) {
+                if (!(st & Text))
+                    return false;
+                *keyText = text[size_t(index)];
+            }
+            *out = memo[size_t(index)];
+            return true;
+        }
+        if (st & OnPath)
+            return false;
+        const quint64 off = objectOffset(index);
+        if (off == 0)
+            return false;
+        st |= OnPath;
+        const bool ok = parse(index, off, depth, out);
+        st &= quint8(~OnPath);
+        if (!ok)
+            return false;
+        // Values are kept for the next reference to them; lists and
+        // dictionaries are rarely shared and would cost a deep copy each.
+        if (std::holds_alternative<PArray>(out->v) || std::holds_alternative<PDict>(out->v))
+            return !keyText;
+        st |= Done;
+        memo[size_t(index)] = *out;
+        if (keyText) {
+            if (!(st & Text))
+                return false;
+            *keyText = text[size_t(index)];
+        }
+        return true;
+    }
+
+    bool parse(quint64 index, quint64 off, int depth, PNode *out)
+    {
+        const int type = p[off] >> 4;
+        quint64 size = p[off] & 0x0F;
+        quint64 pos = off + 1;
+        if (size == 0x0F && (type == 0x4 || type == 0x5 || type == 0x6 || type == 0xA || type == 0xC || type == 0xD)) {
+            if ((p[pos] >> 4) != 0x1)
+                return false;
+            const quint64 sz = quint64(1) << (p[pos] & 0x0F);
+            ++pos;
+            if (sz > tableOff - pos)
+                return false;
+            size = sz > 8 ? readBE(p + pos + sz - 8, 8) : readBE(p + pos, int(sz));
+            pos += sz;
+        }
+        const quint64 room = tableOff - pos; // pos <= tableOff here
+        switch (type) {
+        case 0x0:
+            if (size == 0x8 || size == 0x9) {
+                out->v = size == 0x9;
+                return true;
+            }
+            return false;
+        case 0x1: {
+            const quint64 n = quint64(1) << size;
+            if (n > room || (n != 1 && n != 2 && n != 4 && n != 8 && n != 16))
+                return false;
+            out->v = qint64(n == 16 ? readBE(p + pos + 8, 8) : readBE(p + pos, int(n)));
+            return true;
+        }
+        case 0x2:
+        case 0x3: {
+            const quint64 n = quint64(1) << size;
+            if ((type == 0x3 && size != 3) || n > room || (n != 4 && n != 8))
+                return false;
+            double d = 0;
+            if (n == 4) {
+                const quint32 bits = quint32(readBE(p + pos, 4));
+                float f = 0;
+                std::memcpy(&f, &bits, 4);
+                d = f;
+            } else {
+                const quint64 bits = readBE(p + pos, 8);
+                std::memcpy(&d, &bits, 8);
+            }
+            if (type == 0x3)
+                out->v = dateFromSeconds(d);
+            else
+                out->v = d;
+            return true;
+        }
+        case 0x4:
+            if (size > room)
+                return false;
+            out->v = QByteArray(reinterpret_cast<const char *>(p + pos), qsizetype(size));
+            return true;
+        case 0x5: {
+            if (size > room)
+                return false;
+            const char *s = reinterpret_cast<const char *>(p + pos);
+            const QByteArray bytes(s, qsizetype(qstrnlen(s, size_t(size))));
+            out->v = QString::fromUtf8(bytes);
+            text[size_t(index)] = bytes;
+            state[size_t(index)] |= Text;
+            return true;
+        }
+        case 0x6: {
+            if (size == 0 || size > room / 2)
+                return false;
+            const QByteArray bytes = utf8FromUtf16BE(p + pos, size);
+            out->v = QString::fromUtf8(bytes);
+            text[size_t(index)] = QByteArray(bytes.constData()); // a key ends at a NUL
+            state[size_t(index)] |= Text;
+            return true;
+        }
+        case 0x8: {
+            const quint64 n = size + 1;
+            if (n > room)
+                return false;
+            const quint64 v = n > 8 ? readBE(p + pos + n - 8, 8) : readBE(p + pos, int(n));
+            if (v > std::numeric_limits<quint32>::max())
+                return false;
+            out->v = Uid{v};
+            return true;
+        }
+        case 0xA:
+        case 0xC: {
+            if (size > room || size * quint64(refSize) > room)
+                return false;
+            PArray a;
+            a.resize(size_t(size));
+            for (quint64 j = 0; j < size; ++j) {
+                if (!node(readBE(p + pos + j * refSize, refSize), depth + 1, &a[size_t(j)]))
+                    return false;
+            }
+            out->v = std::move(a);
+            return true;
+        }
+        case 0xD: {
+            if (size > room || 2 * size * quint64(refSize) > room)
+                return false;
+            PDict d;
+            d.resize(size_t(size));
+            for (quint64 j = 0; j < size; ++j) {
+                const quint64 k = readBE(p + pos + j * refSize, refSize);
+                const quint64 v = readBE(p + pos + (j + size) * refSize, refSize);
+                if (k >= count || v >= count)
+                    return false;
+                PNode key;
+                if (!node(k, depth + 1, &key, &d[size_t(j)].first))
+                    return false;
+                if (!node(v, depth + 1, &d[size_t(j)].second))
+                    return false;
+            }
+            std::stable_sort(d.begin(), d.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            out->v = std::move(d);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    const uchar *p;
+    quint64 len;
+    int offSize = 0;
+    int refSize = 0;
+    quint64 count = 0;
+    quint64 top = 0;
+    quint64 tableOff = 0;
+    std::vector<PNode> memo;
+    std::vector<QByteArray> text; // UTF-8 of text objects, as dictionary keys
+    std::vector<quint8> state;
+};
+
+// The tree as text that keeps every distinction: the tests and the fuzz
+// target compare our reader with libplist through it.
+void appendTreeText(const PNode &n, QByteArray &out)
+{
+    std::visit(
+        [&](const auto &x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                out += '-';
+            } else if constexpr (std::is_same_v<T, bool>) {
+                out += x ? "true" : "false";
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                out += 'i' + QByteArray::number(x);
+            } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, PDate>) {
+                double d = 0;
+                if constexpr (std::is_same_v<T, PDate>)
+                    d = x.secondsSince2001;
+                else
+                    d = x;
+                quint64 bits = 0;
+                std::memcpy(&bits, &d, 8);
+                out += (std::is_same_v<T, PDate> ? "date:" : "real:") + QByteArray::number(bits, 16);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                const QByteArray u = x.toUtf8();
+                out += 's' + QByteArray::number(x.size()) + ':' + u;
+            } else if constexpr (std::is_same_v<T, QByteArray>) {
+                out += "data:" + x.toHex();
+            } else if constexpr (std::is_same_v<T, Uid>) {
+                out += "uid:" + QByteArray::number(x.value);
+            } else if constexpr (std::is_same_v<T, PArray>) {
+                out += '[';
+                for (const PNode &e : x) {
+                    appendTreeText(e, out);
+                    out += ',';
+                }
+                out += ']';
+            } else {
+                out += '{';
+                for (const auto &[k, v] : x) {
+                    out += QByteArray::number(k.size()) + ':' + k + '=';
+                    appendTreeText(v, out);
+                    out += ';';
+                }
+                out += '}';
+            }
+        },
+        n.v);
+}
+
 const PNode *dictItem(const PNode &node, const QByteArray &key)
 {
     const auto *d = std::get_if<PDict>(&node.v);
@@ -881,12 +1198,9 @@ std::optional<ArchiveDecoder> unarchive(const QByteArray &data, const QStringLis
     if (!prescanBinaryPlist(data, &message))
         return fail(message);
 
-    plist_t root = nullptr;
-    plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    if (!root)
+    PNode top;
+    if (!BinaryPlistReader(data).read(&top))
         return fail(QStringLiteral("malformed property list"));
-    PNode top = convert(root);
-    plist_free(root);
 
     if (!std::holds_alternative<PDict>(top.v))
         return fail(QStringLiteral("not a keyed archive (top is not a dictionary)"));
@@ -1005,6 +1319,31 @@ std::optional<ArchiveDecoder> unarchive(const QByteArray &data, const QStringLis
     return KeyedUnarchiverPrivate::make(std::move(graph), int(rootUid->value));
 }
 
+namespace detail {
+
+std::optional<QByteArray> plistTreeText(const QByteArray &data, bool viaLibplist)
+{
+    QString message;
+    if (data.isEmpty() || data.size() > kMaxInputBytes || !prescanBinaryPlist(data, &message))
+        return std::nullopt;
+    PNode top;
+    if (viaLibplist) {
+        plist_t root = nullptr;
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+        if (!root)
+            return std::nullopt;
+        top = convert(root);
+        plist_free(root);
+    } else if (!BinaryPlistReader(data).read(&top)) {
+        return std::nullopt;
+    }
+    QByteArray out;
+    appendTreeText(top, out);
+    return out;
+}
+
+} // namespace detail
+
 std::optional<QColor> unarchivedColor(const QByteArray &data, QString *error)
 {
     auto root = unarchive(data, {QStringLiteral("NSColor")}, error);
@@ -1027,63 +1366,291 @@ QStringList Archivable::archiveClassChain() const
     return {archiveClassName(), QStringLiteral("NSObject")};
 }
 
+// The property-list tree of an archive, shaped as libplist builds it and
+// written as plist_to_bin writes it: the same objects shared, the same
+// sizes, the same bytes.
+class PlistTree {
+public:
+    enum Kind : quint8 { Bool, Uint, Real, String, Key, Data, UidRef, Array, Dict };
+    struct Node {
+        Kind kind;
+        quint64 value = 0; // booleans, integers, reals (as bits) and references
+        QByteArray bytes;  // UTF-8 of text, or data
+        std::vector<int> children; // dictionaries: key, value, key, value ...
+        int keyTable = -1; // dictionaries written by an encoder: their keys
+    };
+
+    int add(Kind kind, quint64 value = 0)
+    {
+        nodes.push_back(Node{kind, value, {}, {}, -1});
+        return int(nodes.size() - 1);
+    }
+    int addBytes(Kind kind, QByteArray bytes)
+    {
+        nodes.push_back(Node{kind, 0, std::move(bytes), {}, -1});
+        return int(nodes.size() - 1);
+    }
+    // Text as libplist takes it from a C string: up to the first NUL.
+    int addText(Kind kind, const QByteArray &utf8)
+    {
+        const qsizetype n = qsizetype(qstrnlen(utf8.constData(), size_t(utf8.size())));
+        return addBytes(kind, n == utf8.size() ? utf8 : utf8.left(n));
+    }
+    int addReal(double d)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, 8);
+        return add(Real, bits);
+    }
+    void append(int container, int item) { nodes[size_t(container)].children.push_back(item); }
+    // A new key at the end of a dictionary.
+    void put(int dict, const QByteArray &key, int value)
+    {
+        const int k = addText(Key, key);
+        auto &c = nodes[size_t(dict)].children;
+        c.push_back(k);
+        c.push_back(value);
+    }
+    // A key set again keeps its place and takes the new value.
+    void set(int dict, const QByteArray &key, int value)
+    {
+        Node &d = nodes[size_t(dict)];
+        if (d.keyTable < 0) {
+            d.keyTable = int(keyTables.size());
+            keyTables.emplace_back();
+        }
+        const qsizetype n = qsizetype(qstrnlen(key.constData(), size_t(key.size())));
+        const QByteArray k = n == key.size() ? key : key.left(n);
+        auto &table = keyTables[size_t(d.keyTable)];
+        if (auto it = table.constFind(k); it != table.constEnd()) {
+            nodes[size_t(dict)].children[size_t(*it) + 1] = value;
+            return;
+        }
+        table.insert(k, int(d.children.size()));
+        put(dict, k, value);
+    }
+
+    QByteArray toBinary(int top)
+    {
+        order.clear();
+        index.assign(nodes.size(), -1);
+        number(top);
+        const quint64 count = order.size();
+        const int refSize = neededBytes(count);
+        QByteArray out;
+        out.reserve(qsizetype(nodes.size()) * 8 + 64);
+        out.append("bplist00", 8);
+        std::vector<quint64> offsets;
+        offsets.reserve(order.size());
+        for (int n : order) {
+            offsets.push_back(quint64(out.size()));
+            writeNode(nodes[size_t(n)], refSize, out);
+        }
+        const quint64 tableOff = quint64(out.size());
+        const int offSize = neededBytes(tableOff);
+        for (quint64 off : offsets)
+            appendBE(out, off, offSize);
+        out.append(6, '\0');
+        out.append(char(offSize));
+        out.append(char(refSize));
+        appendBE(out, count, 8);
+        appendBE(out, 0, 8);
+        appendBE(out, tableOff, 8);
+        return out;
+    }
+
+private:
+    static int neededBytes(quint64 v)
+    {
+        if (v < (quint64(1) << 8))
+            return 1;
+        if (v < (quint64(1) << 16))
+            return 2;
+        if (v < (quint64(1) << 24))
+            return 3;
+        if (v < (quint64(1) << 32))
+            return 4;
+        return 8;
+    }
+    static void appendBE(QByteArray &out, quint64 v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i)
+            out.append(char(v >> (8 * i)));
+    }
+    static int log2Of(int n) { return n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3; }
+    static void writeInt(QByteArray &out, quint64 v)
+    {
+        int n = neededBytes(v);
+        if (n == 3)
+            n = 4;
+        out.append(char(0x10 | log2Of(n)));
+        appendBE(out, v, n);
+    }
+    static void writeMarker(QByteArray &out, int type, quint64 size)
+    {
+        out.append(char((type << 4) | (size < 15 ? int(size) : 0xF)));
+        if (size >= 15)
+            writeInt(out, size);
+    }
+    void writeNode(const Node &n, int refSize, QByteArray &out) const
+    {
+        switch (n.kind) {
+        case Bool:
+            out.append(char(n.value ? 0x09 : 0x08));
+            break;
+        case Uint:
+            writeInt(out, n.value);
+            break;
+        case Real: {
+            double d = 0;
+            std::memcpy(&d, &n.value, 8);
+            // Four bytes whenever the value survives them, as libplist decides.
+            if (std::isinf(d) || (std::fabs(d) <= double(std::numeric_limits<float>::max()) && double(float(d)) == d)) {
+                const float f = float(d);
+                quint32 bits = 0;
+                std::memcpy(&bits, &f, 4);
+                out.append(char(0x22));
+                appendBE(out, bits, 4);
+            } else {
+                out.append(char(0x23));
+                appendBE(out, n.value, 8);
+            }
+            break;
+        }
+        case String:
+        case Key: {
+            const bool ascii = std::all_of(n.bytes.cbegin(), n.bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+            if (ascii) {
+                writeMarker(out, 0x5, quint64(n.bytes.size()));
+                out.append(n.bytes);
+            } else {
+                const QString s = QString::fromUtf8(n.bytes);
+                writeMarker(out, 0x6, quint64(s.size()));
+                for (QChar c : s)
+                    appendBE(out, c.unicode(), 2);
+            }
+            break;
+        }
+        case Data:
+            writeMarker(out, 0x4, quint64(n.bytes.size()));
+            out.append(n.bytes);
+            break;
+        case UidRef: {
+            const quint64 v = quint32(n.value);
+            int size = neededBytes(v);
+            if (size == 3)
+                size = 4;
+            out.append(char(0x80 | (size - 1)));
+            appendBE(out, v, size);
+            break;
+        }
+        case Array:
+            writeMarker(out, 0xA, n.children.size());
+            for (int c : n.children)
+                appendBE(out, quint64(index[size_t(c)]), refSize);
+            break;
+        case Dict: {
+            writeMarker(out, 0xD, n.children.size() / 2);
+            for (size_t i = 0; i < n.children.size(); i += 2)
+                appendBE(out, quint64(index[size_t(n.children[i])]), refSize);
+            for (size_t i = 1; i < n.children.size(); i += 2)
+                appendBE(out, quint64(index[size_t(n.children[i])]), refSize);
+            break;
+        }
+        }
+    }
+
+    // Object numbers in the order plist_to_bin gives them: depth first, and
+    // equal values (text, keys, numbers, references) written once; data,
+    // lists and dictionaries are never shared.
+    void number(int n)
+    {
+        const Node &node = nodes[size_t(n)];
+        int *seen = nullptr;
+        switch (node.kind) {
+        case String:
+            seen = &strings[node.bytes];
+            break;
+        case Key:
+            seen = &keys[node.bytes];
+            break;
+        case Data:
+        case Array:
+        case Dict:
+            break;
+        default:
+            seen = &scalars[std::pair<quint64, quint64>(node.kind, node.value)];
+            break;
+        }
+        if (seen) {
+            if (*seen > 0) {
+                index[size_t(n)] = *seen - 1;
+                return;
+            }
+            *seen = int(order.size()) + 1;
+        }
+        index[size_t(n)] = int(order.size());
+        order.push_back(n);
+        for (int c : node.children)
+            number(c);
+    }
+
+    std::vector<Node> nodes;
+    std::vector<QHash<QByteArray, int>> keyTables;
+    std::vector<int> order;
+    std::vector<int> index;
+    QHash<QByteArray, int> strings, keys; // object number + 1
+    QHash<std::pair<quint64, quint64>, int> scalars;
+};
+
 class KeyedArchiverPrivate {
 public:
-    std::vector<plist_t> objects; // owned until handed to the $objects array
+    PlistTree tree;
+    std::vector<int> objects; // tree nodes of $objects
     QHash<QString, int> strings;
     QHash<QString, int> classes;
     QSet<const Archivable *> inProgress;
     QString error;
 
-    KeyedArchiverPrivate() { objects.push_back(plist_new_string(kNull)); }
-    ~KeyedArchiverPrivate()
-    {
-        for (plist_t p : objects)
-            plist_free(p);
-    }
-    KeyedArchiverPrivate(const KeyedArchiverPrivate &) = delete;
-    KeyedArchiverPrivate &operator=(const KeyedArchiverPrivate &) = delete;
+    KeyedArchiverPrivate() { objects.push_back(tree.addText(PlistTree::String, QByteArray(kNull))); }
 
     void failWith(const QString &m)
     {
         if (error.isEmpty())
             error = m;
     }
-    int append(plist_t node)
+    int append(int node)
     {
         objects.push_back(node);
         return int(objects.size() - 1);
     }
-    void set(int index, const QString &key, plist_t value)
-    {
-        plist_dict_set_item(objects[size_t(index)], escapedKey(key).constData(), value);
-    }
-    static plist_t uid(int index) { return plist_new_uid(quint64(index)); }
+    int node(int index) const { return objects[size_t(index)]; }
+    void set(int index, const QString &key, int value) { tree.set(node(index), escapedKey(key), value); }
+    int uid(int index) { return tree.add(PlistTree::UidRef, quint64(index)); }
+    int integer(qint64 v) { return tree.add(PlistTree::Uint, quint64(v)); }
+    int text(const QString &s) { return tree.addText(PlistTree::String, s.toUtf8()); }
 
     int classRef(const QString &name, const QStringList &chain)
     {
         const QString cacheKey = chain.join(QLatin1Char('\n')) + QLatin1Char('\n') + name;
         if (auto it = classes.constFind(cacheKey); it != classes.constEnd())
             return *it;
-        plist_t d = plist_new_dict();
-        plist_dict_set_item(d, "$classname", plist_new_string(name.toUtf8().constData()));
-        plist_t list = plist_new_array();
+        const int d = tree.add(PlistTree::Dict);
+        tree.put(d, "$classname", text(name));
+        const int list = tree.add(PlistTree::Array);
         for (const QString &c : chain)
-            plist_array_append_item(list, plist_new_string(c.toUtf8().constData()));
-        plist_dict_set_item(d, "$classes", list);
+            tree.append(list, text(c));
+        tree.put(d, "$classes", list);
         const int idx = append(d);
         classes.insert(cacheKey, idx);
         return idx;
     }
     // A new object record; its $class is filled in after its properties so
     // that the class description follows them, as the other archiver does.
-    int newRecord()
-    {
-        return append(plist_new_dict());
-    }
+    int newRecord() { return append(tree.add(PlistTree::Dict)); }
     void finishRecord(int index, const QString &name, const QStringList &chain)
     {
-        plist_dict_set_item(objects[size_t(index)], "$class", uid(classRef(name, chain)));
+        tree.set(node(index), "$class", uid(classRef(name, chain)));
     }
     static QStringList chainOf(const char *name) { return {QLatin1String(name), QStringLiteral("NSObject")}; }
 
@@ -1093,7 +1660,7 @@ public:
             failWith(QStringLiteral("text with an embedded NUL character cannot be archived"));
         if (auto it = strings.constFind(s); it != strings.constEnd())
             return *it;
-        const int idx = append(plist_new_string(s.toUtf8().constData()));
+        const int idx = append(text(s));
         strings.insert(s, idx);
         return idx;
     }
@@ -1103,7 +1670,7 @@ public:
             return 0;
         const int idx = newRecord();
         const double t = double(dt.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0;
-        plist_dict_set_item(objects[size_t(idx)], "NS.time", plist_new_real(t));
+        tree.put(node(idx), "NS.time", tree.addReal(t));
         finishRecord(idx, QStringLiteral("NSDate"), chainOf("NSDate"));
         return idx;
     }
@@ -1113,23 +1680,22 @@ public:
             return 0;
         const QColor rgb = c.toRgb();
         const int idx = newRecord();
-        plist_t d = objects[size_t(idx)];
-        plist_dict_set_item(d, "NSColorSpace", plist_new_uint(1)); // calibrated RGB
-        QByteArray text = colorComponentsText(rgb);
-        text.append('\0');
-        plist_dict_set_item(d, "NSRGB", plist_new_data(text.constData(), quint64(text.size())));
+        tree.put(node(idx), "NSColorSpace", integer(1)); // calibrated RGB
+        QByteArray components = colorComponentsText(rgb);
+        components.append('\0');
+        tree.put(node(idx), "NSRGB", tree.addBytes(PlistTree::Data, components));
         finishRecord(idx, QStringLiteral("NSColor"), chainOf("NSColor"));
         return idx;
     }
-    int dataObject(const QByteArray &b) { return append(plist_new_data(b.constData(), quint64(b.size()))); }
+    int dataObject(const QByteArray &b) { return append(tree.addBytes(PlistTree::Data, b)); }
 
     int arrayObject(const std::vector<int> &items)
     {
         const int idx = newRecord();
-        plist_t list = plist_new_array();
+        const int list = tree.add(PlistTree::Array);
         for (int i : items)
-            plist_array_append_item(list, uid(i));
-        plist_dict_set_item(objects[size_t(idx)], "NS.objects", list);
+            tree.append(list, uid(i));
+        tree.put(node(idx), "NS.objects", list);
         finishRecord(idx, QStringLiteral("NSArray"), chainOf("NSArray"));
         return idx;
     }
@@ -1175,14 +1741,14 @@ public:
         case QMetaType::QString:
             return stringObject(v.toString());
         case QMetaType::Bool:
-            return append(plist_new_bool(v.toBool()));
+            return append(tree.add(PlistTree::Bool, v.toBool() ? 1 : 0));
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::Short:
         case QMetaType::Long:
         case QMetaType::SChar:
         case QMetaType::Char:
-            return append(plist_new_uint(quint64(v.toLongLong())));
+            return append(integer(v.toLongLong()));
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::UShort:
@@ -1193,11 +1759,11 @@ public:
                 failWith(QStringLiteral("number %1 is too large to archive").arg(u));
                 return 0;
             }
-            return append(plist_new_uint(u));
+            return append(tree.add(PlistTree::Uint, u));
         }
         case QMetaType::Double:
         case QMetaType::Float:
-            return append(plist_new_real(v.toDouble()));
+            return append(tree.addReal(v.toDouble()));
         case QMetaType::QDateTime:
             return dateObject(v.toDateTime());
         case QMetaType::QByteArray:
@@ -1232,17 +1798,17 @@ public:
                 map = v.toMap();
             }
             const int idx = newRecord();
-            plist_t keys = plist_new_array();
-            plist_t values = plist_new_array();
+            const int keys = tree.add(PlistTree::Array);
+            const int values = tree.add(PlistTree::Array);
             for (auto it = map.cbegin(); it != map.cend(); ++it) {
-                plist_array_append_item(keys, uid(stringObject(it.key())));
+                tree.append(keys, uid(stringObject(it.key())));
                 const int val = plainObject(it.value());
                 if (val == 0)
                     failWith(QStringLiteral("a map cannot hold an empty value (key %1)").arg(it.key()));
-                plist_array_append_item(values, uid(val));
+                tree.append(values, uid(val));
             }
-            plist_dict_set_item(objects[size_t(idx)], "NS.keys", keys);
-            plist_dict_set_item(objects[size_t(idx)], "NS.objects", values);
+            tree.put(node(idx), "NS.keys", keys);
+            tree.put(node(idx), "NS.objects", values);
             finishRecord(idx, QStringLiteral("NSDictionary"), chainOf("NSDictionary"));
             return idx;
         }
@@ -1261,80 +1827,67 @@ public:
                 *errorOut = error;
             return {};
         }
-        plist_t top = plist_new_dict();
-        plist_dict_set_item(top, "$version", plist_new_uint(100000));
-        plist_dict_set_item(top, "$archiver", plist_new_string("NSKeyedArchiver"));
-        plist_t topRef = plist_new_dict();
-        plist_dict_set_item(topRef, "root", uid(rootIndex));
-        plist_dict_set_item(top, "$top", topRef);
-        plist_t list = plist_new_array();
-        for (plist_t p : objects)
-            plist_array_append_item(list, p);
-        objects.clear();
-        plist_dict_set_item(top, "$objects", list);
-
-        char *bin = nullptr; // libplist writes nothing unless this starts out null
-        uint32_t len = 0;
-        plist_to_bin(top, &bin, &len);
-        plist_free(top);
-        if (!bin || len == 0) {
-            if (errorOut)
-                *errorOut = QStringLiteral("could not write the property list");
-            return {};
-        }
-        QByteArray out(bin, qsizetype(len));
-        plist_to_bin_free(bin);
-        return out;
+        const int top = tree.add(PlistTree::Dict);
+        tree.put(top, "$version", integer(100000));
+        tree.put(top, "$archiver", text(QStringLiteral("NSKeyedArchiver")));
+        const int topRef = tree.add(PlistTree::Dict);
+        tree.put(topRef, "root", uid(rootIndex));
+        tree.put(top, "$top", topRef);
+        const int list = tree.add(PlistTree::Array);
+        for (int o : objects)
+            tree.append(list, o);
+        tree.put(top, "$objects", list);
+        return tree.toBinary(top);
     }
 };
 
 void ArchiveEncoder::encodeString(const QString &key, const QString &value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->stringObject(value.isNull() ? QStringLiteral("") : value)));
+    d->set(index, key, d->uid(d->stringObject(value.isNull() ? QStringLiteral("") : value)));
 }
 
 void ArchiveEncoder::encodeOptionalString(const QString &key, const QString &value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(value.isNull() ? 0 : d->stringObject(value)));
+    d->set(index, key, d->uid(value.isNull() ? 0 : d->stringObject(value)));
 }
 
-void ArchiveEncoder::encodeBool(const QString &key, bool value) { d->set(index, key, plist_new_bool(value)); }
-
-void ArchiveEncoder::encodeInt(const QString &key, qint64 value)
+void ArchiveEncoder::encodeBool(const QString &key, bool value)
 {
-    d->set(index, key, plist_new_uint(quint64(value)));
+    d->set(index, key, d->tree.add(PlistTree::Bool, value ? 1 : 0));
 }
 
-void ArchiveEncoder::encodeDouble(const QString &key, double value) { d->set(index, key, plist_new_real(value)); }
+void ArchiveEncoder::encodeInt(const QString &key, qint64 value) { d->set(index, key, d->integer(value)); }
+
+void ArchiveEncoder::encodeDouble(const QString &key, double value) { d->set(index, key, d->tree.addReal(value)); }
 
 void ArchiveEncoder::encodeDate(const QString &key, const QDateTime &value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->dateObject(value)));
+    d->set(index, key, d->uid(d->dateObject(value)));
 }
 
 void ArchiveEncoder::encodeData(const QString &key, const QByteArray &value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->dataObject(value)));
+    d->set(index, key, d->uid(d->dataObject(value)));
 }
 
 void ArchiveEncoder::encodeColor(const QString &key, const QColor &value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->colorObject(value)));
+    d->set(index, key, d->uid(d->colorObject(value)));
 }
 
 void ArchiveEncoder::encodeObject(const QString &key, const QVariant &value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->plainObject(value)));
+    d->set(index, key, d->uid(d->plainObject(value)));
 }
 
 void ArchiveEncoder::encodeArchivable(const QString &key, const Archivable *value)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->recordObject(value)));
+    d->set(index, key, d->uid(d->recordObject(value)));
 }
 
 void ArchiveEncoder::encodeArchivableList(const QString &key, const std::vector<const Archivable *> &values)
 {
-    d->set(index, key, KeyedArchiverPrivate::uid(d->recordList(values)));
+    d->set(index, key, d->uid(d->recordList(values)));
 }
 
 QByteArray archivedData(const Archivable &root, QString *error)

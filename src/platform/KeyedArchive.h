@@ -119,6 +119,13 @@ std::optional<ArchiveDecoder> unarchive(const QByteArray &data, const QStringLis
 QByteArray archivedColor(const QColor &color);
 std::optional<QColor> unarchivedColor(const QByteArray &data, QString *error = nullptr);
 
+namespace detail {
+// The property list under an archive as text, read by our own reader or by
+// libplist; nullopt where it is refused. The tests and the fuzz target
+// check that the two agree on any input.
+std::optional<QByteArray> plistTreeText(const QByteArray &data, bool viaLibplist);
+} // namespace detail
+
 // Convenience for records that expose `static std::optional<T> initWithCoder(const ArchiveDecoder&)`
 // and `static QString archiveClass()`.
 template <class T>

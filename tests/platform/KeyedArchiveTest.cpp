@@ -12,6 +12,7 @@
 #include <plist/plist.h>
 
 #include <functional>
+#include <random>
 
 using namespace tvk::platform;
 
@@ -778,4 +779,267 @@ TEST(KeyedArchive, PythonPlistlibReadsOurArchives)
     p.start(python, {script, path, QStringLiteral("SomethingElse")});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_NE(p.exitCode(), 0);
+}
+
+namespace {
+
+// A property list whose top array refers to each of the given objects.
+QByteArray listOf(const std::vector<QByteArray> &values)
+{
+    QByteArray top(1, char(0xA0 | std::min<size_t>(values.size(), 15)));
+    if (values.size() >= 15)
+        top = QByteArray("\xAF\x10", 2) + char(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        top += be32(quint32(i + 1));
+    std::vector<QByteArray> objects{top};
+    objects.insert(objects.end(), values.begin(), values.end());
+    return rawBplist(objects);
+}
+
+QByteArray hexBytes(const char *hex) { return QByteArray::fromHex(hex); }
+
+// Our reader and libplist agree: the same tree, or both refuse.
+void expectSameTree(const QByteArray &bytes)
+{
+    const auto ours = detail::plistTreeText(bytes, false);
+    const auto theirs = detail::plistTreeText(bytes, true);
+    ASSERT_EQ(ours.has_value(), theirs.has_value()) << bytes.toHex().toStdString();
+    if (ours) {
+        ASSERT_EQ(*ours, *theirs) << bytes.toHex().toStdString();
+    }
+}
+
+} // namespace
+
+TEST(KeyedArchive, ReadsPropertyListsAsLibplistDoes)
+{
+    struct Case {
+        const char *what;
+        std::vector<QByteArray> values;
+        bool read; // libplist gives a tree
+    };
+    const Case cases[] = {
+        {"integers of every width", {hexBytes("1000"), hexBytes("10ff"), hexBytes("11ff00"), hexBytes("12ffffffff"),
+                                     hexBytes("137fffffffffffffff"), hexBytes("13ffffffffffffffff"),
+                                     hexBytes("140000000000000001ffffffffffffff85")}, true},
+        {"integer of three bytes", {hexBytes("12"), hexBytes("15") + QByteArray(32, 1)}, false},
+        {"reals of four and eight bytes", {hexBytes("223fc00000"), hexBytes("23bff8000000000000"),
+                                           hexBytes("227fc00000"), hexBytes("23fff0000000000000")}, true},
+        {"real of two bytes", {hexBytes("213fc0")}, false},
+        {"dates before, after and far from 2001", {hexBytes("3341d0000000000000"), hexBytes("33bff8000000000000"),
+                                                   hexBytes("33c2f0000000000000"), hexBytes("337ff8000000000000"),
+                                                   hexBytes("33c1e0000000200000")}, true},
+        {"date of four bytes", {hexBytes("3241d00000")}, false},
+        {"data, short and with a length", {hexBytes("40"), hexBytes("4300ff7f"),
+                                           hexBytes("4f1011") + QByteArray(17, '\x80'),
+                                           hexBytes("4f14000000000000000000000000000000" "02") + "ab"}, true},
+        {"ASCII text, and bytes that are not UTF-8", {hexBytes("50"), hexBytes("5341424a"), hexBytes("52c3a9"),
+                                                     hexBytes("52ff41"), hexBytes("5f1010") + QByteArray(16, 'x')},
+         true},
+        {"UTF-16 text with good and bad surrogates",
+         {hexBytes("6200e900df"), hexBytes("62d83dde00"), hexBytes("61dc00"), hexBytes("63d800d801dc00"),
+          hexBytes("63d8000041dc01"), hexBytes("61d800"), hexBytes("62fffe0041"), hexBytes("61d83d")}, true},
+        {"empty UTF-16 text", {hexBytes("60")}, false},
+        {"references of every width", {hexBytes("8000"), hexBytes("8101ff"), hexBytes("820a0b0c"),
+                                       hexBytes("83ffffffff"), hexBytes("8400000000ff"),
+                                       hexBytes("8f") + QByteArray(8, 0x7f) + hexBytes("0000000000000001")}, true},
+        {"reference beyond 32 bits", {hexBytes("840100000000")}, false},
+        {"reference beyond 32 bits in sixteen bytes", {hexBytes("8f") + QByteArray(16, 1)}, false},
+        {"booleans and a set", {hexBytes("08"), hexBytes("09"), hexBytes("c200000002") + be32(1)}, true},
+        {"null", {hexBytes("00")}, false},
+        {"fill byte", {hexBytes("0f")}, false},
+        {"unknown kinds", {hexBytes("70")}, false},
+        {"unknown kinds", {hexBytes("9f")}, false},
+        {"unknown kinds", {hexBytes("b0")}, false},
+        {"unknown kinds", {hexBytes("e1")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = listOf(c.values);
+        EXPECT_EQ(detail::plistTreeText(bytes, true).has_value(), c.read) << bytes.toHex().toStdString();
+        expectSameTree(bytes);
+    }
+
+    // A reference whose bytes run into the offset table.
+    {
+        std::vector<QByteArray> objects{hexBytes("a1") + be32(1), hexBytes("81")};
+        const QByteArray bytes = rawBplist(objects);
+        EXPECT_FALSE(detail::plistTreeText(bytes, true).has_value());
+        expectSameTree(bytes);
+    }
+
+    // Dictionaries: keys out of order, twice, in UTF-16, shared values, and
+    // keys that are not text.
+    const QByteArray a = hexBytes("5162"), b = hexBytes("5161"), u = hexBytes("6200e900df"), one = hexBytes("1001");
+    auto dict = [](std::initializer_list<std::pair<quint32, quint32>> entries) {
+        QByteArray d(1, char(0xD0 | entries.size()));
+        for (const auto &e : entries)
+            d += be32(e.first);
+        for (const auto &e : entries)
+            d += be32(e.second);
+        return d;
+    };
+    struct DictCase {
+        const char *what;
+        QByteArray dictionary;
+        bool read;
+    };
+    // Objects: 0 the dictionary, 1 "b", 2 "a", 3 UTF-16 key, 4 the number 1, 5 a list of 4 twice.
+    const DictCase dicts[] = {
+        {"keys out of order and twice", dict({{1, 4}, {2, 5}, {1, 2}, {3, 4}}), true},
+        {"number as key", dict({{1, 4}, {4, 1}}), false},
+        {"list as key", dict({{5, 1}}), false},
+    };
+    for (const DictCase &c : dicts) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = rawBplist({c.dictionary, a, b, u, one, hexBytes("a2") + be32(4) + be32(4)});
+        EXPECT_EQ(detail::plistTreeText(bytes, true).has_value(), c.read);
+        expectSameTree(bytes);
+    }
+}
+
+TEST(KeyedArchive, ReaderAgreesWithLibplistOnDamagedArchives)
+{
+    TestRecord b;
+    b.call = QStringLiteral("W1AW");
+    b.serial = 70000;
+    b.frequency = 3.5;
+    const TestRecord a = sampleRecord();
+    std::vector<QByteArray> seeds{
+        archivedData(a),
+        archivedDataWithList({&a, &b}),
+        archivedPlainData(QVariantMap{{QStringLiteral("Grüße 😀"), QVariantList{1.5f, qlonglong(-1), QByteArray("z")}},
+                                      {QStringLiteral("when"), QDateTime(QDate(1850, 1, 1), QTime(0, 0, 0, 5), Qt::UTC)}}),
+        archivedColor(QColor(1, 2, 3, 4)),
+        listOf({hexBytes("62d83dde00"), hexBytes("3341d0000000000000"), hexBytes("8f") + QByteArray(8, 1) + be32(0) + be32(7),
+                hexBytes("140000000000000001ffffffffffffff85"), hexBytes("4f1011") + QByteArray(17, 'x')}),
+    };
+    for (const QByteArray &s : seeds)
+        ASSERT_TRUE(detail::plistTreeText(s, true).has_value()) << s.toHex().toStdString();
+
+    std::mt19937 rng(20240229);
+    auto pick = [&](qsizetype n) { return qsizetype(rng() % quint32(std::max<qsizetype>(n, 1))); };
+    for (const QByteArray &seed : seeds) {
+        for (int round = 0; round < 1500; ++round) {
+            QByteArray m = seed;
+            const int edits = 1 + int(rng() % 3);
+            for (int e = 0; e < edits && m.size() > 0; ++e) {
+                const qsizetype trailer = std::max<qsizetype>(0, m.size() - 32);
+                switch (rng() % 7) {
+                case 0: // any byte
+                    m[pick(m.size())] = char(rng());
+                    break;
+                case 1: // one bit of a marker or length
+                    m[pick(trailer)] = char(m[pick(trailer)] ^ (1 << (rng() % 8)));
+                    break;
+                case 2: // cut short
+                    m.truncate(pick(m.size()));
+                    break;
+                case 3: // object count, top object or table offset in the trailer
+                    if (m.size() >= 32)
+                        m[m.size() - 1 - pick(24)] = char(m[m.size() - 1 - pick(24)] + int(rng() % 5) - 2);
+                    break;
+                case 4: // offset or reference size
+                    if (m.size() >= 32)
+                        m[m.size() - 26 + pick(2)] = char(rng() % 10);
+                    break;
+                case 5: // an entry of the offset table, or a reference
+                    if (m.size() > 40)
+                        m[trailer - 1 - pick(std::min<qsizetype>(trailer, 64))] = char(rng());
+                    break;
+                default: // a byte more or less in the middle
+                    if (rng() % 2)
+                        m.insert(pick(m.size()), char(rng()));
+                    else
+                        m.remove(pick(m.size()), 1);
+                    break;
+                }
+            }
+            expectSameTree(m);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+namespace {
+
+quint64 objectCount(const QByteArray &b)
+{
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | uchar(b[b.size() - 24 + i]);
+    return v;
+}
+
+// Objects of a binary property list other than data, by their markers.
+int objectsOtherThanData(const QByteArray &b)
+{
+    const auto *p = reinterpret_cast<const uchar *>(b.constData());
+    const uchar *t = p + b.size() - 32;
+    auto be = [](const uchar *q, int n) {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | q[i];
+        return v;
+    };
+    const quint64 count = be(t + 8, 8), table = be(t + 24, 8);
+    int n = 0;
+    for (quint64 i = 0; i < count; ++i)
+        n += (p[be(p + table + i * t[6], t[6])] >> 4) != 0x4;
+    return n;
+}
+
+} // namespace
+
+TEST(KeyedArchive, WritesTheBytesLibplistWrites)
+{
+    // libplist's own writing of the tree it reads from our bytes gives the
+    // same bytes: objects shared and sized as it does, text in its forms.
+    // Only equal data may differ: libplist merges it now and then, as its
+    // hash of a node happens to fall, and we never do.
+    TestRecord plain;
+    plain.call = QStringLiteral("W1AW");
+    const TestRecord a = sampleRecord();
+    std::vector<TestRecord> many(1000);
+    for (size_t i = 0; i < many.size(); ++i) {
+        many[i].call = QStringLiteral("K%1X").arg(i);
+        many[i].serial = qint64(i) * 977; // more than 256 objects, more than 64 KiB
+        many[i].frequency = 7.0 + double(i) / 1000;
+        many[i].blob = QByteArray::number(qulonglong(i));
+        many[i].tags = {QStringLiteral("ä"), qlonglong(i % 7)};
+    }
+    std::vector<const Archivable *> manyRefs;
+    for (const auto &r : many)
+        manyRefs.push_back(&r);
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"record of every kind", archivedData(a)},
+        {"record with empty values", archivedData(plain)},
+        {"list of records", archivedDataWithList({&a, &plain, &a})},
+        {"many records", archivedDataWithList(manyRefs)},
+        {"text", archivedPlainData(QStringLiteral("Grüße 😀 and a text longer than fifteen"))},
+        {"numbers", archivedPlainData(QVariantList{0.1, 0.5f, -0.0, 1e300, std::numeric_limits<double>::infinity(),
+                                                    std::nan(""), qlonglong(-1), 255, 256, 65536, 1 << 24,
+                                                    qulonglong(1) << 40, true, false, true})},
+        {"map", archivedPlainData(QVariantMap{{QStringLiteral("ä"), QByteArray(20, 'x')},
+                                              {QStringLiteral("b"), QStringList{QStringLiteral("ä"), QString()}}})},
+        {"colour", archivedColor(QColor(1, 2, 3, 4))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        plist_t tree = nullptr;
+        plist_from_bin(c.bytes.constData(), uint32_t(c.bytes.size()), &tree);
+        ASSERT_NE(tree, nullptr);
+        const QByteArray theirs = toBinary(tree);
+        EXPECT_EQ(detail::plistTreeText(theirs, true), detail::plistTreeText(c.bytes, true));
+        EXPECT_EQ(objectsOtherThanData(theirs), objectsOtherThanData(c.bytes));
+        if (objectCount(theirs) == objectCount(c.bytes)) {
+            EXPECT_EQ(theirs.toHex().toStdString(), c.bytes.toHex().toStdString());
+        }
+    }
 }
