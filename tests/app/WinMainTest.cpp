@@ -361,18 +361,29 @@ TEST_F(WinMainFixture, TheCallbookPanelArrangesItselfByItsShape)
     EXPECT_EQ(w.splitViewQrz->sizes().value(0), divider);
 }
 
+namespace {
+
+// The logging window shown and its side panel switched on. The deferred
+// start-up first sets the switch as the last run left it (off).
+QWidget *showSidePanel(WinMain_Controller &w, QWidget *main)
+{
+    main->show();
+    if (!test::waitUntil([&] { return w.disQrz_1->isChecked(); }))
+        return nullptr;
+    w.disQrz_1->setChecked(false);
+    return w.winQrz()->isVisible() ? w.winQrz() : nullptr;
+}
+
+} // namespace
+
 // The side panel's switch says whether the panel is there, whichever window
 // the operator closed or minimised.
 TEST_F(WinMainFixture, TheSidePanelsSwitchFollowsItsWindow)
 {
     WinMain_Controller &w = launch();
     QWidget *main = delegate->mainWindow();
-    main->show();
-    // The deferred start-up first sets the switch as the last run left it (off).
-    ASSERT_TRUE(test::waitUntil([&] { return w.disQrz_1->isChecked(); }));
-    w.disQrz_1->setChecked(false);
-    QWidget *panel = w.winQrz();
-    ASSERT_TRUE(panel->isVisible());
+    QWidget *panel = showSidePanel(w, main);
+    ASSERT_NE(panel, nullptr);
 
     main->showMinimized();
     EXPECT_TRUE(panel->isMinimized());
@@ -399,11 +410,8 @@ TEST_F(WinMainFixture, TheCallbookPanelOpensInFrontOfTheWindow)
 {
     WinMain_Controller &w = launch();
     QWidget *main = delegate->mainWindow();
-    main->show();
-    ASSERT_TRUE(test::waitUntil([&] { return w.disQrz_1->isChecked(); }));
-    w.disQrz_1->setChecked(false);
-    QWidget *panel = w.winQrz();
-    ASSERT_TRUE(panel->isVisible());
+    QWidget *panel = showSidePanel(w, main);
+    ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->windowHandle(), nullptr);
     EXPECT_EQ(panel->windowHandle()->transientParent(), main->windowHandle());
     EXPECT_TRUE(main->screen()->availableGeometry().contains(QRect(panel->pos(), panel->size())));

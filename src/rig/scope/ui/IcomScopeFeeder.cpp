@@ -296,13 +296,7 @@ void IcomScopeFeeder::reportReceivers()
     for (const auto &w : m_windows) {
         if (!w)
             continue;
-        if (s.activeFrequency > 0)
-            w->newQrgMainActive(s.activeFrequency);
-        if (s.inactiveFrequency > 0)
-            w->newQrgSubActive(s.inactiveFrequency);
-        w->newRit(s.ritIsOn ? s.ritOffset : 0.0);
-        w->newModeMain(modeMain);
-        w->newModeSub(modeSub);
+        showTuning(*w, s, modeMain, modeSub);
         if (sub) {
             w->newShiftSub(shift);
             w->newRealBandWidthKhzSub(real);
@@ -333,6 +327,18 @@ void IcomScopeFeeder::reportReceivers()
     }
 }
 
+void IcomScopeFeeder::showTuning(WinIC9700_Scope_Controller &w, const icom::IcomRadioState &s, const QString &modeMain,
+                                 const QString &modeSub)
+{
+    if (s.activeFrequency > 0)
+        w.newQrgMainActive(s.activeFrequency);
+    if (s.inactiveFrequency > 0)
+        w.newQrgSubActive(s.inactiveFrequency);
+    w.newRit(s.ritIsOn ? s.ritOffset : 0.0);
+    w.newModeMain(modeMain);
+    w.newModeSub(modeSub);
+}
+
 void IcomScopeFeeder::reportReceivers7610(const QString &modeMain, const QString &modeSub)
 {
     // Each receiver has its own filter, twin PBT and mode; both scope
@@ -352,13 +358,7 @@ void IcomScopeFeeder::reportReceivers7610(const QString &modeMain, const QString
     for (const auto &w : m_windows) {
         if (!w)
             continue;
-        if (s.activeFrequency > 0)
-            w->newQrgMainActive(s.activeFrequency);
-        if (s.inactiveFrequency > 0)
-            w->newQrgSubActive(s.inactiveFrequency);
-        w->newRit(s.ritIsOn ? s.ritOffset : 0.0);
-        w->newModeMain(modeMain);
-        w->newModeSub(modeSub);
+        showTuning(*w, s, modeMain, modeSub);
         w->newShiftMain(main.shift);
         w->newRealBandWidthKhzMain(main.real);
         w->newShiftSub(sub.shift);

@@ -68,6 +68,9 @@ private:
 
     void reportReceivers();
     void reportReceivers7610(const QString &modeMain, const QString &modeSub);
+    // Both receivers' frequencies, the RIT and the modes, as every radio's scope shows them.
+    static void showTuning(WinIC9700_Scope_Controller &w, const icom::IcomRadioState &s, const QString &modeMain,
+                           const QString &modeSub);
     // A key that shows the radio's answer: yellow once pushed, green on the
     // key the radio confirms, grey on the others of its group.
     struct LampKey {
