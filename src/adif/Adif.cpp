@@ -276,15 +276,8 @@ QString Adif::makeAdifHead() { return QString::fromUtf8(makeAdifHeadUtf8()); }
 
 namespace rules {
 
-QString normaliseContinentExact(const QString &cont)
-{
-    if (cont == QLatin1String("EU")) return QStringLiteral("Eu");
-    if (cont == QLatin1String("AS")) return QStringLiteral("As");
-    if (cont == QLatin1String("AF")) return QStringLiteral("Af");
-    if (cont == QLatin1String("AN")) return QStringLiteral("An");
-    if (cont == QLatin1String("OC")) return QStringLiteral("Oc");
-    return cont;
-}
+// The logbook's own rule: every road into it stores these forms.
+QString normaliseContinentExact(const QString &cont) { return logbook::LogModel::storedContinent(cont); }
 
 QString normaliseContinentAnyCase(const QString &cont) { return normaliseContinentExact(cont.toUpper()); }
 
