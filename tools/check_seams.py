@@ -1069,7 +1069,7 @@ def notification_findings(sources, scans, root):
     findings = []
     for name, line in sorted(names.items(), key=lambda x: x[1]):
         where = f"{names_rel}:{line}"
-        if name not in named:
+        if name not in posted and name not in observed:
             findings.append(Finding("notification", name, where, "neither posted nor observed in src/"))
         elif name in posted and name not in observed:
             findings.append(Finding("notification", name, where, "posted, never observed in src/"))
