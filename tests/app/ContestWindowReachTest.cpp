@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -283,3 +286,116 @@ TEST_F(ContestWindowInProgram, CallbookPicturesComeThroughTheProgramsDownloads)
     EXPECT_EQ(server.requests(), 1);
     w->close();
 }
+
+namespace {
+
+// The values of one element in the AppInfo datagrams a socket received.
+QStringList appInfoValues(QUdpSocket &socket, QStringList &seen, const QString &element)
+{
+    while (socket.hasPendingDatagrams()) {
+        const QString xml = QString::fromUtf8(socket.receiveDatagram().data());
+        if (!xml.contains(QStringLiteral("<AppInfo>")))
+            continue;
+        const QRegularExpression value(QStringLiteral("<%1>([^<]*)</%1>|<%1\\s*/>").arg(element));
+        const QRegularExpressionMatch m = value.match(xml);
+        if (m.hasMatch())
+            seen << m.captured(1);
+    }
+    return seen;
+}
+
+// Every AppInfo of the contest window carries the band its band pop-up shows:
+// the first one when the broadcast starts, and the ones after a change.
+TEST_F(ContestWindowInProgram, ContestAppInfoCarriesTheBandTheWindowShows)
+{
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    auto &d = platform::UserDefaults::standard();
+    d.setBool(QStringLiteral("C_UdbN1mmInfoEnable"), true);
+    d.setString(QStringLiteral("C_UdpN1mmInfoHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_UdpN1mmInfoPort"), peer.localPort());
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("bands"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    QStringList bands;
+    ASSERT_TRUE(test::waitUntil([&] { return !appInfoValues(peer, bands, QStringLiteral("CurrentBand")).isEmpty(); }));
+    EXPECT_FALSE(w->popBand->currentText().isEmpty());
+    EXPECT_EQ(bands.first(), w->popBand->currentText());
+
+    // The operator picks another band and types a call: the AppInfos that
+    // follow (the station's, the periodic one) carry the new band.
+    const QString other = w->popBand->itemText(w->popBand->currentIndex() == 0 ? 1 : 0);
+    ASSERT_FALSE(other.isEmpty());
+    w->popBand->setCurrentIndex(w->popBand->findText(other));
+    bands.clear();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::keyClicks(w->textCallsign, QStringLiteral("DL1ABC"));
+    ASSERT_TRUE(test::waitUntil([&] { return appInfoValues(peer, bands, QStringLiteral("CurrentBand")).contains(other); }));
+    for (const QString &band : bands)
+        EXPECT_EQ(band, other);
+    w->close();
+}
+
+// A FlexRadio keys the call letter by letter; each next letter comes from the
+// contest window's call field as it reads then, so a correction goes out.
+TEST_F(ContestWindowInProgram, FlexRadioKeysTheCallAsTheContestWindowShowsIt)
+{
+    QTcpServer flex;
+    ASSERT_TRUE(flex.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *link = nullptr;
+    QByteArray heard;
+    QObject::connect(&flex, &QTcpServer::newConnection, [&] {
+        link = flex.nextPendingConnection();
+        QObject::connect(link, &QTcpSocket::readyRead, [&] { heard += link->readAll(); });
+    });
+    auto &d = platform::UserDefaults::standard();
+    d.setBool(QStringLiteral("TrxUseCat"), true);
+    d.setString(QStringLiteral("TrxManufacturer"), QStringLiteral("Other"));
+    d.setString(QStringLiteral("TrxName"), QStringLiteral("FLEX-6xxx"));
+    d.setInteger(QStringLiteral("TrxInterfaceIndex"), 1);
+    d.setString(QStringLiteral("TrxTcpHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("TrxTcpPort"), flex.serverPort());
+    d.setString(QStringLiteral("C_StartExchangeKey"), QStringLiteral(";"));
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return link && heard.contains("sub client all"); }));
+    // CW through the radio.
+    d.setInteger(QStringLiteral("CwInterfaceIdx"), 3);
+    platform::NotificationCenter::defaultCenter().post(notif::CwHasChanged);
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("flex"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("DL1ABC"));
+    heard.clear();
+    QTest::keyClicks(w->textCallsign, QStringLiteral(";"));
+    ASSERT_TRUE(test::waitUntil([&] { return heard.contains("cwx send D 1"); })) << heard.toStdString();
+
+    // The operator corrects the call while its first letter goes out; the
+    // radio reports each letter sent and is given the next one.
+    w->textCallsign->setText(QStringLiteral("DL2ABC"));
+    QString keyed = QStringLiteral("D");
+    for (int letter = 0; letter < 5; ++letter) {
+        heard.clear();
+        link->write("S1|cwx sent=1\n");
+        ASSERT_TRUE(test::waitUntil([&] { return heard.contains("cwx send "); })) << keyed.toStdString();
+        const qsizetype at = heard.indexOf("cwx send ") + 9;
+        keyed += QChar(heard.at(at));
+    }
+    EXPECT_EQ(keyed, QStringLiteral("DL2ABC"));
+    // Past its end the call is done: a blank, then the exchange.
+    heard.clear();
+    link->write("S1|cwx sent=1\n");
+    EXPECT_TRUE(test::waitUntil([&] { return heard.contains("cwx send \x7f"); })) << heard.toStdString();
+    w->close();
+}
+
+} // namespace

@@ -507,6 +507,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
                 QSignalBlocker block(popBand);
                 popBand->setCurrentText(band);
             }
+            m_udp->setBandTitle(band);
             makeDataForCallCheck();
             markStatisticsBandRow();
         }
@@ -731,6 +732,8 @@ void C_WInMain_Controller::popModeChanged()
 void C_WInMain_Controller::popBandChanged()
 {
     activeQSO.band = popBand->currentText();
+    if (m_udp)
+        m_udp->setBandTitle(activeQSO.band);
     // A band picked by hand moves the frequency to the band's lower edge
     // unless it already lies on it (as the radio's does when it changed the
     // band), so no QSO goes to the log with the band of one and the

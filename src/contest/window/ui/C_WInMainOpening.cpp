@@ -264,6 +264,9 @@ void C_WInMain_Controller::tellBroadcasterOfStation()
         m_udp->setMode_1(popMode->currentText());
     if (activeQrg > 0.0)
         m_udp->setQrg_1(activeQrg);
+    // The band the window shows, for every AppInfo from now on.
+    if (popBand)
+        m_udp->setBandTitle(popBand->currentText());
 }
 
 void C_WInMain_Controller::sayIfModeScoresNothing()
