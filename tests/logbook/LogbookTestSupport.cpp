@@ -103,6 +103,17 @@ QString querySingle(const QString &path, const QString &statement)
     return st.isNull(0) ? QStringLiteral("<null>") : st.text(0);
 }
 
+QString remakeWithComputedColumn(const QString &table, const QStringList &columns, const QString &computed,
+                                 const QString &expression)
+{
+    QStringList defs;
+    for (const QString &c : columns)
+        defs << (c == QLatin1String("id")  ? QStringLiteral("id INTEGER PRIMARY KEY")
+                 : c == computed           ? QStringLiteral("%1 GENERATED ALWAYS AS (%2)").arg(c, expression)
+                                           : c);
+    return QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2);").arg(table, defs.join(QLatin1String(", ")));
+}
+
 QStringList columnNames(const QString &path, const QString &table)
 {
     QStringList out;
