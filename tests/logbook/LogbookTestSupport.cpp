@@ -9,6 +9,7 @@
 #include "logbook/SqliteDb.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 namespace tvk::test {
 
@@ -29,7 +30,8 @@ TempLogbook::TempLogbook(bool inDocuments, const QString &name)
         qWarning("could not create test logbook: %s", qPrintable(error));
 }
 
-TempLogbook::~TempLogbook() = default;
+// Jobs of the program may still write the file (its -wal) while the folder goes.
+TempLogbook::~TempLogbook() { endBackgroundJobs(); }
 
 QsoClass fullQso(const QString &call, int n)
 {
