@@ -61,7 +61,6 @@ const QString kNullText = QStringLiteral("(null)");
 // rather than reported as a failed statement.
 constexpr int kBusyTimeoutMs = 5000;
 
-
 bool isLogbookColumn(const QString &column)
 {
     for (int i = 1; i < 41; ++i)
