@@ -385,6 +385,29 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
 }
 
+// A transmission spans several Statuses: the radio is keyed and stays keyed
+// through them, the one of the last over ("RR73", Tx switched off as WSJT-X
+// does after a 73) included; nothing unkeys it in between.
+TEST_F(UdpListenerTest, ATransmissionStaysKeyedThroughItsStatuses)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    Posted posted({notif::SwitchPtt});
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .txEnabled = true, .transmitting = true,
+                                 .txMessage = QStringLiteral("K1ABC DL1ME R-10")}),
+              wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .txEnabled = false, .transmitting = true,
+                                 .txMessage = QStringLiteral("K1ABC DL1ME RR73")}),
+              wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return !peerOf(peer)->state().txEnabled; }));
+    settle(150);
+    for (const QVariant &ptt : posted.of(notif::SwitchPtt))
+        EXPECT_EQ(ptt.toInt(), 1);
+}
+
 // A program that keyed the radio and then goes (says goodbye or falls silent
 // past its heartbeat) leaves it unkeyed; while it lives, its heartbeats keep
 // a long transmission (WSPR takes almost two minutes) keyed.
