@@ -833,6 +833,9 @@ void installContestWindowServices(AppDelegate &d)
     };
     // fldigi's RTTY text goes to a contest window that takes it.
     s.setFldigiContestDelegate = [registry](QObject *window) {
+        // A route that decodes with fldigi starts the link when it is missing.
+        if (registry && window && !registry->myFldigi())
+            registry->startFldigi(true);
         auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
         if (!link)
             return false;

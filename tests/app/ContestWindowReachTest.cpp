@@ -26,6 +26,7 @@
 
 #include "AppFakes.h"
 #include "app/downloads/TestHttpServer.h"
+#include "network/FakeXmlRpcServer.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/ui/MainWindow.h"
@@ -34,6 +35,7 @@
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
@@ -49,12 +51,13 @@ class ContestWindowInProgram : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::startProgramWithGeneralContest(delegate)); }
     void TearDown() override { test::endContestProgram(delegate); }
-    QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC))
+    QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC),
+                           const QString &contest = QStringLiteral("General Contest"))
     {
         const QString path = dir.filePath(name + QStringLiteral(".vexl"));
         EXPECT_TRUE(contest::C_LogModel::createNewContestLog(path));
         contest::C_LogModel log(path);
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+        EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), contest));
         EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
         contest::C_QsoClass q;
         q.callsign = QStringLiteral("QX1ABC");
@@ -257,6 +260,68 @@ TEST_F(ContestWindowInProgram, RttyDecoderAndSkimmerOfTheSettingsReachTheWindow)
     w->popMode->setCurrentText(QStringLiteral("CW"));
     skimmerPeer->write("SKM:0:0:CQ QX1ABC;SKM:0:0: ;");
     EXPECT_TRUE(test::waitUntil([&] { return w->lastDetectedCwCall == QStringLiteral("QX1ABC"); }));
+    w->close();
+}
+
+// FSK keying by the CW keyer with fldigi decoding: the program starts its
+// fldigi link (a fake one on 127.0.0.1) for the RTTY contest log the window
+// opens on, and fldigi's received text reaches the RTTY panel, again after
+// a change of mode.
+TEST_F(ContestWindowInProgram, FldigiDecodesForTheKeyersFsk)
+{
+    contest::registerAllModules(contest::ModuleRegistry::shared());
+    test::FakeXmlRpcServer fldigi;
+    fldigi.answer(QStringLiteral("rx.get_data"), QStringLiteral("<value><base64>Q1EgVEVTVCBRWDFBQkMg</base64></value>"));
+    platform::UserDefaults &d = platform::UserDefaults::standard();
+    d.setInteger(QStringLiteral("C_RttyInterface"), 4);
+    d.setInteger(QStringLiteral("C_RttyRxInterface"), 0);
+    d.setString(QStringLiteral("FldigiHost"), QStringLiteral("127.0.0.1"));
+    d.setString(QStringLiteral("FldigiPort"), QString::number(fldigi.port()));
+    d.setString(contest::kContestLogFileKey,
+                makeContestLog(QStringLiteral("fsk"), QDateTime(QDate(2024, 9, 28), QTime(10, 0), Qt::UTC),
+                               QStringLiteral("CQ WW DX Contest RTTY")));
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    ASSERT_EQ(w->popMode->currentText(), QStringLiteral("RTTY"));
+    EXPECT_TRUE(test::waitUntil([&] { return w->textRttyIn->toPlainText().contains(QStringLiteral("CQ TEST QX1ABC")); }))
+        << fldigi.methods().join(u' ').toStdString();
+    // Receive only: fldigi's sent text is not asked for on this route.
+    EXPECT_FALSE(fldigi.methods().contains(QStringLiteral("tx.get_data")));
+
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    EXPECT_FALSE(w->winRtty->isVisible());
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    EXPECT_TRUE(test::waitUntil([&] { return w->textRttyIn->toPlainText().contains(QStringLiteral("CQ TEST QX1ABC")); }));
+    w->close();
+}
+
+// The contest window opening on the last log, an RTTY contest: the RTTY
+// panel is there at once and its route (the decoder program, a fake one on
+// 127.0.0.1) is linked, without a change of mode.
+TEST_F(ContestWindowInProgram, AnRttyContestLogOpensWithItsPanel)
+{
+    // The program's own modules, as its start-up registers them.
+    contest::registerAllModules(contest::ModuleRegistry::shared());
+    QTcpServer sdcProgram;
+    ASSERT_TRUE(sdcProgram.listen(QHostAddress::LocalHost, 0));
+    platform::UserDefaults &d = platform::UserDefaults::standard();
+    d.setInteger(QStringLiteral("C_RttyInterface"), 5);
+    d.setString(QStringLiteral("C_RttySdcHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_RttySdcPort"), sdcProgram.serverPort());
+    d.setString(contest::kContestLogFileKey,
+                makeContestLog(QStringLiteral("wwrtty"), QDateTime(QDate(2024, 9, 28), QTime(10, 0), Qt::UTC),
+                               QStringLiteral("CQ WW DX Contest RTTY")));
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    EXPECT_EQ(w->popMode->currentText(), QStringLiteral("RTTY"));
+    EXPECT_TRUE(w->winRtty->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return sdcProgram.hasPendingConnections(); }));
     w->close();
 }
 

@@ -900,7 +900,7 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
             labelLogInfo->repaint();
         }
     };
-    hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why}); };
+    hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why, Alert::Style::Warning}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};
     const ContestSaveResult result = saveContestQso(texts, activeQSO, *m_contest, *m_log, ctx, hooks);
