@@ -3,6 +3,7 @@
 #include "AppFakes.h"
 
 #include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
 #include "app/StartupChecks.h"
 #include "app/ui/MainWindow.h"
 #include "logbook/DateTVK.h"
@@ -445,6 +446,19 @@ TEST_F(StartupFixture, AStatusLineOpensTheNetworkWindow)
     del.postStatusMessage("knob");
     EXPECT_TRUE(journal().contains("status knob"));
     EXPECT_EQ(journal().count("create net"), 1);
+}
+
+// A first start, every area wired: nothing has a line for the network
+// window yet (the tuning knob ships switched off), so it stays closed.
+TEST_F(StartupFixture, AFirstStartLeavesTheNetworkWindowClosed)
+{
+    AppDelegate &del = make();
+    app::installAreaWindows(del);
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    QTest::qWait(100);
+    EXPECT_FALSE(del.menuState(QStringLiteral("menuTrxRc28")));
+    QWidget *net = del.window("winNet");
+    EXPECT_TRUE(!net || !net->isVisible());
 }
 
 // The real window listens to status lines itself, but only from its creation
