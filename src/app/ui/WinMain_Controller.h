@@ -549,6 +549,7 @@ private:
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
     QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
+    QString m_modeRestToSkip;       // the rest of a mode completed from its first letters
     QTimer *m_timerSearchTyping = nullptr;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;
