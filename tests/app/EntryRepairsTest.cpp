@@ -226,6 +226,31 @@ TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffThePlanIsNo
     EXPECT_EQ(saved[0].band, "??");
     setFrequency(w, "14025");
     EXPECT_TRUE(w.labelQrgNote->isHidden());
+
+    // A figure in MHz typed into the kHz field: the note names the band it
+    // is in as MHz, and its tool tip what the logbook keeps, before the save.
+    typeInto(w.textCallsign, "K5ABC");
+    w.comboMode->setEditText("FM");
+    setFrequency(w, "146.52");
+    EXPECT_EQ(w.labelQrgNote->text(), "146.52 kHz is outside every band; 146.520 MHz is 2 m");
+    EXPECT_FALSE(w.labelQrgNote->isHidden());
+    EXPECT_TRUE(w.labelQrgNote->toolTip().startsWith("Saved as 146.5 kHz with band ??"))
+        << w.labelQrgNote->toolTip().toStdString();
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_TRUE(takeRefusals(w).isEmpty());
+    const QsoList k5 = logbook::LogModel(path).getAllQSOsWith("K5ABC");
+    ASSERT_EQ(k5.size(), 1);
+    EXPECT_DOUBLE_EQ(k5[0].qrg, 146.5);
+    EXPECT_EQ(k5[0].band, "??");
+    // The note stays for the next QSO, which keeps the frequency.
+    EXPECT_FALSE(w.labelQrgNote->isHidden());
+    // Below 100 kHz nothing is saved; the note says what was meant.
+    typeInto(w.textCallsign, "W1XYZ");
+    setFrequency(w, "7.25");
+    EXPECT_EQ(w.labelQrgNote->text(), "7.25 kHz is outside every band; 7.250 MHz is 40 m");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeRefusals(w), QStringList{"Frequency invalid!"});
+    EXPECT_TRUE(logbook::LogModel(path).getAllQSOsWith("W1XYZ").isEmpty());
 }
 
 // ------------------------------------------------------------ saving with Return

@@ -291,8 +291,6 @@ void WinMain_Controller::buildUi()
     // all the same, with band "??"; the note says why the band is unknown.
     labelQrgNote = new QLabel(entry);
     labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
-    labelQrgNote->setToolTip(tr("The frequency is saved as typed, with band ??. The band plan is under "
-                                "Preferences > Band plan."));
     {
         QPalette p = labelQrgNote->palette();
         p.setColor(QPalette::WindowText, QColor(0xB0, 0x40, 0x00));
@@ -1781,8 +1779,10 @@ void WinMain_Controller::saveLogColumns()
 void WinMain_Controller::setBandLabel(const QString &band)
 {
     labelmBand->setText(band);
-    const QString note = common::outsideBandPlanNote(frequencyFieldKHz(), band);
+    const double kHz = frequencyFieldKHz();
+    const QString note = common::outsideBandPlanNote(kHz, band);
     labelQrgNote->setText(note);
+    labelQrgNote->setToolTip(note.isEmpty() ? QString() : common::outsideBandPlanToolTip(kHz));
     labelQrgNote->setVisible(!note.isEmpty());
     schedulePublish();
 }

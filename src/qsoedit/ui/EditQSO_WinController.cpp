@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyFunctions.h"
 #include "common/ui/NamedColors.h"
 #include "common/ui/Widgets.h"
@@ -77,8 +78,6 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     m_labelBand = new QLabel(this);
     m_labelQrgNote = new QLabel(this);
     m_labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
-    m_labelQrgNote->setToolTip(tr("The frequency is saved as typed, with band ??. The band plan is under "
-                                  "Preferences > Band plan."));
     {
         auto *bandCell = new QWidget(this);
         auto *h = new QHBoxLayout(bandCell);
@@ -258,6 +257,9 @@ void EditQSO_WinController::refresh()
     }
     m_labelBand->setText(m_model->band());
     m_labelQrgNote->setText(m_model->frequencyNote());
+    m_labelQrgNote->setToolTip(m_labelQrgNote->text().isEmpty()
+                                   ? QString()
+                                   : common::outsideBandPlanToolTip(EditLists::parseQrg(m_model->text(EditField::Frequency))));
     m_labelDXCC->setText(m_model->dxccLabel());
     setWarning(field(EditField::Callsign), m_model->callsignUnresolved());
     setWarning(field(EditField::Frequency), m_model->frequencyWarning());
