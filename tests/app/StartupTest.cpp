@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -306,6 +307,9 @@ TEST_F(StartupFixture, TheAgeAlertsEscapeTakesEachAlertsOwnButton)
         ASSERT_TRUE(box);
         ASSERT_NE(box->escapeButton(), nullptr);
         EXPECT_EQ(box->escapeButton()->text(), c.escape);
+        // Return takes the safe answer.
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "Maybe later");
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_TRUE(test::waitUntil([&] { return box.isNull(); }));  // closed and gone
         QTest::qWait(20);
