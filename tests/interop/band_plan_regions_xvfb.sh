@@ -65,7 +65,7 @@ wait_for 120 no_window "$ALERT" || fail "Return left the country-data alert open
 sleep 3
 no_window "$ALERT" || fail "Return in the country-data alert started downloads: $(reader texts "$ALERT")"
 ! reader windows | grep -q 'Network status' || fail "the network window opened by itself at the first start"
-inside_screen "$MAIN_X"
+inside_screen '^Tavrikon$'  # no logbook yet: the logging window has the plain title
 shows "$MAIN" 'No logbook open' || fail "the logging window's status line is not shown: $(reader texts "$MAIN" | tail -3)"
 
 # ---- a new logbook, the own station W3TKV in FM19LA.
