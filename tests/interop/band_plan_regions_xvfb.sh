@@ -35,15 +35,19 @@ CONTEST_WIN='\|.*Texas QSO Party$'
 
 # The window, its frame included, lies inside the 1366 x 768 screen.
 inside_screen() {  # X title
-  local w X Y WIDTH HEIGHT SCREEN WINDOW extents left right top bottom
+  local w info x y width height extents left right top bottom
   w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
   [ -n "$w" ] || fail "no window titled $1"
-  eval "$(xdotool getwindowgeometry --shell "$w")"
+  info="$(xwininfo -id "$w")"
+  x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  width="$(sed -n 's/.*Width: *//p' <<<"$info")"
+  height="$(sed -n 's/.*Height: *//p' <<<"$info")"
   extents="$(xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
   IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-  [ "$((X - left))" -ge 0 ] && [ "$((Y - top))" -ge 0 ] && [ "$((X + WIDTH + right))" -le 1366 ] &&
-    [ "$((Y + HEIGHT + bottom))" -le 768 ] ||
-    fail "the window \"$1\" at $X,$Y ${WIDTH}x$HEIGHT (frame $extents) leaves the screen"
+  [ "$((x - left))" -ge 0 ] && [ "$((y - top))" -ge 0 ] && [ "$((x + width + right))" -le 1366 ] &&
+    [ "$((y + height + bottom))" -le 768 ] ||
+    fail "the window \"$1\" at $x,$y ${width}x$height (frame $extents) leaves the screen"
 }
 answer_alert() {  # text in the alert, button
   wait_for 120 shows "$ALERT" "$1" || fail "no alert saying \"$1\": $(reader windows)"

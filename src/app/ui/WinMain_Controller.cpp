@@ -291,6 +291,13 @@ void WinMain_Controller::buildUi()
     // all the same, with band "??"; the note says why the band is unknown.
     labelQrgNote = new QLabel(entry);
     labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
+    // A long note ("146.52 kHz is outside every band; ...") wraps beside
+    // the band rather than widening the row past a small screen.
+    // (Hidden, without a note, it takes no room at all.)
+    labelQrgNote->setWordWrap(true);
+    labelQrgNote->setMinimumWidth(labelQrgNote->fontMetrics().horizontalAdvance(
+        QStringLiteral("1,296.25 kHz is outside every band;")));
+    labelQrgNote->setMaximumWidth(labelQrgNote->minimumWidth() + 20);
     {
         QPalette p = labelQrgNote->palette();
         p.setColor(QPalette::WindowText, QColor(0xB0, 0x40, 0x00));
