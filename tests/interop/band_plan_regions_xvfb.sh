@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A new operator in the Americas with the real program on an X display
-# (Xvfb of 1366 x 768 with openbox), typed with xdotool as people type: a
+# (Xvfb of 1366 x 768, or X_SCREEN, with openbox), typed with xdotool as people type: a
 # fresh home, where no network window opens and Return in the country-data
 # alert starts no download; every window it meets inside the screen; a new
 # logbook as W3TKV in FM19LA, then 146.520 FM, 7,250 lsb and 146,550 f
@@ -21,7 +21,7 @@ READER="$2"
 source "$(dirname "$0")/x_session.sh"
 skip_without sqlite3 xprop openbox
 skip_without_accessibility_bus
-X_SCREEN=1366x768 in_x_session "$0" "$@"
+X_SCREEN="${X_SCREEN:-1366x768}" in_x_session "$0" "$@"
 
 source "$(dirname "$0")/operator_at_x.sh"
 openbox >"$HOME_DIR/openbox.log" 2>&1 &
@@ -33,7 +33,9 @@ CABRILLO="$HOME_DIR/Documents/txqp.cbr"
 NEW_CONTEST='\|New Contest$'
 CONTEST_WIN='\|.*Texas QSO Party$'
 
-# The window, its frame included, lies inside the 1366 x 768 screen.
+# The window, its frame included, lies inside the screen.
+SCREEN_W="$(xwininfo -root | sed -n 's/.*Width: *//p')"
+SCREEN_H="$(xwininfo -root | sed -n 's/.*Height: *//p')"
 inside_screen() {  # X title
   local w info x y width height extents left right top bottom
   w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
@@ -45,8 +47,8 @@ inside_screen() {  # X title
   height="$(sed -n 's/.*Height: *//p' <<<"$info")"
   extents="$(xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
   IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-  [ "$((x - left))" -ge 0 ] && [ "$((y - top))" -ge 0 ] && [ "$((x + width + right))" -le 1366 ] &&
-    [ "$((y + height + bottom))" -le 768 ] ||
+  [ "$((x - left))" -ge 0 ] && [ "$((y - top))" -ge 0 ] && [ "$((x + width + right))" -le "$SCREEN_W" ] &&
+    [ "$((y + height + bottom))" -le "$SCREEN_H" ] ||
     fail "the window \"$1\" at $x,$y ${width}x$height (frame $extents) leaves the screen"
 }
 answer_alert() {  # text in the alert, button
