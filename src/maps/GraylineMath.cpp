@@ -11,6 +11,10 @@ namespace tvk::maps {
 namespace {
 constexpr double kGrayPi = 3.14159265358979323846;
 constexpr double kGrayDeg = kGrayPi / 180.0;
+// Thresholds on sin(e) save the arcsine per pixel.
+const double kSin6 = std::sin(-6 * kGrayDeg);
+const double kSin12 = std::sin(-12 * kGrayDeg);
+const double kSin18 = std::sin(-18 * kGrayDeg);
 } // namespace
 
 SunAngles sunAnglesAt(const QDateTime &moment)
@@ -26,24 +30,11 @@ SunAngles sunAnglesAt(const QDateTime &moment)
     return s;
 }
 
-double sunElevationAt(const SunAngles &sun, double latitude, double longitude)
+int shadeKeepFor(double v)
 {
-    const double g = (sun.minute / 60.0 + sun.hour - 12 + sun.equationOfTime) * 15.0;
-    const double h = (g + longitude) * kGrayDeg;
-    const double phi = latitude * kGrayDeg;
-    const double v = std::sin(sun.declination) * std::sin(phi) + std::cos(sun.declination) * std::cos(phi) * std::cos(h);
-    return std::asin(std::clamp(v, -1.0, 1.0)) / kGrayDeg;
-}
-
-double shadeLevelFor(double e)
-{
-    if (e >= 0)
-        return 0;
-    if (e > -6)
-        return 0.15;
-    if (e > -12)
-        return 0.30;
-    return e > -18 ? 0.45 : 0.60;
+    if (v >= 0)
+        return 255;
+    return v > kSin6 ? 217 : v > kSin12 ? 179 : v > kSin18 ? 141 : 102;  // (1 − level) · 255
 }
 
 GraylineGeometry GraylineGeometry::forWidth(double width)
@@ -91,8 +82,6 @@ void shadeGrayline(QImage &image, const QDateTime &moment)
     const SunAngles sun = sunAnglesAt(moment);
     const double gDeg = (sun.minute / 60.0 + sun.hour - 12 + sun.equationOfTime) * 15.0;
     const double sinD = std::sin(sun.declination), cosD = std::cos(sun.declination);
-    // Thresholds on sin(e) save the arcsine per pixel.
-    const double s6 = std::sin(-6 * kGrayDeg), s12 = std::sin(-12 * kGrayDeg), s18 = std::sin(-18 * kGrayDeg);
     std::vector<double> cosH(size_t(width), 0.0);
     for (int x = 0; x < width; ++x) {
         double lon = (x - g.centerLeft) / g.perDegree;
@@ -107,10 +96,9 @@ void shadeGrayline(QImage &image, const QDateTime &moment)
         const double a = sinD * std::sin(phi), b = cosD * std::cos(phi);
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double v = a + b * cosH[size_t(x)];
-            if (v >= 0)
+            const int keep = shadeKeepFor(a + b * cosH[size_t(x)]);
+            if (keep == 255)
                 continue;
-            const int keep = v > s6 ? 217 : v > s12 ? 179 : v > s18 ? 141 : 102;  // (1 − level) · 255
             const QRgb c = line[x];
             line[x] = qRgba(qRed(c) * keep / 255, qGreen(c) * keep / 255, qBlue(c) * keep / 255, qAlpha(c));
         }

@@ -25,11 +25,11 @@ struct SunAngles {
 };
 SunAngles sunAnglesAt(const QDateTime &moment);
 
-// Sun elevation in degrees at a place (latitude, longitude in degrees).
-double sunElevationAt(const SunAngles &sun, double latitude, double longitude);
-
-// Darkening of a pixel with the sun at this elevation: 0, 0.15, 0.30, 0.45, 0.60.
-double shadeLevelFor(double elevation);
+// Share of a pixel's brightness kept (of 255) with the sun at an elevation
+// of this sine: 255 by day, 217, 179, 141 and 102 (darkened by 0.15, 0.30,
+// 0.45, 0.60) in the civil, nautical, astronomical twilight and at night.
+// An elevation of exactly −6°, −12° or −18° takes the darker band.
+int shadeKeepFor(double sinElevation);
 
 struct GraylineGeometry {
     static constexpr double kFullWidth = 3284.0;
