@@ -11,10 +11,6 @@ namespace tvk::maps {
 namespace {
 constexpr double kGrayPi = 3.14159265358979323846;
 constexpr double kGrayDeg = kGrayPi / 180.0;
-// Thresholds on sin(e) save the arcsine per pixel.
-const double kSin6 = std::sin(-6 * kGrayDeg);
-const double kSin12 = std::sin(-12 * kGrayDeg);
-const double kSin18 = std::sin(-18 * kGrayDeg);
 } // namespace
 
 SunAngles sunAnglesAt(const QDateTime &moment)
@@ -28,13 +24,6 @@ SunAngles sunAnglesAt(const QDateTime &moment)
     s.equationOfTime = -0.171 * std::sin(0.0337 * d + 0.465) - 0.1299 * std::sin(0.01787 * d - 0.168);
     s.declination = 0.4095 * std::sin(0.016906 * (d - 80.086));
     return s;
-}
-
-int shadeKeepFor(double v)
-{
-    if (v >= 0)
-        return 255;
-    return v > kSin6 ? 217 : v > kSin12 ? 179 : v > kSin18 ? 141 : 102;  // (1 − level) · 255
 }
 
 GraylineGeometry GraylineGeometry::forWidth(double width)
@@ -82,6 +71,7 @@ void shadeGrayline(QImage &image, const QDateTime &moment)
     const SunAngles sun = sunAnglesAt(moment);
     const double gDeg = (sun.minute / 60.0 + sun.hour - 12 + sun.equationOfTime) * 15.0;
     const double sinD = std::sin(sun.declination), cosD = std::cos(sun.declination);
+    const GraylineShade shade;
     std::vector<double> cosH(size_t(width), 0.0);
     for (int x = 0; x < width; ++x) {
         double lon = (x - g.centerLeft) / g.perDegree;
@@ -96,7 +86,7 @@ void shadeGrayline(QImage &image, const QDateTime &moment)
         const double a = sinD * std::sin(phi), b = cosD * std::cos(phi);
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int keep = shadeKeepFor(a + b * cosH[size_t(x)]);
+            const int keep = shade.keepFor(a + b * cosH[size_t(x)]);
             if (keep == 255)
                 continue;
             const QRgb c = line[x];

@@ -155,8 +155,9 @@ TEST(GraylineGeometry, ShadeLevelsTakeTheDeeperBandAtTheirEdges)
     // Elevation in degrees, brightness kept of 255.
     const std::pair<double, int> cases[] = {{5, 255},    {0, 255},      {-0.1, 217}, {-6, 179}, {-11.9, 179},
                                              {-12, 141}, {-17.9, 141}, {-18, 102},  {-60, 102}};
+    const GraylineShade shade;
     for (const auto &[e, keep] : cases)
-        EXPECT_EQ(shadeKeepFor(std::sin(e * (M_PI / 180.0))), keep) << e;
+        EXPECT_EQ(shade.keepFor(std::sin(e * (M_PI / 180.0))), keep) << e;
 
     // A full-size map at the June solstice midnight: the Arctic is lit, the
     // Antarctic dark; noon at the equinox lights the meridian of Greenwich.
