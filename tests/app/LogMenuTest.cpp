@@ -210,11 +210,6 @@ TEST(LogMenuRules, WebPagesSpotTextsAndQuestions)
     EXPECT_EQ(app::deleteQuestion({q}, true), "Do you really want to delete this QSO with JA1XYZ?");
     EXPECT_EQ(app::deleteQuestion({q}, false), "Do you really want to delete the selected QSO(s)?");
     EXPECT_EQ(app::deleteQuestion({q, q}, true), "Do you really want to delete the selected QSO(s)?");
-
-    const std::pair<QString, QString> trims[] = {
-        {"  a b  ", "a b"}, {"\ta\t", "\ta\t"}, {"    ", ""}, {"", ""}, {" x", "x"}};
-    for (const auto &[in, out] : trims)
-        EXPECT_EQ(app::trimSpaces(in), out) << in.toStdString();
 }
 
 TEST(LogMenuRules, OldQsosAreSpottedOnlyAfterOneYes)

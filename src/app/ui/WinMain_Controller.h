@@ -241,7 +241,6 @@ public:
     void qrzParserError(const services::CallbookAlert &alert) override;
     void runNewQrzXmlDataAvailable(const services::CallbookRows &rows);
     void doubleClickInQrzTable(int row);
-    const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
     // The Club Log log search of an answer line, shown in a pop-over.
     void logSearchFinished(const QList<services::ClublogSearchResult> &results, const QString &call) override;
     void logSearchError(const QString &text) override;

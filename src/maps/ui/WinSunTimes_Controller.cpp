@@ -26,11 +26,14 @@
 namespace tvk::maps {
 
 namespace {
+std::unique_ptr<platform::LocationService> makeGeoClueService()
+{
+    return std::make_unique<platform::GeoClueLocationService>();
+}
+
 platform::LocationRequest::Maker &sunTimesLocationMaker()
 {
-    static platform::LocationRequest::Maker maker = [] {
-        return std::unique_ptr<platform::LocationService>(new platform::GeoClueLocationService());
-    };
+    static platform::LocationRequest::Maker maker = makeGeoClueService;
     return maker;
 }
 
@@ -60,7 +63,8 @@ std::optional<double> typedNumber(const QString &text)
 
 void WinSunTimes_Controller::setLocationServiceMaker(platform::LocationRequest::Maker maker)
 {
-    sunTimesLocationMaker() = std::move(maker);
+    // None: the desktop's location service again.
+    sunTimesLocationMaker() = maker ? std::move(maker) : makeGeoClueService;
 }
 
 WinSunTimes_Controller::WinSunTimes_Controller(QWidget *parent)
