@@ -44,7 +44,9 @@ void PeerPtt::key(const QString &peer, bool on)
     auto &k = m_keyers[peer];
     if (!k)
         k = std::make_unique<Keyer>();
-    k->claim.key(true);
+    // Every Status of a transmission says "transmitting": the first keys.
+    if (!k->claim.holds())
+        k->claim.key(true);
     arm(peer, *k);
     m_anyKeyed = true;
 }
