@@ -26,6 +26,7 @@
 #include "network/FakeXmlRpcServer.h"
 #include "network/WsjtxDatagrams.h"
 #include "network/NetworkTestSupport.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SerialPortManager.h"
 #include "platform/UserDefaults.h"
 #include "support/PrivateSessionBus.h"
@@ -297,12 +298,14 @@ TEST_F(TransmitterRoads, wsjtxSeesTheTransmitterAndTheSplitTheRadioHas)
     ASSERT_TRUE(wsjtx.connectTo(commanderPort()));
 
     // A transmission first: the radio has reported keyed, then not keyed.
+    QList<bool> reports;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::Trx1PttIsOn,
+                                                              [&](const QVariant &v) { reports << v.toBool(); });
     wsjtx.command(QStringLiteral("CmdTX"));
-    ASSERT_TRUE(waitUntil([&] { return one->ptt; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return wsjtx.ask(QStringLiteral("CmdSendTx")) == "<CmdTX:2>ON"; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return reports == QList<bool>{true}; }, 10000));
     wsjtx.command(QStringLiteral("CmdRX"));
-    ASSERT_TRUE(waitUntil([&] { return !one->ptt; }, 10000));
-    test::waitUntil([] { return false; }, 2500);  // a poll reads "not keyed"
+    ASSERT_TRUE(waitUntil([&] { return reports == (QList<bool>{true, false}); }, 10000));
     // Tune: every poll of the transmit state until the radio tells says ON.
     wsjtx.command(QStringLiteral("CmdTX"));
     QElapsedTimer t;

@@ -414,9 +414,9 @@ TEST_F(UdpListenerTest, TheTransmitFlagKeysAndUnkeysWhateverTheMessage)
         EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt) == c.ptt; })) << c.name;
         settle(200);
         EXPECT_EQ(posted.of(notif::SwitchPtt), c.ptt) << c.name;
-        peer.send(test::wsjtxClose(), wsjtPort());
-        EXPECT_TRUE(waitUntil([&] { return peerOf(peer) == nullptr || posted.of(notif::SwitchPtt).last() == 0; }))
-            << c.name;
+        peer.send(test::wsjtxClose(), wsjtPort());  // its claim ends before the next case
+        EXPECT_TRUE(waitUntil([&] { return peerOf(peer) == nullptr; })) << c.name;
+        settle(100);
     }
 }
 
