@@ -35,8 +35,9 @@ void PeerPtt::key(const QString &peer, bool on)
     if (!on) {
         const auto it = m_keyers.find(peer);
         // A peer ends only its own transmission: a radio keyed by a script,
-        // another program or the voice keyer is not its to unkey.
-        if (it != m_keyers.end())
+        // another program or the voice keyer is not its to unkey (nor one
+        // its keying could not reach).
+        if (it != m_keyers.end() && it->second->claim.holds())
             it->second->claim.key(false);
         drop(peer);
         return;

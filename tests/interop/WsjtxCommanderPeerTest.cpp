@@ -187,10 +187,14 @@ TEST(WsjtxCommanderPeer, aTuneOnARadioDrivenByCivHolds)
     EXPECT_GE(held.elapsed(), 3000) << "WSJT-X's Tune was cut";
 
     // WSJT-X killed while it tunes: the radio is unkeyed.
-    const pid_t program = programInGroup(pid_t(wsjtx.processId()), QStringLiteral("wsjtx"));
+    const pid_t group = pid_t(wsjtx.processId());
+    const pid_t program = programInGroup(group, QStringLiteral("wsjtx"));
     ASSERT_GT(program, 0);
     ::kill(program, SIGKILL);
     EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }, test::kPeerDeadlineMs)) << "left keyed by a dead WSJT-X";
+    // Its decoder (jt9) and display end with the rest of its group.
+    ::kill(-group, SIGTERM);
+    wsjtx.waitForFinished(10000);
 }
 
 } // namespace
