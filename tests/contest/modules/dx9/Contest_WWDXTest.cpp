@@ -214,6 +214,22 @@ TEST_F(WwdxModule, CasesHoldOnEveryRoad)
     EXPECT_EQ(declared, caseLabels(wwdxCases()));
 }
 
+// A received zone that will count for no zone is doubtful: the window
+// shows it red and asks before saving. Nothing typed yet is not doubtful.
+TEST_F(WwdxModule, AZoneThatCountsForNoneIsDoubtful)
+{
+    ModuleHarness h(wwdxFactory(), kWwdxInGermany);
+    Contests &m = h.module();
+    const std::pair<const char *, bool> cases[] = {{"", true},    {"5", true},   {"05", true},  {"40", true},
+                                                   {"8A", true},  {"99", false}, {"41", false}, {"0", false},
+                                                   {"-5", false}, {"abc", false}};
+    for (const auto &[rx, valid] : cases) {
+        C_QsoClass q = h.record({.call = "K1ABC", .rx = rx});
+        EXPECT_TRUE(m.m1IsValidForQso(q)) << rx;
+        EXPECT_EQ(m.m2IsValidForQso(q), valid) << rx;
+    }
+}
+
 TEST_F(WwdxModule, NamesFollowTheWeekend)
 {
     struct Case {
