@@ -357,7 +357,9 @@ void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
     // The downloads arrive with their own part of the program.
     all->setEnabled(featureExists(QStringLiteral("menuLoadAllData")));
     dxcc->setEnabled(featureExists(QStringLiteral("menuLoadDataDxcc")));
-    box->setDefaultButton(all);
+    // Return is the safe answer: a stray key starts no downloads (offline,
+    // each would fail with its alert).
+    box->setDefaultButton(later);
     connect(box, &QMessageBox::buttonClicked, this, [this, all, dxcc](QAbstractButton *b) {
         if (b == all)
             performMenuAction(QStringLiteral("menuLoadAllData"), 0);

@@ -225,6 +225,13 @@ public:
                 w->clublogError(text);
         });
     }
+    void clublogErrorWithoutAlert(const QString &text) override
+    {
+        platform::runOnMain([w = window, text] {
+            if (w)
+                w->clublogErrorWithoutAlert(text);
+        });
+    }
     QPointer<WinMain_Controller> window;
 };
 

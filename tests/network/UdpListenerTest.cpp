@@ -946,6 +946,8 @@ TEST_F(UdpListenerTest, OtherInstancesCheckIn)
     start();
     ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Instance) != 0; }));
     const quint16 port = listener->boundPort(UdpListener::Socket::Instance);
+    // The status line names the program by its name.
+    EXPECT_TRUE(inLog(QStringLiteral("[Local] Listening to other Tavrikon instances on port %1").arg(port)));
     test::DatagramPeer other;
     const auto appInfo = [](const char *station, bool withDb) {
         QByteArray x = QByteArray("<AppInfo><Application>Tavrikon</Application><StationName>") + station

@@ -58,8 +58,7 @@ ContestRules Contest_WWDX::rules(const Settings &s)
     r.cabLists[size_t(CabHeader::Station)] = {"Do not use", "EXPLORER"};
     r.divergences = {
         {QStringLiteral("candidate-normalisation"), QStringLiteral("any positive received zone is a zone (no upper limit)"),
-         QStringLiteral("a zone is 1 to 40, written without leading zeros; 0, 41 and more give none and are "
-                        "doubtful (the field is red, saving asks first)")},
+         QStringLiteral("a zone is 1 to 40, written without leading zeros; 0, 41 and more give none")},
         {QStringLiteral("points-same-on-every-road"),
          QStringLiteral("own country is tested with the candidate a live check left in the record"),
          QStringLiteral("own country is tested with the module's own candidate of the saved QSO, on every road")},
@@ -131,13 +130,6 @@ Banner Contest_WWDX::checkForDxccWhileTyping(C_QsoClass &qso)
 }
 
 BannerReply Contest_WWDX::checkAfterNumRx(C_QsoClass &qso) { return checkForDxccWhileTyping(qso); }
-
-bool Contest_WWDX::m2IsValidForQso(C_QsoClass &qso)
-{
-    // A zone that will give no multiplier is not saved unasked.
-    const QString typed = qso.numAllRx.trimmed();
-    return typed.isEmpty() || normalisedZone(typed, ZoneKind::Cq).has_value();
-}
 
 BannerReply Contest_WWDX::checkForCallsign(C_QsoClass &qso)
 {

@@ -14,7 +14,6 @@ public:
     Banner checkForDxccWhileTyping(C_QsoClass &qso) override;
     BannerReply checkAfterNumRx(C_QsoClass &qso) override;
     BannerReply checkForCallsign(C_QsoClass &qso) override;
-    bool m2IsValidForQso(C_QsoClass &qso) override;
     std::optional<QString> nextNumberToSendFor(const C_QsoClass &qso) override;
     std::optional<QString> getSuggestedRxNumber(const C_QsoClass &qso) override;
     QString getSummary(const C_QsoList &qsos) const override;

@@ -214,19 +214,20 @@ TEST_F(WwdxModule, CasesHoldOnEveryRoad)
     EXPECT_EQ(declared, caseLabels(wwdxCases()));
 }
 
-// A received zone that will count for no zone is doubtful: the window
-// shows it red and asks before saving. Nothing typed yet is not doubtful.
-TEST_F(WwdxModule, AZoneThatCountsForNoneIsDoubtful)
+// A received zone outside 1 to 40 counts for no zone, but the window neither
+// marks it nor asks before saving: the field stays as typed.
+TEST_F(WwdxModule, AZoneThatCountsForNoneIsNotQuestioned)
 {
     ModuleHarness h(wwdxFactory(), kWwdxInGermany);
     Contests &m = h.module();
-    const std::pair<const char *, bool> cases[] = {{"", true},    {"5", true},   {"05", true},  {"40", true},
-                                                   {"8A", true},  {"99", false}, {"41", false}, {"0", false},
-                                                   {"-5", false}, {"abc", false}};
-    for (const auto &[rx, valid] : cases) {
+    const std::pair<const char *, const char *> cases[] = {{"5", "5"}, {"05", "5"}, {"40", "40"}, {"99", ""},
+                                                           {"41", ""}, {"0", ""},   {"abc", ""}};
+    for (const auto &[rx, zone] : cases) {
         C_QsoClass q = h.record({.call = "K1ABC", .rx = rx});
         EXPECT_TRUE(m.m1IsValidForQso(q)) << rx;
-        EXPECT_EQ(m.m2IsValidForQso(q), valid) << rx;
+        EXPECT_TRUE(m.m2IsValidForQso(q)) << rx;
+        m.makePossMultiInfos(q);
+        EXPECT_EQ(q.pm2, QString::fromLatin1(zone)) << rx;
     }
 }
 
