@@ -763,6 +763,29 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
 }
 
+// The radio panel chooses between two radios: shown while both are
+// controlled, gone with one; the "mode follows radio" switch stays.
+TEST_F(WinMainFixture, TheRadioPanelShowsOnlyWhileBothRadiosAreControlled)
+{
+    auto &d = UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+    EXPECT_TRUE(w.checkModeRealTime->isVisible());
+    auto &nc = NotificationCenter::defaultCenter();
+    d.setBool("TrxUseCat_2", true);
+    nc.post(notif::TrxHasChanged_2);
+    EXPECT_TRUE(w.viewTrxCtrl->isVisible());
+    d.setBool("TrxUseCat_2", false);
+    nc.post(notif::TrxHasChanged_2);
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+    EXPECT_TRUE(w.checkModeRealTime->isVisible());
+    d.setBool("TrxUseCat", false);
+    nc.post(notif::TrxHasChanged);
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+}
+
 // A shift-click from the third row up to the first selects three rows: the
 // station box shows the first, the one clicked last. Whenever another station
 // is shown, the weather of the one before goes.
