@@ -395,11 +395,18 @@ TEST_F(WindowFixture, SavedSearchesSortByTheirHeaderAndAddAfterADelete)
         return out.join(' ').toStdString();
     };
     EXPECT_EQ(names(), "Bravo Charlie Alpha");
-    emit table->horizontalHeader()->sectionClicked(0);
+    // As the operator clicks the header.
+    const auto clickHeader = [&] {
+        QHeaderView *header = table->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    };
+    w.show();
+    clickHeader();
     EXPECT_EQ(names(), "Alpha Bravo Charlie");
     table->selectRow(2);
     EXPECT_EQ(editor->predicateText().toStdString(), "callsign == 'Charlie'");
-    emit table->horizontalHeader()->sectionClicked(0);
+    clickHeader();
     EXPECT_EQ(names(), "Charlie Bravo Alpha");
     // The selected search went along.
     ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);

@@ -102,19 +102,19 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
     m_tablePredicate->setObjectName(QStringLiteral("tablePredicate"));
     m_tablePredicate->setHorizontalHeaderLabels({QStringLiteral("Saved searches")});
     m_tablePredicate->horizontalHeader()->setStretchLastSection(true);
-    // A header click sorts the list itself (what is stored at closing), not only the rows shown.
+    // Whole searches are selected; a header click (the header turns its
+    // order at each click) sorts the list itself, which is what is stored
+    // at closing, not only the rows shown.
+    m_tablePredicate->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tablePredicate->setSortingEnabled(false);
     m_tablePredicate->horizontalHeader()->setSectionsClickable(true);
-    m_tablePredicate->horizontalHeader()->setSortIndicatorShown(true);
     m_tablePredicate->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(m_tablePredicate->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        QHeaderView *header = m_tablePredicate->horizontalHeader();
-        const bool again = header->sortIndicatorSection() == column;
-        const Qt::SortOrder order =
-            again && header->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        header->setSortIndicator(column, order);
-        sortSavedSearches(order);
-    });
+    m_tablePredicate->horizontalHeader()->setSortIndicatorShown(true);
+    connect(m_tablePredicate->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                if (column >= 0)
+                    sortSavedSearches(order);
+            });
     auto *add = new QPushButton(QStringLiteral("+"), this);
     add->setObjectName(QStringLiteral("buttonAdd"));
     m_buttonDelete = new QPushButton(QStringLiteral("-"), this);
