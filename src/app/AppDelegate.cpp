@@ -882,15 +882,18 @@ void AppDelegate::startCW()
     terminateMicroHamIfPossible();
 }
 
-void AppDelegate::startFldigi()
+void AppDelegate::startFldigi(bool contestWindowAsks)
 {
     auto &d = defaults();
     const bool forCat = d.boolForKey(QStringLiteral("UseFldigiForCat"));
     const bool sendData = d.boolForKey(QStringLiteral("SendTrxDataToFldigi"));
     const bool forPtt = d.boolForKey(QStringLiteral("UseForFldigiPtt"));
-    const bool contestNeeds = window(QStringLiteral("win_C_Main")) &&
-                              (d.integerForKey(QStringLiteral("C_RttyInterface")) == 1 ||
-                               d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0);
+    // Contest text: route 1, and the FSK routes 3 and 4 receiving by fldigi.
+    const qint64 rtty = d.integerForKey(QStringLiteral("C_RttyInterface"));
+    // The contest window asks while it is made, before the registry holds it.
+    const bool contestNeeds = (contestWindowAsks || window(QStringLiteral("win_C_Main"))) &&
+                              (rtty == 1 || ((rtty == 3 || rtty == 4) &&
+                                             d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0));
     if (!forCat) {
         if (!d.boolForKey(QStringLiteral("TrxUseCat")))
             NotificationCenter::defaultCenter().post(notif::TrxIsAvailableNotif, -1);

@@ -61,7 +61,8 @@ public:
     QString openError() const { return m_openError; }
     // Why the last single save (saveNewQSOtoLog) or list save of this
     // instance stored nothing, in words for the user ("the disk is full");
-    // empty after a save that worked.
+    // empty after a save that worked. An update refused for an over-long
+    // field (updateQSO, updateQsoRecord, updateLogbookField) says so here too.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
     // The reason for a write on the logbook at path that failed with the
     // SQLite result code (0 when no connection could be had).
@@ -396,6 +397,9 @@ private:
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
     QString saveFailureReason(int sqliteCode, const QString &sqliteMessage) const;
+    // False, with the reason kept and logged after `failure`, when a field of
+    // qso is longer than a logbook field may be.
+    bool fitsLogbook(const QsoClass &qso, const char *failure);
     // The one-transaction write of saveAllQSOsToLog, saveNewQSOsQuietly and
     // saveQsosAsTheyAre (no posts): new QSOs take the single-save letter rule,
     // an import the list rule, a copy none.

@@ -150,7 +150,9 @@ void C_Udp::startService()
             else
                 m_tcpServer = std::make_unique<C_TcpServer>(m_window);
         }
-        sendN1mmInfo();
+        // Once the current event is done: a broadcaster made for a window
+        // that is loading its log first hears the band and station shown.
+        QTimer::singleShot(0, this, &C_Udp::sendN1mmInfo);
     }
     if (c.radio.on) {
         m_timerN1mmRadio.start();

@@ -90,7 +90,7 @@ xdotool type --delay 40 "PA"
 shot new-contest '^New Contest$'
 reader press "$NEW_CONTEST" 'Save' || fail "no Save button in the New Contest dialog"
 answer_alert 'Texas' 'No'
-wait_for 120 quiet focus_window 'Select the location and a contest log filename' || fail "no dialog for the contest log"
+wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the contest log"
 xdotool type --delay 30 "${CONTEST%.vexl}"
 xdotool key Return
 wait_for 120 quiet test -s "$CONTEST" || fail "the contest log was not made"

@@ -70,11 +70,11 @@ protected:
     static UserDefaults &defaults() { return UserDefaults::standard(); }
 
     // A WPX log of QSOs a minute apart; odd ones are phone.
-    std::unique_ptr<C_WInMain_Controller> openWpx(int qsos)
+    std::unique_ptr<C_WInMain_Controller> openWpx(int qsos, const QString &contest = QStringLiteral("CQ WPX CW/SSB"))
     {
         {
             C_LogModel log(temp.path);
-            EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("CQ WPX CW/SSB")));
+            EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), contest));
             EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
             for (int i = 0; i < qsos; ++i) {
                 C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1A%1").arg(i), QStringLiteral("20m"),
@@ -106,6 +106,39 @@ protected:
     QString nextPath;
     QStringList alerts, revealed;
 };
+
+// The summary item stays in the Contest menu; it is enabled only for a
+// module with a summary sheet (CQ WW DX has one, CQ WPX none).
+TEST_F(ContestExportWindow, TheSummaryItemIsDisabledNotHiddenWithoutASheet)
+{
+    for (const auto &[contest, enabled] : {std::pair{"CQ WPX CW/SSB", false}, std::pair{"CQ WW DX Contest CW", true}}) {
+        auto w = openWpx(1, QString::fromLatin1(contest));
+        ASSERT_TRUE(w->menuExportSummary);
+        for (QObject *o : w->menuExportSummary->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(o))
+                emit menu->aboutToShow();
+        EXPECT_TRUE(w->menuExportSummary->isVisible()) << contest;
+        EXPECT_EQ(w->menuExportSummary->isEnabled(), enabled) << contest;
+    }
+}
+
+// The Cabrillo sheet of a CQ WW DX log offers both contests of the module
+// under "Contest:" and chooses neither: the operator picks the weekend.
+TEST_F(ContestExportWindow, TheCqWwContestChoiceOffersBothWeekends)
+{
+    auto w = openWpx(2, QStringLiteral("CQ WW DX Contest CW"));
+    w->menuContestExportCabrillo();
+    ASSERT_TRUE(w->winCabrillo);
+    QComboBox *contest = w->winCabrillo->headerPops[size_t(engine::CabHeader::Contest)];
+    ASSERT_EQ(contest->count(), 2);
+    EXPECT_EQ(contest->itemText(0), QStringLiteral("CQ-WW-CW"));
+    EXPECT_EQ(contest->itemText(1), QStringLiteral("CQ-WW-SSB"));
+    EXPECT_EQ(contest->currentIndex(), -1);
+    // The one-title lists are chosen for the operator.
+    EXPECT_EQ(w->winCabrillo->headerPops[size_t(engine::CabHeader::Category)]->currentText(),
+              QStringLiteral("Not applicable"));
+    w->winCabrillo->reject();
+}
 
 TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
 {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QPlainTextEdit>
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QValidator>
+
+#include <utility>
 
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "common/MyCommonFucs.h"
@@ -163,7 +166,9 @@ void C_WInMain_Controller::loadContestData()
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestSbUploadAuto"), false);
     buttonSaveQso->setEnabled(false);
-    // 3. The multiplier, chart and statistics windows belonged to the log before.
+    // 3. The multiplier, chart and statistics windows belonged to the log
+    // before, and so did its notes (a QSO party's opening note among them).
+    closeAlertsOfFormerLog();
     closeStatisticsWindows();
     if (m_winGridMap)
         m_winGridMap->close();  // its module may have no grid map
@@ -193,6 +198,14 @@ void C_WInMain_Controller::loadContestData()
         setTabOrder(chain.at(i - 1), chain.at(i));
     // The next keys go to the call of the log just opened, not to a field of the one before.
     textCallsign->setFocus();
+}
+
+void C_WInMain_Controller::closeAlertsOfFormerLog()
+{
+    const QList<QPointer<QMessageBox>> open = std::exchange(m_logAlerts, {});
+    for (const QPointer<QMessageBox> &box : open)
+        if (box)
+            box->close();
 }
 
 void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
@@ -264,6 +277,9 @@ void C_WInMain_Controller::tellBroadcasterOfStation()
         m_udp->setMode_1(popMode->currentText());
     if (activeQrg > 0.0)
         m_udp->setQrg_1(activeQrg);
+    // The band the window shows, for every AppInfo from now on.
+    if (popBand)
+        m_udp->setBandTitle(popBand->currentText());
 }
 
 void C_WInMain_Controller::sayIfModeScoresNothing()

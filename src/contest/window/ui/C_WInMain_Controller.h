@@ -56,6 +56,7 @@ class QDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -745,6 +746,9 @@ private:
     platform::UserDefaults &m_defaults;
     std::shared_ptr<WindowState> m_windowState;
     std::unique_ptr<ContestLoader> m_loader;
+    // The alert boxes the window put up for the log open now.
+    QList<QPointer<QMessageBox>> m_logAlerts;
+    void closeAlertsOfFormerLog();
     LoadedContest m_loaded;
     std::shared_ptr<Contests> m_contest;
     std::shared_ptr<C_LogModel> m_log;
