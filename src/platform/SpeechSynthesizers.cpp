@@ -123,7 +123,6 @@ bool SpeechSynthesizers::prepare(const Setup &setup)
     m_renew = false;
     m_speakerSetup = setup;
     m_speaker = new QTextToSpeech(this);
-    ++m_made;
     if (m_speaker->state() == QTextToSpeech::Error) {
         qCWarning(lcSynth) << "No speech synthesizer:" << m_speaker->errorString();
         return false;
@@ -190,8 +189,6 @@ void SpeechSynthesizers::finished(bool failed)
     }
     if (failed)
         qCInfo(lcSynth) << "Not spoken:" << m_current->text;
-    if (!failed && m_attempt < kTries)
-        ++m_spoken;
     m_watchdog->stop();
     std::function<void()> done = std::move(m_current->done);
     m_current.reset();

@@ -54,10 +54,6 @@ public:
     // A number for a new speaker (any thread).
     static quint64 newSpeaker();
 
-    // How many synthesizers have been made to speak, and how many texts
-    // they finished without a failure (for tests).
-    int speakersMade() const { return m_made; }
-    int textsSpoken() const { return m_spoken; }
 
 private:
     explicit SpeechSynthesizers(QObject *parent);
@@ -81,8 +77,6 @@ private:
     bool m_failed = false;
     int m_attempt = 0;
     bool m_renew = false;
-    int m_made = 0;
-    int m_spoken = 0;
     QTimer *m_watchdog = nullptr;
     QTimer *m_settle = nullptr;
 };

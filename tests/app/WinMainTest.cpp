@@ -5,6 +5,7 @@
 
 #include "AppFakes.h"
 #include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
 #include "app/Documents.h"
 #include "app/LogTableModel.h"
 #include "app/SyncedLogbookMenus.h"

@@ -246,7 +246,7 @@ TEST(ChartWindows, TheBandChartNamesEveryWorkedBandInOneOrder)
     auto *bands = qobject_cast<QPieSeries *>(view->bandPie()->series().value(0));
     ASSERT_TRUE(bands);
     QStringList named;
-    for (QLabel *l : view->bandLegend()->labels())
+    for (QLabel *l : view->findChild<ColourLegend *>("bandLegend")->labels())
         named << l->text();
     EXPECT_EQ(named, QStringList({"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"}));
     QSet<QRgb> colours;
@@ -396,7 +396,7 @@ TEST(ChartWindows, EveryColouredValueIsNamedAndTheTimeLinesReadAtTheFirstSize)
                        static_cast<QWidget *>(hours.get())})
         w->show();
     QTest::qWait(200);
-    inside(band.get(), static_cast<ContentViewQpB *>(band->rootView())->bandLegend(),
+    inside(band.get(), band->findChild<ColourLegend *>("bandLegend"),
            {"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"});
     inside(byYear.get(), byYear->rootView()->block()->legend(), bands);
 

@@ -536,7 +536,9 @@ ContentViewQpB::ContentViewQpB(ChartSource source, QWidget *parent)
     m_modePie = new QChart();
     m_bandPie = new QChart();
     m_modeLegend = new ColourLegend(Qt::Vertical, pies);
+    m_modeLegend->setObjectName(QStringLiteral("modeLegend"));
     m_bandLegend = new ColourLegend(Qt::Vertical, pies);
+    m_bandLegend->setObjectName(QStringLiteral("bandLegend"));
     for (auto [pie, legend] : {std::pair{m_modePie, m_modeLegend}, std::pair{m_bandPie, m_bandLegend}}) {
         styleChart(pie);
         // The chart library's legend cuts entries off once they outgrow the

@@ -89,8 +89,6 @@ public:
     BandsChartsQpB *dataSet() const { return static_cast<BandsChartsQpB *>(model()); }
     QChart *modePie() const { return m_modePie; }
     QChart *bandPie() const { return m_bandPie; }
-    ColourLegend *modeLegend() const { return m_modeLegend; }
-    ColourLegend *bandLegend() const { return m_bandLegend; }
 
 protected:
     void redraw() override;
