@@ -453,7 +453,8 @@ private:
     void refreshAfterEdit();
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
-    void warn(const QString &message, const QString &informative);
+    // critical: an error alert (nothing to do, a step that failed) rather than a warning.
+    void warn(const QString &message, const QString &informative, bool critical = false);
     void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
