@@ -262,8 +262,13 @@ TEST_F(TransmitterRoads, aKeyingWhileFlrigIsAwayIsRefusedAndNotCarriedOutLater)
     d.setString("TrxName", "flrig");
     d.setString("TrxTcpHost", "127.0.0.1");
     d.setInteger("TrxTcpPort", flrigPort);
+    // The driver has found flrig away (with one radio the Radios box stays hidden).
+    bool away = false;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::TrxIsAvailableNotif,
+                                                              [&](const QVariant &v) { away = away || !v.toBool(); });
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(waitUntil([&] { return window->buttonTx1Use->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return away; }, test::kPeerDeadlineMs)) << "flrig was never looked for";
     const QDBusMessage refused = call(client, QStringLiteral("txOn"));
     EXPECT_EQ(refused.errorName(), scripting::errors::NoRadio) << refused.errorMessage().toStdString();
     EXPECT_FALSE(scripting->isTransmitting());
