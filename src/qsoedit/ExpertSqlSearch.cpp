@@ -17,8 +17,11 @@ namespace {
 
 const QString kHistoryKey = QStringLiteral("CustomSqlQueries");
 
-int readOnlyAuthorizer(void *, int action, const char *arg1, const char *, const char *, const char *)
+int readOnlyAuthorizer(void *, int action, const char *arg1, const char *, const char *, const char *triggerOrView)
 {
+    // Nothing the file's own SQL would do (its views and triggers).
+    if (triggerOrView)
+        return SQLITE_DENY;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
@@ -139,7 +142,7 @@ SqlSearchResult ExpertSqlSearch::runStatement(logbook::LogModel &log, const QStr
         }
         sqlite3_finalize(st);
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        sqlite3_set_authorizer(h, nullptr, nullptr);
+        db.refuseStoredSql();
     });
     if (!ran && r.error.isEmpty())
         r.error = QStringLiteral("The logbook could not be opened");

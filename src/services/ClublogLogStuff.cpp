@@ -261,7 +261,10 @@ void ClublogLogStuff::uploadSingleRecord(const clublog::QueueRecord &record)
                  realTimeStatus(tr("Club Log: Internal Error - %1").arg(text));
              } else if (isSuccess(status)) {
                  realTimeStatus(tr("Club Log: %1").arg(text));
-                 myLog().markAllQueuedAsClublogOkay(slice);
+                 if (!myLog().markAllQueuedAsClublogOkay(slice) && !myLog().lastSaveFailure().isEmpty())
+                     realTimeStatus(tr("Club Log took the QSO, but it could not be marked as uploaded in the "
+                                       "logbook: %1")
+                                        .arg(myLog().lastSaveFailure()));
              } else {
                  realTimeStatus(tr("Club Log error: HTTP %1 - %2").arg(status).arg(text));
              }
@@ -404,14 +407,30 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
         } else if (status == 200) {
             setValue(channel, -1);
             setStatus(channel, tr("Updating log database ..."));
+            // The status tells how the marks went once they are written.
+            const auto finished = [this, channel, text, alive = QPointer<ClublogLogStuff>(this)](
+                                      const logbook::WriteTally &marks) {
+                if (!alive)
+                    return;
+                if (marks.complete())
+                    setStatus(channel, tr("Finished: %1").arg(text));
+                else
+                    setStatus(channel, tr("Club Log took the log, but only %1 of %2 QSOs could be marked as "
+                                          "uploaded in the logbook: %3")
+                                           .arg(marks.stored)
+                                           .arg(marks.tried)
+                                           .arg(marks.failure));
+                setValue(channel, -2);
+            };
             if (m_fullLogUpload) {
-                myLog().markAllAsClublogOkay();
-                myLog().markAllQueuedAsClublogOkay(uploaded);
+                if (!uploaded.isEmpty() && !myLog().markAllQueuedAsClublogOkay(uploaded)
+                    && !myLog().lastSaveFailure().isEmpty())
+                    qWarning("The queued Club Log records could not be marked: %s",
+                             qPrintable(myLog().lastSaveFailure()));
+                myLog().markAllAsClublogOkay(finished);
             } else {
-                myLog().markNewQsosAsClublogOkay();
+                myLog().markNewQsosAsClublogOkay(finished);
             }
-            setStatus(channel, tr("Finished: %1").arg(text));
-            setValue(channel, -2);
         } else {
             setStatus(channel, tr("Error: %1").arg(text));
             setValue(channel, -2);
@@ -424,8 +443,12 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
         } else if (status == 200) {
             setValue(channel, -1);
             setStatus(channel, tr("Updating log database ..."));
-            myLog().markAllQueuedAsClublogOkay(uploaded);
-            setStatus(channel, tr("Club Log: %1").arg(text));
+            if (myLog().markAllQueuedAsClublogOkay(uploaded) || myLog().lastSaveFailure().isEmpty())
+                setStatus(channel, tr("Club Log: %1").arg(text));
+            else
+                setStatus(channel, tr("Club Log took the QSOs, but they could not be marked as uploaded in the "
+                                      "logbook: %1")
+                                       .arg(myLog().lastSaveFailure()));
             setValue(channel, -2);
         } else {
             setStatus(channel, tr("Club Log Error: %1").arg(text));

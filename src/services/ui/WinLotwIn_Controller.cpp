@@ -146,13 +146,16 @@ void WinLotwIn_Controller::answered(const QslAnswer &a)
         [this, body = a.body, details, prefs = m_lotwPrefs, myCall = m_myCall](logbook::LogModel &log,
                                                                              qsl::QslStore &store) mutable {
             qsl::LotwOutcome out = qsl::processLotwReport(QString::fromLatin1(body), details, store);
-            store.flush();
             auto &center = platform::NotificationCenter::defaultCenter();
             if (out.isReport) {
-                if (out.announced != 0) {
+                if (out.announced != 0 && out.marks.stored > 0) {
                     center.postOnMain(notif::LogDataChanged);
                     center.postOnMain(notif::LogWinMainChanged);
                 }
+                // Confirmations that could not be stored are asked for again next time.
+                if (!out.marks.complete())
+                    return std::function<void()>(
+                        [this, out = std::move(out), body, prefs] { showOutcome(out, body, prefs); });
                 if (!out.lastQsl.isEmpty()) {
                     prefs.insert(QStringLiteral("lotwlastqsl"), out.lastQsl);
                     log.saveLotwPrefs(prefs);
@@ -185,7 +188,7 @@ void WinLotwIn_Controller::showOutcome(const qsl::LotwOutcome &out, const QByteA
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
-    qslui::showStatus(m_labelStatus, out.status, false);
+    qslui::showStatus(m_labelStatus, out.status, out.statusIsError);
 }
 
 void WinLotwIn_Controller::reloadTable()
