@@ -328,7 +328,7 @@ LotwOutcome processLotwReport(const QString &text, bool details, QslStore &logSt
             store.updateField(QStringLiteral("dxcc"), q, l.dxcc);
             store.updateDxInfoFromExtern(q);
             store.updateDxInfoFromExtern(c);
-            out.mismatches.append({former, l.dxcc});
+            out.mismatches.append({former, l.dxcc, q.callsign, q.sqlDateTime});
         }
         if (details) {
             if (c.iota.size() == 6)

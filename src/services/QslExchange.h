@@ -116,6 +116,8 @@ inline constexpr double kMarkCorrected = 1.0;
 struct EntityMismatch {
     QString inLog;
     QString onQsl;
+    QString call;         // the logbook QSO's
+    QString sqlDateTime;
 };
 
 struct LotwOutcome {

@@ -11,10 +11,12 @@
 #include <QTimeZone>
 #include <QFile>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -213,6 +215,50 @@ TEST_F(QslWindowsTest, MarksOnAFullDiskTellTheHonestCountAndKeepTheDates)
     LogModel after(path);
     EXPECT_EQ(after.getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(), QStringLiteral("2024-03-01 12:00:00"));
     EXPECT_EQ(after.getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString(), QStringLiteral("2024-03-01 12:00:00"));
+}
+
+TEST_F(QslWindowsTest, EntityMismatchesOfAReportShowInOneAlert)
+{
+    constexpr int kMismatches = 40;
+    LogModel log(book.path);
+    QVariantMap prefs = log.getLotwPrefs();
+    prefs.insert(QStringLiteral("lotwqsodetails"), true);
+    log.saveLotwPrefs(prefs);
+    QByteArray report = "ARRL Logbook of the World Status Report\n<APP_LoTW_NUMREC:2>40 <eoh>\n";
+    logbook::QsoList qsos;
+    for (int i = 0; i < kMismatches; ++i) {
+        QsoClass q;
+        q.callsign = QStringLiteral("QQ%1M").arg(i);
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("SSB");
+        q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc());
+        q.sqlDateTime = QStringLiteral("2024-03-05 10:00:00");
+        q.adif = 230;
+        q.dxcc = QStringLiteral("DL");
+        qsos.append(q);
+        const QByteArray call = q.callsign.toLatin1();
+        report += "<CALL:" + QByteArray::number(call.size()) + ">" + call +
+                  " <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:6>100010 <DXCC:3>291 <eor>\n";
+    }
+    ASSERT_EQ(log.saveAllQSOsToLog(qsos, false), kMismatches);
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, report});
+    WinLotwIn_Controller w;
+    w.show();
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    // One alert, not one per QSO, listing every corrected QSO.
+    const auto alerts = w.findChildren<QDialog *>(QStringLiteral("dxccMismatchAlert"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0]->isVisible());
+    EXPECT_TRUE(w.findChildren<QMessageBox *>().isEmpty());
+    const auto *list = alerts[0]->findChild<QPlainTextEdit *>(QStringLiteral("dxccMismatchList"));
+    ASSERT_NE(list, nullptr);
+    const QStringList lines = list->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), kMismatches);
+    EXPECT_TRUE(lines[0].contains(QLatin1String("DXCC in log: DL  DXCC on QSL: ")));
+    EXPECT_EQ(test::querySingle(book.path, QStringLiteral("select count(*) from logbook where dxccadif=291")),
+              QString::number(kMismatches));
+    alerts[0]->close();
 }
 
 TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)
