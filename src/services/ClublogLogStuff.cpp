@@ -177,9 +177,11 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
     QNetworkReply *reply = method == "GET" ? m_nam.get(req) : m_nam.post(req, body);
     platform::guardWebRedirects(reply, *url);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray answer = reply->readAll();
-        const QString error = status == 0 ? reply->errorString() : QString();
+        // An answer cut by the deadline is no answer, whatever its status line said.
+        const bool late = platform::deadlinePassed(reply);
+        const int status = late ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString error = late ? platform::deadlineText(reply) : status == 0 ? reply->errorString() : QString();
         reply->deleteLater();
         done(error, status, answer);
     });
@@ -358,6 +360,7 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
     QNetworkRequest req = platform::serviceRequest(*url, kLongTimeoutMs);
     req.setRawHeader("Content-Type", clublog::multipartContentType());
     QNetworkReply *reply = m_nam.post(req, clublog::multipartBody(fields, file));
+    platform::setOverallDeadline(reply, platform::overallDeadlineMs(4));  // a whole log may go up
     platform::guardWebRedirects(reply, *url);
     ch.reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, channel, reply] {
@@ -380,8 +383,9 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
         if (c.reply != reply)
             return;
         c.data += reply->readAll();
-        c.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong();
-        const QString error = c.httpStatus == 0 ? reply->errorString() : QString();
+        const bool late = platform::deadlinePassed(reply);
+        c.httpStatus = late ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong();
+        const QString error = late ? platform::deadlineText(reply) : c.httpStatus == 0 ? reply->errorString() : QString();
         channelComplete(channel, error, int(c.httpStatus), c.data);
     });
 }

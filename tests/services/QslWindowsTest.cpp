@@ -261,6 +261,31 @@ TEST_F(QslWindowsTest, EntityMismatchesOfAReportShowInOneAlert)
     alerts[0]->close();
 }
 
+TEST_F(QslWindowsTest, ATrickleOfOneByteASecondEndsByTheDeadlineAndSaysSo)
+{
+    UserDefaults::standard().setInteger(QStringLiteral("DownloadDeadlineSeconds"), 2);
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, lotwReport("2024-03-06 01:02:03"), false, 1000});
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>", false, 1000});
+    const QString told = QStringLiteral("The server did not send its whole answer within 2 s; the transfer was stopped.");
+    {
+        WinLotwIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }, 20000));
+        EXPECT_EQ(w.labelStatus()->text(), told);
+    }
+    {
+        WinEqslIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }, 20000));
+        EXPECT_EQ(w.labelStatus()->text(), told);
+    }
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
+    EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
+              QStringLiteral("2024-03-01 12:00:00"));
+    UserDefaults::standard().removeObject(QStringLiteral("DownloadDeadlineSeconds"));
+}
+
 TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)
 {
     test::TestHttpServer broken;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -495,6 +496,53 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
     EXPECT_EQ(rec.status.value(0), "Loading xml data...");
     reference::DXCCModel m;
     EXPECT_EQ(m.getDXCC("SV5ABC").adif, 45);
+    reftest::clearAppFolder();
+}
+
+TEST_F(Downloads, ATrickleOfOneByteASecondEndsEveryDownloadByItsDeadline)
+{
+    // Each byte would restart a transfer time-out; the deadline holds for the whole answer.
+    platform::UserDefaults::standard().setInteger(QStringLiteral("DownloadDeadlineSeconds"), 2);
+    const QString key = "0123456789abcdef0123456789abcdef01234567";
+    platform::CredentialStore::shared().writePassword(reference::ClublogDxStuff::kCredentialService,
+                                                      reference::ClublogDxStuff::kCredentialAccount, key);
+    platform::UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
+    const struct {
+        const char *what;
+        QString path, file;
+        std::function<QString(UserListDownloads &)> run;  // the text the user is shown
+    } cases[] = {
+        {"lotw", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile,
+         [](UserListDownloads &d) { return d.loadLoTW().informative; }},
+        {"eqsl-ag", UserListDownloads::kEqslAgPath, UserListDownloads::kEqslFile,
+         [](UserListDownloads &d) { return d.loadEqslUsers().informative; }},
+        {"eqsl-all", UserListDownloads::kEqslAllPath, UserListDownloads::kEqslAllFile,
+         [](UserListDownloads &d) { return d.loadAllEqslUsers().informative; }},
+        {"clublog", UserListDownloads::kClublogUsersPath, UserListDownloads::kClublogJsonFile,
+         [](UserListDownloads &d) { return d.loadClubJsonData().informative; }},
+        {"country file", QStringLiteral("/cty.php"), reference::kCountryDbName,
+         [](UserListDownloads &d) {
+             StatusRecorder rec;
+             return d.loadClubLogdDxccData(&rec).error;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file == reference::kCountryDbName)
+            reference::placeCountryDatabase();
+        else
+            writeAll(appFile(c.file), kOld);
+        const QByteArray before = readAll(appFile(c.file));
+        server.answer(c.path, {200, QByteArray(40, 'x'), false, false, {}, {}, false, 1000});
+        UserListDownloads d;
+        QElapsedTimer took;
+        took.start();
+        const QString told = c.run(d);
+        EXPECT_LT(took.elapsed(), 20000);
+        EXPECT_TRUE(told.contains(QLatin1String("did not send its whole answer within 2 s"))) << told.toStdString();
+        EXPECT_EQ(readAll(appFile(c.file)), before);
+    }
+    platform::UserDefaults::standard().removeObject(QStringLiteral("DownloadDeadlineSeconds"));
     reftest::clearAppFolder();
 }
 
