@@ -180,11 +180,23 @@ QByteArray Statement::blob(int col) const
 }
 
 namespace {
-// Anything a trigger or a view of the file would do is refused; so is the
-// compiling of a statement that would fire one.
-int storedSqlAuthorizer(void *, int, const char *, const char *, const char *, const char *triggerOrView)
+// The file's triggers and views are switched off on the connection; on top,
+// nothing done for a trigger or a view may change anything: a statement that
+// would is refused whole. Reading stays allowed there, because SQLite names
+// a WITH clause of our own the same way.
+int storedSqlAuthorizer(void *, int action, const char *, const char *, const char *, const char *triggerOrView)
 {
-    return triggerOrView ? SQLITE_DENY : SQLITE_OK;
+    if (!triggerOrView)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
 }
 } // namespace
 
@@ -223,8 +235,7 @@ bool Connection::open(const QString &path, Mode mode)
     }
     sqlite3_extended_result_codes(m_db, 0);
     // Files come from the user: no schema-defined functions with side effects,
-    // and none of its triggers or views (the authorizer makes a statement that
-    // would run one fail, so that the caller learns of it).
+    // and none of its triggers or views.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     refuseStoredSql();
     return true;

@@ -78,9 +78,8 @@ public:
     // Never creates the file unless asked to. SQL kept in the file (its
     // triggers and views) runs on no connection: logbooks and contest logs
     // come from others, and a second program may add it while the file is
-    // open. The authorizer refuses every statement that would run such SQL
-    // (it names the trigger or view it runs for; a WITH clause of our own
-    // would be named the same way, so our statements use none).
+    // open. The file's triggers and views are switched off, and an authorizer
+    // refuses any change made for a trigger or view.
     bool open(const QString &path, Mode mode);
     // Only for the synced store's own database, whose journal is kept by
     // triggers of its own making.

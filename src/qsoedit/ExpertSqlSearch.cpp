@@ -17,11 +17,8 @@ namespace {
 
 const QString kHistoryKey = QStringLiteral("CustomSqlQueries");
 
-int readOnlyAuthorizer(void *, int action, const char *arg1, const char *, const char *, const char *triggerOrView)
+int readOnlyAuthorizer(void *, int action, const char *arg1, const char *, const char *, const char *)
 {
-    // Nothing the file's own SQL would do (its views and triggers).
-    if (triggerOrView)
-        return SQLITE_DENY;
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
