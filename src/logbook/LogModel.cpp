@@ -948,6 +948,8 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     if (const auto why = sql::schemaRefusalOf(path)) {
         QString text = *why;
         text[0] = text[0].toLower();
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);  // the callers end the sentence
         return QStringLiteral("the logbook was changed by another program: %1").arg(text);
     }
     if (code == SQLITE_AUTH)

@@ -279,7 +279,7 @@ bool isClockTime(QStringView s)
 
 QString notTheList(const QString &what, const UserListDownloads::ListLines &lines)
 {
-    return tr("The server's answer is no %1: only %2 of its %3 lines have the list's form. "
+    return tr("The server's answer is no %1: only %2 of its %3 line(s) have the list's form. "
                                  "The list is kept as it was.")
         .arg(what)
         .arg(lines.good)

@@ -119,10 +119,10 @@ TEST_F(Downloads, ListsInstallGoodDataAndRefuseBadDownloads)
     const QList<ListCase> lists = {
         {"lotw", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile, kLotwCsv,
          [](UserListDownloads &d) { return d.loadLoTW(); }, "LoTW users loaded:", "Can't read LoTW users:",
-         "only 0 of its 2 lines"},
+         "only 0 of its 2 line(s)"},
         {"eqsl-ag", UserListDownloads::kEqslAgPath, UserListDownloads::kEqslFile, kEqslAg,
          [](UserListDownloads &d) { return d.loadEqslUsers(); }, "eQSL users loaded:", "Can't read eQSL user list:",
-         "only 0 of its 2 lines"},
+         "only 0 of its 2 line(s)"},
         {"eqsl-all", UserListDownloads::kEqslAllPath, UserListDownloads::kEqslAllFile, kEqslAll,
          [](UserListDownloads &d) { return d.loadAllEqslUsers(); }, "All eQSL users loaded:",
          "Can't read complete eQSL user list:", "no members"},
