@@ -357,7 +357,9 @@ void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
     // The downloads arrive with their own part of the program.
     all->setEnabled(featureExists(QStringLiteral("menuLoadAllData")));
     dxcc->setEnabled(featureExists(QStringLiteral("menuLoadDataDxcc")));
-    box->setDefaultButton(all);
+    // Return is the safe answer: a stray key starts no downloads (offline,
+    // each would fail with its alert).
+    box->setDefaultButton(later);
     connect(box, &QMessageBox::buttonClicked, this, [this, all, dxcc](QAbstractButton *b) {
         if (b == all)
             performMenuAction(QStringLiteral("menuLoadAllData"), 0);
@@ -882,15 +884,18 @@ void AppDelegate::startCW()
     terminateMicroHamIfPossible();
 }
 
-void AppDelegate::startFldigi()
+void AppDelegate::startFldigi(bool contestWindowAsks)
 {
     auto &d = defaults();
     const bool forCat = d.boolForKey(QStringLiteral("UseFldigiForCat"));
     const bool sendData = d.boolForKey(QStringLiteral("SendTrxDataToFldigi"));
     const bool forPtt = d.boolForKey(QStringLiteral("UseForFldigiPtt"));
-    const bool contestNeeds = window(QStringLiteral("win_C_Main")) &&
-                              (d.integerForKey(QStringLiteral("C_RttyInterface")) == 1 ||
-                               d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0);
+    // Contest text: route 1, and the FSK routes 3 and 4 receiving by fldigi.
+    const qint64 rtty = d.integerForKey(QStringLiteral("C_RttyInterface"));
+    // The contest window asks while it is made, before the registry holds it.
+    const bool contestNeeds = (contestWindowAsks || window(QStringLiteral("win_C_Main"))) &&
+                              (rtty == 1 || ((rtty == 3 || rtty == 4) &&
+                                             d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0));
     if (!forCat) {
         if (!d.boolForKey(QStringLiteral("TrxUseCat")))
             NotificationCenter::defaultCenter().post(notif::TrxIsAvailableNotif, -1);

@@ -133,7 +133,9 @@ public:
     void startTrx();
     void startTrx_2();
     void startCW();
-    void startFldigi();
+    // Makes or drops the fldigi link by its uses; `contestWindowAsks`: the
+    // contest window's RTTY route wants it (the window may not be registered yet).
+    void startFldigi(bool contestWindowAsks = false);
     void restartDxLabServer();
     void terminateMicroHamIfPossible();
     void abortAllTransmissions();

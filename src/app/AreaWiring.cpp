@@ -129,6 +129,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QDesktopServices>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -222,6 +223,13 @@ public:
         platform::runOnMain([w = window, text] {
             if (w)
                 w->clublogError(text);
+        });
+    }
+    void clublogErrorWithoutAlert(const QString &text) override
+    {
+        platform::runOnMain([w = window, text] {
+            if (w)
+                w->clublogErrorWithoutAlert(text);
         });
     }
     QPointer<WinMain_Controller> window;
@@ -382,6 +390,7 @@ public:
     void setShownStation(const QString &call) override { if (m_udp) m_udp->setShownStation(call); }
     void setShownDxcc(const QString &prefix) override { if (m_udp) m_udp->setShownDxcc(prefix); }
     void setHeadingToCountry(qint64 heading) override { if (m_udp) m_udp->setHeadingToCountry(heading); }
+    void setBandTitle(const QString &title) override { if (m_udp) m_udp->setBandTitle(title); }
 
 private:
     QPointer<network::C_Udp> m_udp;
@@ -831,6 +840,9 @@ void installContestWindowServices(AppDelegate &d)
     };
     // fldigi's RTTY text goes to a contest window that takes it.
     s.setFldigiContestDelegate = [registry](QObject *window) {
+        // A route that decodes with fldigi starts the link when it is missing.
+        if (registry && window && !registry->myFldigi())
+            registry->startFldigi(true);
         auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
         if (!link)
             return false;
@@ -1116,6 +1128,18 @@ void installAreaWindows(AppDelegate &d)
             registry->postStatusMessage(line);
     };
     rig::rigServices().beep = [] { QApplication::beep(); };
+    // The "Kiwi SDR" driver shows its receiver's page in the desktop's browser.
+    rig::rigServices().openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // A FlexRadio keying a call asks the contest window's call field for each
+    // next letter, so a correction typed meanwhile goes out.
+    rig::rigServices().characterForCallPosition = [registry](int position) -> std::optional<QChar> {
+        auto *w = qobject_cast<contest::C_WInMain_Controller *>(registry ? registry->window(QStringLiteral("win_C_Main"))
+                                                                          : nullptr);
+        const std::optional<QString> next = w ? w->characterForCallPosition(position) : std::nullopt;
+        if (!next || next->isEmpty())
+            return std::nullopt;
+        return next->at(0);
+    };
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
@@ -1496,9 +1520,10 @@ void installAreaWindows(AppDelegate &d)
           [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByBand(); });
     onLog(QStringLiteral("menuLogbookChartsYearByMode"),
           [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByMode(); });
-    onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) {
-        // The command belongs to the window in front.
-        QWidget *front = QApplication::activeWindow();
+    onLog(QStringLiteral("menuLogClearFields"), [&d](WinMain_Controller &w, quint64) {
+        // The command belongs to the window in front, also when the operator
+        // went to the logging window's menu bar to choose it.
+        QWidget *front = d.mainWindow() ? d.mainWindow()->keyWindow() : QApplication::activeWindow();
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
             map->menuLogClearFields();
         else if (auto *grayline = qobject_cast<maps::GrayLine_Controller *>(front))

@@ -61,14 +61,6 @@ const QString kNullText = QStringLiteral("(null)");
 // rather than reported as a failed statement.
 constexpr int kBusyTimeoutMs = 5000;
 
-bool isEncodedColumn(const QString &column)
-{
-    static const QStringList encoded = {QStringLiteral("name"),   QStringLiteral("qth"),    QStringLiteral("note"),
-                                        QStringLiteral("manager"), QStringLiteral("county"), QStringLiteral("user_1"),
-                                        QStringLiteral("user_2"), QStringLiteral("user_3"), QStringLiteral("user_4")};
-    return encoded.contains(column);
-}
-
 bool isLogbookColumn(const QString &column)
 {
     for (int i = 1; i < 41; ++i)
@@ -865,6 +857,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     const bool wasEmpty = qso.clublog.isEmpty();
     applyLetterRule(qso, m_useRealTimeForClublog, false);
     const bool queue = wasEmpty && m_useRealTimeForClublog;
+    if (!fitsLogbook(qso, "DB Error while saving a new QSO"))
+        return -1;
 
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
@@ -889,13 +883,6 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     qint64 newId = -1;
     int failedCode = 0;
     QString failedMessage;
-    m_lastSaveFailure.clear();
-    if (const QString field = overlongField(qso); !field.isEmpty()) {
-        qWarning("DB Error while saving a new QSO: the field %s is longer than %lld characters", qPrintable(field),
-                 qlonglong(kMaxFieldLength));
-        m_lastSaveFailure = QStringLiteral("the field %1 is longer than %2 KiB").arg(field).arg(kMaxFieldLength / 1024);
-        return -1;
-    }
     writeJob([&](sql::Connection &db) {
         sql::Statement st(db.handle(), insertStatement(false));
         RowBuffer row;
@@ -924,6 +911,17 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
+}
+
+bool LogModel::fitsLogbook(const QsoClass &qso, const char *failure)
+{
+    m_lastSaveFailure.clear();
+    const QString field = overlongField(qso);
+    if (field.isEmpty())
+        return true;
+    qWarning("%s: the field %s is longer than %lld bytes", failure, qPrintable(field), qlonglong(kMaxFieldLength));
+    m_lastSaveFailure = overlongFieldReason(field);
+    return false;
 }
 
 QString LogModel::saveFailureReason(int sqliteCode, const QString &sqliteMessage) const
@@ -1022,7 +1020,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                         return false;
                     if (const QString field = overlongField(qsos[i]); !field.isEmpty()) {
                         qWarning("DB Error while saving new QSOs!");
-                        qWarning(" Error is:  the field %s is longer than %lld characters", qPrintable(field),
+                        qWarning(" Error is:  the field %s is longer than %lld bytes", qPrintable(field),
                                  qlonglong(kMaxFieldLength));
                         continue;
                     }
@@ -1193,6 +1191,8 @@ bool LogModel::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
 
 bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &edited)
 {
+    if (!fitsLogbook(edited, "Error while updating logbook"))
+        return false;
     QsoClass newQso = edited;
     fixContinent(newQso);
     if (m_isSyncLog) {
@@ -1228,6 +1228,8 @@ bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &edited)
 
 bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
 {
+    if (!fitsLogbook(newQso, "Error while updating logbook"))
+        return false;
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend)
@@ -1258,6 +1260,13 @@ bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
 bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, const QString &given)
 {
     const QString value = column == QLatin1String("cnt") ? LogModel::storedContinent(given) : given;
+    m_lastSaveFailure.clear();
+    if (!fitsField(value, isPercentEncodedColumn(column))) {
+        qWarning("Error while updating field in logbook: the field %s is longer than %lld bytes", qPrintable(column),
+                 qlonglong(kMaxFieldLength));
+        m_lastSaveFailure = overlongFieldReason(column);
+        return false;
+    }
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend)
@@ -1271,7 +1280,7 @@ bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, co
         return false;
     }
     const QString statement = QStringLiteral("update logbook set %1=? where id=?").arg(column);
-    const QString stored = isEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
+    const QString stored = isPercentEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
     return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe", &m_lastSaveFailure);
 }
 

@@ -62,7 +62,9 @@ public:
     QString openError() const { return m_openError; }
     // Why the last single save (saveNewQSOtoLog), list save or field change
     // (updateLogbookField) of this instance stored nothing, in words for the
-    // user ("the disk is full"); empty after one that worked.
+    // user ("the disk is full"); empty after one that worked. An update
+    // refused for an over-long field (updateQSO, updateQsoRecord,
+    // updateLogbookField) says so here too.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
     // The same words for a write of this logbook that failed with the SQLite
     // result code and message (0 when no connection could be had).
@@ -396,6 +398,9 @@ private:
     void runOpeningSequence();
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
+    // False, with the reason kept and logged after `failure`, when a field of
+    // qso is longer than a logbook field may be.
+    bool fitsLogbook(const QsoClass &qso, const char *failure);
     // The one-transaction write of saveAllQSOsToLog and saveNewQSOsQuietly (no posts).
     QsoList writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop = nullptr);
 

@@ -170,12 +170,23 @@ bool apply(LogModel &log, const QList<RowUpdate> &updates, QString *error)
 {
     QString message;
     for (const auto &u : updates)
-        for (const auto &cv : u.values)
+        for (const auto &cv : u.values) {
             if (!findDef(cv.column)) {
                 if (error)
                     *error = QStringLiteral("Unknown logbook column %1").arg(cv.column);
                 return false;
             }
+            // The values are in the file's form already (encoded where the column is).
+            if (cv.value.typeId() == QMetaType::QString && !logbook::fitsField(cv.value.toString())) {
+                qWarning("Error while updating logbook: the field %s is longer than %lld bytes",
+                         qPrintable(cv.column), qlonglong(logbook::kMaxFieldLength));
+                if (error) {
+                    *error = logbook::overlongFieldReason(cv.column);
+                    (*error)[0] = error->at(0).toUpper();
+                }
+                return false;
+            }
+        }
     bool committed = false;
     const bool ran = log.writeJob([&](logbook::sql::Connection &db) {
         committed = logbook::sql::inTransaction(db, [&] {
@@ -217,8 +228,11 @@ bool saveEditedQso(LogModel &log, const QsoClass &before, const QsoClass &after,
 {
     if (log.isSyncLog()) {
         if (!log.updateQSO(before, after)) {
-            if (error)
-                *error = QStringLiteral("The synced logbook refused the change");
+            if (error) {
+                *error = log.lastSaveFailure().isEmpty() ? QStringLiteral("The synced logbook refused the change")
+                                                         : log.lastSaveFailure();
+                (*error)[0] = error->at(0).toUpper();
+            }
             return false;
         }
         return true;

@@ -23,6 +23,7 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/QsoClass.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/MainLoopWatch.h"
@@ -107,12 +108,19 @@ ImportOptions safetyOptions()
 TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
 {
     const QByteArray huge(50 * 1024 * 1024, 'z');
+    // 65,536 bytes is the most a field holds, in ASCII or in two-byte letters.
+    const QByteArray ascii(logbook::kMaxFieldLength, 'z');
+    const QByteArray umlauts = QString(logbook::kMaxFieldLength / 2, QChar(u'ä')).toUtf8();
+    const QByteArray longest = safetyAdifRecord(1, safetyField("comment", ascii));
+    const QByteArray longestToo = safetyAdifRecord(3, safetyField("comment", umlauts));
     const struct {
         const char *file;
         QByteArray data;
         const char *field;
     } cases[] = {
         {"long.adi", safetyAdifRecord(1) + safetyAdifRecord(2, safetyField("comment", huge)) + safetyAdifRecord(3), "COMMENT"},
+        {"ascii.adi", longest + safetyAdifRecord(2, safetyField("comment", ascii + 'z')) + longestToo, "COMMENT"},
+        {"umlauts.adi", longest + safetyAdifRecord(2, safetyField("comment", umlauts + 'z')) + longestToo, "COMMENT"},
         {"long.adx",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER/><RECORDS>\n" + safetyAdxRecord(1, "Ann") + safetyAdxRecord(2, huge)
              + safetyAdxRecord(3, "Bob") + "</RECORDS></ADX>\n",
@@ -136,6 +144,10 @@ TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
         // The report shows a line of the record, not the record.
         EXPECT_LT(m.all.size(), 10000);
         EXPECT_EQ(safetyRowsIn(log), 2);
+        if (c.data.startsWith(longest)) {
+            EXPECT_EQ(log.getAllQSOsWith(QStringLiteral("K1X")).value(0).note.toUtf8(), ascii);
+            EXPECT_EQ(log.getAllQSOsWith(QStringLiteral("K3X")).value(0).note.toUtf8(), umlauts);
+        }
         // Nothing over-long reached the file: it opens again and saves as ever.
         EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(tmp.path));
         logbook::QsoClass next = adiftest::fixtureQso(QStringLiteral("DL9NEW"));

@@ -1302,8 +1302,8 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
 
 // A mode chosen from the list hands the focus to the sent report. The list
 // also reports its text as chosen when the operator leaves a half-typed
-// mode ("c", completed to CW) for another field: the cursor then stays in
-// the field the operator went to, not in the report.
+// mode ("f", shown as FM while FT4 and FT8 may follow) for another field:
+// the cursor then stays in the field the operator went to, not in the report.
 TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
 {
     WinMain_Controller &w = launch();
@@ -1312,13 +1312,15 @@ TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
     ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
     typeCall(w, "W1AW");
     w.comboMode->lineEdit()->setFocus();
-    QTest::keyClicks(w.comboMode->lineEdit(), "c");
+    QTest::keyClicks(w.comboMode->lineEdit(), "f");
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.comboMode->currentText(), "CW");
+    ASSERT_EQ(w.comboMode->currentText(), "FM");
+    const QWidget *at = QApplication::focusWidget();
+    ASSERT_TRUE(at == w.comboMode || at == w.comboMode->lineEdit());  // it waits for more letters
     w.textName->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w.textName);
-    EXPECT_EQ(w.textRstTx->text(), "599");
+    EXPECT_EQ(w.textRstTx->text(), "59");
 
     w.comboMode->lineEdit()->setFocus();
     const int ssb = w.comboMode->findText("SSB");

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 #include <functional>
@@ -609,6 +610,16 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
         cancelled = true;
     });
     EXPECT_EQ(calls, 1);
+
+    // A pass over more rows than one read takes reaches the oldest row too.
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n "
+                                                  "WHERE i < 6100) INSERT INTO logbook (id, callsign, band, datetime) "
+                                                  "SELECT i, 'F' || i, '20m', '2024-02-01 00:00:00' FROM n")));
+    cancelled = false;
+    QsoList everything;
+    log->searchQsos(all, cancelled, [&](const QsoList &page, bool) { everything += page; });
+    EXPECT_EQ(everything.size(), querySingle(file.path, QStringLiteral("select count(*) from logbook")).toLongLong());
+    EXPECT_TRUE(std::any_of(everything.cbegin(), everything.cend(), [](const QsoClass &q) { return q.rowid == 1; }));
 }
 
 // The background form hands its pages to the main thread, and none once cancelled.

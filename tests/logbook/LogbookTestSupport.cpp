@@ -11,6 +11,7 @@
 #include "logbook/SqliteDb.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 namespace tvk::test {
 
@@ -31,7 +32,8 @@ TempLogbook::TempLogbook(bool inDocuments, const QString &name)
         qWarning("could not create test logbook: %s", qPrintable(error));
 }
 
-TempLogbook::~TempLogbook() = default;
+// Jobs of the program may still write the file (its -wal) while the folder goes.
+TempLogbook::~TempLogbook() { endBackgroundJobs(); }
 
 QsoClass fullQso(const QString &call, int n)
 {
@@ -135,6 +137,17 @@ QString querySingle(const QString &path, const QString &statement)
     if (st.step() != SQLITE_ROW)
         return QStringLiteral("<no row>");
     return st.isNull(0) ? QStringLiteral("<null>") : st.text(0);
+}
+
+QString remakeWithComputedColumn(const QString &table, const QStringList &columns, const QString &computed,
+                                 const QString &expression)
+{
+    QStringList defs;
+    for (const QString &c : columns)
+        defs << (c == QLatin1String("id")  ? QStringLiteral("id INTEGER PRIMARY KEY")
+                 : c == computed           ? QStringLiteral("%1 GENERATED ALWAYS AS (%2)").arg(c, expression)
+                                           : c);
+    return QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2);").arg(table, defs.join(QLatin1String(", ")));
 }
 
 QStringList columnNames(const QString &path, const QString &table)

@@ -43,6 +43,10 @@ public:
 };
 QString querySingle(const QString &path, const QString &sql);
 QStringList columnNames(const QString &path, const QString &table);
+// SQL that makes `table` again with the same column names in the same order,
+// `computed` declared GENERATED ALWAYS AS (`expression`).
+QString remakeWithComputedColumn(const QString &table, const QStringList &columns, const QString &computed,
+                                 const QString &expression);
 
 struct FakeClubLog : logbook::ClubLogQueue {
     std::mutex lock;

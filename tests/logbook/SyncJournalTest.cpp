@@ -373,6 +373,13 @@ TEST(SyncJournalMergeTest, MediaWaitsForAnIntactFile)
     bad.fields.insert(QStringLiteral("name = 'x'; drop table logbook; --"), 1);
     EXPECT_EQ(store.apply(bad), JournalApply::Refused);
     EXPECT_EQ(store.qsoName(), "-");
+    // So is a field longer than a logbook file takes (bytes as a file stores it:
+    // 21,846 blanks are 65,538 encoded); the longest that fits is taken.
+    const QString blanks(21846, QLatin1Char(' '));
+    EXPECT_EQ(store.apply(journalTestLine(Kind::QsoPut, 310, "A", blanks)), JournalApply::Refused);
+    EXPECT_EQ(store.qsoName(), "-");
+    EXPECT_EQ(store.apply(journalTestLine(Kind::QsoPut, 320, "A", blanks.chopped(1))), JournalApply::Applied);
+    EXPECT_EQ(store.qsoName(), blanks.chopped(1));
 }
 
 // ----- two computers -----

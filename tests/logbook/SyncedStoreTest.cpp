@@ -15,6 +15,7 @@
 #include "LogbookTestSupport.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
 #include "logbook/SyncedStore.h"
 #include "awards/AwardCredits.h"
@@ -355,6 +356,82 @@ TEST_F(SyncedStoreTest, SingleFieldUpdates)
         log->updateLogbookField(QStringLiteral("uuid"), q, "x");
         EXPECT_EQ(log->getAllQSOsWith("FLD1").value(0).uuid, q.uuid);
     }
+}
+
+// A field holds at most 64 KiB as the file stores it, counted in UTF-8 bytes
+// (percent-encoded where the column is): the open check reads no longer
+// value. Every write takes exactly that much of two- and three-byte letters,
+// the file opens again and reads it back; one byte more is refused by name,
+// in either store.
+TEST_F(SyncedStoreTest, EveryWriteTakesAFieldUpToTheBytesAFileOpensWith)
+{
+    const QString twoByte(kMaxFieldLength / 2, QChar(u'ä'));                           // 65,536 bytes
+    const QString threeByte = QString(kMaxFieldLength / 3, QChar(u'日')) + QChar(u'a');  // 65,536 bytes
+    const struct {
+        const char *column;
+        QString QsoClass::*field;
+        QString fits;
+    } fields[] = {
+        {"state", &QsoClass::state, twoByte},   // stored as it stands
+        {"qth", &QsoClass::qth, threeByte},     // percent-encoded: letters stay as they are
+    };
+    using Write = std::function<bool(LogModel &, QsoClass)>;
+    const auto storedOne = [](LogModel &log, const QString &call) { return log.getAllQSOsWith(call).value(0); };
+    const struct {
+        const char *road;
+        Write write;
+    } roads[] = {
+        {"single save", [](LogModel &log, QsoClass q) { return log.saveNewQSOtoLog(q) >= 0; }},
+        {"list save",
+         [](LogModel &log, QsoClass q) {
+             QsoList list{q};
+             return log.saveAllQSOsToLog(list, false) == 1;
+         }},
+        {"edit",
+         [&](LogModel &log, QsoClass q) {
+             const QsoClass old = storedOne(log, q.callsign);
+             q.rowid = old.rowid;
+             q.uuid = old.uuid;
+             return log.updateQSO(old, q);
+         }},
+        {"record update",
+         [&](LogModel &log, QsoClass q) {
+             return log.updateQsoRecord(storedOne(log, q.callsign), q);
+         }},
+    };
+    for (LogModel *log : both()) {
+        int n = 0;
+        for (const auto &f : fields) {
+            for (const auto &r : roads) {
+                SCOPED_TRACE(testing::Message() << f.column << ", " << r.road << (log->isSyncLog() ? ", synced" : ", file"));
+                const QString call = QStringLiteral("CAP%1").arg(++n);
+                QsoClass q = qsoAt(call, QStringLiteral("2024-07-01 10:%1:00").arg(n, 2, 10, QLatin1Char('0')));
+                if (qstrcmp(r.road, "edit") == 0 || qstrcmp(r.road, "record update") == 0)
+                    save(*log, q);
+                QsoClass longest = q;
+                longest.*(f.field) = f.fits;
+                ASSERT_TRUE(r.write(*log, longest));
+                EXPECT_EQ(storedOne(*log, call).*(f.field), f.fits);
+                QsoClass over = q;
+                over.*(f.field) = f.fits + QChar(u'a');
+                EXPECT_FALSE(r.write(*log, over));
+                EXPECT_EQ(storedOne(*log, call).*(f.field), f.fits);
+                if (qstrcmp(r.road, "list save") != 0) {
+                    EXPECT_EQ(log->lastSaveFailure(), QStringLiteral("the field %1 is longer than 64 KiB").arg(f.column));
+                }
+            }
+            // One column on its own.
+            const QsoClass q = storedOne(*log, QStringLiteral("CAP%1").arg(n));
+            EXPECT_FALSE(log->updateLogbookField(QLatin1String(f.column), q, f.fits + QChar(u'b')));
+            EXPECT_EQ(storedOne(*log, q.callsign).*(f.field), f.fits) << f.column;
+            EXPECT_EQ(log->lastSaveFailure(), QStringLiteral("the field %1 is longer than 64 KiB").arg(f.column));
+        }
+    }
+    QString refusal;
+    EXPECT_TRUE(LogbookFile::checkIfLogFile(file.path, &refusal)) << refusal.toStdString();
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select max(length(cast(qth as blob))) from logbook")), "65536");
+    LogModel again(file.path);
+    EXPECT_EQ(again.getAllQSOsWith(QStringLiteral("CAP1")).value(0).state, twoByte);
 }
 
 TEST_F(SyncedStoreTest, AFailedWriteLeavesNothingPending)

@@ -162,6 +162,15 @@ TEST(MultiStationProtocol, DocumentSplitterCutsAtTheDelimiter)
             EXPECT_EQ(tvk::test::childNames(*root), QStringList({"AppVersion", "StationName"}));
         }
     }
+    // A read may end anywhere, inside the delimiter too: two documents each time.
+    for (qsizetype cut = 1; cut < both.size(); ++cut) {
+        DocumentSplitter splitter;
+        QList<QByteArray> docs = splitter.feed(both.left(cut));
+        docs += splitter.feed(both.mid(cut));
+        ASSERT_EQ(docs.size(), 2) << "cut after byte " << cut;
+        for (const auto &d : docs)
+            ASSERT_TRUE(parseDocument(d)) << "cut after byte " << cut;
+    }
     DocumentSplitter small(100);
     small.feed(QByteArray(200, 'x'));
     EXPECT_TRUE(small.overflowed());

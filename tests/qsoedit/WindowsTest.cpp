@@ -16,6 +16,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include "QsoEditTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
@@ -77,6 +80,50 @@ TEST_F(WindowFixture, EditWindowSavesThroughTheModel)
     w.pushSavePushed();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(book->read().first().name, QStringLiteral("Erika"));
+}
+
+// Every control of the edit window has a name for screen readers (and the
+// scripts that drive it), the one its label shows; a typed US state is
+// written in capitals, as the logging window writes it.
+TEST_F(WindowFixture, EditWindowFieldsHaveNamesAndAUsStateIsCapitalised)
+{
+    logbook::QsoClass us = book->read().last();
+    us.adif = 291;  // K1ABC as the United States
+    EditQSO_WinController w;
+    w.setQsoToEdit(us);
+    w.show();
+    QStringList unnamed, names;
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(&w) || !(qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) ||
+                                     qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QAbstractButton *>(c)))
+            continue;
+        if (c->parentWidget() && qobject_cast<QAbstractSpinBox *>(c->parentWidget()))
+            continue;  // the date picker's own text field: the picker is named
+        // Here a combo box's accessible name is its text (its label is a
+        // relation): the name it is given is checked, and its text field's.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        const QString name = qobject_cast<QComboBox *>(c) ? c->accessibleName()
+                             : a                          ? a->text(QAccessible::Name)
+                                                          : QString();
+        if (name.trimmed().isEmpty())
+            unnamed << QString::fromLatin1(c->metaObject()->className());
+        names << name;
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u' ').toStdString();
+    for (const char *n : {"Callsign", "Frequency", "Mode", "RST sent", "State", "County", "Locator", "Note", "Date/Time"})
+        EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
+
+    QLineEdit *state = nullptr;
+    for (QLineEdit *e : w.findChildren<QLineEdit *>())
+        if (e->accessibleName() == QLatin1String("State"))
+            state = e;
+    ASSERT_NE(state, nullptr);
+    state->setText(QStringLiteral("Al"));
+    emit state->textEdited(state->text());
+    emit state->editingFinished();
+    EXPECT_EQ(state->text(), QStringLiteral("AL"));
+    w.pushSavePushed();
+    EXPECT_EQ(book->read().last().state, QStringLiteral("AL"));
 }
 
 // A mode typed letter by letter stays in the mode field; the reports follow

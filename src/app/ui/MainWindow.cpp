@@ -533,15 +533,20 @@ void MainWindow::validateMenu(QMenu *menu)
     }
 }
 
-QWidget *MainWindow::menuTargetWindow() const
+QWidget *MainWindow::keyWindow() const
 {
     QWidget *front = QApplication::activeWindow();
-    if (qsoedit::isSearchWindow(front))
+    if (front && front != this)
         return front;
-    if ((front == this || !front) && m_lastKeyWindow && m_lastKeyWindow->isVisible() &&
-        qsoedit::isSearchWindow(m_lastKeyWindow))
+    if (m_lastKeyWindow && m_lastKeyWindow->isVisible())
         return m_lastKeyWindow;
-    return nullptr;
+    return const_cast<MainWindow *>(this);
+}
+
+QWidget *MainWindow::menuTargetWindow() const
+{
+    QWidget *key = keyWindow();
+    return qsoedit::isSearchWindow(key) ? key : nullptr;
 }
 
 void MainWindow::changeEvent(QEvent *event)

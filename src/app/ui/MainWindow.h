@@ -50,6 +50,11 @@ public:
     // Applies the enable rules and titles to every item (also done when a menu opens).
     void validateMenus();
     void syncMenuState(const QString &item, bool on);
+    // The window the menu items belong to: the one in front, or the one that
+    // was in front until the operator went to this window's menu bar (the
+    // menu bar is this window's, so using it brings this window to the
+    // front); this window when it is the one the operator works in.
+    QWidget *keyWindow() const;
     // The search window the menu items act on: the one in front, or the one
     // that was in front until the operator went to this window's menu bar.
     // Null when the items belong to the logging window.

@@ -260,6 +260,7 @@ public:
     // status field, its failures there in red and as an alert (from any thread).
     void clublogStatus(const QString &text) override;
     void clublogError(const QString &text) override;
+    void clublogErrorWithoutAlert(const QString &text) override;
     // A new country file was installed: the entity box shows its date while
     // it shows no entity.
     void countryDataImported();
@@ -458,6 +459,7 @@ private:
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
     void warn(const QString &message, const QString &informative);
+    void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
     std::unique_ptr<logbook::LogModel> m_log;
@@ -553,6 +555,7 @@ private:
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
     QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
+    QString m_modeRestToSkip;       // the rest of a mode completed from its first letters
     QTimer *m_timerSearchTyping = nullptr;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;

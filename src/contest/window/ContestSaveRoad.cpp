@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
@@ -109,7 +110,7 @@ void completeContestRecord(C_QsoClass &qso, Contests &module, const QString &op,
     qso.vfoB = ctx.vfoB;
 }
 
-QString contestStoreFailedText() { return saveRoadText("Database error: the log did not take the QSO. The entry is kept."); }
+QString contestStoreFailedText() { return saveRoadText("Database error"); }
 
 QString contestRatingReadFailedText()
 {
@@ -256,7 +257,7 @@ qint64 contestBandChanges(const C_QsoList &inStoreOrder)
     return changes;
 }
 
-QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst)
+QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst, const QDateTime &now)
 {
     const QString none = QStringLiteral("> 1 hour");
     if (lastHourNewestFirst.size() < 2)
@@ -265,8 +266,9 @@ QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst)
     for (qsizetype i = 1; i < lastHourNewestFirst.size(); ++i) {
         if (lastHourNewestFirst.at(i).band != band) {
             const QDateTime runStart = lastHourNewestFirst.at(i - 1).dateTime;
-            const qint64 minutes = runStart.secsTo(QDateTime::currentDateTimeUtc()) / 60;
-            return QStringLiteral("%1 min ago").arg(std::max<qint64>(0, minutes));
+            // The pattern "0 min ago" rounds to the nearest minute, a half to the even one.
+            const double minutes = std::nearbyint(double(runStart.secsTo(now)) / 60.0);
+            return QStringLiteral("%1 min ago").arg(qint64(std::max(0.0, minutes)));
         }
     }
     return none;
@@ -331,7 +333,7 @@ ContestHourFigures makeContestHourFigures(C_LogModel &store, const C_QsoList &al
         store, QStringLiteral("SELECT * FROM logbook WHERE datetime >= ?%1 ORDER BY id").arg(stationClause(station)),
         QVariantList{hourStart} + filter);
     f.bandChanges = QStringLiteral("%1 x").arg(thisHour.size() < 2 ? 0 : contestBandChanges(thisHour));
-    f.lastBandChange = contestLastBandChangeText(lastHour);
+    f.lastBandChange = contestLastBandChangeText(lastHour, utc);
     const ContestOnOffTimes t = contestOnOffTimes(allQsos, currentOp);
     f.allOn = contestHoursText(t.allOn);
     f.allOff = contestHoursText(t.allOff);

@@ -12,6 +12,7 @@
 #include "ContestStoreTestSupport.h"
 #include "contest/store/C_LogModel.h"
 #include "logbook/LogbookTestSupport.h"
+#include "logbook/QsoClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -131,16 +132,36 @@ TEST(ContestOpenCheck, SqlThatAnotherProgramAddsWhileTheLogIsOpenNeverRuns)
     }
 }
 
+// A field holds at most 64 KiB in UTF-8 bytes as the log stores it: the
+// longest the log can be opened with again is taken by every write, one byte
+// more refuses the row or the change.
 TEST(ContestOpenCheck, AFieldLongerThanALogTakesRefusesItsRow)
 {
     tvk::test::TempContestLog file;
     C_LogModel log(file.path);
+    const QString longest(tvk::logbook::kMaxFieldLength / 2, QChar(u'ä'));  // 65,536 bytes
+    const QString over = longest + QLatin1Char('a');
     C_QsoClass longNote = tvk::test::contestQso(QStringLiteral("DL1LONG"));
     longNote.note = QString(40000, QLatin1Char(' '));  // stored encoded, three times as long
     EXPECT_FALSE(log.saveNewQSOtoLog(longNote).has_value());
-    C_QsoList list{tvk::test::contestQso(QStringLiteral("DL2OK"), QStringLiteral("40m")), longNote};
+    C_QsoClass longOp = tvk::test::contestQso(QStringLiteral("DL2LONG"), QStringLiteral("15m"));
+    longOp.op = over;
+    EXPECT_FALSE(log.saveNewQSOtoLog(longOp).has_value());
+    C_QsoList list{tvk::test::contestQso(QStringLiteral("DL2OK"), QStringLiteral("40m")), longNote, longOp};
+    list[0].op = longest;
     const SaveReport report = log.saveAllQSOsToLog(list);
     EXPECT_EQ(report.stored, 1);
-    EXPECT_EQ(report.failed, QList<qsizetype>{1});
+    EXPECT_EQ(report.failed, (QList<qsizetype>{1, 2}));
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from logbook")), "1");
+
+    C_QsoClass stored = log.getAllQsos().value().value(0);
+    ASSERT_EQ(stored.op, longest);
+    stored.op = over;
+    EXPECT_FALSE(log.updateQSO(stored));
+    EXPECT_FALSE(log.updateLogbookField(QStringLiteral("op"), stored.rowid, over));
+    EXPECT_FALSE(log.updateLogbookField(QStringLiteral("note"), stored.rowid, QString(21846, QLatin1Char(' '))));
+    EXPECT_TRUE(log.updateLogbookField(QStringLiteral("note"), stored.rowid, QString(21845, QLatin1Char(' '))));
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select length(cast(op as blob)) from logbook")), "65536");
+    QString refusal;
+    EXPECT_TRUE(C_LogModel::checkIfContestLogFile(file.path, &refusal)) << refusal.toStdString();
 }

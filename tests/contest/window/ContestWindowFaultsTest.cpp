@@ -110,7 +110,7 @@ TEST_F(ContestWindowFaults, AQsoTheLogDoesNotTakeStaysInTheEntry)
              refuse("BEFORE INSERT ON main.logbook");
              return nullptr;
          },
-         contestStoreFailedText()},
+         QStringLiteral("Database error")},
         {"the looks of the rating fail", "dl1xyz",
          [this] { return std::make_unique<C_LogModel::FailingReadsForTesting>(path); }, contestRatingReadFailedText()},
     };
@@ -125,7 +125,7 @@ TEST_F(ContestWindowFaults, AQsoTheLogDoesNotTakeStaysInTheEntry)
             QTest::keyClick(w->textNumRx, Qt::Key_Return);
         }
         ASSERT_EQ(alerts.size(), 1);
-        EXPECT_EQ(alerts.first(), (Alert{QStringLiteral("Can't save QSO:"), c.why}));
+        EXPECT_EQ(alerts.first(), (Alert{QStringLiteral("Can't save QSO:"), c.why, Alert::Style::Warning}));
         // Nothing stored, nobody told, and the entry as it was typed.
         EXPECT_EQ(storedCount(), stored);
         EXPECT_EQ(w->allQSOs().size(), stored);

@@ -56,6 +56,7 @@ class QDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -691,6 +692,9 @@ private:
     void observe();
     void applyLoadedContest(const LoadedContest &loaded);
     void applyEntryLayout(EntryLayout layout);
+    // The number-to-send field widens (never narrows) to hold the exchange
+    // it shows with one digit more, the fields after it moving right.
+    void fitNumberToSendField(const QString &exchange);
     void qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation);
     void applyRttyRoutes();
     void observeRttyText(const QStringList &names);
@@ -745,6 +749,9 @@ private:
     platform::UserDefaults &m_defaults;
     std::shared_ptr<WindowState> m_windowState;
     std::unique_ptr<ContestLoader> m_loader;
+    // The alert boxes the window put up for the log open now.
+    QList<QPointer<QMessageBox>> m_logAlerts;
+    void closeAlertsOfFormerLog();
     LoadedContest m_loaded;
     std::shared_ptr<Contests> m_contest;
     std::shared_ptr<C_LogModel> m_log;
