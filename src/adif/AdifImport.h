@@ -16,6 +16,7 @@
 
 #include "adif/Adif.h"
 #include "adif/ImportLogStore.h"
+#include "adif/ImportMarker.h"
 
 namespace tvk::adif {
 
@@ -156,8 +157,9 @@ struct AdifFileRead {
 AdifFileRead readAdifFile(const QByteArray &bytes, Adif &adif);
 
 // Stores an import's list in one transaction with the crash note around it
-// (see ImportMarker); answers how many were stored.
+// (see ImportMarker; the run's own note when given); answers how many were stored.
 int storeImport(ImportLogStore &store, QsoList &qsos, bool sendToLan, const ImportSink &sink,
-                const QString &markerFolder, const QString &sourcePath);
+                const QString &markerFolder, const QString &sourcePath,
+                ImportMarker::ReadingNote *runNote = nullptr);
 
 } // namespace tvk::adif

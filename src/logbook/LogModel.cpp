@@ -289,12 +289,16 @@ void postQsoChanged(const QsoList &pair)
 
 // One update statement on the write queue; a failure is logged with the statement.
 bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariantList &values, const char *what,
-                       const char *statementLabel)
+                       const char *statementLabel, QString *failure = nullptr)
 {
     bool ok = false;
-    model.writeJob([&](sql::Connection &db) {
+    int code = 0;
+    QString message;
+    const bool ran = model.writeJob([&](sql::Connection &db) {
         ok = db.exec(statement, values);
         if (!ok) {
+            code = db.errorCode();
+            message = db.errorMessage();
             qWarning("Error while updating %s: %s", what, qPrintable(db.errorMessage()));
             qWarning("Error: %s", qPrintable(db.errorMessage()));
             qWarning("%s: %s", statementLabel, qPrintable(statement));
@@ -304,8 +308,11 @@ bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariant
             ok = false;
             qWarning("Error while updating %s: the QSO (row %lld) is no longer in the logbook", what,
                      qlonglong(values.value(values.size() - 1).toLongLong()));
+            message = QStringLiteral("the QSO is no longer in the logbook");
         }
     });
+    if (failure)
+        *failure = ok ? QString() : ran && code == 0 ? message : model.saveFailureReason(code, message);
     return ok;
 }
 
@@ -455,8 +462,10 @@ void LogModel::runOpeningSequence()
         if (!(refusal = LogbookFile::openRefusal(db)))
             upgraded = LogbookFile::runOpeningSequence(db);
     });
-    if (!ran)
+    if (!ran && !(refusal = sql::schemaRefusalOf(m_path)))
         readJob([&](sql::Connection &db) { refusal = LogbookFile::openRefusal(db); });
+    if (!refusal)
+        refusal = sql::schemaRefusalOf(m_path);
     if (refusal) {
         qWarning("%s refused: %s", qPrintable(m_path), qPrintable(*refusal));
         m_openError = QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *refusal);
@@ -520,6 +529,20 @@ void setUpConnection(sql::Connection &db, bool wal)
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
+
+// Another program may change a logbook file while it is open (a shared
+// folder, a sync tool): its schema is checked again whenever it changed, and
+// a file that gained triggers, views or other columns is used no more. (SQL
+// of the file never runs on our connections in any case: see sql::Connection.)
+// The synced store's database is our own and keeps its journal by triggers.
+bool admitConnection(sql::Connection &db, bool synced)
+{
+    if (synced) {
+        db.allowStoredSql();
+        return true;
+    }
+    return !db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); });
+}
 } // namespace
 
 sql::Connection LogModel::openDB()
@@ -538,6 +561,10 @@ sql::Connection LogModel::openDB()
         return db;
     }
     setUpConnection(db, m_wal);
+    if (!admitConnection(db, m_isSyncLog)) {
+        db.close();
+        gate().leaveRead();
+    }
     return db;
 }
 
@@ -563,6 +590,11 @@ sql::Connection LogModel::openDBforWrite()
         return db;
     }
     setUpConnection(db, m_wal);
+    if (!admitConnection(db, m_isSyncLog)) {
+        db.close();
+        gate().leaveWrite();
+        return db;
+    }
     // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
     db.exec(QStringLiteral("pragma cache_size = -32768"));
     return db;
@@ -622,8 +654,12 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
         if (!gate().enterWrite(wal))
             return;
         sql::Connection db;
-        if (openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
+        bool open = openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages);
+        if (open) {
             setUpConnection(db, wal);
+            open = admitConnection(db, synced);
+        }
+        if (open) {
             fn(db);
             if (synced)
                 if (auto backend = LogbookServices::syncedBackend())
@@ -920,6 +956,17 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     const QFileInfo file(path);
     if (!file.exists())
         return QStringLiteral("the logbook file no longer exists");
+    // Another program changed the file while it was open.
+    if (const auto why = sql::schemaRefusalOf(path)) {
+        QString text = *why;
+        text[0] = text[0].toLower();
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);  // the callers end the sentence
+        return QStringLiteral("the logbook was changed by another program: %1").arg(text);
+    }
+    if (code == SQLITE_AUTH)
+        return QStringLiteral("the logbook was changed by another program: it holds SQL triggers or views, which "
+                              "Tavrikon does not run");
     if (code == SQLITE_FULL || platform::freeBytesOnVolume(path) == 0)
         return QStringLiteral("the disk is full");
     if (!QFileInfo(file.absolutePath()).isWritable() || platform::isOnReadOnlyVolume(path))
@@ -1262,7 +1309,7 @@ bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, co
     }
     const QString statement = QStringLiteral("update logbook set %1=? where id=?").arg(column);
     const QString stored = isPercentEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
-    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe");
+    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe", &m_lastSaveFailure);
 }
 
 } // namespace tvk::logbook

@@ -34,6 +34,7 @@
 #include "logbook/RowTexts.h"
 #include "platform/LargeLists.h"
 #include "logbook/SqliteDb.h"
+#include "logbook/WriteTally.h"
 
 namespace tvk::platform {
 class SerialQueue;
@@ -59,11 +60,15 @@ public:
     bool usesWal() const { return m_wal; }
     // Why the last loadPrefs left no usable file (empty when it did).
     QString openError() const { return m_openError; }
-    // Why the last single save (saveNewQSOtoLog) or list save of this
-    // instance stored nothing, in words for the user ("the disk is full");
-    // empty after a save that worked. An update refused for an over-long
-    // field (updateQSO, updateQsoRecord, updateLogbookField) says so here too.
+    // Why the last single save (saveNewQSOtoLog), list save or field change
+    // (updateLogbookField) of this instance stored nothing, in words for the
+    // user ("the disk is full"); empty after one that worked. An update
+    // refused for an over-long field (updateQSO, updateQsoRecord,
+    // updateLogbookField) says so here too.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
+    // The same words for a write of this logbook that failed with the SQLite
+    // result code and message (0 when no connection could be had).
+    QString saveFailureReason(int sqliteCode, const QString &sqliteMessage) const;
     // The reason for a write on the logbook at path that failed with the
     // SQLite result code (0 when no connection could be had).
     static QString writeFailureReason(const QString &path, int sqliteCode, const QString &sqliteMessage);
@@ -365,12 +370,14 @@ public:
     // Appends in one write; false when the text could not be queued.
     bool addRecordsForClublogUpload(const QString &text, bool tryUpload);
     QString getDataForClublog();
-    void markAllAsClublogOkay();
+    // Both mark without waiting; done, when given, learns on the main thread
+    // how many QSOs were to be marked and how many were.
+    void markAllAsClublogOkay(const std::function<void(const WriteTally &)> &done = {});
     // After an upload of `uploaded` (a text read from getDataForClublog):
     // that part leaves the queue and only its QSOs become "X"; records queued
     // meanwhile stay. Waits for the write; false when nothing was changed.
     bool markAllQueuedAsClublogOkay(const QString &uploaded);
-    void markNewQsosAsClublogOkay();
+    void markNewQsosAsClublogOkay(const std::function<void(const WriteTally &)> &done = {});
 
     // ----- matching records from outside -----
     std::optional<QsoClass> getQsoFromLotwQso(const QsoClass &record);
@@ -396,7 +403,6 @@ private:
     void runOpeningSequence();
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
-    QString saveFailureReason(int sqliteCode, const QString &sqliteMessage) const;
     // False, with the reason kept and logged after `failure`, when a field of
     // qso is longer than a logbook field may be.
     bool fitsLogbook(const QsoClass &qso, const char *failure);

@@ -139,7 +139,7 @@ SqlSearchResult ExpertSqlSearch::runStatement(logbook::LogModel &log, const QStr
         }
         sqlite3_finalize(st);
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        sqlite3_set_authorizer(h, nullptr, nullptr);
+        db.refuseStoredSql();
     });
     if (!ran && r.error.isEmpty())
         r.error = QStringLiteral("The logbook could not be opened");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppFakes.h"
+#include "adif/ui/ImportMessageView.h"
+#include "adif/ui/WinImportAdif_Controller.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
@@ -26,6 +28,8 @@
 #include "qsoedit/ui/EditQSO_WinController.h"
 #include "support/SmallVolume.h"
 #include "support/TestSupport.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -310,6 +314,93 @@ TEST_F(WinMainFixture, AFailedSaveNamesTheReasonInTheAlertAndToAScript)
     EXPECT_FALSE(script.scriptLogQso().has_value());
     EXPECT_EQ(qsosInFile(), 1);
     delegate.reset();
+}
+
+TEST_F(WinMainFixture, ALogbookRefusedAtStartIsNotShownAsInUse)
+{
+    {
+        logbook::LogModel log(path);
+        logbook::QsoClass q = test::loggedQso("DL1OLD", QDateTime::currentDateTimeUtc().addDays(-1), "40m", "SSB");
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+    }
+    {
+        // Another program plants SQL into the file between two runs.
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec("CREATE TRIGGER planted AFTER INSERT ON logbook BEGIN DELETE FROM logbook; END"));
+    }
+    WinMain_Controller &w = launch();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        alert = w.findChild<QMessageBox *>("noLogfileAlert");
+        return alert != nullptr;
+    }, 10000));
+    EXPECT_TRUE(alert->text().contains("triggers or views")) << alert->text().toStdString();
+    // Neither the title nor the status line names it as the logbook in use,
+    // and no count of 0 QSOs reads as an emptied log.
+    QStringList lines;
+    for (const QLabel *l : delegate->mainWindow()->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_FALSE(lines.contains("Logbook in use: " + path)) << lines.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+        return l.contains(QDir::toNativeSeparators(path)) && l.contains("triggers or views");
+    })) << lines.join('|').toStdString();
+    EXPECT_NE(delegate->mainWindow()->windowTitle(), path);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.labelNumberOfQs->text().isEmpty(); }, 10000));
+    EXPECT_EQ(w.labelNumberOfQs->text(), "No logbook in use");
+    EXPECT_EQ(qsosInFile(), 1);
+}
+
+TEST_F(WinMainFixture, ACallTypedWhileAnImportRunsAndAsItClosesIsKept)
+{
+    const QString file = dir.filePath("in.adi");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i) {
+            const QString call = QStringLiteral("QQ%1A").arg(i);
+            f.write(QStringLiteral("<CALL:%1>%2 <BAND:3>20m <MODE:3>SSB <QSO_DATE:8>20240105 <TIME_ON:4>%3 <EOR>\n")
+                        .arg(call.size())
+                        .arg(call)
+                        .arg(1000 + (i / 60) * 100 + i % 60)
+                        .toLatin1());
+        }
+    }
+    WinMain_Controller &w = test::launchLoggingWindow(delegate, path, [](WinMain_Controller &) {});
+    for (QMessageBox *box : w.findChildren<QMessageBox *>())
+        delete box;
+    delegate->performMenuAction("menuLogImportAdif", 0);  // as the menu does
+    adif::WinImportAdif_Controller *import = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QDialog *d : delegate->mainWindow()->findChildren<QDialog *>())
+            if (auto *found = dynamic_cast<adif::WinImportAdif_Controller *>(d); found && found->isVisible())
+                import = found;
+        return import && qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    }, 10000));
+    qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->reject();
+    import->checkFileWithUrl(file);
+    ASSERT_TRUE(test::waitUntil([&] { return !import->running(); }, 60000));
+    ASSERT_TRUE(import->buttonImport()->isEnabled()) << import->textInfo()->toPlainText().toStdString();
+    import->buttomImportPushed();
+    typeCall(w, "DL1TYPE");
+    app::WinMainScripting script(w);
+    ASSERT_TRUE(test::waitUntil([&] { return !import->running(); }, 60000));
+    ASSERT_EQ(qsosInFile(), 200) << import->textInfo()->toPlainText().toStdString();
+    // Closed, and just after: the table reloads, the entry stays.
+    import->buttonFinishedPushed();
+    test::settleEvents(300);
+    EXPECT_EQ(w.textCallsign->text(), "DL1TYPE");
+    w.textName->setText("Ann");
+    NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+    test::settleEvents(300);
+    EXPECT_EQ(w.textCallsign->text(), "DL1TYPE");
+    EXPECT_EQ(w.textName->text(), "Ann");
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 200; }, 10000)) << w.tableModel()->rowCount();
+    // And what a script then logs is that call.
+    setFrequency(w, "14010");
+    w.comboMode->setEditText("CW");
+    EXPECT_FALSE(script.scriptLogQso().has_value());
+    EXPECT_EQ(qsosInFile(), 201);
 }
 
 TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)

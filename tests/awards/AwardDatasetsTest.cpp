@@ -648,12 +648,16 @@ TEST_F(AwardDatasetsTest, DxccCreditsDayYearAnyDateAndNix)
                                                     .arg(QLatin1String(call))),
                   QString::number(QString::fromLatin1(call) == "K1AA" ? 2 : 1));
 
-    // A write that fails is not counted.
-    ASSERT_TRUE(test::execSql(book.path, "create trigger nocredit before update of credits on logbook "
-                                         "begin select raise(abort, 'refused'); end"));
+    // A write that fails is not counted, and its record is not told as "not found".
+    test::TempTriggers refuse({"create temp trigger nocredit before update of credits on main.logbook "
+                               "begin select raise(abort, 'refused'); end"});
     QsoList again = {rec("ZS1AA", "20m", "CW", "2024-04-05")};
     EXPECT_EQ(credits.updateDxccCredits(again), 0);
-    EXPECT_TRUE(again[0].checked);
+    EXPECT_FALSE(again[0].checked);
+    const logbook::WriteTally writes = credits.lastCreditWrites();
+    EXPECT_EQ(writes.tried, 1);
+    EXPECT_EQ(writes.stored, 0);
+    EXPECT_TRUE(writes.failure.contains(QLatin1String("refused"))) << writes.failure.toStdString();
 }
 
 TEST_F(AwardDatasetsTest, CreditedQsosGoToClubLogInRealTime)
@@ -745,8 +749,8 @@ TEST_F(AwardDatasetsTest, IotaCreditWindowsAndFailedWrite)
     far.note.clear();
     EXPECT_FALSE(credits.updateIotaCredit(far));
 
-    ASSERT_TRUE(test::execSql(book.path, "create trigger noiota before update of iotacredits on logbook "
-                                         "begin select raise(abort, 'refused'); end"));
+    test::TempTriggers refuse({"create temp trigger noiota before update of iotacredits on main.logbook "
+                               "begin select raise(abort, 'refused'); end"});
     QsoClass refused = edge;
     refused.note.clear();
     refused.iota = QStringLiteral("EU-099");

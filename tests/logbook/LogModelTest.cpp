@@ -111,8 +111,8 @@ TEST_F(LogModelTest, SaveAndReadEveryField)
 
 TEST_F(LogModelTest, ListSaveRoundTripsCreditsAndSkipsOnlyBadRows)
 {
-    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='FAIL' "
-                                   "BEGIN SELECT RAISE(ABORT,'refused'); END;"));
+    TempTriggers refuse({"CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN NEW.callsign='FAIL' "
+                         "BEGIN SELECT RAISE(ABORT,'refused'); END;"});
     QsoList list{fullQso("DL1AA", 1), fullQso("FAIL", 2), fullQso("DL1CC", 3)};
     list[0].clublog = "";
     list[2].clublog = "W";
@@ -306,7 +306,7 @@ TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
     EXPECT_TRUE(log->deleteQSOs({ghost}));
 
     // A delete that fails queues nothing and reports failure.
-    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER keep BEFORE DELETE ON logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"));
+    TempTriggers keep({"CREATE TEMP TRIGGER keep BEFORE DELETE ON main.logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"});
     clubLog->events.clear();
     recorder->seen.clear();
     EXPECT_FALSE(log->deleteQSOs({b}));
@@ -446,11 +446,13 @@ TEST_F(LogModelTest, WritesRefusedByTheFileFail)
     QsoClass q = fullQso("RO1X");
     const qint64 id = log->saveNewQSOtoLog(q);
     ASSERT_GE(id, 1);
+    QStringList refusals;
     for (const char *op : {"INSERT", "UPDATE", "DELETE"})
         for (const char *table : {"logbook", "prefs"})
-            ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 "
-                                                          "BEGIN SELECT RAISE(ABORT,'refused'); END;")
-                                               .arg(op, table)));
+            refusals << QStringLiteral("CREATE TEMP TRIGGER refuse_%1_%2 BEFORE %1 ON main.%2 "
+                                       "BEGIN SELECT RAISE(ABORT,'refused'); END;")
+                            .arg(op, table);
+    TempTriggers refuse(refusals);
     expectEveryWriteFails(*log, id, *recorder, *clubLog);
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
     EXPECT_EQ(querySingle(file.path, "select callsign from logbook"), "RO1X");

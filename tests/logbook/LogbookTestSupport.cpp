@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "logbook/LogbookFile.h"
 #include "logbook/SqliteDb.h"
 #include "platform/AppFolder.h"
@@ -77,6 +79,38 @@ QsoClass fullQso(const QString &call, int n)
     q.credits = QStringLiteral("DXCC");
     q.iotaCredits = QStringLiteral("IOTA");
     return q;
+}
+
+namespace {
+std::mutex g_tempTriggersLock;
+QList<QByteArray> g_tempTriggers;
+
+int makeTempTriggers(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+{
+    std::lock_guard g(g_tempTriggersLock);
+    for (const QByteArray &statement : std::as_const(g_tempTriggers))
+        sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr);
+    // A statement that did not fit (no such table yet) must not fail the open.
+    sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+} // namespace
+
+TempTriggers::TempTriggers(const QStringList &statements)
+{
+    {
+        std::lock_guard g(g_tempTriggersLock);
+        for (const QString &s : statements)
+            g_tempTriggers.append(s.toUtf8());
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&makeTempTriggers));
+}
+
+TempTriggers::~TempTriggers()
+{
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)(void)>(&makeTempTriggers));
+    std::lock_guard g(g_tempTriggersLock);
+    g_tempTriggers.clear();
 }
 
 bool execSql(const QString &path, const QString &statement)

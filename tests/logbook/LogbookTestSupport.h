@@ -27,6 +27,20 @@ logbook::QsoClass fullQso(const QString &call = QStringLiteral("DL1ABC"), int n 
 
 // Runs SQL on a file directly (setting up fixtures, checking results).
 bool execSql(const QString &path, const QString &sql);
+
+// Writes that fail on purpose. A file's own triggers never run on the
+// program's connections (and a file that has any is refused), so a test
+// that needs a row refused makes temporary triggers instead: each statement
+// ("CREATE TEMP TRIGGER ... ON main.logbook ...") is run on every connection
+// the process opens while the object lives; where it does not fit (another
+// database) it is left out. Connections opened before keep none.
+class TempTriggers {
+public:
+    explicit TempTriggers(const QStringList &statements);
+    ~TempTriggers();
+    TempTriggers(const TempTriggers &) = delete;
+    TempTriggers &operator=(const TempTriggers &) = delete;
+};
 QString querySingle(const QString &path, const QString &sql);
 QStringList columnNames(const QString &path, const QString &table);
 // SQL that makes `table` again with the same column names in the same order,

@@ -58,9 +58,8 @@ TEST_F(MultiFixture, FailureHalfWayLeavesTheLogbookUnchanged)
     make(manyQsos(1000));
     ASSERT_EQ(book->read().size(), 1000);
     // The logbook refuses the write of one row in the middle of the save.
-    ASSERT_TRUE(test::execSql(book->file.path,
-                              QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON logbook WHEN NEW.id = 500 "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")));
+    test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.logbook WHEN NEW.id = 500 "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")});
     const QStringList before = test::rawRows(book->file.path);
     test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsoChanged, notif::TcpInfoQsosDeleted,
                                     notif::TcpInfoQsosLogged});

@@ -1519,6 +1519,11 @@ void WinMain_Controller::checkForNewIOTA()
 void WinMain_Controller::countShownQSOs()
 {
     const int selected = int(tableLog->selectionModel()->selectedRows().size());
+    // No logbook in use (refused, missing): no count that reads as an emptied log.
+    if (m_log && !m_log->isSyncLog() && m_log->logFilePath().isEmpty() && m_model->rowCount() == 0) {
+        labelNumberOfQs->setText(tr("No logbook in use"));
+        return;
+    }
     labelNumberOfQs->setText(countLine(selected, m_model->rowCount()));
 }
 
@@ -2032,6 +2037,32 @@ void WinMain_Controller::clearFields()
         setTextColour(c, std::nullopt);
     spotsPlaceholder(comboIota, false);
     spotsPlaceholder(comboManager, false);
+    for (int n = 0; n < 4; ++n)
+        if (m_clearUserField[n]) {
+            comboUser[n]->setEditText(QString());
+            setTextColour(comboUser[n], std::nullopt);
+        }
+    resetLogTable();
+    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
+                      labelDxStatMrtnCq})
+        setStatusColour(l, kGrey);
+    if (m_winMedia && m_winMedia->isVisible())
+        m_winMedia->searchForCall(QString());
+}
+
+bool WinMain_Controller::entryIsBeingTyped() const
+{
+    for (const QLineEdit *e : {textCallsign, textName, textQTH, textNote, textLocator})
+        if (!e->text().isEmpty())
+            return true;
+    for (const QComboBox *c : {comboIota, comboManager, comboState})
+        if (!c->currentText().isEmpty())
+            return true;
+    return false;
+}
+
+void WinMain_Controller::resetLogTable()
+{
     {
         const QSignalBlocker b(checkSearchInvalidOnly);
         checkSearchInvalidOnly->setChecked(false);
@@ -2045,11 +2076,6 @@ void WinMain_Controller::clearFields()
         m_timerSearchTyping->stop();  // a search typed before the clearing is void
     m_filterIsSet = false;
     cancelSearch();
-    for (int n = 0; n < 4; ++n)
-        if (m_clearUserField[n]) {
-            comboUser[n]->setEditText(QString());
-            setTextColour(comboUser[n], std::nullopt);
-        }
     tableLog->clearSelection();
     setLogMode(tr("Logging Mode"));
     if (!m_qsoWasEdited) {
@@ -2059,11 +2085,6 @@ void WinMain_Controller::clearFields()
         m_qsoWasEdited = false;
     }
     scrollNewestIntoView();
-    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
-                      labelDxStatMrtnCq})
-        setStatusColour(l, kGrey);
-    if (m_winMedia && m_winMedia->isVisible())
-        m_winMedia->searchForCall(QString());
 }
 
 // ------------------------------------------------------------- from outside
@@ -2367,9 +2388,16 @@ void WinMain_Controller::scrollNewestIntoView()
 
 void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 {
-    clearFields();
+    // Imports, QSL downloads and edits elsewhere reload the table while the
+    // operator types (or a program sets the entry): what is in the entry stays,
+    // and so do the boxes that show its station.
+    const bool typing = entryIsBeingTyped();
+    if (typing)
+        resetLogTable();
+    else
+        clearFields();
     reloadLogTable();
-    if (changed && m_log) {
+    if (changed && m_log && !typing) {
         const QsoClass &q = *changed;
         m_currentOpsIsValid = dx().checkIfOperationIsValid(q.callsign, q.dateTime, nullptr);
         m_activeCntry = dx().adifToCountry(std::abs(q.adif));

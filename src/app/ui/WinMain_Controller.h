@@ -98,6 +98,10 @@ public:
     std::optional<QDateTime> getLogDate() const;
     void updateLogTime();
     void clearFields();
+    // Whether the entry holds anything typed or set (the call, name, note ...).
+    bool entryIsBeingTyped() const;
+    // The table back to the latest QSOs in "Logging Mode", the search fields empty.
+    void resetLogTable();
     void setRST();
     void checkForNewLocator();
     // The locator field's text as a locator (filled texts may be lower case).

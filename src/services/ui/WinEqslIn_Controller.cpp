@@ -179,12 +179,12 @@ void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
         [this, body = a.body, prefs = m_prefsEqsl, start = m_startDate](logbook::LogModel &log,
                                                                        qsl::QslStore &store) mutable {
             qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(body), store);
-            store.flush();
-            if (!out.empty) {
+            // Cards whose marks could not be stored are fetched again next time.
+            if (!out.empty && out.marks.complete()) {
                 prefs.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(start));
                 log.saveEqslPrefs(prefs);
             }
-            if (out.cards.size() != out.notInLog) {
+            if (out.marks.stored > 0) {
                 auto &c = platform::NotificationCenter::defaultCenter();
                 c.postOnMain(notif::LogDataChanged);
                 c.postOnMain(notif::LogWinMainChanged);
@@ -198,7 +198,7 @@ void WinEqslIn_Controller::showOutcome(const qsl::EqslOutcome &out, const QVaria
     m_prefsEqsl = prefs;
     m_eQSLs = out.cards;
     m_swl = out.swl;
-    qslui::showStatus(m_labelStatus, out.status, false);
+    qslui::showStatus(m_labelStatus, out.status, out.statusIsError);
     if (!m_swl.isEmpty()) {
         m_winSwl->show();
         m_winSwl->raise();

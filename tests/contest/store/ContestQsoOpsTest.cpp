@@ -28,6 +28,14 @@ protected:
         tvk::platform::applyProcessTimeZone(false);
         log = std::make_unique<C_LogModel>(file.path);
     }
+    // A new store on the file, after the write connection kept open on it
+    // (opened before a test's temporary triggers) was closed.
+    void reopenLog()
+    {
+        log.reset();
+        C_LogModel::writeQueue().sync([] {});
+        log = std::make_unique<C_LogModel>(file.path);
+    }
     QString column(const char *name, qint64 id)
     {
         return querySingle(file.path, QStringLiteral("select %1 from logbook where id=%2").arg(QLatin1String(name)).arg(id));
@@ -317,8 +325,11 @@ TEST_F(ContestQsoOps, SingleColumns)
 
 TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
 {
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    tvk::test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                                    QStringLiteral("CREATE TEMP TRIGGER undo BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='UNDO' BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")});
+    reopenLog();
     C_QsoList qs = {contestQso(QStringLiteral("QX1ABC")), contestQso(QStringLiteral("BAD")), contestQso(QStringLiteral("QX3C"))};
     qs[0].locator = QStringLiteral("JO31");
     qs[0].vfoA = 14025.5;
@@ -342,8 +353,6 @@ TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
     EXPECT_EQ(rows->at(1).callsign, QStringLiteral("QX3C"));
 
     // A row that makes SQLite give up the whole transaction: nothing is stored.
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER undo BEFORE INSERT ON logbook WHEN NEW.callsign='UNDO' "
-                                                  "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")));
     C_QsoList second = {contestQso(QStringLiteral("QX4D")), contestQso(QStringLiteral("UNDO")), contestQso(QStringLiteral("QX5E"))};
     const SaveReport none = log->saveAllQSOsToLog(second);
     EXPECT_EQ(none.stored, 0);
@@ -360,8 +369,9 @@ TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
 // the only one missing.
 TEST_F(ContestQsoOps, ALargeBatchStoresEveryRowAsASmallOneDoes)
 {
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    tvk::test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END")});
+    reopenLog();
     C_QsoList large;
     for (int i = 0; i < 1500; ++i) {
         C_QsoClass q = tvk::test::fullContestQso(QStringLiteral("QX%1A").arg(i));
@@ -404,10 +414,11 @@ TEST_F(ContestQsoOps, ALargeBatchStoresEveryRowAsASmallOneDoes)
 TEST_F(ContestQsoOps, ALargeBatchKeepsTheLogsIndexes)
 {
     ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE UNIQUE INDEX one_per_note ON logbook (note)")));
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER undo BEFORE INSERT ON logbook WHEN NEW.callsign='UNDO' "
-                                                  "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")));
+    tvk::test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                                    QStringLiteral("CREATE TEMP TRIGGER undo BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='UNDO' BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")});
+    reopenLog();
     const auto indexes = [&] {
         return querySingle(file.path, QStringLiteral("select group_concat(name || ':' || sql, '|') from (select name, sql "
                                                      "from sqlite_master where type = 'index' and sql is not null order by name)"));
