@@ -44,8 +44,6 @@ Shared &shared()
 
 struct Services {
     std::mutex lock;
-    std::shared_ptr<ClubLogQueue> clubLog;
-    std::shared_ptr<DxInfoUpkeep> dxInfo;
     std::shared_ptr<SyncedLogBackend> synced;
 };
 
@@ -331,30 +329,10 @@ bool bindSyncedInsert(sql::Statement &st, const QsoClass &q, const QString &uuid
 // ----- services -----
 
 namespace LogbookServices {
-void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue)
-{
-    std::lock_guard g(services().lock);
-    services().clubLog = std::move(queue);
-}
-void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep)
-{
-    std::lock_guard g(services().lock);
-    services().dxInfo = std::move(upkeep);
-}
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend)
 {
     std::lock_guard g(services().lock);
     services().synced = std::move(backend);
-}
-std::shared_ptr<ClubLogQueue> clubLogQueue()
-{
-    std::lock_guard g(services().lock);
-    return services().clubLog;
-}
-std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep()
-{
-    std::lock_guard g(services().lock);
-    return services().dxInfo;
 }
 std::shared_ptr<SyncedLogBackend> syncedBackend()
 {
@@ -808,9 +786,8 @@ void LogModel::executeString(const QString &statement, const QVariantList &value
 
 void LogModel::upkeep(const QsoClass &qso)
 {
-    if (auto dx = LogbookServices::dxInfoUpkeep())
-        dx->updateDxInfoString(*this, qso);
-    else if (!m_isSyncLog)
+    // The synced store keeps its entity texts itself with every write.
+    if (!m_isSyncLog)
         updateDxInfoString(qso);
 }
 
@@ -839,12 +816,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
             qso.uuid = QUuid();
             return -1;
         }
-        if (queue) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->newQsoLogged(*this, qso);
-            else
-                newQsoLogged(qso);
-        }
+        if (queue)
+            newQsoLogged(qso);
         post(notif::LogDataChanged);
         post(notif::TcpInfoQsosLogged, listObject({qso}));
         return 0;
@@ -879,12 +852,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     }
     qso.rowid = newId;
     upkeep(qso);
-    if (queue) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsoLogged(*this, qso);
-        else
-            newQsoLogged(qso);
-    }
+    if (queue)
+        newQsoLogged(qso);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
@@ -1019,12 +988,8 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
             }
         }
     }
-    if (!stored.isEmpty() && m_useRealTimeForClublog) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsosImported(*this, stored);
-        else
-            newQsosImported(stored);
-    }
+    if (!stored.isEmpty() && m_useRealTimeForClublog)
+        newQsosImported(stored);
     return stored;
 }
 
@@ -1058,12 +1023,8 @@ QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
             entities.insert(std::abs(q.adif));
             oneOfEach.append(q);
         }
-    if (auto dx = LogbookServices::dxInfoUpkeep()) {
-        for (const QsoClass &q : std::as_const(oneOfEach))
-            dx->updateDxInfoString(*this, q);
-    } else if (!oneOfEach.isEmpty()) {
+    if (!oneOfEach.isEmpty())
         updateDxInfoStrings(oneOfEach);
-    }
     return stored;
 }
 
@@ -1112,12 +1073,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     }
     // Club Log hears of a deletion only once it has happened.
     if (m_useRealTimeForClublog)
-        for (const auto &q : deleted) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->qsoWasDeleted(*this, q);
-            else
-                qsoWasDeleted(q);
-        }
+        for (const auto &q : deleted)
+            qsoWasDeleted(q);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosDeleted, listObject(deleted));
     return true;

@@ -16,6 +16,7 @@
 #include "network/UdpListener.h"
 #include "network/WsjtCodec.h"
 #include "network/ui/WinNetWork_Controller.h"
+#include "services/ClublogTestServer.h"
 
 namespace tvk::test::reach {
 
@@ -265,6 +266,40 @@ TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)
     wsjtx.decode("CQ DX VK2ABC QF56", port);
     ASSERT_TRUE(test::waitUntil([&] { return !wsjtx.replies().isEmpty(); }));
     EXPECT_EQ(wsjtx.replies(), QStringList{"CQ DX VK2ABC QF56"});
+}
+
+TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)
+{
+    // The Club Log records come from the services the program installs at start.
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
+    // The account with real-time upload on, as the preferences store it and tell it.
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, "ja1xyz");
+    w->textFrequency->setText("14025");
+    emit w->textFrequency->editingFinished();
+    w->comboMode->setEditText("CW");
+    QTest::mouseClick(w->buttonSave, Qt::LeftButton);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    ASSERT_TRUE(test::waitUntil([&] { return !clublog.requests().isEmpty(); }));
+    const test::ClublogRequest &sent = clublog.requests().first();
+    EXPECT_EQ(sent.path, "realtime.php");
+    EXPECT_EQ(sent.formValue("email"), "op@example.org");
+    EXPECT_EQ(sent.formValue("callsign"), "DL1XYZ");
+    EXPECT_TRUE(sent.formValue("adif").contains("<call:6>JA1XYZ", Qt::CaseInsensitive)) << sent.formValue("adif").toStdString();
+    // The answer marks the QSO uploaded and empties the queue.
+    EXPECT_TRUE(test::waitUntil([&] { return column("JA1XYZ", "clublog") == "X"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return logbook::LogModel(path).getDataForClublog().isEmpty(); }));
 }
 
 } // namespace tvk::test::reach

@@ -77,8 +77,6 @@ protected:
         store->setChangeSink(sink);
         LogbookServices::setSyncedBackend(store);
         MediaServices::setSyncedMediaBackend(store);
-        clubLog = std::make_shared<FakeClubLog>();
-        LogbookServices::setClubLogQueue(clubLog);
         auto &d = tvk::platform::UserDefaults::standard();
         d.setBool("UseSyncedLogbook", true);
         synced = std::make_unique<LogModel>();
@@ -94,7 +92,6 @@ protected:
         fileLog.reset();
         LogbookServices::setSyncedBackend(nullptr);
         MediaServices::setSyncedMediaBackend(nullptr);
-        LogbookServices::setClubLogQueue(nullptr);
     }
     // Both logbooks in a fixed order: file first, then synced.
     std::array<LogModel *, 2> both() { return {fileLog.get(), synced.get()}; }
@@ -114,7 +111,7 @@ protected:
     TempLogbook file;
     std::shared_ptr<MyCoreData> store;
     std::shared_ptr<RecordingSink> sink;
-    std::shared_ptr<FakeClubLog> clubLog;
+    ClubLogMarks clubLog;  // what the logbook's own Club Log queue takes
     std::unique_ptr<LogModel> synced;
     std::unique_ptr<LogModel> fileLog;
 };
@@ -287,12 +284,12 @@ TEST_F(SyncedStoreTest, SyncedDeletionByCallAndTimeTellsWindowsAndClubLog)
     setRealTime(*synced, true);
     save(*synced, qsoAt("N1MMX", "2024-04-02 08:00:00"));
     QCoreApplication::processEvents();
-    clubLog->events.clear();
+    clubLog.take(*synced);
     NotificationRecorder recorder({notif::LogDataChanged, notif::TcpInfoQsosDeleted});
     EXPECT_TRUE(synced->deleteN1mmQso("N1MMX", "2024-04-02 08:00:01"));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.seen, QStringList({notif::LogDataChanged, notif::TcpInfoQsosDeleted + ":1"}));
-    EXPECT_EQ(clubLog->events, QStringList({"deleted:N1MMX"}));
+    EXPECT_EQ(clubLog.take(*synced), QStringList({"del:N1MMX"}));
 }
 
 TEST_F(SyncedStoreTest, FullAndRecordUpdates)
