@@ -11,6 +11,8 @@
 #include <QUdpSocket>
 
 #include "app/ui/MainWindow.h"
+#include "cluster/ActivityMap.h"
+#include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "network/UdpListener.h"
@@ -51,6 +53,18 @@ public:
         send(datagram(2, [&](QDataStream &s) {
                  s << true << QTime(12, 0, 15) << qint32(-7) << 0.2 << quint32(1234) << QByteArray("~")
                    << message.toUtf8() << false << false;
+             }),
+             to);
+    }
+    // A QSO Logged message with the contest exchange (schema 3 fields).
+    void qsoLogged(const QString &call, const QString &grid, quint16 to)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        send(datagram(5, [&](QDataStream &s) {
+                 s << now << call.toUtf8() << grid.toUtf8() << quint64(14075500) << QByteArray("FT8")
+                   << QByteArray("-10") << QByteArray("-07") << QByteArray("100") << QByteArray() << QByteArray()
+                   << now.addSecs(-60) << QByteArray("DL1XYZ") << QByteArray("DL1XYZ") << QByteArray("JO31")
+                   << QByteArray("599 001") << QByteArray("599 042") << QByteArray();
              }),
              to);
     }
@@ -300,6 +314,31 @@ TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)
     // The answer marks the QSO uploaded and empties the queue.
     EXPECT_TRUE(test::waitUntil([&] { return column("JA1XYZ", "clublog") == "X"; }));
     EXPECT_TRUE(test::waitUntil([&] { return logbook::LogModel(path).getDataForClublog().isEmpty(); }));
+}
+
+TEST_F(ReachProgram, AContestQsoLoggedInWsjtxShowsOnTheMapOfOwnQsos)
+{
+    // WSJT-X on 127.0.0.1; its logged QSOs go to the contest log.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setBool("C_UdbWsjtSaveQs", true);
+    d.setInteger("UdpWjstPort", freeUdpPort());
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) != 0; }));
+    const quint16 port = listener->boundPort(network::UdpListener::Socket::Wsjt);
+
+    choose("menuWindowMyQsosMap");
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window("winActivity_MyQSOs"));
+    ASSERT_NE(map, nullptr);
+    const QString key = cluster::activityEntryKey("JN88LM", "20m");  // the middle of the square
+    ASSERT_FALSE(map->model().entry(key).has_value());
+
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);
+    wsjtx.qsoLogged("OE1XYZ", "JN88", port);
+    EXPECT_TRUE(test::waitUntil([&] { return map->model().entry(key).has_value(); }));
 }
 
 } // namespace tvk::test::reach
