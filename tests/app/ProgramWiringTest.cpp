@@ -5,6 +5,7 @@
 #include "ReachFixture.h"
 
 #include <QDataStream>
+#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QNetworkDatagram>
@@ -18,6 +19,9 @@
 #include "network/UdpListener.h"
 #include "network/WsjtCodec.h"
 #include "network/ui/WinNetWork_Controller.h"
+#include "prefs/ui/WinPrefs_Controller.h"
+#include "services/QslExchange.h"
+#include "services/ui/WinEqslIn_Controller.h"
 #include "services/ClublogTestServer.h"
 
 namespace tvk::test::reach {
@@ -339,6 +343,50 @@ TEST_F(ReachProgram, AContestQsoLoggedInWsjtxShowsOnTheMapOfOwnQsos)
     wsjtx.heartbeat(port);
     wsjtx.qsoLogged("OE1XYZ", "JN88", port);
     EXPECT_TRUE(test::waitUntil([&] { return map->model().entry(key).has_value(); }));
+}
+
+TEST_F(ReachProgram, AnEqslDownloadShowsItsDateInTheOpenPreferences)
+{
+    // eQSL's two-step inbox on 127.0.0.1: one card.
+    test::ClublogTestServer eqsl;
+    eqsl.answer("qslcard/DownloadInBox.cfm",
+                {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    eqsl.answer("qslcard/downloadedfiles/in.adi",
+                {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"});
+    auto &d = platform::UserDefaults::standard();
+    d.setString(services::qsl::kEqslHostKey, eqsl.base());
+    logbook::LogModel(path).saveEqslPrefs({{"eqsluser", "dl1xyz"}, {"eqsllastqsl", "2024-01-01 00:00:00"}});
+
+    choose("menuApplicatiomPreferences");
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(prefs->pickerEqslLastQsl->date(), QDate(2024, 1, 1));
+
+    choose("menuQslEqslIn");
+    auto *inbox = dynamic_cast<services::WinEqslIn_Controller *>(delegate->window("winEqslInController"));
+    ASSERT_NE(inbox, nullptr);
+    if (inbox->buttonReadData()->isEnabled())
+        inbox->buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return eqsl.requests().size() == 2 && inbox->buttonReadData()->isEnabled(); }));
+    const QString stored = logbook::LogModel(path).getEqslPrefs().value("eqsllastqsl").toString();
+    ASSERT_NE(stored, "2024-01-01 00:00:00");
+    EXPECT_TRUE(test::waitUntil([&] {
+        return prefs->pickerEqslLastQsl->dateTime().toString("yyyy-MM-dd HH:mm:ss") == stored;
+    })) << prefs->pickerEqslLastQsl->dateTime().toString(Qt::ISODate).toStdString() << " " << stored.toStdString();
+}
+
+TEST_F(ReachProgram, ThePreferencesShowTheTqslFolderPathChosen)
+{
+    // The path the operator chose is shown; the folder is read through its own key.
+    auto &d = platform::UserDefaults::standard();
+    const QString tqsl = dir.filePath(".tqsl");
+    ASSERT_TRUE(QDir().mkpath(tqsl));
+    d.setString("LotwTqslFolderPath", "/home/op/.tqsl");
+    d.setString("tqslFolderUrlStringSecured", tqsl);
+    choose("menuApplicatiomPreferences");
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->labelLotwTqslFolderPath->text(), "/home/op/.tqsl");
 }
 
 } // namespace tvk::test::reach

@@ -180,12 +180,15 @@ void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
                                                                        qsl::QslStore &store) mutable {
             qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(body), store);
             store.flush();
+            auto &c = platform::NotificationCenter::defaultCenter();
             if (!out.empty) {
-                prefs.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(start));
+                const QString last = qsl::sqlUtc(start);
+                prefs.insert(QStringLiteral("eqsllastqsl"), last);
                 log.saveEqslPrefs(prefs);
+                // An open preferences window shows the new date at once.
+                c.postOnMain(notif::NewEqslLastQsldate, qsl::utcFromSql(last));
             }
             if (out.cards.size() != out.notInLog) {
-                auto &c = platform::NotificationCenter::defaultCenter();
                 c.postOnMain(notif::LogDataChanged);
                 c.postOnMain(notif::LogWinMainChanged);
             }
