@@ -756,32 +756,6 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
     return result;
 }
 
-QString LogModel::checkQuerySyntax(const QString &statement)
-{
-    QString message;
-    readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), statement)) {
-            message = db.errorMessage();
-            return;
-        }
-        const int rc = st.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
-            message = db.errorMessage();
-    });
-    return message;
-}
-
-void LogModel::executeString(const QString &statement, const QVariantList &values)
-{
-    writeJobAsync([statement, values](sql::Connection &db) {
-        if (!db.exec(statement, values)) {
-            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
-    });
-}
-
 // ----- saving, changing, deleting -----
 
 void LogModel::upkeep(const QsoClass &qso)

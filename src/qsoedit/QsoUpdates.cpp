@@ -120,17 +120,6 @@ bool isDateColumn(const char *c)
 
 namespace QsoUpdates {
 
-const QStringList &editableColumns()
-{
-    static const QStringList cols = [] {
-        QStringList l;
-        for (const auto &d : columnDefs())
-            l.append(QLatin1String(d.column));
-        return l;
-    }();
-    return cols;
-}
-
 QVariant storedValue(const QString &column, const QsoClass &q)
 {
     const ColumnDef *d = findDef(column);

@@ -270,12 +270,6 @@ TEST_F(LogModelTest, YearsOfTheLogComeFromDatedRowsOnly)
     EXPECT_EQ(sqlDateTime(log->getLatestQsoDate()), "2023-02-03 04:05:06");
 }
 
-TEST_F(LogModelTest, QuerySyntaxCheck)
-{
-    EXPECT_FALSE(log->checkQuerySyntax("select * from logbook where band=").isEmpty());
-    EXPECT_TRUE(log->checkQuerySyntax("select * from logbook where band='20m'").isNull());
-}
-
 TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
 {
     setRealTime(true);
@@ -498,7 +492,7 @@ TEST_F(LogModelTest, LogbookFromSettingsAndSyncedForwarding)
         QsoClass bad = fullQso("BAD");
         EXPECT_EQ(synced.saveNewQSOtoLog(bad), -1);
         EXPECT_TRUE(bad.uuid.isNull());
-        synced.updateMyCallsign("DL0SYN");
+        synced.updatePrefs("mycall", "DL0SYN");
         EXPECT_EQ(synced.getMyCallsign(), "DL0SYN");
         EXPECT_EQ(backend->settings.value("mycall"), "DL0SYN");
     }

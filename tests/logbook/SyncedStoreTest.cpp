@@ -298,8 +298,7 @@ TEST_F(SyncedStoreTest, FullAndRecordUpdates)
         QsoClass old = save(*log, qsoAt("UPD1", "2024-05-01 09:00:00"));
         old = log->getAllQSOsWith("UPD1").value(0);
         old.iotaCredits = QStringLiteral("IOTA");
-        log->executeString("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1");
-        log->writeJob([](sql::Connection &) {});  // after the queued statement
+        log->writeJob([](sql::Connection &db) { db.exec("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1"); });
         QsoClass edited = log->getAllQSOsWith("UPD1").value(0);
         edited.iotaCredits = QStringLiteral("CHANGED");
         edited.clublog = QStringLiteral("X");
@@ -459,7 +458,7 @@ TEST_F(SyncedStoreTest, EveryCommittedChangeReachesTheSink)
     sink->take();
     QsoClass q = save(*synced, qsoAt("CH1", "2024-10-01 10:00:00"));
     const QString key = q.uuid.toString(QUuid::WithoutBraces);
-    synced->updateMyCallsign("DL0CH");
+    synced->updatePrefs("mycall", "DL0CH");
     // A write through LogModel's own statements is stamped as well.
     synced->markNewQsosAsClublogOkay();
     synced->writeJob([](sql::Connection &) {});  // waits for the queued mark
@@ -551,7 +550,7 @@ TEST_F(SyncedStoreTest, AWaitingListHandsOverItsQsosAsTheyAreNow)
 
 TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
 {
-    synced->updateMyLocator("JO30AA");
+    synced->updatePrefs("mylocator", "JO30AA");
     EXPECT_EQ(synced->getMyLocator(), "JO30AA");
     EXPECT_EQ(fileLog->getMyLocator(), "");
     const QList<FormerCallsign> calls = {
@@ -877,7 +876,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
             receiver.synced = log->isSyncLog();
             datasets.setDelegate(&receiver, &receiver);
             c.ask(datasets, receiver);
-            AwardDatasets::waitForAwardQueue();
+            LogModel::readQueue().waitForDone();
             ASSERT_TRUE(tvk::test::waitUntil([&] { return receiver.calls > 0; }));
             EXPECT_EQ(c.answer(receiver), log->isSyncLog() ? c.synced : c.file);
         }
@@ -925,6 +924,13 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
         s.xBand = 9;
         return s;
     };
+    auto fourMetres = [](qint64 adif) {
+        tvk::common::OneDxSpotClass s;
+        s.adif = adif;
+        s.band = QStringLiteral("4m");
+        s.xBand = 21;
+        return s;
+    };
     struct Case {
         const char *what;
         std::function<bool(LogModel &)> ask;
@@ -936,7 +942,7 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
         {"zone", [&](LogModel &l) { return l.cqWkd(spot(291, 5, "")); }, true, true},
         {"IOTA in small letters", [](LogModel &l) { return l.iotaWkd("eu-005"); }, false, true},
         {"IOTA credit alone", [](LogModel &l) { return l.iotaCfd("EU-005"); }, true, false},
-        {"4 m of an invalid QSO", [](LogModel &l) { return l.bandWkd4m(6); }, true, false},
+        {"4 m of an invalid QSO", [&](LogModel &l) { return l.bandWkd(fourMetres(6)); }, true, false},
         {"marathon without entity", [&](LogModel &l) { return l.dxWkdForMarathon(spot(0, 5, "")); }, true, false},
         {"marathon without zone", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 0, "")); }, true, false},
         {"marathon zone worked", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 5, "")); }, true, true},
