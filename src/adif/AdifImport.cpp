@@ -62,19 +62,6 @@ bool hasEntity(const QsoList &list, qint64 adif)
 
 // ----- options -----
 
-ImportOptions ImportOptions::fromDefaults()
-{
-    auto &d = platform::UserDefaults::standard();
-    ImportOptions o;
-    o.checkForDupes = d.integerForKey(QStringLiteral("CheckForDupes")) != 0;
-    for (int tag = 1; tag <= 22; ++tag)
-        o.overwrite[size_t(tag)] = d.boolForKey(QStringLiteral("ImportOverwrite_%1").arg(tag));
-    o.showNewOnes = d.integerForKey(QStringLiteral("ImportShowNewOnes")) != 0;
-    o.qslHandling = int(d.integerForKey(QStringLiteral("PopQslHandlingIndex")));
-    o.defaultPower = d.stringForKey(QStringLiteral("DefaultPowerText"));
-    return o;
-}
-
 bool ImportOptions::networkDistributionPossible()
 {
     auto &d = platform::UserDefaults::standard();

@@ -56,8 +56,6 @@ struct ImportOptions {
     bool importNumRx = false;
     bool sendToLan = false;
 
-    // "CheckForDupes", "ImportOverwrite_n", "ImportShowNewOnes", "PopQslHandlingIndex", "DefaultPowerText".
-    static ImportOptions fromDefaults();
     // Any of "UdbFldigiEnable", "UdbN1mmInfoEnable", "UdbN1mmContactEnable": ask before distributing.
     static bool networkDistributionPossible();
 };

@@ -44,8 +44,6 @@ Shared &shared()
 
 struct Services {
     std::mutex lock;
-    std::shared_ptr<ClubLogQueue> clubLog;
-    std::shared_ptr<DxInfoUpkeep> dxInfo;
     std::shared_ptr<SyncedLogBackend> synced;
 };
 
@@ -344,30 +342,10 @@ bool bindSyncedInsert(sql::Statement &st, const QsoClass &q, const QString &uuid
 // ----- services -----
 
 namespace LogbookServices {
-void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue)
-{
-    std::lock_guard g(services().lock);
-    services().clubLog = std::move(queue);
-}
-void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep)
-{
-    std::lock_guard g(services().lock);
-    services().dxInfo = std::move(upkeep);
-}
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend)
 {
     std::lock_guard g(services().lock);
     services().synced = std::move(backend);
-}
-std::shared_ptr<ClubLogQueue> clubLogQueue()
-{
-    std::lock_guard g(services().lock);
-    return services().clubLog;
-}
-std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep()
-{
-    std::lock_guard g(services().lock);
-    return services().dxInfo;
 }
 std::shared_ptr<SyncedLogBackend> syncedBackend()
 {
@@ -820,39 +798,12 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
     return result;
 }
 
-QString LogModel::checkQuerySyntax(const QString &statement)
-{
-    QString message;
-    readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), statement)) {
-            message = db.errorMessage();
-            return;
-        }
-        const int rc = st.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
-            message = db.errorMessage();
-    });
-    return message;
-}
-
-void LogModel::executeString(const QString &statement, const QVariantList &values)
-{
-    writeJobAsync([statement, values](sql::Connection &db) {
-        if (!db.exec(statement, values)) {
-            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
-    });
-}
-
 // ----- saving, changing, deleting -----
 
 void LogModel::upkeep(const QsoClass &qso)
 {
-    if (auto dx = LogbookServices::dxInfoUpkeep())
-        dx->updateDxInfoString(*this, qso);
-    else if (!m_isSyncLog)
+    // The synced store keeps its entity texts itself with every write.
+    if (!m_isSyncLog)
         updateDxInfoString(qso);
 }
 
@@ -883,12 +834,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
             qso.uuid = QUuid();
             return -1;
         }
-        if (queue) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->newQsoLogged(*this, qso);
-            else
-                newQsoLogged(qso);
-        }
+        if (queue)
+            newQsoLogged(qso);
         post(notif::LogDataChanged);
         post(notif::TcpInfoQsosLogged, listObject({qso}));
         return 0;
@@ -916,12 +863,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     }
     qso.rowid = newId;
     upkeep(qso);
-    if (queue) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsoLogged(*this, qso);
-        else
-            newQsoLogged(qso);
-    }
+    if (queue)
+        newQsoLogged(qso);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
@@ -1082,12 +1025,8 @@ QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<
             }
         }
     }
-    if (!stored.isEmpty() && m_useRealTimeForClublog && !copy) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsosImported(*this, stored);
-        else
-            newQsosImported(stored);
-    }
+    if (!stored.isEmpty() && m_useRealTimeForClublog && !copy)
+        newQsosImported(stored);
     return stored;
 }
 
@@ -1131,12 +1070,8 @@ QsoList LogModel::storeQuietly(QsoList &qsos, ListWrite kind)
             entities.insert(std::abs(q.adif));
             oneOfEach.append(q);
         }
-    if (auto dx = LogbookServices::dxInfoUpkeep()) {
-        for (const QsoClass &q : std::as_const(oneOfEach))
-            dx->updateDxInfoString(*this, q);
-    } else if (!oneOfEach.isEmpty()) {
+    if (!oneOfEach.isEmpty())
         updateDxInfoStrings(oneOfEach);
-    }
     return stored;
 }
 
@@ -1185,12 +1120,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     }
     // Club Log hears of a deletion only once it has happened.
     if (m_useRealTimeForClublog)
-        for (const auto &q : deleted) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->qsoWasDeleted(*this, q);
-            else
-                qsoWasDeleted(q);
-        }
+        for (const auto &q : deleted)
+            qsoWasDeleted(q);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosDeleted, listObject(deleted));
     return true;

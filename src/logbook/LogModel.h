@@ -109,10 +109,6 @@ public:
     // ----- reading -----
     // The statement must deliver the logbook's columns in table order.
     QsoList getQSOsFromQueryString(const QString &statement, const QVariantList &values = {});
-    // The SQLite message for a statement that does not run, else a null text.
-    QString checkQuerySyntax(const QString &statement);
-    // One statement on a write connection, posted to the write queue.
-    void executeString(const QString &statement, const QVariantList &values = {});
 
     // ----- saving, changing, deleting -----
     // The logbook holds the program's own continent texts ("Eu", not "EU"),
@@ -148,12 +144,8 @@ public:
     QString readPrefsForEntry(const QString &entry);
     bool updatePrefs(const QString &entry, const QString &value);
     QString getMyCallsign() { return readPrefsForEntry(QStringLiteral("mycall")); }
-    bool updateMyCallsign(const QString &v) { return updatePrefs(QStringLiteral("mycall"), v); }
     // Upper case, as the locator maths take it (older logbooks may keep it as typed).
     QString getMyLocator();
-    bool updateMyLocator(const QString &v) { return updatePrefs(QStringLiteral("mylocator"), v); }
-    QString getMyName() { return readPrefsForEntry(QStringLiteral("myname")); }
-    bool updateMyName(const QString &v) { return updatePrefs(QStringLiteral("myname"), v); }
     QString getUserFieldNameForNumber(int n);
     bool updateUserFieldName(const QString &label, int n);
     qint64 getUserFieldAdifIdxForNumber(int n);
@@ -173,8 +165,6 @@ public:
     bool saveClublogPrefs(const QVariantMap &prefs);
     QString getLastLotwQslForMyCall(const QString &call);
     bool updateLastLotwQslDate(const QString &date, const QString &call);
-    static QString base64forData(const QByteArray &data);
-    static QByteArray base64DataFromString(const QString &text);
 
     // The four service passwords; secrets live only in the credential store.
     static bool isPasswordEntry(const QString &entry);
@@ -241,10 +231,6 @@ public:
     bool bandModeCfdLotw(const common::OneDxSpotClass &s);
     bool bandModeCfdPaper(const common::OneDxSpotClass &s);
     QsoList getAll4mQsDForDx(qint64 adif);
-    bool bandWkd4m(qint64 adif);
-    bool bandCfd4m(qint64 adif);
-    bool bandCfdLotw4m(qint64 adif);
-    bool bandCfdPaper4m(qint64 adif);
     bool stnWkdBefore(const common::OneDxSpotClass &s);
     bool stnCfdBefore(const common::OneDxSpotClass &s);
     bool stnCfdBeforeLotw(const common::OneDxSpotClass &s);
@@ -358,8 +344,6 @@ public:
     QsoList getQsos4LotwUpload();
     QsoList getQsos4PrintQsl();
     QsoList getNewQSOsForClublog();
-    qint64 numberofLotwUser();
-    qint64 numberOfEqslUser();
     bool isLotwUser(const QString &call);
     bool isEqslUser(const QString &call);
     void newQsoLogged(const QsoClass &qso);

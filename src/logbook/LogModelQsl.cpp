@@ -132,26 +132,6 @@ std::optional<QSet<QString>> readUserList(bool lotw, bool *emptyText)
 }
 } // namespace
 
-qint64 LogModel::numberofLotwUser()
-{
-    std::lock_guard g(m_userListLock);
-    if (!m_lotwUsers) {
-        bool empty;
-        m_lotwUsers = readUserList(true, &empty).value_or(QSet<QString>());
-    }
-    return m_lotwUsers->size();
-}
-
-qint64 LogModel::numberOfEqslUser()
-{
-    std::lock_guard g(m_userListLock);
-    if (!m_eQSLusers) {
-        bool empty;
-        m_eQSLusers = readUserList(false, &empty).value_or(QSet<QString>());
-    }
-    return m_eQSLusers->size();
-}
-
 namespace {
 // A list that could not be read is looked for again after this long (or after a new download).
 constexpr qint64 kRetryMs = 2000;

@@ -224,11 +224,6 @@ QsoList LogModel::getAll4mQsDForDx(qint64 adif)
     return getQSOsFromQueryString(QStringLiteral("select * from logbook where band='4m' and dxccadif IN (?,?)"), {n, -n});
 }
 
-bool LogModel::bandWkd4m(qint64 adif) { return fourM(*this, adif, Kind::Wkd); }
-bool LogModel::bandCfd4m(qint64 adif) { return fourM(*this, adif, Kind::Cfd); }
-bool LogModel::bandCfdLotw4m(qint64 adif) { return fourM(*this, adif, Kind::Lotw); }
-bool LogModel::bandCfdPaper4m(qint64 adif) { return fourM(*this, adif, Kind::Paper); }
-
 namespace {
 QString stationQuery(const OneDxSpotClass &s, Kind k)
 {

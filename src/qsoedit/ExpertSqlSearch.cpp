@@ -148,12 +148,6 @@ SqlSearchResult ExpertSqlSearch::runStatement(logbook::LogModel &log, const QStr
     return r;
 }
 
-QString ExpertSqlSearch::checkQuerySyntax(logbook::LogModel &log, const QString &clause, int timeLimitMs)
-{
-    const SqlSearchResult r = runStatement(log, makeQuery(clause), false, timeLimitMs);
-    return r.ok ? QString() : r.error;
-}
-
 SqlSearchResult ExpertSqlSearch::run(logbook::LogModel &log, const QString &clause, int timeLimitMs)
 {
     return runStatement(log, makeQuery(clause), true, timeLimitMs);

@@ -75,7 +75,7 @@ protected:
         QString error;
         ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
         logbook::LogModel log(path);
-        log.updateMyLocator("JO62QM");
+        log.updatePrefs("mylocator", "JO62QM");
         log.updatePrefs("DxUpdate_2020_1", "Okay");
     }
     void TearDown() override

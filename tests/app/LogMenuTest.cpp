@@ -733,13 +733,14 @@ TEST(LogMenuExport, ManyPagesKeepTheOrderOfTheWholeRead)
     ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
     logbook::LogModel log(path);
     // 12,000 QSOs, 7 to a second and stored out of time order, and 3 without a time.
-    log.executeString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
-                      "INSERT INTO logbook (id, callsign, band, mode, datetime, dxccadif) SELECT i, 'DL' || i, '20m', "
-                      "'CW', printf('2024-01-01 %02d:%02d:%02d', (12000 - i) / 7 / 3600, (12000 - i) / 7 / 60 % 60, "
-                      "(12000 - i) / 7 % 60), 230 FROM n");
-    log.executeString("INSERT INTO logbook (id, callsign, datetime) VALUES (20000, 'NO1NE', NULL), "
-                      "(20001, 'NO2NE', NULL), (20002, 'NO3NE', NULL)");
-    logbook::LogModel::writeQueue().sync([] {});
+    log.writeJob([](logbook::sql::Connection &db) {
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                "INSERT INTO logbook (id, callsign, band, mode, datetime, dxccadif) SELECT i, 'DL' || i, '20m', "
+                "'CW', printf('2024-01-01 %02d:%02d:%02d', (12000 - i) / 7 / 3600, (12000 - i) / 7 / 60 % 60, "
+                "(12000 - i) / 7 % 60), 230 FROM n");
+        db.exec("INSERT INTO logbook (id, callsign, datetime) VALUES (20000, 'NO1NE', NULL), "
+                "(20001, 'NO2NE', NULL), (20002, 'NO3NE', NULL)");
+    });
     const QByteArray expected = adif::Adif::makeAdifRecordsUtf8(log.getlastQSOs(4), adif::WriteSettings());
     app::ExportRequest r;
     r.logPath = path;
@@ -790,7 +791,7 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
     // An own place, so that there is a heading to reset.
     {
         logbook::LogModel log(path);
-        ASSERT_TRUE(log.updateMyLocator("JO62QM"));
+        ASSERT_TRUE(log.updatePrefs("mylocator", "JO62QM"));
     }
     NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     w->textCallsign->setText("JA1XYZ");
@@ -1329,8 +1330,7 @@ namespace {
 // A statement on the logbook, waited for.
 void runSql(const QString &path, const QString &sql)
 {
-    logbook::LogModel(path).executeString(sql);
-    logbook::LogModel::writeQueue().sync([] {});
+    logbook::LogModel(path).writeJob([&](logbook::sql::Connection &db) { db.exec(sql); });
 }
 } // namespace
 

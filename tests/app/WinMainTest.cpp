@@ -74,8 +74,8 @@ protected:
         ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
         {
             logbook::LogModel log(path);
-            log.updateMyLocator("JO62QM");
-            log.updateMyCallsign("DL0TST");
+            log.updatePrefs("mylocator", "JO62QM");
+            log.updatePrefs("mycall", "DL0TST");
         }
         UserDefaults::standard().setString(app::kLogFileKey, path);
         NotificationCenter::defaultCenter().addObserver(&owner, notif::SetTrx, [this](const QVariant &v) {
@@ -670,7 +670,7 @@ TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
 {
     {
         logbook::LogModel log(path);
-        log.updateMyLocator("");
+        log.updatePrefs("mylocator", "");
     }
     WinMain_Controller &w = launch();
     typeCall(w, "JA1XYZ");
@@ -689,7 +689,7 @@ TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
     // Once the own locator is set, both come.
     {
         logbook::LogModel log(path);
-        log.updateMyLocator("JO62QM");
+        log.updatePrefs("mylocator", "JO62QM");
     }
     NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     typeCall(w, "JA1XY");
@@ -1440,8 +1440,8 @@ TEST_F(WinMainFixture, AnotherLogbookBringsItsOwnUserFieldsAndStation)
     }
     {
         logbook::LogModel log(other);
-        log.updateMyCallsign("OE1TST");
-        log.updateMyLocator("JN88EF");
+        log.updatePrefs("mycall", "OE1TST");
+        log.updatePrefs("mylocator", "JN88EF");
         log.updateUserFieldName("Antenna", 1);
         log.updatePrefs("TextUserPreset_1", "Dipole\nYagi\nVertical");
     }

@@ -13,7 +13,9 @@
 #include "logbook/LogAnswerServices.h"
 #include "logbook/PercentCoding.h"
 #include "awards/AwardCredits.h"
+#include "platform/Queues.h"
 #include "awards/AwardDatasets.h"
+#include "platform/Queues.h"
 #include "awards/LogCreditStore.h"
 #include "reference/DXCCModel.h"
 #include "support/TestSupport.h"
@@ -176,7 +178,7 @@ protected:
 
     Receiver &await(int calls = 1)
     {
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         EXPECT_TRUE(test::waitUntil([&] { return receiver->calls >= calls; }));
         EXPECT_TRUE(receiver->onMain);
         return *receiver;
@@ -603,7 +605,7 @@ TEST_F(AwardDatasetsTest, ReleasedDelegateGetsNothing)
     datasets->setDelegate(gone.get(), gone.get());
     datasets->makeCqBoolArrayForMode(0, 0);
     gone.reset();
-    AwardDatasets::waitForAwardQueue();
+    LogModel::readQueue().waitForDone();
     QCoreApplication::processEvents();
     // The window that comes next gets its own answers only.
     datasets->setDelegate(receiver.get(), receiver.get());
@@ -761,7 +763,7 @@ TEST_F(AwardDatasetsTest, IotaCreditWindowsAndFailedWrite)
 
 TEST_F(AwardDatasetsTest, MostWantedReport)
 {
-    ASSERT_TRUE(log->updateMyCallsign(QStringLiteral("DL1XYZ")));
+    ASSERT_TRUE(log->updatePrefs("mycall", QStringLiteral("DL1XYZ")));
     // The fixture's QSOs went in by SQL: P5's cached DX info string is made here.
     QsoClass p5;
     p5.adif = 344;

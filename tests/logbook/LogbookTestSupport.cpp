@@ -165,30 +165,16 @@ QStringList columnNames(const QString &path, const QString &table)
     return out;
 }
 
-void FakeClubLog::newQsoLogged(LogModel &, const QsoClass &q)
-{
-    std::lock_guard g(lock);
-    events << QStringLiteral("logged:") + q.callsign;
-}
+ClubLogMarks::ClubLogMarks() { LogAnswerServices::setClubLogRecordWriter(std::make_shared<MarkingClubLogWriter>()); }
 
-void FakeClubLog::newQsosImported(LogModel &, const QsoList &qs)
-{
-    std::lock_guard g(lock);
-    for (const auto &q : qs)
-        if (q.clublog == QLatin1String("Q"))
-            events << QStringLiteral("imported:") + q.callsign;
-}
+ClubLogMarks::~ClubLogMarks() { LogAnswerServices::setClubLogRecordWriter(nullptr); }
 
-void FakeClubLog::qsoWasDeleted(LogModel &, const QsoClass &q)
+QStringList ClubLogMarks::take(LogModel &log)
 {
-    std::lock_guard g(lock);
-    events << QStringLiteral("deleted:") + q.callsign;
-}
-
-void FakeDxInfo::updateDxInfoString(LogModel &, const QsoClass &q)
-{
-    std::lock_guard g(lock);
-    calls << q.callsign;
+    const QString now = log.getDataForClublog();
+    const QString added = now.startsWith(seen) ? now.mid(seen.size()) : now;
+    seen = now;
+    return added.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 NotificationRecorder::NotificationRecorder(const QStringList &names)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookServices.h"
 #include "logbook/QsoClass.h"
@@ -48,18 +49,23 @@ QStringList columnNames(const QString &path, const QString &table);
 QString remakeWithComputedColumn(const QString &table, const QStringList &columns, const QString &computed,
                                  const QString &expression);
 
-struct FakeClubLog : logbook::ClubLogQueue {
-    std::mutex lock;
-    QStringList events;  // "logged:CALL", "imported:CALL", "deleted:CALL"
-    void newQsoLogged(logbook::LogModel &, const logbook::QsoClass &q) override;
-    void newQsosImported(logbook::LogModel &, const logbook::QsoList &qs) override;
-    void qsoWasDeleted(logbook::LogModel &, const logbook::QsoClass &q) override;
+// Club Log records as short marks ("del:CALL;" and "up:CALL;"), so tests can
+// read what the logbook queued.
+struct MarkingClubLogWriter : logbook::ClubLogRecordWriter {
+    QString makeOneClublogRecord(const logbook::QsoClass &q) override { return QStringLiteral("up:%1;").arg(q.callsign); }
+    QString makeOneClublogRecordToDelete(const logbook::QsoClass &q, const QString &) override
+    {
+        return QStringLiteral("del:%1;").arg(q.callsign);
+    }
 };
 
-struct FakeDxInfo : logbook::DxInfoUpkeep {
-    std::mutex lock;
-    QStringList calls;
-    void updateDxInfoString(logbook::LogModel &, const logbook::QsoClass &q) override;
+// Installs the marking writer while it lives; take() answers the marks the
+// logbook's own Club Log queue gained since the last take.
+struct ClubLogMarks {
+    ClubLogMarks();
+    ~ClubLogMarks();
+    QStringList take(logbook::LogModel &log);
+    QString seen;
 };
 
 // Records notifications of the given names in order ("Name" or "Name:n").

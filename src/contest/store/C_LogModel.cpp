@@ -418,6 +418,8 @@ void C_LogModel::loadPrefs()
                 platform::NotificationCenter::defaultCenter().postOnMain(notif::LogFileRefused,
                                                                          QStringList{path, *why});
             path.clear();
+        } else {
+            logbook::forgetOpenRefusal(path);  // repaired: a new refusal is told again
         }
     }
     detachFromFile();

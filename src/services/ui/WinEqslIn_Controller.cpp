@@ -179,13 +179,16 @@ void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
         [this, body = a.body, prefs = m_prefsEqsl, start = m_startDate](logbook::LogModel &log,
                                                                        qsl::QslStore &store) mutable {
             qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(body), store);
+            auto &c = platform::NotificationCenter::defaultCenter();
             // Cards whose marks could not be stored are fetched again next time.
             if (!out.empty && out.marks.complete()) {
-                prefs.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(start));
+                const QString last = qsl::sqlUtc(start);
+                prefs.insert(QStringLiteral("eqsllastqsl"), last);
                 log.saveEqslPrefs(prefs);
+                // An open preferences window shows the new date at once.
+                c.postOnMain(notif::NewEqslLastQsldate, qsl::utcFromSql(last));
             }
             if (out.marks.stored > 0) {
-                auto &c = platform::NotificationCenter::defaultCenter();
                 c.postOnMain(notif::LogDataChanged);
                 c.postOnMain(notif::LogWinMainChanged);
             }

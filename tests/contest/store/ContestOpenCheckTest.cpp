@@ -56,6 +56,14 @@ TEST(ContestOpenCheck, ALogThatGainedATriggerAfterItWasChosenIsRefusedAtStart)
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(told.at(0), QFileInfo(file.path).absoluteFilePath());
     EXPECT_TRUE(told.at(1).contains(QLatin1String("triggers or views")));
+
+    // Repaired, it opens; planted again, it is told again.
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("DROP TRIGGER planted")));
+    EXPECT_FALSE(C_LogModel(file.path).logFilePath().isEmpty());
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE VIEW planted AS SELECT * FROM logbook")));
+    told.clear();
+    EXPECT_TRUE(C_LogModel(file.path).logFilePath().isEmpty());
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !told.isEmpty(); }, 10000));
     d.removeObject(QStringLiteral("ContestLogFileUrlStringSecured"));
 }
 
