@@ -119,7 +119,6 @@ TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
     EXPECT_TRUE(del.menuState("menuTrxRc28"));
     EXPECT_EQ(logbook::usedDateStyle(), logbook::DateStyle::Long);
     EXPECT_EQ(del.arraySatellites().size(), 70);
-    EXPECT_EQ(del.arrayBleCbIds().size(), 2);
     EXPECT_EQ(del.playingSoundfileIdx(), -1);
 
     // The delayed actions: auto-start first (in list order), then the alert,

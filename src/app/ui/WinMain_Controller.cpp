@@ -533,7 +533,8 @@ void WinMain_Controller::buildUi()
     buttonTx1Use->setEnabled(false);
     buttonTx2Use->setEnabled(false);
     checkAutoToggleTrx = new QCheckBox(tr("Auto toggle"), viewTrxCtrl);
-    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), viewTrxCtrl);
+    // Outside the radio panel: it matters with one radio, when the panel is hidden.
+    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), this);
     trxLay->addWidget(buttonTx1Use, 0, 0);
     trxLay->addWidget(labelTx1Frequency, 0, 1);
     trxLay->addWidget(labelTx1Mode, 0, 2);
@@ -541,7 +542,6 @@ void WinMain_Controller::buildUi()
     trxLay->addWidget(labelTx2Frequency, 1, 1);
     trxLay->addWidget(labelTx2Mode, 1, 2);
     trxLay->addWidget(checkAutoToggleTrx, 2, 0, 1, 3);
-    trxLay->addWidget(checkModeRealTime, 3, 0, 1, 3);
     trxLay->setColumnStretch(1, 1);
     for (QLabel *l : {labelTx1Frequency, labelTx2Frequency}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -558,6 +558,7 @@ void WinMain_Controller::buildUi()
     disQrz_1 = new QCheckBox(tr("Hide side panel"), this);
     sunRow->addWidget(labelMySunrise);
     sunRow->addStretch();
+    sunRow->addWidget(checkModeRealTime);
     sunRow->addWidget(disQrz_1);
     root->addLayout(sunRow);
 
@@ -2298,7 +2299,8 @@ void WinMain_Controller::trxHasChanged()
     auto &d = defaults();
     const bool one = d.boolForKey(QStringLiteral("TrxUseCat")), two = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     m_bothTrxAreInUse = one && two;
-    viewTrxCtrl->setVisible(one || two);
+    // The panel chooses between two radios: with one (or none) it has nothing to offer.
+    viewTrxCtrl->setVisible(m_bothTrxAreInUse);
     if (one && !two) {
         m_numberOfUsedTrx = 1;
         NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, 1);

@@ -241,7 +241,6 @@ public:
     void qrzParserError(const services::CallbookAlert &alert) override;
     void runNewQrzXmlDataAvailable(const services::CallbookRows &rows);
     void doubleClickInQrzTable(int row);
-    const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
     // The Club Log log search of an answer line, shown in a pop-over.
     void logSearchFinished(const QList<services::ClublogSearchResult> &results, const QString &call) override;
     void logSearchError(const QString &text) override;
@@ -454,7 +453,8 @@ private:
     void refreshAfterEdit();
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
-    void warn(const QString &message, const QString &informative);
+    // critical: an error alert (nothing to do, a step that failed) rather than a warning.
+    void warn(const QString &message, const QString &informative, bool critical = false);
     void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
