@@ -70,8 +70,12 @@ struct PrefsBenchHome {
         f.open(QIODevice::WriteOnly);
         f.write(prefs::ownCallExceptionPlist(exceptions));
         f.close();
-        for (const QString &key : prefs::udpSwitchKeys())
-            defaults->setBool(key, true);
+        // Every switch of the program-link page on.
+        for (const char *key : {"UdbFldigiEnable", "UdbN1mmInfoEnable", "UdbN1mmRadioEnable", "UdbN1mmSpotEnable",
+                                "UdbN1mmContactEnable", "UdbN1mmContactEnable_2", "UdbN1mmTavrikEnable",
+                                "UdbWsjtSaveQs", "UdbWsjtOverwriteUser", "UdbWsjtPtt", "UdbWsjtCat", "UdbWsjtCallCheck",
+                                "UdbWsjtFillDx", "UdbWsjtNoContestQs", "UdbWsjtCqOnly", "UdbWsjtColorCall"})
+            defaults->setBool(QLatin1String(key), true);
         defaults->synchronize();
     }
 

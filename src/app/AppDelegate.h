@@ -23,7 +23,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QUuid>
 #include <QVariant>
 
 #include <functional>
@@ -73,7 +72,6 @@ public:
     void applicationWillTerminate();
     // Both radios unkeyed at once, their links kept (a session that ends).
     void unkeyRadios();
-    bool isLaunched() const { return m_launched; }
 
     // ---- documents
     bool openFile(const QString &path);
@@ -124,11 +122,7 @@ public:
     QObject *clublog() const { return m_clublog.get(); }
     VoicePlayer *voicePlayer() const { return m_voicePlayer.get(); }
     void setVoicePlayer(std::unique_ptr<VoicePlayer> p) { m_voicePlayer = std::move(p); }
-    const QList<QUuid> &arrayBleCbIds() const { return m_bleIds; }
-    qint64 usedDbConnections() const;
-    qint64 usedDbConnectionsForWrite() const;
     qint64 playingSoundfileIdx() const { return m_playingSoundfileIdx; }
-    void setPlayingSoundfileIdx(qint64 idx) { m_playingSoundfileIdx = idx; }
 
     void startTrx();
     void startTrx_2();
@@ -142,7 +136,6 @@ public:
 
     // ---- satellites
     QList<logbook::SatelliteInfo> &arraySatellites() { return m_satellites; }
-    void setArraySatellites(const QList<logbook::SatelliteInfo> &list) { m_satellites = list; }
     void initSatellites();
 
     // ---- menus
@@ -168,7 +161,6 @@ public:
     void loadRttyCfg(quint64 bank);
     void savePhoneCfg(quint64 bank);
     void loadPhoneCfg(quint64 bank);
-    QString bankTitle(BankKind kind, quint64 bank) const;
 
     // ---- user notifications
     void setUserNotifier(std::unique_ptr<UserNotifier> n) { m_notifier = std::move(n); }
@@ -214,8 +206,6 @@ private:
     void reportCutImports();
     void countryDataAgeCheck();
 
-    bool m_launched = false;
-    QList<QUuid> m_bleIds;
     qint64 m_playingSoundfileIdx = -1;
     std::unique_ptr<SettingBanks> m_banks;
     QPointer<MainWindow> m_mainWindow;

@@ -225,6 +225,13 @@ public:
                 w->clublogError(text);
         });
     }
+    void clublogErrorWithoutAlert(const QString &text) override
+    {
+        platform::runOnMain([w = window, text] {
+            if (w)
+                w->clublogErrorWithoutAlert(text);
+        });
+    }
     QPointer<WinMain_Controller> window;
 };
 
@@ -290,7 +297,6 @@ public:
     void unkeyNow() override { m_master.unkeyNow(); }
     bool icomControlPortIsConnected() const override { return m_audioWindow.controlPortIsConnected(); }
     void openAudioWindow() override { m_audioWindow.open(); }
-    audio::WinIcomAudio *audioWindow() const { return m_audioWindow.window(); }
     void setIsActiveTrx(bool active) override { m_master.setIsActiveTrx(active); }
     bool isActiveTrx() const override { return m_master.isActiveTrx(); }
     QString usedTrxName() const override { return m_master.usedTrxName(); }

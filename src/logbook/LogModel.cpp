@@ -91,11 +91,13 @@ const char kInsertColumns[] =
     "qslindate,qsloutdate,datetime,iota,satname,satmode,satrxband,power,dxccadif,name,qth,prefix,county,clublog,"
     "user_1,user_2,user_3,user_4,arrlcredit";
 
-QString insertStatement(bool withCredits)
+// A copy (a logbook moved out of the synced store) also keeps the IOTA credits.
+QString insertStatement(bool withCredits, bool withIotaCredits = false)
 {
-    const int n = withCredits ? 39 : 38;
+    const int n = withIotaCredits ? 40 : withCredits ? 39 : 38;
     QString q = QStringLiteral("INSERT INTO logbook (") + QLatin1String(kInsertColumns)
-                + (withCredits ? QStringLiteral(",credits") : QString()) + QStringLiteral(") VALUES (");
+                + (withCredits || withIotaCredits ? QStringLiteral(",credits") : QString())
+                + (withIotaCredits ? QStringLiteral(",iotacredits") : QString()) + QStringLiteral(") VALUES (");
     for (int i = 0; i < n; ++i)
         q += i ? QStringLiteral(",?") : QStringLiteral("?");
     return q + QLatin1Char(')');
@@ -119,11 +121,13 @@ public:
         m_buf.reserve(1024);
         m_spans.reserve(40);
     }
+    // A copied logbook writes an absent text as the empty text.
+    void setNullAsEmpty(bool empty) { m_nullAsEmpty = empty; }
     // Text as stored: no value becomes "(null)". No QString copies on this path.
     void add(const QString &text)
     {
         if (text.isNull()) {
-            addAscii("(null)", 6);
+            addNull();
             return;
         }
         const size_t start = m_buf.size();
@@ -134,7 +138,7 @@ public:
     void addEncoded(const QString &text)
     {
         if (text.isNull()) {
-            addAscii("(null)", 6);
+            addNull();
             return;
         }
         const QChar *p = text.constData();
@@ -164,6 +168,13 @@ public:
     }
 
 private:
+    void addNull()
+    {
+        if (m_nullAsEmpty)
+            addAscii("", 0);
+        else
+            addAscii("(null)", 6);
+    }
     void appendUtf8(const QChar *p, qsizetype n)
     {
         qsizetype i = 0;
@@ -181,6 +192,7 @@ private:
 
     std::string m_buf;
     std::vector<std::pair<size_t, size_t>> m_spans;
+    bool m_nullAsEmpty = false;
 };
 
 // Fills the insert's values in column order; dxccadif is bound as an integer afterwards.
@@ -249,9 +261,11 @@ qint64 rowCount(sql::Connection &db)
     return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
 }
 
-bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits)
+bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits, bool withIotaCredits = false)
 {
-    fillInsert(row, q, withCredits);
+    fillInsert(row, q, withCredits || withIotaCredits);
+    if (withIotaCredits)
+        row.add(q.iotaCredits);
     return row.bind(st) && st.bindInt(kDxccAdifParam, q.adif);
 }
 
@@ -921,8 +935,10 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     return QStringLiteral("the logbook could not be opened for writing");
 }
 
-QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop)
+QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<bool> *stop)
 {
+    const bool listRule = kind == ListWrite::Import;
+    const bool copy = kind == ListWrite::Copy;
     QsoList stored;
     // Only a record that needs it is touched, so a large import is not copied.
     for (qsizetype i = 0; i < qsos.size(); ++i)
@@ -944,8 +960,9 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     stored.append(q);
         }
     } else {
-        for (auto &q : qsos)
-            applyLetterRule(q, m_useRealTimeForClublog, listRule);
+        if (!copy)
+            for (auto &q : qsos)
+                applyLetterRule(q, m_useRealTimeForClublog, listRule);
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
         int failedCode = 0;
@@ -953,7 +970,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
         m_lastSaveFailure.clear();
         const bool ran = writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
-                sql::Statement st(db.handle(), insertStatement(true));
+                sql::Statement st(db.handle(), insertStatement(true, copy));
                 if (!st.isValid()) {
                     qWarning("DB Error while saving new QSOs!");
                     qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
@@ -968,6 +985,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     return false;
                 }
                 RowBuffer row;
+                row.setNullAsEmpty(copy);
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
                     if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed))
                         return false;
@@ -979,7 +997,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     }
                     st.resetKeepBindings();
                     // A failing row is undone by itself; the others stay.
-                    if (!bindInsert(st, row, qsos[i], true) || !st.exec()) {
+                    if (!bindInsert(st, row, qsos[i], true, copy) || !st.exec()) {
                         qWarning("DB Error while saving new QSOs!");
                         qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
                         failedCode = db.errorCode();
@@ -1017,7 +1035,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
             }
         }
     }
-    if (!stored.isEmpty() && m_useRealTimeForClublog) {
+    if (!stored.isEmpty() && m_useRealTimeForClublog && !copy) {
         if (auto cl = LogbookServices::clubLogQueue())
             cl->newQsosImported(*this, stored);
         else
@@ -1028,7 +1046,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
 
 int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop)
 {
-    const QsoList stored = writeQsoList(qsos, true, stop);
+    const QsoList stored = writeQsoList(qsos, ListWrite::Import, stop);
     if (stored.isEmpty())
         return 0;
     // The windows that hear of it are the main thread's (an import runs on a thread of its own).
@@ -1047,7 +1065,17 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<
 
 QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
 {
-    QsoList stored = writeQsoList(qsos, false);
+    return storeQuietly(qsos, ListWrite::NewQsos);
+}
+
+QsoList LogModel::saveQsosAsTheyAre(QsoList &qsos)
+{
+    return storeQuietly(qsos, ListWrite::Copy);
+}
+
+QsoList LogModel::storeQuietly(QsoList &qsos, ListWrite kind)
+{
+    QsoList stored = writeQsoList(qsos, kind);
     // The worked/confirmed text of each entity once, not once per QSO.
     QSet<qint64> entities;
     QsoList oneOfEach;

@@ -127,6 +127,11 @@ public:
     // text), but nothing is posted: the caller tells the windows and the station
     // network on the main thread. Answers the stored QSOs with their row ids.
     QsoList saveNewQSOsQuietly(QsoList &qsos);
+    // The QSOs of another logbook copied in as they are (all columns, the
+    // Club Log letter and the IOTA credits unchanged, nothing queued for Club
+    // Log; an absent text stored as the empty text), otherwise as
+    // saveNewQSOsQuietly.
+    QsoList saveQsosAsTheyAre(QsoList &qsos);
     bool deleteQSOs(const QsoList &qsos);
     bool deleteN1mmQso(const QString &call, const QString &sqlDateTime);
     bool updateQSO(const QsoClass &oldQso, const QsoClass &newQso);
@@ -395,8 +400,12 @@ private:
     // False, with the reason kept and logged after `failure`, when a field of
     // qso is longer than a logbook field may be.
     bool fitsLogbook(const QsoClass &qso, const char *failure);
-    // The one-transaction write of saveAllQSOsToLog and saveNewQSOsQuietly (no posts).
-    QsoList writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop = nullptr);
+    // The one-transaction write of saveAllQSOsToLog, saveNewQSOsQuietly and
+    // saveQsosAsTheyAre (no posts): new QSOs take the single-save letter rule,
+    // an import the list rule, a copy none.
+    enum class ListWrite { NewQsos, Import, Copy };
+    QsoList writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<bool> *stop = nullptr);
+    QsoList storeQuietly(QsoList &qsos, ListWrite kind);
 
     QString m_fixedPath;
     QString m_path;

@@ -142,6 +142,13 @@ void C_Udp::startService()
         postStatusLine(kContestUdpTag + QStringLiteral("Not started: ") + error);
     }
     if (c.info.on) {
+        const QString stays = beaconStaysHereWarning(
+            platform::UserDefaults::standard(), c.info.host, QStringLiteral("[Contest 'Info' Broadcast] "),
+            QStringLiteral("Contest preferences \u25b8 Network \u25b8 Application information, host"));
+        if (!stays.isEmpty())
+            postStatusLine(stays);
+    }
+    if (c.info.on) {
         m_timerN1mmInfo.start();
         {
             std::lock_guard lock(m_serverLock);

@@ -107,9 +107,7 @@ struct LaterPageSteps {
     std::function<void()> stopBluetoothScan;
 };
 
-// The sixteen switches of the program-link page, and the fifteen host and
-// port fields in the order Save writes them.
-const QStringList &udpSwitchKeys();
+// The fifteen host and port fields of the program-link page in the order Save writes them.
 const QStringList &udpFieldKeys();
 bool isUdpPortKey(const QString &key);
 

@@ -6,6 +6,7 @@
 
 #include <QDataStream>
 #include <QDesktopServices>
+#include <QUrlQuery>
 #include <QMenuBar>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -227,6 +228,27 @@ TEST_F(ReachProgram, KiwiSdrOpensItsReceiverPageInTheDesktopsBrowser)
     platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
     EXPECT_TRUE(test::waitUntil([&] { return !browser.pages.isEmpty(); }));
     EXPECT_EQ(browser.pages, QList<QUrl>{QUrl("http://kiwi.example:8073/?f=14025.000000,cwz10")});
+}
+
+TEST_F(ReachProgram, NetatmoSignInGoesToTheDesktopsBrowser)
+{
+    PageRecorder browser;
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    const std::unique_ptr<PageRecorder, void (*)(PageRecorder *)> unset(
+        &browser, [](PageRecorder *) { QDesktopServices::unsetUrlHandler("http"); });
+    // The app's client id typed in the window's service settings; no token yet.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetatmoApiHost", "http://127.0.0.1:1");
+    d.setString("NetatmoClientId", "my-app");
+    choose("menuWindowNetatmoWeather");
+    ASSERT_NE(delegate->window("winNetAtmoWeather"), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !browser.pages.isEmpty(); }));
+    ASSERT_EQ(browser.pages.size(), 1);
+    const QUrl page = browser.pages.first();
+    EXPECT_EQ(page.host(), "127.0.0.1");
+    EXPECT_EQ(page.path(), "/oauth2/authorize");
+    EXPECT_TRUE(QUrlQuery(page).queryItemValue("client_id") == "my-app") << page.toString().toStdString();
+    delegate->window("winNetAtmoWeather")->close();
 }
 
 TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)

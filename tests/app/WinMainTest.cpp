@@ -5,6 +5,7 @@
 
 #include "AppFakes.h"
 #include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
 #include "app/Documents.h"
 #include "app/LogTableModel.h"
 #include "app/SyncedLogbookMenus.h"
@@ -82,10 +83,12 @@ protected:
         delegate.reset();
         test::clearDefaults();
     }
-    WinMain_Controller &launch()
+    WinMain_Controller &launch(bool withAreaWindows = false)
     {
         delegate = std::make_unique<AppDelegate>();
         test::quietDelegate(*delegate);
+        if (withAreaWindows)
+            app::installAreaWindows(*delegate);
         EXPECT_TRUE(delegate->applicationWillFinishLaunching());
         WinMain_Controller *w = delegate->mainWindow()->controller();
         w->confirmRealTimeQsl = [this] {
@@ -763,6 +766,29 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
 }
 
+// The radio panel chooses between two radios: shown while both are
+// controlled, gone with one; the "mode follows radio" switch stays.
+TEST_F(WinMainFixture, TheRadioPanelShowsOnlyWhileBothRadiosAreControlled)
+{
+    auto &d = UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+    EXPECT_TRUE(w.checkModeRealTime->isVisible());
+    auto &nc = NotificationCenter::defaultCenter();
+    d.setBool("TrxUseCat_2", true);
+    nc.post(notif::TrxHasChanged_2);
+    EXPECT_TRUE(w.viewTrxCtrl->isVisible());
+    d.setBool("TrxUseCat_2", false);
+    nc.post(notif::TrxHasChanged_2);
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+    EXPECT_TRUE(w.checkModeRealTime->isVisible());
+    d.setBool("TrxUseCat", false);
+    nc.post(notif::TrxHasChanged);
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+}
+
 // A shift-click from the third row up to the first selects three rows: the
 // station box shows the first, the one clicked last. Whenever another station
 // is shown, the weather of the one before goes.
@@ -1064,6 +1090,74 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
         delegate->mainWindow()->grab().save(shot);
 }
 
+// The award windows show the logbook in use: the synced logbook's grids once
+// it is chosen, none once it is emptied, the file's again when it is chosen
+// again; the zone table and the DX Marathon likewise.
+TEST_F(SyncedWinMainFixture, AwardWindowsFollowTheLogbookInUse)
+{
+    // This year's (the Marathon counts a year), in the past.
+    const QDateTime t(QDate(QDate::currentDate().year(), 1, 1), QTime(0, 30), Qt::UTC);
+    {
+        logbook::LogModel file(path);
+        logbook::QsoClass q = test::loggedQso("W1AW", t);
+        q.locator = "FM19LA";
+        q.adif = 291;
+        q.cq = "5";
+        q.dxcc = "K";
+        ASSERT_GT(file.saveNewQSOtoLog(q), 0);
+    }
+    logbook::QsoList synced{test::loggedQso("SM5ABC", t)};
+    synced[0].locator = "JO89XX";
+    synced[0].adif = 284;
+    synced[0].cq = "14";
+    synced[0].dxcc = "SM";
+    store->saveAllQSOsToLog(synced, false);
+    ASSERT_EQ(store->numberOfQsForPredicate(), 1);
+
+    WinMain_Controller &w = launch(true);
+    app::installSyncedLogbookMenus(*delegate);
+    auto column = [](QWidget *window, const char *tableName, int col) {
+        QStringList out;
+        QTableView *table = tableName ? window->findChild<QTableView *>(QLatin1String(tableName))
+                                      : window->findChild<QTableView *>();
+        if (!table || !table->model())
+            return out;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            out << table->model()->index(r, col).data().toString();
+        return out;
+    };
+    QWidget *grids = delegate->openWindow("winGridSquareCtrler");
+    QWidget *marathon = delegate->openWindow("winDxMarathonCtrler");
+    ASSERT_TRUE(grids && marathon);
+    // Worked countries of the year: those with a QSO.
+    auto countries = [&] {
+        QStringList out;
+        const QStringList names = column(marathon, "tableDx", 0);
+        for (const QString &n : names)
+            if (!n.isEmpty())
+                out << n;
+        return out;
+    };
+    const auto shows = [&](const QStringList &wantGrids, int wantCountries) {
+        return test::waitUntil([&] { return column(grids, nullptr, 0) == wantGrids && countries().size() == wantCountries; });
+    };
+    EXPECT_TRUE(shows({"FM19"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    EXPECT_TRUE(shows({"JO89"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    auto &dialogs = app::syncedMenuDialogs();
+    dialogs.ask = [](const QString &, const QString &, const QStringList &) { return true; };
+    delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
+    dialogs = {};
+    ASSERT_EQ(store->numberOfQsForPredicate(), 0);
+    EXPECT_TRUE(shows({}, 0)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    app::switchToCheckedLogbookFile(UserDefaults::standard(), path);
+    EXPECT_TRUE(shows({"FM19"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+}
+
 // A logbook file taken into the synced logbook, and the synced logbook
 // emptied, from the Logbook menu: the log table shows the result at once,
 // with every question of the commands answered yes.
@@ -1211,8 +1305,8 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
 
 // A mode chosen from the list hands the focus to the sent report. The list
 // also reports its text as chosen when the operator leaves a half-typed
-// mode ("c", completed to CW) for another field: the cursor then stays in
-// the field the operator went to, not in the report.
+// mode ("f", shown as FM while FT4 and FT8 may follow) for another field:
+// the cursor then stays in the field the operator went to, not in the report.
 TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
 {
     WinMain_Controller &w = launch();
@@ -1221,13 +1315,15 @@ TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
     ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
     typeCall(w, "W1AW");
     w.comboMode->lineEdit()->setFocus();
-    QTest::keyClicks(w.comboMode->lineEdit(), "c");
+    QTest::keyClicks(w.comboMode->lineEdit(), "f");
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.comboMode->currentText(), "CW");
+    ASSERT_EQ(w.comboMode->currentText(), "FM");
+    const QWidget *at = QApplication::focusWidget();
+    ASSERT_TRUE(at == w.comboMode || at == w.comboMode->lineEdit());  // it waits for more letters
     w.textName->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w.textName);
-    EXPECT_EQ(w.textRstTx->text(), "599");
+    EXPECT_EQ(w.textRstTx->text(), "59");
 
     w.comboMode->lineEdit()->setFocus();
     const int ssb = w.comboMode->findText("SSB");

@@ -86,8 +86,6 @@ public:
     void menuLoadDataSCP_Custom(const QString &path);
 
     bool allEqslRunning() const { return m_allEqslRunning.load(); }
-    // Whether the country-file import may be started (one at a time).
-    static bool countryImportRunning() { return reference::ClublogDxStuff::importRunning(); }
     // Waits until every started download has ended (tests, shutdown).
     void waitForDone();
 

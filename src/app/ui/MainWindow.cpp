@@ -600,12 +600,6 @@ void MainWindow::fillRecentMenu(QMenu *menu)
         menu->addAction(tr("No recent logbooks"))->setEnabled(false);
 }
 
-void MainWindow::setTransverterChecked(int radio, bool on)
-{
-    if (m_delegate)
-        m_delegate->setMenuState(radio == 2 ? QStringLiteral("menuTrxXvtr_2") : QStringLiteral("menuTrxXvtr_1"), on);
-}
-
 QAction *MainWindow::transverterAction(int radio) const
 {
     return menuAction(radio == 2 ? QStringLiteral("menuTrxXvtr_2Changed") : QStringLiteral("menuTrxXvtr_1Changed"));

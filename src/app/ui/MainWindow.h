@@ -42,7 +42,6 @@ public:
     // The logging window's contents.
     WinMain_Controller *controller() const { return m_controller; }
 
-    void setTransverterChecked(int radio, bool on);
     QAction *transverterAction(int radio) const;
 
     // The menu item of an action (and tag); null when there is none.

@@ -462,6 +462,52 @@ TEST_F(Downloads, CountryFileNeedsAKey)
     EXPECT_EQ(server.requests(), 0);
 }
 
+// "Download all data" with nothing reachable (or some lists only): what
+// loaded says so, what failed is said in one alert once all have ended; the
+// country import's error goes to its status without an alert of its own.
+TEST_F(Downloads, AllDataSaysItsFailuresInOneAlert)
+{
+    struct CountryReports : reference::ClublogDelegate {
+        QStringList status, alerted, quiet;
+        void clublogStatus(const QString &t) override { status << t; }
+        void clublogError(const QString &t) override { alerted << t; }
+        void clublogErrorWithoutAlert(const QString &t) override { quiet << t; }
+    };
+    platform::CredentialStore::shared().writePassword(reference::ClublogDxStuff::kCredentialService,
+                                                      reference::ClublogDxStuff::kCredentialAccount, "key");
+    platform::UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
+    for (const bool lotwAnswers : {false, true}) {
+        SCOPED_TRACE(lotwAnswers ? "LoTW answers" : "nothing answers");
+        server.answer(UserListDownloads::kLotwPath, lotwAnswers ? test::CannedAnswer{200, kLotwCsv} : test::CannedAnswer{404, {}});
+        for (const QString &path : {UserListDownloads::kEqslAgPath, UserListDownloads::kClublogUsersPath, QStringLiteral("/cty.php")})
+            server.answer(path, {404, {}});
+        Recorder rec;
+        CountryReports country;
+        UserListDownloads d(&rec);
+        d.menuLoadAllData(&country);
+        const qsizetype expected = lotwAnswers ? 2 : 1;
+        EXPECT_TRUE(test::waitUntil([&] { return rec.alerts.size() >= expected; }));
+        d.waitForDone();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rec.alerts.size(), expected);
+        const Alert failed = rec.alerts.last();
+        EXPECT_EQ(failed.message, "These downloads failed:");
+        const QStringList lines = failed.informative.split(u'\n');
+        EXPECT_EQ(lines.size(), lotwAnswers ? 3 : 4) << failed.informative.toStdString();
+        EXPECT_EQ(lines.filter("Can't read eQSL user list:").size(), 1);
+        EXPECT_EQ(lines.filter("Can't read Club Log users:").size(), 1);
+        EXPECT_EQ(lines.filter("Can't read LoTW users:").size(), lotwAnswers ? 0 : 1);
+        EXPECT_EQ(lines.filter("Club Log data").size(), 1) << failed.informative.toStdString();
+        if (lotwAnswers) {
+            EXPECT_EQ(rec.alerts.first().message, "LoTW users loaded:");
+        }
+        EXPECT_TRUE(country.alerted.isEmpty());
+        EXPECT_EQ(country.quiet.size(), 1);
+    }
+    platform::CredentialStore::shared().deletePassword(reference::ClublogDxStuff::kCredentialService,
+                                                       reference::ClublogDxStuff::kCredentialAccount);
+}
+
 TEST_F(Downloads, ScpListsReplaceTheDatabaseOnlyWhenGood)
 {
     platform::UserDefaults::standard().setString(reference::ClublogDxStuff::kScpUrlKey, server.base() + "/scp.gz");

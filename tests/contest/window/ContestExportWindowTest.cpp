@@ -152,7 +152,19 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_EQ(sheet.labelInfo->text(), QStringLiteral("3 QSOs to export"));
     EXPECT_EQ(sheet.labelTotalTime->text(), QStringLiteral("0:03"));
     EXPECT_FALSE(sheet.textScore->text().isEmpty());
+    // The sheet says which header lines a Save would leave out, nothing
+    // being chosen in their pop-ups; a choice takes its line off the list.
+    const auto leftOut = [&sheet] {
+        const QString text = sheet.labelLeftOut->isVisible() ? sheet.labelLeftOut->text() : QString();
+        return text.section(QStringLiteral(": "), 1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    };
+    const QStringList before = leftOut();
+    EXPECT_TRUE(before.contains(QStringLiteral("CATEGORY-OPERATOR"))) << before.join(u' ').toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("CONTEST"))) << before.join(u' ').toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral("CATEGORY-LOCATION")));  // "Not applicable" alone
     sheet.headerPops[size_t(engine::CabHeader::Operator)]->setCurrentIndex(0);
+    EXPECT_FALSE(leftOut().contains(QStringLiteral("CATEGORY-OPERATOR")));
+    EXPECT_EQ(leftOut().size(), before.size() - 1);
     sheet.textClub->setText(QStringLiteral("Contest Club  "));
     sheet.textName->setText(QStringLiteral("Test\nOperator"));
     sheet.textSoapBox->setPlainText(QStringLiteral("Great fun.\r\nThanks!"));
@@ -185,6 +197,8 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_TRUE(sheet.isVisible());
     contest->setCurrentIndex(0);
     const QString chosen = contest->currentText();
+    const QStringList named = leftOut();
+    EXPECT_FALSE(named.contains(QStringLiteral("CONTEST")));
 
     sheet.buttonSavePushed();
     EXPECT_EQ(revealed, QStringList{nextPath});
@@ -195,6 +209,10 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_EQ(lines.first(), QStringLiteral("START-OF-LOG: 3.0"));
     EXPECT_TRUE(lines.contains(QStringLiteral("CALLSIGN: QX9ME")));
     EXPECT_TRUE(lines.contains(QStringLiteral("CONTEST: ") + chosen)) << chosen.toStdString();
+    // Exactly the lines it named are missing.
+    for (const QString &tag : named)
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^%1: ").arg(tag))).isEmpty()) << tag.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^CATEGORY-OPERATOR: "))).size(), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("CLUB: Contest Club")));
     EXPECT_TRUE(lines.contains(QStringLiteral("NAME: Test Operator")));
     EXPECT_TRUE(lines.contains(QStringLiteral("SOAPBOX: Thanks!")));

@@ -471,6 +471,13 @@ void C_WInMain_Controller::windowDidLoad()
     rectFieldRstRx = textRstRx->geometry();
     rectFieldNumRx = textNumRx->geometry();
     rectFieldNumTx = textNumTx->geometry();
+    // The whole exchange to send is read from its start (the serial leads)
+    // and the field holds it: set by the window, it is shown from the left.
+    connect(textNumTx, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!textNumTx->isModified())
+            textNumTx->setCursorPosition(0);
+        fitNumberToSendField(text);
+    });
     // 8.
     common::applyWindowBackground(this);
     common::applyWindowBackground(winRtty);

@@ -685,6 +685,9 @@ private:
     void observe();
     void applyLoadedContest(const LoadedContest &loaded);
     void applyEntryLayout(EntryLayout layout);
+    // The number-to-send field widens (never narrows) to hold the exchange
+    // it shows with one digit more, the fields after it moving right.
+    void fitNumberToSendField(const QString &exchange);
     void qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation);
     void applyRttyRoutes();
     void observeRttyText(const QStringList &names);
