@@ -37,7 +37,6 @@ public:
 
     void handleCommand(quint64 connection, const QString &command);
     CommanderListener *listener() const { return m_listener.get(); }
-    const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
     // False for a command this server does not handle.

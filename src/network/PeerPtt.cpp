@@ -61,12 +61,6 @@ void PeerPtt::heard(const QString &peer)
 
 void PeerPtt::gone(const QString &peer) { drop(peer); }
 
-bool PeerPtt::keyedBy(const QString &peer) const
-{
-    const auto it = m_keyers.find(peer);
-    return it != m_keyers.end() && it->second->claim.holds();
-}
-
 void PeerPtt::drop(const QString &peer)
 {
     const auto it = m_keyers.find(peer);

@@ -293,12 +293,6 @@ QString columnText(const sql::Statement &st, int col)
     return t;
 }
 
-QString columnDecoded(const sql::Statement &st, int col)
-{
-    const QString d = logbook::percentDecode(columnText(st, col));
-    return d.isNull() ? QLatin1String("") : d;
-}
-
 QString storedEncoded(const QString &v) { return v.isNull() ? kAbsentText : logbook::percentEncode(v); }
 
 bool eachContestRow(sql::Connection &db, const QString &statement, const QVariantList &values,
@@ -474,7 +468,6 @@ logbook::DbGate &C_LogModel::gate() { return contestShared().gate; }
 platform::SerialQueue &C_LogModel::writeQueue() { return contestShared().writeQueue; }
 
 void C_LogModel::setBusyTimeout(std::chrono::milliseconds timeout) { g_contestBusyTimeoutMs = int(timeout.count()); }
-std::chrono::milliseconds C_LogModel::busyTimeout() { return std::chrono::milliseconds(g_contestBusyTimeoutMs.load()); }
 
 // ----- jobs -----
 

@@ -46,10 +46,9 @@ TEST(ContestStationSync, QsosMatchOnTimeBandAndCallNeverOnTheDisplayDate)
         SCOPED_TRACE(c.what);
         C_QsoClass other = base;
         c.change(other);
-        EXPECT_EQ(ContestStationSync::sameQso(base, other), c.same);
-        EXPECT_EQ(a.sync.findStored(other).has_value(), c.same);
+        EXPECT_EQ(a.sync.lookUp(other).qso.has_value(), c.same);
     }
-    EXPECT_EQ(a.sync.findStored(base)->rowid, stored.rowid);
+    EXPECT_EQ(a.sync.lookUp(base).qso->rowid, stored.rowid);
 }
 
 TEST(ContestStationSync, LiveQsoEditAndDeleteLeaveBothLogsEqual)
