@@ -82,7 +82,6 @@ public:
     // Poll and send steps (timers call them; tests too).
     void pollNow();
     void sendDataNow();
-    QUrl rpcUrl() const { return m_rpcUrl; }
     QStringList queuedMethods() const { return m_arrayToSend.queued(); }
 
     void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *client, const QVariant &value) override;
