@@ -244,6 +244,8 @@ signals:
     void levelsChanged();
     void settingsChanged();
     void scopeChanged();
+    // IC-7610: the scope the radio shows, as it reported it (27 12).
+    void scopeShownReported(bool sub);
     void positionChanged();
     // A 1A 05 setting as the radio reported it (item as its decimal number).
     void menuItemReported(int item, const QByteArray &value);
