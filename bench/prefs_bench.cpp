@@ -40,8 +40,8 @@ struct PrefsBenchHome {
         const QString logPath = dir.filePath(QStringLiteral("bench.tavl"));
         logbook::LogbookFile::createNewLogbook(logPath, nullptr);
         log = std::make_shared<logbook::LogModel>(logPath);
-        log->updateMyCallsign(QStringLiteral("DL1ABC"));
-        log->updateMyLocator(QStringLiteral("JO62QM"));
+        log->updatePrefs("mycall", QStringLiteral("DL1ABC"));
+        log->updatePrefs("mylocator", QStringLiteral("JO62QM"));
         // A full store: every page has something to show.
         for (int i = 0; i < 60; ++i) {
             logbook::SatelliteInfo s;

@@ -19,6 +19,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ContestMessages.h"
+#include "contest/window/ContestWindowClock.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
@@ -1279,6 +1280,12 @@ void installAreaWindows(AppDelegate &d)
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
                     registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
                 map->newQsoLogged(qso);
+        };
+        // A contest QSO WSJT-X logged goes on the same map (the contest window stores it).
+        hooks.contestQsoLogged = [registry](const contest::C_QsoClass &qso) {
+            if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
+                    registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
+                map->newQsoLogged(contest::toLogbookQso(qso));
         };
         return std::make_unique<network::UdpListener>(std::move(hooks));
     };

@@ -44,8 +44,6 @@ Shared &shared()
 
 struct Services {
     std::mutex lock;
-    std::shared_ptr<ClubLogQueue> clubLog;
-    std::shared_ptr<DxInfoUpkeep> dxInfo;
     std::shared_ptr<SyncedLogBackend> synced;
 };
 
@@ -91,11 +89,13 @@ const char kInsertColumns[] =
     "qslindate,qsloutdate,datetime,iota,satname,satmode,satrxband,power,dxccadif,name,qth,prefix,county,clublog,"
     "user_1,user_2,user_3,user_4,arrlcredit";
 
-QString insertStatement(bool withCredits)
+// A copy (a logbook moved out of the synced store) also keeps the IOTA credits.
+QString insertStatement(bool withCredits, bool withIotaCredits = false)
 {
-    const int n = withCredits ? 39 : 38;
+    const int n = withIotaCredits ? 40 : withCredits ? 39 : 38;
     QString q = QStringLiteral("INSERT INTO logbook (") + QLatin1String(kInsertColumns)
-                + (withCredits ? QStringLiteral(",credits") : QString()) + QStringLiteral(") VALUES (");
+                + (withCredits || withIotaCredits ? QStringLiteral(",credits") : QString())
+                + (withIotaCredits ? QStringLiteral(",iotacredits") : QString()) + QStringLiteral(") VALUES (");
     for (int i = 0; i < n; ++i)
         q += i ? QStringLiteral(",?") : QStringLiteral("?");
     return q + QLatin1Char(')');
@@ -119,11 +119,13 @@ public:
         m_buf.reserve(1024);
         m_spans.reserve(40);
     }
+    // A copied logbook writes an absent text as the empty text.
+    void setNullAsEmpty(bool empty) { m_nullAsEmpty = empty; }
     // Text as stored: no value becomes "(null)". No QString copies on this path.
     void add(const QString &text)
     {
         if (text.isNull()) {
-            addAscii("(null)", 6);
+            addNull();
             return;
         }
         const size_t start = m_buf.size();
@@ -134,7 +136,7 @@ public:
     void addEncoded(const QString &text)
     {
         if (text.isNull()) {
-            addAscii("(null)", 6);
+            addNull();
             return;
         }
         const QChar *p = text.constData();
@@ -164,6 +166,13 @@ public:
     }
 
 private:
+    void addNull()
+    {
+        if (m_nullAsEmpty)
+            addAscii("", 0);
+        else
+            addAscii("(null)", 6);
+    }
     void appendUtf8(const QChar *p, qsizetype n)
     {
         qsizetype i = 0;
@@ -181,6 +190,7 @@ private:
 
     std::string m_buf;
     std::vector<std::pair<size_t, size_t>> m_spans;
+    bool m_nullAsEmpty = false;
 };
 
 // Fills the insert's values in column order; dxccadif is bound as an integer afterwards.
@@ -249,9 +259,11 @@ qint64 rowCount(sql::Connection &db)
     return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
 }
 
-bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits)
+bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits, bool withIotaCredits = false)
 {
-    fillInsert(row, q, withCredits);
+    fillInsert(row, q, withCredits || withIotaCredits);
+    if (withIotaCredits)
+        row.add(q.iotaCredits);
     return row.bind(st) && st.bindInt(kDxccAdifParam, q.adif);
 }
 
@@ -275,12 +287,16 @@ void postQsoChanged(const QsoList &pair)
 
 // One update statement on the write queue; a failure is logged with the statement.
 bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariantList &values, const char *what,
-                       const char *statementLabel)
+                       const char *statementLabel, QString *failure = nullptr)
 {
     bool ok = false;
-    model.writeJob([&](sql::Connection &db) {
+    int code = 0;
+    QString message;
+    const bool ran = model.writeJob([&](sql::Connection &db) {
         ok = db.exec(statement, values);
         if (!ok) {
+            code = db.errorCode();
+            message = db.errorMessage();
             qWarning("Error while updating %s: %s", what, qPrintable(db.errorMessage()));
             qWarning("Error: %s", qPrintable(db.errorMessage()));
             qWarning("%s: %s", statementLabel, qPrintable(statement));
@@ -290,8 +306,11 @@ bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariant
             ok = false;
             qWarning("Error while updating %s: the QSO (row %lld) is no longer in the logbook", what,
                      qlonglong(values.value(values.size() - 1).toLongLong()));
+            message = QStringLiteral("the QSO is no longer in the logbook");
         }
     });
+    if (failure)
+        *failure = ok ? QString() : ran && code == 0 ? message : model.saveFailureReason(code, message);
     return ok;
 }
 
@@ -323,30 +342,10 @@ bool bindSyncedInsert(sql::Statement &st, const QsoClass &q, const QString &uuid
 // ----- services -----
 
 namespace LogbookServices {
-void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue)
-{
-    std::lock_guard g(services().lock);
-    services().clubLog = std::move(queue);
-}
-void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep)
-{
-    std::lock_guard g(services().lock);
-    services().dxInfo = std::move(upkeep);
-}
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend)
 {
     std::lock_guard g(services().lock);
     services().synced = std::move(backend);
-}
-std::shared_ptr<ClubLogQueue> clubLogQueue()
-{
-    std::lock_guard g(services().lock);
-    return services().clubLog;
-}
-std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep()
-{
-    std::lock_guard g(services().lock);
-    return services().dxInfo;
 }
 std::shared_ptr<SyncedLogBackend> syncedBackend()
 {
@@ -441,8 +440,10 @@ void LogModel::runOpeningSequence()
         if (!(refusal = LogbookFile::openRefusal(db)))
             upgraded = LogbookFile::runOpeningSequence(db);
     });
-    if (!ran)
+    if (!ran && !(refusal = sql::schemaRefusalOf(m_path)))
         readJob([&](sql::Connection &db) { refusal = LogbookFile::openRefusal(db); });
+    if (!refusal)
+        refusal = sql::schemaRefusalOf(m_path);
     if (refusal) {
         qWarning("%s refused: %s", qPrintable(m_path), qPrintable(*refusal));
         m_openError = QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *refusal);
@@ -506,6 +507,20 @@ void setUpConnection(sql::Connection &db, bool wal)
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
+
+// Another program may change a logbook file while it is open (a shared
+// folder, a sync tool): its schema is checked again whenever it changed, and
+// a file that gained triggers, views or other columns is used no more. (SQL
+// of the file never runs on our connections in any case: see sql::Connection.)
+// The synced store's database is our own and keeps its journal by triggers.
+bool admitConnection(sql::Connection &db, bool synced)
+{
+    if (synced) {
+        db.allowStoredSql();
+        return true;
+    }
+    return !db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); });
+}
 } // namespace
 
 sql::Connection LogModel::openDB()
@@ -524,6 +539,10 @@ sql::Connection LogModel::openDB()
         return db;
     }
     setUpConnection(db, m_wal);
+    if (!admitConnection(db, m_isSyncLog)) {
+        db.close();
+        gate().leaveRead();
+    }
     return db;
 }
 
@@ -549,6 +568,11 @@ sql::Connection LogModel::openDBforWrite()
         return db;
     }
     setUpConnection(db, m_wal);
+    if (!admitConnection(db, m_isSyncLog)) {
+        db.close();
+        gate().leaveWrite();
+        return db;
+    }
     // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
     db.exec(QStringLiteral("pragma cache_size = -32768"));
     return db;
@@ -608,8 +632,12 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
         if (!gate().enterWrite(wal))
             return;
         sql::Connection db;
-        if (openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
+        bool open = openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages);
+        if (open) {
             setUpConnection(db, wal);
+            open = admitConnection(db, synced);
+        }
+        if (open) {
             fn(db);
             if (synced)
                 if (auto backend = LogbookServices::syncedBackend())
@@ -770,39 +798,12 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
     return result;
 }
 
-QString LogModel::checkQuerySyntax(const QString &statement)
-{
-    QString message;
-    readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), statement)) {
-            message = db.errorMessage();
-            return;
-        }
-        const int rc = st.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
-            message = db.errorMessage();
-    });
-    return message;
-}
-
-void LogModel::executeString(const QString &statement, const QVariantList &values)
-{
-    writeJobAsync([statement, values](sql::Connection &db) {
-        if (!db.exec(statement, values)) {
-            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
-    });
-}
-
 // ----- saving, changing, deleting -----
 
 void LogModel::upkeep(const QsoClass &qso)
 {
-    if (auto dx = LogbookServices::dxInfoUpkeep())
-        dx->updateDxInfoString(*this, qso);
-    else if (!m_isSyncLog)
+    // The synced store keeps its entity texts itself with every write.
+    if (!m_isSyncLog)
         updateDxInfoString(qso);
 }
 
@@ -833,12 +834,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
             qso.uuid = QUuid();
             return -1;
         }
-        if (queue) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->newQsoLogged(*this, qso);
-            else
-                newQsoLogged(qso);
-        }
+        if (queue)
+            newQsoLogged(qso);
         post(notif::LogDataChanged);
         post(notif::TcpInfoQsosLogged, listObject({qso}));
         return 0;
@@ -866,12 +863,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     }
     qso.rowid = newId;
     upkeep(qso);
-    if (queue) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsoLogged(*this, qso);
-        else
-            newQsoLogged(qso);
-    }
+    if (queue)
+        newQsoLogged(qso);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
@@ -906,6 +899,17 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     const QFileInfo file(path);
     if (!file.exists())
         return QStringLiteral("the logbook file no longer exists");
+    // Another program changed the file while it was open.
+    if (const auto why = sql::schemaRefusalOf(path)) {
+        QString text = *why;
+        text[0] = text[0].toLower();
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);  // the callers end the sentence
+        return QStringLiteral("the logbook was changed by another program: %1").arg(text);
+    }
+    if (code == SQLITE_AUTH)
+        return QStringLiteral("the logbook was changed by another program: it holds SQL triggers or views, which "
+                              "Tavrikon does not run");
     if (code == SQLITE_FULL || platform::freeBytesOnVolume(path) == 0)
         return QStringLiteral("the disk is full");
     if (!QFileInfo(file.absolutePath()).isWritable() || platform::isOnReadOnlyVolume(path))
@@ -921,8 +925,10 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     return QStringLiteral("the logbook could not be opened for writing");
 }
 
-QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop)
+QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<bool> *stop)
 {
+    const bool listRule = kind == ListWrite::Import;
+    const bool copy = kind == ListWrite::Copy;
     QsoList stored;
     // Only a record that needs it is touched, so a large import is not copied.
     for (qsizetype i = 0; i < qsos.size(); ++i)
@@ -944,8 +950,9 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     stored.append(q);
         }
     } else {
-        for (auto &q : qsos)
-            applyLetterRule(q, m_useRealTimeForClublog, listRule);
+        if (!copy)
+            for (auto &q : qsos)
+                applyLetterRule(q, m_useRealTimeForClublog, listRule);
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
         int failedCode = 0;
@@ -953,7 +960,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
         m_lastSaveFailure.clear();
         const bool ran = writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
-                sql::Statement st(db.handle(), insertStatement(true));
+                sql::Statement st(db.handle(), insertStatement(true, copy));
                 if (!st.isValid()) {
                     qWarning("DB Error while saving new QSOs!");
                     qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
@@ -968,6 +975,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     return false;
                 }
                 RowBuffer row;
+                row.setNullAsEmpty(copy);
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
                     if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed))
                         return false;
@@ -979,7 +987,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     }
                     st.resetKeepBindings();
                     // A failing row is undone by itself; the others stay.
-                    if (!bindInsert(st, row, qsos[i], true) || !st.exec()) {
+                    if (!bindInsert(st, row, qsos[i], true, copy) || !st.exec()) {
                         qWarning("DB Error while saving new QSOs!");
                         qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
                         failedCode = db.errorCode();
@@ -1017,18 +1025,14 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
             }
         }
     }
-    if (!stored.isEmpty() && m_useRealTimeForClublog) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsosImported(*this, stored);
-        else
-            newQsosImported(stored);
-    }
+    if (!stored.isEmpty() && m_useRealTimeForClublog && !copy)
+        newQsosImported(stored);
     return stored;
 }
 
 int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop)
 {
-    const QsoList stored = writeQsoList(qsos, true, stop);
+    const QsoList stored = writeQsoList(qsos, ListWrite::Import, stop);
     if (stored.isEmpty())
         return 0;
     // The windows that hear of it are the main thread's (an import runs on a thread of its own).
@@ -1047,7 +1051,17 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<
 
 QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
 {
-    QsoList stored = writeQsoList(qsos, false);
+    return storeQuietly(qsos, ListWrite::NewQsos);
+}
+
+QsoList LogModel::saveQsosAsTheyAre(QsoList &qsos)
+{
+    return storeQuietly(qsos, ListWrite::Copy);
+}
+
+QsoList LogModel::storeQuietly(QsoList &qsos, ListWrite kind)
+{
+    QsoList stored = writeQsoList(qsos, kind);
     // The worked/confirmed text of each entity once, not once per QSO.
     QSet<qint64> entities;
     QsoList oneOfEach;
@@ -1056,12 +1070,8 @@ QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
             entities.insert(std::abs(q.adif));
             oneOfEach.append(q);
         }
-    if (auto dx = LogbookServices::dxInfoUpkeep()) {
-        for (const QsoClass &q : std::as_const(oneOfEach))
-            dx->updateDxInfoString(*this, q);
-    } else if (!oneOfEach.isEmpty()) {
+    if (!oneOfEach.isEmpty())
         updateDxInfoStrings(oneOfEach);
-    }
     return stored;
 }
 
@@ -1110,12 +1120,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     }
     // Club Log hears of a deletion only once it has happened.
     if (m_useRealTimeForClublog)
-        for (const auto &q : deleted) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->qsoWasDeleted(*this, q);
-            else
-                qsoWasDeleted(q);
-        }
+        for (const auto &q : deleted)
+            qsoWasDeleted(q);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosDeleted, listObject(deleted));
     return true;
@@ -1234,7 +1240,7 @@ bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, co
     }
     const QString statement = QStringLiteral("update logbook set %1=? where id=?").arg(column);
     const QString stored = isPercentEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
-    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe");
+    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe", &m_lastSaveFailure);
 }
 
 } // namespace tvk::logbook

@@ -276,6 +276,8 @@ QString syncedSqlDateTime(const QDateTime &dt) { return dt.toString(QStringLiter
 
 void setUpSyncedConnection(sql::Connection &db, bool wal)
 {
+    // The store's own database: its journal is kept by its triggers.
+    db.allowStoredSql();
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
     // Each insert fires the journal triggers and so keeps a statement journal;
@@ -440,6 +442,7 @@ bool MyCoreData::openStore()
         m_openError = db.errorMessage();
         return false;
     }
+    db.allowStoredSql();
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     if (!db.exec(QLatin1String(kSyncedJournalTables)))
         qWarning("The synced logbook's journal tables could not be made: %s", qPrintable(db.errorMessage()));
@@ -541,6 +544,7 @@ bool MyCoreData::read(const std::function<void(sql::Connection &)> &fn)
     sql::Connection db;
     const bool open = db.open(m_path, sql::Connection::Mode::ReadOnly);
     if (open) {
+        db.allowStoredSql();
         sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
         fn(db);
         db.close();

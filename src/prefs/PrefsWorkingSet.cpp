@@ -953,6 +953,12 @@ QString PrefsWorkingSet::tqslFolder() const
     return stored.isEmpty() ? defaultTqslFolder() : stored;
 }
 
+QString PrefsWorkingSet::tqslFolderPath() const
+{
+    const QString chosen = defaults().stringForKey(QStringLiteral("LotwTqslFolderPath"));
+    return chosen.isEmpty() ? tqslFolder() : chosen;
+}
+
 QString PrefsWorkingSet::tqslProgram() const
 {
     const QString stored = defaults().stringForKey(QStringLiteral("LotwTqslPath"));

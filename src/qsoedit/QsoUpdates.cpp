@@ -9,7 +9,6 @@
 
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
-#include "logbook/LogbookServices.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/SqliteDb.h"
 #include "platform/NotificationCenter.h"
@@ -120,17 +119,6 @@ bool isDateColumn(const char *c)
 } // namespace
 
 namespace QsoUpdates {
-
-const QStringList &editableColumns()
-{
-    static const QStringList cols = [] {
-        QStringList l;
-        for (const auto &d : columnDefs())
-            l.append(QLatin1String(d.column));
-        return l;
-    }();
-    return cols;
-}
 
 QVariant storedValue(const QString &column, const QsoClass &q)
 {
@@ -266,10 +254,9 @@ void updateQsosForClublog(LogModel &log, const QsoList &qsos) { log.updateQsosFo
 
 void updateDxInfoString(LogModel &log, const QsoClass &qso)
 {
-    // The same upkeep the store itself uses after its own writes.
-    if (auto dx = logbook::LogbookServices::dxInfoUpkeep())
-        dx->updateDxInfoString(log, qso);
-    else if (!log.isSyncLog())
+    // The same upkeep the store itself uses after its own writes (the synced
+    // store keeps its entity texts with every write).
+    if (!log.isSyncLog())
         log.updateDxInfoStringFromExtern(qso);
 }
 

@@ -72,6 +72,8 @@ public:
     // same call; answers how many writes the logbook refused (0: all done,
     // and the results are cleared).
     int save(const QList<int> &rows);
+    // Why the last save's refused writes were refused, in words.
+    QString saveFailure() const { return m_saveFailure; }
 
 private:
     void lookUp(int idx);
@@ -81,6 +83,7 @@ private:
 
     Lookup m_lookup;
     logbook::LogModel *m_log;
+    QString m_saveFailure;
     logbook::QsoList m_qsoArray;
     int m_useService = 0;
     QList<int> m_emailFields;  // user fields exported as ADIF "email"

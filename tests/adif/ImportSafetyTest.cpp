@@ -250,45 +250,70 @@ TEST(ImportKillChild, ImportTheFile)
     Adif adif;
     ImportOptions o = safetyOptions();
     o.checkForDupes = false;
+    session.run(o, adif, m.sink());
     for (;;)
-        session.run(o, adif, m.sink());
+        QThread::sleep(1);  // until killed
 }
 
 TEST(ImportSafety, AnImportCutByAKillIsToldOnceAtTheNextStart)
 {
-    adiftest::TempLog tmp;
-    QTemporaryDir files;
-    const QString source = writeSafetyFile(files, QStringLiteral("cut.adi"), safetyAdifFile(150000));
-    const QString markers = files.filePath(QStringLiteral("app"));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kImportChildEnv), tmp.path + QLatin1Char('|') + source + QLatin1Char('|') + markers);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportKillChild.ImportTheFile")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    // The note appears just before the QSOs are stored: kill then, without warning.
-    QElapsedTimer waited;
-    waited.start();
-    auto notes = [&] { return QDir(markers).entryList({QStringLiteral("ImportInProgress-*")}, QDir::Files); };
-    while (notes().isEmpty() && waited.elapsed() < test::kPeerDeadlineMs && child.state() != QProcess::NotRunning)
-        QThread::msleep(2);
-    ASSERT_FALSE(notes().isEmpty()) << child.readAllStandardError().right(2000).toStdString();
-    QThread::msleep(20);
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished(60000);
+    // Killed while the file is still read, and while its QSOs are stored.
+    for (const bool whileReading : {true, false}) {
+        SCOPED_TRACE(whileReading ? "reading" : "storing");
+        adiftest::TempLog tmp;
+        QTemporaryDir files;
+        const QString source = writeSafetyFile(files, QStringLiteral("cut.adi"), safetyAdifFile(150000));
+        const QString markers = files.filePath(QStringLiteral("app"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kImportChildEnv),
+                   tmp.path + QLatin1Char('|') + source + QLatin1Char('|') + markers);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ImportKillChild.ImportTheFile")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        // The note is there from the start of the run; just before the QSOs
+        // are stored it names their count. Kill then, without warning.
+        const auto noteSays = [&]() -> QByteArray {
+            const QStringList notes = QDir(markers).entryList({QStringLiteral("ImportInProgress-*")}, QDir::Files);
+            if (notes.isEmpty())
+                return {};
+            QFile f(QDir(markers).filePath(notes.first()));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto due = [&] {
+            const QByteArray note = noteSays();
+            return !note.isEmpty() && note.contains("\"reading\"") == whileReading;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!due() && waited.elapsed() < test::kPeerDeadlineMs && child.state() != QProcess::NotRunning)
+            QThread::msleep(2);
+        ASSERT_TRUE(due()) << child.readAllStandardError().right(2000).toStdString();
+        if (!whileReading)
+            QThread::msleep(20);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(60000);
 
-    logbook::LogModel log(tmp.path);
-    const qint64 stored = safetyRowsIn(log);
-    const QStringList told = ImportMarker::takeCutImports(markers);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.at(0).contains(source)) << told.at(0).toStdString();
-    EXPECT_TRUE(told.at(0).contains(tmp.path)) << told.at(0).toStdString();
-    if (stored == 0)
-        EXPECT_TRUE(told.at(0).contains(QStringLiteral("Nothing of it was stored"))) << told.at(0).toStdString();
-    else
-        EXPECT_TRUE(told.at(0).contains(QStringLiteral("All 150000 QSO(s) of it were stored")))
-            << stored << " " << told.at(0).toStdString();
-    EXPECT_TRUE(stored == 0 || stored % 150000 == 0);
-    // Told once.
-    EXPECT_TRUE(ImportMarker::takeCutImports(markers).isEmpty());
+        logbook::LogModel log(tmp.path);
+        const qint64 stored = safetyRowsIn(log);
+        const QStringList told = ImportMarker::takeCutImports(markers);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.at(0).contains(source)) << told.at(0).toStdString();
+        EXPECT_TRUE(told.at(0).contains(tmp.path)) << told.at(0).toStdString();
+        if (whileReading) {
+            EXPECT_EQ(stored, 0);
+            EXPECT_TRUE(told.at(0).contains(QStringLiteral("was cut while the file was being read, before anything "
+                                                           "was stored")))
+                << told.at(0).toStdString();
+        } else if (stored == 0) {
+            EXPECT_TRUE(told.at(0).contains(QStringLiteral("Nothing of it was stored"))) << told.at(0).toStdString();
+        } else {
+            EXPECT_TRUE(told.at(0).contains(QStringLiteral("All 150000 QSO(s) of it were stored")))
+                << stored << " " << told.at(0).toStdString();
+        }
+        EXPECT_TRUE(stored == 0 || stored % 150000 == 0);
+        // Told once.
+        EXPECT_TRUE(ImportMarker::takeCutImports(markers).isEmpty());
+    }
 }

@@ -75,7 +75,7 @@ protected:
         QString error;
         ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
         logbook::LogModel log(path);
-        log.updateMyLocator("JO62QM");
+        log.updatePrefs("mylocator", "JO62QM");
         log.updatePrefs("DxUpdate_2020_1", "Okay");
     }
     void TearDown() override
@@ -551,7 +551,6 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
 TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
 {
     test::TestHttpServer server;
-    server.answer("/cty.php", {200, reftest::gzip(reftest::countryFixture().xml())});
     UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
     UserDefaults::standard().setString(reference::ClublogDxStuff::kApiKeySetting,
                                        "0123456789abcdef0123456789abcdef01234567");
@@ -563,6 +562,10 @@ TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
     const QString before = w.labelDxInfo2->text();
     ASSERT_TRUE(before.startsWith("Club Log xml data from: ")) << before.toStdString();
     ASSERT_NE(before, "Club Log xml data from: 2024-03-01 10:00:00");
+    // A file of the installed one's size (a sliver of it would be refused).
+    reftest::ClublogXml file = reftest::countryFixture();
+    reftest::padToInstalled(file);
+    server.answer("/cty.php", {200, reftest::gzip(file.xml())});
     delegate->performMenuAction("menuLoadDataDxcc", 0);
     EXPECT_TRUE(test::waitUntil(
         [&] { return w.labelDxInfo2->text() == "Club Log xml data from: 2024-03-01 10:00:00"; }))

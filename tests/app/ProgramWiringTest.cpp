@@ -5,6 +5,7 @@
 #include "ReachFixture.h"
 
 #include <QDataStream>
+#include <QDateTimeEdit>
 #include <QDesktopServices>
 #include <QUrlQuery>
 #include <QMenuBar>
@@ -12,11 +13,17 @@
 #include <QUdpSocket>
 
 #include "app/ui/MainWindow.h"
+#include "cluster/ActivityMap.h"
+#include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "network/UdpListener.h"
 #include "network/WsjtCodec.h"
 #include "network/ui/WinNetWork_Controller.h"
+#include "prefs/ui/WinPrefs_Controller.h"
+#include "services/QslExchange.h"
+#include "services/ui/WinEqslIn_Controller.h"
+#include "services/ClublogTestServer.h"
 
 namespace tvk::test::reach {
 
@@ -51,6 +58,18 @@ public:
         send(datagram(2, [&](QDataStream &s) {
                  s << true << QTime(12, 0, 15) << qint32(-7) << 0.2 << quint32(1234) << QByteArray("~")
                    << message.toUtf8() << false << false;
+             }),
+             to);
+    }
+    // A QSO Logged message with the contest exchange (schema 3 fields).
+    void qsoLogged(const QString &call, const QString &grid, quint16 to)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        send(datagram(5, [&](QDataStream &s) {
+                 s << now << call.toUtf8() << grid.toUtf8() << quint64(14075500) << QByteArray("FT8")
+                   << QByteArray("-10") << QByteArray("-07") << QByteArray("100") << QByteArray() << QByteArray()
+                   << now.addSecs(-60) << QByteArray("DL1XYZ") << QByteArray("DL1XYZ") << QByteArray("JO31")
+                   << QByteArray("599 001") << QByteArray("599 042") << QByteArray();
              }),
              to);
     }
@@ -287,6 +306,109 @@ TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)
     wsjtx.decode("CQ DX VK2ABC QF56", port);
     ASSERT_TRUE(test::waitUntil([&] { return !wsjtx.replies().isEmpty(); }));
     EXPECT_EQ(wsjtx.replies(), QStringList{"CQ DX VK2ABC QF56"});
+}
+
+TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)
+{
+    // The Club Log records come from the services the program installs at start.
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
+    // The account with real-time upload on, as the preferences store it and tell it.
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, "ja1xyz");
+    w->textFrequency->setText("14025");
+    emit w->textFrequency->editingFinished();
+    w->comboMode->setEditText("CW");
+    QTest::mouseClick(w->buttonSave, Qt::LeftButton);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    ASSERT_TRUE(test::waitUntil([&] { return !clublog.requests().isEmpty(); }));
+    const test::ClublogRequest &sent = clublog.requests().first();
+    EXPECT_EQ(sent.path, "realtime.php");
+    EXPECT_EQ(sent.formValue("email"), "op@example.org");
+    EXPECT_EQ(sent.formValue("callsign"), "DL1XYZ");
+    EXPECT_TRUE(sent.formValue("adif").contains("<call:6>JA1XYZ", Qt::CaseInsensitive)) << sent.formValue("adif").toStdString();
+    // The answer marks the QSO uploaded and empties the queue.
+    EXPECT_TRUE(test::waitUntil([&] { return column("JA1XYZ", "clublog") == "X"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return logbook::LogModel(path).getDataForClublog().isEmpty(); }));
+}
+
+TEST_F(ReachProgram, AContestQsoLoggedInWsjtxShowsOnTheMapOfOwnQsos)
+{
+    // WSJT-X on 127.0.0.1; its logged QSOs go to the contest log.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setBool("C_UdbWsjtSaveQs", true);
+    d.setInteger("UdpWjstPort", freeUdpPort());
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) != 0; }));
+    const quint16 port = listener->boundPort(network::UdpListener::Socket::Wsjt);
+
+    choose("menuWindowMyQsosMap");
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window("winActivity_MyQSOs"));
+    ASSERT_NE(map, nullptr);
+    const QString key = cluster::activityEntryKey("JN88LM", "20m");  // the middle of the square
+    ASSERT_FALSE(map->model().entry(key).has_value());
+
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);
+    wsjtx.qsoLogged("OE1XYZ", "JN88", port);
+    EXPECT_TRUE(test::waitUntil([&] { return map->model().entry(key).has_value(); }));
+}
+
+TEST_F(ReachProgram, AnEqslDownloadShowsItsDateInTheOpenPreferences)
+{
+    // eQSL's two-step inbox on 127.0.0.1: one card.
+    test::ClublogTestServer eqsl;
+    eqsl.answer("qslcard/DownloadInBox.cfm",
+                {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    eqsl.answer("qslcard/downloadedfiles/in.adi",
+                {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"});
+    auto &d = platform::UserDefaults::standard();
+    d.setString(services::qsl::kEqslHostKey, eqsl.base());
+    logbook::LogModel(path).saveEqslPrefs({{"eqsluser", "dl1xyz"}, {"eqsllastqsl", "2024-01-01 00:00:00"}});
+
+    choose("menuApplicatiomPreferences");
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(prefs->pickerEqslLastQsl->date(), QDate(2024, 1, 1));
+
+    choose("menuQslEqslIn");
+    auto *inbox = dynamic_cast<services::WinEqslIn_Controller *>(delegate->window("winEqslInController"));
+    ASSERT_NE(inbox, nullptr);
+    if (inbox->buttonReadData()->isEnabled())
+        inbox->buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return eqsl.requests().size() == 2 && inbox->buttonReadData()->isEnabled(); }));
+    const QString stored = logbook::LogModel(path).getEqslPrefs().value("eqsllastqsl").toString();
+    ASSERT_NE(stored, "2024-01-01 00:00:00");
+    EXPECT_TRUE(test::waitUntil([&] {
+        return prefs->pickerEqslLastQsl->dateTime().toString("yyyy-MM-dd HH:mm:ss") == stored;
+    })) << prefs->pickerEqslLastQsl->dateTime().toString(Qt::ISODate).toStdString() << " " << stored.toStdString();
+}
+
+TEST_F(ReachProgram, ThePreferencesShowTheTqslFolderPathChosen)
+{
+    // The path the operator chose is shown; the folder is read through its own key.
+    auto &d = platform::UserDefaults::standard();
+    const QString tqsl = dir.filePath(".tqsl");
+    ASSERT_TRUE(QDir().mkpath(tqsl));
+    d.setString("LotwTqslFolderPath", "/home/op/.tqsl");
+    d.setString("tqslFolderUrlStringSecured", tqsl);
+    choose("menuApplicatiomPreferences");
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->labelLotwTqslFolderPath->text(), "/home/op/.tqsl");
 }
 
 } // namespace tvk::test::reach

@@ -33,10 +33,6 @@ protected:
     void SetUp() override
     {
         tvk::platform::applyProcessTimeZone(false);
-        clubLog = std::make_shared<FakeClubLog>();
-        dxInfo = std::make_shared<FakeDxInfo>();
-        LogbookServices::setClubLogQueue(clubLog);
-        LogbookServices::setDxInfoUpkeep(dxInfo);
         log = std::make_unique<LogModel>(file.path);
         recorder = std::make_unique<NotificationRecorder>(kNames);
     }
@@ -45,8 +41,6 @@ protected:
         QCoreApplication::processEvents();  // notifications still queued for the main thread
         recorder.reset();
         log.reset();
-        LogbookServices::setClubLogQueue(nullptr);
-        LogbookServices::setDxInfoUpkeep(nullptr);
     }
     void setRealTime(bool on)
     {
@@ -61,8 +55,7 @@ protected:
     }
 
     TempLogbook file;
-    std::shared_ptr<FakeClubLog> clubLog;
-    std::shared_ptr<FakeDxInfo> dxInfo;
+    ClubLogMarks clubLog;  // what the logbook's own Club Log queue takes
     std::unique_ptr<LogModel> log;
     std::unique_ptr<NotificationRecorder> recorder;
 };
@@ -111,8 +104,8 @@ TEST_F(LogModelTest, SaveAndReadEveryField)
 
 TEST_F(LogModelTest, ListSaveRoundTripsCreditsAndSkipsOnlyBadRows)
 {
-    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='FAIL' "
-                                   "BEGIN SELECT RAISE(ABORT,'refused'); END;"));
+    TempTriggers refuse({"CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN NEW.callsign='FAIL' "
+                         "BEGIN SELECT RAISE(ABORT,'refused'); END;"});
     QsoList list{fullQso("DL1AA", 1), fullQso("FAIL", 2), fullQso("DL1CC", 3)};
     list[0].clublog = "";
     list[2].clublog = "W";
@@ -148,7 +141,7 @@ TEST_F(LogModelTest, ClubLogLetterRule)
     int n = 0;
     for (const auto &c : cases) {
         setRealTime(c.realTime);
-        clubLog->events.clear();
+        clubLog.take(*log);
         QsoClass q = fullQso(QStringLiteral("CASE%1").arg(n++));
         q.clublog = QString::fromLatin1(c.letter);
         QString stored;
@@ -165,18 +158,20 @@ TEST_F(LogModelTest, ClubLogLetterRule)
         EXPECT_EQ(log->getQSOsFromQueryString("select * from logbook where callsign=?", {q.callsign}).value(0).clublog,
                   QString::fromLatin1(c.stored))
             << what.toStdString();
-        EXPECT_EQ(!clubLog->events.isEmpty(), c.queued) << what.toStdString();
+        EXPECT_EQ(clubLog.take(*log), c.queued ? QStringList{"up:" + q.callsign} : QStringList()) << what.toStdString();
     }
 }
 
 TEST_F(LogModelTest, SingleSaveNotifiesInOrderAndKeepsEntityInfoCurrent)
 {
     QsoClass q = fullQso("OH2XX");
+    EXPECT_FALSE(log->getDxInfoStringSatOnly(q.adif).contains('X'));
     const qint64 id = log->saveNewQSOtoLog(q);
     ASSERT_GE(id, 1);
     EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosLogged:1"}));
     EXPECT_EQ(recorder->lists.value(0).value(0).rowid, id);
-    EXPECT_EQ(dxInfo->calls, QStringList{"OH2XX"});
+    // Its entity's worked/confirmed text counts it (a satellite QSO, confirmed both ways).
+    EXPECT_TRUE(log->getDxInfoStringSatOnly(q.adif).contains('X')) << log->getDxInfoStringSatOnly(q.adif).toStdString();
 }
 
 TEST_F(LogModelTest, NullTextsAndNullMarker)
@@ -276,12 +271,6 @@ TEST_F(LogModelTest, YearsOfTheLogComeFromDatedRowsOnly)
     EXPECT_EQ(sqlDateTime(log->getLatestQsoDate()), "2023-02-03 04:05:06");
 }
 
-TEST_F(LogModelTest, QuerySyntaxCheck)
-{
-    EXPECT_FALSE(log->checkQuerySyntax("select * from logbook where band=").isEmpty());
-    EXPECT_TRUE(log->checkQuerySyntax("select * from logbook where band='20m'").isNull());
-}
-
 TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
 {
     setRealTime(true);
@@ -290,14 +279,14 @@ TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
     log->saveNewQSOtoLog(b);
     recorder->seen.clear();
     recorder->lists.clear();
-    clubLog->events.clear();
+    clubLog.take(*log);
 
     EXPECT_FALSE(log->deleteQSOs({}));
     EXPECT_TRUE(recorder->seen.isEmpty());
 
     EXPECT_TRUE(log->deleteQSOs({a}));
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
-    EXPECT_EQ(clubLog->events, QStringList{"deleted:K1AA"});
+    EXPECT_EQ(clubLog.take(*log), QStringList{"del:K1AA"});
     EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosDeleted:1"}));
 
     // A delete that matches no row is no error.
@@ -306,11 +295,11 @@ TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
     EXPECT_TRUE(log->deleteQSOs({ghost}));
 
     // A delete that fails queues nothing and reports failure.
-    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER keep BEFORE DELETE ON logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"));
-    clubLog->events.clear();
+    TempTriggers keep({"CREATE TEMP TRIGGER keep BEFORE DELETE ON main.logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"});
+    clubLog.take(*log);
     recorder->seen.clear();
     EXPECT_FALSE(log->deleteQSOs({b}));
-    EXPECT_TRUE(clubLog->events.isEmpty());
+    EXPECT_TRUE(clubLog.take(*log).isEmpty());
     EXPECT_TRUE(recorder->seen.isEmpty());
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
 }
@@ -402,10 +391,10 @@ TEST_F(LogModelTest, ChangesToAQsoThatIsGoneFail)
 }
 
 // Every write reports failure, posts nothing and queues nothing when the file refuses it.
-static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder &recorder, FakeClubLog &clubLog)
+static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder &recorder, ClubLogMarks &clubLog)
 {
     recorder.seen.clear();
-    clubLog.events.clear();
+    clubLog.take(log);
     QsoClass n = fullQso("NEW1");
     EXPECT_EQ(log.saveNewQSOtoLog(n), -1);
     QsoList list{fullQso("NEW2"), fullQso("NEW3")};
@@ -421,7 +410,7 @@ static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder
     EXPECT_FALSE(log.updatePrefs("mycall", "X1X"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.seen.isEmpty()) << recorder.seen.join(',').toStdString();
-    EXPECT_TRUE(clubLog.events.isEmpty());
+    EXPECT_TRUE(clubLog.take(log).isEmpty());
 }
 
 TEST_F(LogModelTest, WritesToAReadOnlyFileFail)
@@ -436,7 +425,7 @@ TEST_F(LogModelTest, WritesToAReadOnlyFileFail)
         GTEST_SKIP() << "running with rights that ignore file permissions (see WritesRefusedByTheFileFail)";
     log = std::make_unique<LogModel>(file.path);
     setRealTime(true);
-    expectEveryWriteFails(*log, id, *recorder, *clubLog);
+    expectEveryWriteFails(*log, id, *recorder, clubLog);
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
 }
 
@@ -446,12 +435,14 @@ TEST_F(LogModelTest, WritesRefusedByTheFileFail)
     QsoClass q = fullQso("RO1X");
     const qint64 id = log->saveNewQSOtoLog(q);
     ASSERT_GE(id, 1);
+    QStringList refusals;
     for (const char *op : {"INSERT", "UPDATE", "DELETE"})
         for (const char *table : {"logbook", "prefs"})
-            ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 "
-                                                          "BEGIN SELECT RAISE(ABORT,'refused'); END;")
-                                               .arg(op, table)));
-    expectEveryWriteFails(*log, id, *recorder, *clubLog);
+            refusals << QStringLiteral("CREATE TEMP TRIGGER refuse_%1_%2 BEFORE %1 ON main.%2 "
+                                       "BEGIN SELECT RAISE(ABORT,'refused'); END;")
+                            .arg(op, table);
+    TempTriggers refuse(refusals);
+    expectEveryWriteFails(*log, id, *recorder, clubLog);
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
     EXPECT_EQ(querySingle(file.path, "select callsign from logbook"), "RO1X");
 }
@@ -504,7 +495,7 @@ TEST_F(LogModelTest, LogbookFromSettingsAndSyncedForwarding)
         QsoClass bad = fullQso("BAD");
         EXPECT_EQ(synced.saveNewQSOtoLog(bad), -1);
         EXPECT_TRUE(bad.uuid.isNull());
-        synced.updateMyCallsign("DL0SYN");
+        synced.updatePrefs("mycall", "DL0SYN");
         EXPECT_EQ(synced.getMyCallsign(), "DL0SYN");
         EXPECT_EQ(backend->settings.value("mycall"), "DL0SYN");
     }

@@ -587,6 +587,7 @@ TEST_F(SyncJournalTwoComputersTest, AnotherProgramsInsertAndUpdateTravelToo)
     {
         sql::Connection db;
         ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        db.allowStoredSql();  // another program: the store's triggers run for it as for any
         ASSERT_TRUE(db.exec(QStringLiteral("insert into logbook (callsign, band, mode, datetime, uuid) values "
                                            "('OK1XYZ', '20m', 'CW', '2024-06-01 11:00:00', ?)"),
                             {QUuid::createUuid().toString(QUuid::WithoutBraces)}));

@@ -78,8 +78,6 @@ protected:
         store->setChangeSink(sink);
         LogbookServices::setSyncedBackend(store);
         MediaServices::setSyncedMediaBackend(store);
-        clubLog = std::make_shared<FakeClubLog>();
-        LogbookServices::setClubLogQueue(clubLog);
         auto &d = tvk::platform::UserDefaults::standard();
         d.setBool("UseSyncedLogbook", true);
         synced = std::make_unique<LogModel>();
@@ -95,7 +93,6 @@ protected:
         fileLog.reset();
         LogbookServices::setSyncedBackend(nullptr);
         MediaServices::setSyncedMediaBackend(nullptr);
-        LogbookServices::setClubLogQueue(nullptr);
     }
     // Both logbooks in a fixed order: file first, then synced.
     std::array<LogModel *, 2> both() { return {fileLog.get(), synced.get()}; }
@@ -115,7 +112,7 @@ protected:
     TempLogbook file;
     std::shared_ptr<MyCoreData> store;
     std::shared_ptr<RecordingSink> sink;
-    std::shared_ptr<FakeClubLog> clubLog;
+    ClubLogMarks clubLog;  // what the logbook's own Club Log queue takes
     std::unique_ptr<LogModel> synced;
     std::unique_ptr<LogModel> fileLog;
 };
@@ -288,12 +285,12 @@ TEST_F(SyncedStoreTest, SyncedDeletionByCallAndTimeTellsWindowsAndClubLog)
     setRealTime(*synced, true);
     save(*synced, qsoAt("N1MMX", "2024-04-02 08:00:00"));
     QCoreApplication::processEvents();
-    clubLog->events.clear();
+    clubLog.take(*synced);
     NotificationRecorder recorder({notif::LogDataChanged, notif::TcpInfoQsosDeleted});
     EXPECT_TRUE(synced->deleteN1mmQso("N1MMX", "2024-04-02 08:00:01"));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.seen, QStringList({notif::LogDataChanged, notif::TcpInfoQsosDeleted + ":1"}));
-    EXPECT_EQ(clubLog->events, QStringList({"deleted:N1MMX"}));
+    EXPECT_EQ(clubLog.take(*synced), QStringList({"del:N1MMX"}));
 }
 
 TEST_F(SyncedStoreTest, FullAndRecordUpdates)
@@ -302,8 +299,7 @@ TEST_F(SyncedStoreTest, FullAndRecordUpdates)
         QsoClass old = save(*log, qsoAt("UPD1", "2024-05-01 09:00:00"));
         old = log->getAllQSOsWith("UPD1").value(0);
         old.iotaCredits = QStringLiteral("IOTA");
-        log->executeString("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1");
-        log->writeJob([](sql::Connection &) {});  // after the queued statement
+        log->writeJob([](sql::Connection &db) { db.exec("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1"); });
         QsoClass edited = log->getAllQSOsWith("UPD1").value(0);
         edited.iotaCredits = QStringLiteral("CHANGED");
         edited.clublog = QStringLiteral("X");
@@ -539,7 +535,7 @@ TEST_F(SyncedStoreTest, EveryCommittedChangeReachesTheSink)
     sink->take();
     QsoClass q = save(*synced, qsoAt("CH1", "2024-10-01 10:00:00"));
     const QString key = q.uuid.toString(QUuid::WithoutBraces);
-    synced->updateMyCallsign("DL0CH");
+    synced->updatePrefs("mycall", "DL0CH");
     // A write through LogModel's own statements is stamped as well.
     synced->markNewQsosAsClublogOkay();
     synced->writeJob([](sql::Connection &) {});  // waits for the queued mark
@@ -631,7 +627,7 @@ TEST_F(SyncedStoreTest, AWaitingListHandsOverItsQsosAsTheyAreNow)
 
 TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
 {
-    synced->updateMyLocator("JO30AA");
+    synced->updatePrefs("mylocator", "JO30AA");
     EXPECT_EQ(synced->getMyLocator(), "JO30AA");
     EXPECT_EQ(fileLog->getMyLocator(), "");
     const QList<FormerCallsign> calls = {
@@ -957,7 +953,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
             receiver.synced = log->isSyncLog();
             datasets.setDelegate(&receiver, &receiver);
             c.ask(datasets, receiver);
-            AwardDatasets::waitForAwardQueue();
+            LogModel::readQueue().waitForDone();
             ASSERT_TRUE(tvk::test::waitUntil([&] { return receiver.calls > 0; }));
             EXPECT_EQ(c.answer(receiver), log->isSyncLog() ? c.synced : c.file);
         }
@@ -1005,6 +1001,13 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
         s.xBand = 9;
         return s;
     };
+    auto fourMetres = [](qint64 adif) {
+        tvk::common::OneDxSpotClass s;
+        s.adif = adif;
+        s.band = QStringLiteral("4m");
+        s.xBand = 21;
+        return s;
+    };
     struct Case {
         const char *what;
         std::function<bool(LogModel &)> ask;
@@ -1016,7 +1019,7 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
         {"zone", [&](LogModel &l) { return l.cqWkd(spot(291, 5, "")); }, true, true},
         {"IOTA in small letters", [](LogModel &l) { return l.iotaWkd("eu-005"); }, false, true},
         {"IOTA credit alone", [](LogModel &l) { return l.iotaCfd("EU-005"); }, true, false},
-        {"4 m of an invalid QSO", [](LogModel &l) { return l.bandWkd4m(6); }, true, false},
+        {"4 m of an invalid QSO", [&](LogModel &l) { return l.bandWkd(fourMetres(6)); }, true, false},
         {"marathon without entity", [&](LogModel &l) { return l.dxWkdForMarathon(spot(0, 5, "")); }, true, false},
         {"marathon without zone", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 0, "")); }, true, false},
         {"marathon zone worked", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 5, "")); }, true, true},

@@ -37,7 +37,7 @@ TEST(MultiStationProtocol, RequestsAreKnownByTheirWholeTextOrBeginning)
             EXPECT_EQ(r->parts.size(), c.parts);
         }
     }
-    EXPECT_EQ(getLatestQsosRequest(QDateTime(QDate(2024, 5, 1), QTime(12, 0))), "GetLatestQsos*2024-05-01 12:00:00");
+    EXPECT_EQ(getLatestQsosRequest("2024-05-01 12:00:00"), "GetLatestQsos*2024-05-01 12:00:00");
     EXPECT_EQ(getUpdatesRequest("", "2024-05-01 12:00:00"), "GetUpdates**2024-05-01 12:00:00");
 }
 

@@ -385,6 +385,41 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
 }
 
+// The transmit flag of a Status keys and unkeys whatever the message says:
+// the 73 of a QSO goes out on the air like every other over, and the first
+// of several "transmitting" Statuses is the one that keys.
+TEST_F(UdpListenerTest, TheTransmitFlagKeysAndUnkeysWhateverTheMessage)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    const struct {
+        const char *name;
+        std::vector<std::pair<bool, const char *>> statuses;  // transmitting, Tx message
+        QList<QVariant> ptt;
+    } cases[] = {
+        {"an RR73 sent and ended", {{true, "K1ABC DL1ME RR73"}, {false, "K1ABC DL1ME RR73"}}, {1, 0}},
+        {"a 73 sent and ended", {{true, "K1ABC DL1ME 73"}, {false, "K1ABC DL1ME 73"}}, {1, 0}},
+        {"a report, then the RR73 in the same transmission",
+         {{true, "K1ABC DL1ME -10"}, {true, "K1ABC DL1ME RR73"}}, {1}},
+        {"ended with the next RR73 already set", {{true, "K1ABC DL1ME R-10"}, {false, "K1ABC DL1ME RR73"}}, {1, 0}},
+    };
+    for (const auto &c : cases) {
+        test::DatagramPeer peer;
+        registerPeer(peer);
+        Posted posted({notif::SwitchPtt});
+        for (const auto &[transmitting, message] : c.statuses)
+            peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = transmitting,
+                                         .txMessage = QLatin1String(message)}),
+                      wsjtPort());
+        EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt) == c.ptt; })) << c.name;
+        settle(200);
+        EXPECT_EQ(posted.of(notif::SwitchPtt), c.ptt) << c.name;
+        peer.send(test::wsjtxClose(), wsjtPort());  // its claim ends before the next case
+        EXPECT_TRUE(waitUntil([&] { return peerOf(peer) == nullptr; })) << c.name;
+        settle(100);
+    }
+}
+
 // A transmission spans several Statuses: the radio is keyed and stays keyed
 // through them, the one of the last over ("RR73", Tx switched off as WSJT-X
 // does after a 73) included; nothing unkeys it in between.

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QApplication>
 #include <QInputDialog>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <QAccessible>
@@ -21,7 +23,9 @@
 #include <QAbstractSpinBox>
 #include "QsoEditTestSupport.h"
 #include "platform/UserDefaults.h"
+#include "qsoedit/SavedSearches.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/PredicateEditor.h"
 #include "qsoedit/ui/SearchWindowMenus.h"
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
@@ -413,4 +417,60 @@ TEST_F(WindowFixture, MainMenuItemsReachTheSearchWindowInFront)
     QWidget other;
     EXPECT_FALSE(isSearchWindow(&other));
     EXPECT_FALSE(searchMenuVerdict(&other, QStringLiteral("menuLogExportAdif")).has_value());
+}
+
+// The saved searches: a header click sorts the list itself (both ways); after
+// a delete nothing stays selected, so the editor shows no other search than
+// the table, and "+" appends.
+TEST_F(WindowFixture, SavedSearchesSortByTheirHeaderAndAddAfterADelete)
+{
+    QList<logbook::PairClass> stored;
+    for (const char *name : {"Bravo", "Charlie", "Alpha"})
+        stored << logbook::PairClass::initWithValue(QStringLiteral("callsign == '%1'").arg(QLatin1String(name)),
+                                                    QLatin1String(name));
+    ASSERT_TRUE(SavedSearches::storeSavedSearches(stored));
+    WinQsoSearch_Conroller w;
+    auto *table = w.findChild<QTableWidget *>(QStringLiteral("tablePredicate"));
+    auto *editor = w.findChild<PredicateEditor *>(QStringLiteral("pEditor"));
+    auto *add = w.findChild<QPushButton *>(QStringLiteral("buttonAdd"));
+    auto *remove = w.findChild<QPushButton *>(QStringLiteral("buttonDelete"));
+    ASSERT_TRUE(table && editor && add && remove);
+    auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < table->rowCount(); ++r)
+            out << table->item(r, 0)->text();
+        return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(names(), "Bravo Charlie Alpha");
+    // As the operator clicks the header.
+    const auto clickHeader = [&] {
+        QHeaderView *header = table->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    };
+    w.show();
+    clickHeader();
+    EXPECT_EQ(names(), "Alpha Bravo Charlie");
+    table->selectRow(2);
+    EXPECT_EQ(editor->predicateText().toStdString(), "callsign == 'Charlie'");
+    clickHeader();
+    EXPECT_EQ(names(), "Charlie Bravo Alpha");
+    // The selected search went along.
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), 0);
+
+    table->selectRow(1);
+    EXPECT_EQ(editor->predicateText().toStdString(), "callsign == 'Bravo'");
+    remove->click();
+    EXPECT_EQ(names(), "Charlie Alpha");
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+    add->click();
+    EXPECT_EQ(names(), "Charlie Alpha New Query");
+    w.close();
+    QStringList kept;
+    for (const auto &p : SavedSearches::loadSavedSearches())
+        kept << p.key;
+    EXPECT_EQ(kept, QStringList({"Charlie", "Alpha", "New Query"}));
+    platform::UserDefaults::standard().removeObject(QStringLiteral("OwnSearchPredicates"));
 }

@@ -72,6 +72,8 @@ private:
     void validateMenu(QMenu *menu);
     void fillRecentMenu(QMenu *menu);
     void refreshLogbookTitle();
+    // Why the logbook named in the settings is not in use, or empty.
+    QString refusedLogbook() const;
     void refuseFile(const QString &path, const QString &refusal);
     void showAbout();
 

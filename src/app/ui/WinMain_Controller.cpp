@@ -533,7 +533,8 @@ void WinMain_Controller::buildUi()
     buttonTx1Use->setEnabled(false);
     buttonTx2Use->setEnabled(false);
     checkAutoToggleTrx = new QCheckBox(tr("Auto toggle"), viewTrxCtrl);
-    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), viewTrxCtrl);
+    // Outside the radio panel: it matters with one radio, when the panel is hidden.
+    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), this);
     trxLay->addWidget(buttonTx1Use, 0, 0);
     trxLay->addWidget(labelTx1Frequency, 0, 1);
     trxLay->addWidget(labelTx1Mode, 0, 2);
@@ -541,7 +542,6 @@ void WinMain_Controller::buildUi()
     trxLay->addWidget(labelTx2Frequency, 1, 1);
     trxLay->addWidget(labelTx2Mode, 1, 2);
     trxLay->addWidget(checkAutoToggleTrx, 2, 0, 1, 3);
-    trxLay->addWidget(checkModeRealTime, 3, 0, 1, 3);
     trxLay->setColumnStretch(1, 1);
     for (QLabel *l : {labelTx1Frequency, labelTx2Frequency}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -558,6 +558,7 @@ void WinMain_Controller::buildUi()
     disQrz_1 = new QCheckBox(tr("Hide side panel"), this);
     sunRow->addWidget(labelMySunrise);
     sunRow->addStretch();
+    sunRow->addWidget(checkModeRealTime);
     sunRow->addWidget(disQrz_1);
     root->addLayout(sunRow);
 
@@ -1518,6 +1519,11 @@ void WinMain_Controller::checkForNewIOTA()
 void WinMain_Controller::countShownQSOs()
 {
     const int selected = int(tableLog->selectionModel()->selectedRows().size());
+    // No logbook in use (refused, missing): no count that reads as an emptied log.
+    if (m_log && !m_log->isSyncLog() && m_log->logFilePath().isEmpty() && m_model->rowCount() == 0) {
+        labelNumberOfQs->setText(tr("No logbook in use"));
+        return;
+    }
     labelNumberOfQs->setText(countLine(selected, m_model->rowCount()));
 }
 
@@ -2031,6 +2037,32 @@ void WinMain_Controller::clearFields()
         setTextColour(c, std::nullopt);
     spotsPlaceholder(comboIota, false);
     spotsPlaceholder(comboManager, false);
+    for (int n = 0; n < 4; ++n)
+        if (m_clearUserField[n]) {
+            comboUser[n]->setEditText(QString());
+            setTextColour(comboUser[n], std::nullopt);
+        }
+    resetLogTable();
+    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
+                      labelDxStatMrtnCq})
+        setStatusColour(l, kGrey);
+    if (m_winMedia && m_winMedia->isVisible())
+        m_winMedia->searchForCall(QString());
+}
+
+bool WinMain_Controller::entryIsBeingTyped() const
+{
+    for (const QLineEdit *e : {textCallsign, textName, textQTH, textNote, textLocator})
+        if (!e->text().isEmpty())
+            return true;
+    for (const QComboBox *c : {comboIota, comboManager, comboState})
+        if (!c->currentText().isEmpty())
+            return true;
+    return false;
+}
+
+void WinMain_Controller::resetLogTable()
+{
     {
         const QSignalBlocker b(checkSearchInvalidOnly);
         checkSearchInvalidOnly->setChecked(false);
@@ -2044,11 +2076,6 @@ void WinMain_Controller::clearFields()
         m_timerSearchTyping->stop();  // a search typed before the clearing is void
     m_filterIsSet = false;
     cancelSearch();
-    for (int n = 0; n < 4; ++n)
-        if (m_clearUserField[n]) {
-            comboUser[n]->setEditText(QString());
-            setTextColour(comboUser[n], std::nullopt);
-        }
     tableLog->clearSelection();
     setLogMode(tr("Logging Mode"));
     if (!m_qsoWasEdited) {
@@ -2058,11 +2085,6 @@ void WinMain_Controller::clearFields()
         m_qsoWasEdited = false;
     }
     scrollNewestIntoView();
-    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
-                      labelDxStatMrtnCq})
-        setStatusColour(l, kGrey);
-    if (m_winMedia && m_winMedia->isVisible())
-        m_winMedia->searchForCall(QString());
 }
 
 // ------------------------------------------------------------- from outside
@@ -2298,7 +2320,8 @@ void WinMain_Controller::trxHasChanged()
     auto &d = defaults();
     const bool one = d.boolForKey(QStringLiteral("TrxUseCat")), two = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     m_bothTrxAreInUse = one && two;
-    viewTrxCtrl->setVisible(one || two);
+    // The panel chooses between two radios: with one (or none) it has nothing to offer.
+    viewTrxCtrl->setVisible(m_bothTrxAreInUse);
     if (one && !two) {
         m_numberOfUsedTrx = 1;
         NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, 1);
@@ -2365,9 +2388,16 @@ void WinMain_Controller::scrollNewestIntoView()
 
 void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 {
-    clearFields();
+    // Imports, QSL downloads and edits elsewhere reload the table while the
+    // operator types (or a program sets the entry): what is in the entry stays,
+    // and so do the boxes that show its station.
+    const bool typing = entryIsBeingTyped();
+    if (typing)
+        resetLogTable();
+    else
+        clearFields();
     reloadLogTable();
-    if (changed && m_log) {
+    if (changed && m_log && !typing) {
         const QsoClass &q = *changed;
         m_currentOpsIsValid = dx().checkIfOperationIsValid(q.callsign, q.dateTime, nullptr);
         m_activeCntry = dx().adifToCountry(std::abs(q.adif));

@@ -98,6 +98,10 @@ public:
     std::optional<QDateTime> getLogDate() const;
     void updateLogTime();
     void clearFields();
+    // Whether the entry holds anything typed or set (the call, name, note ...).
+    bool entryIsBeingTyped() const;
+    // The table back to the latest QSOs in "Logging Mode", the search fields empty.
+    void resetLogTable();
     void setRST();
     void checkForNewLocator();
     // The locator field's text as a locator (filled texts may be lower case).
@@ -453,7 +457,8 @@ private:
     void refreshAfterEdit();
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
-    void warn(const QString &message, const QString &informative);
+    // critical: an error alert (nothing to do, a step that failed) rather than a warning.
+    void warn(const QString &message, const QString &informative, bool critical = false);
     void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;

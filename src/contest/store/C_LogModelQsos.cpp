@@ -834,46 +834,9 @@ std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const
     return out;
 }
 
-// The reduced readers of the modules' queries; position 0 holds the query's
-// count or id and is read only by the first.
 std::optional<C_QsoList> C_LogModel::getQSOsMainDataFromQueryString(const QString &q, const QVariantList &v)
 {
     return readReduced(q, v, {{0, &C_QsoClass::band}, {1, &C_QsoClass::mode}}, 2);
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_2FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}, {3, &C_QsoClass::mode}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_3FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v,
-                       {{1, &C_QsoClass::callsign},
-                        {2, &C_QsoClass::band},
-                        {3, &C_QsoClass::mode},
-                        {4, &C_QsoClass::num1Rx},
-                        {5, &C_QsoClass::num1Tx}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_5FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v, {{1, &C_QsoClass::callsign}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_6FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_8FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v,
-                       {{1, &C_QsoClass::callsign},
-                        {2, &C_QsoClass::band},
-                        {3, &C_QsoClass::mode},
-                        {4, &C_QsoClass::num2Rx},
-                        {5, &C_QsoClass::num2Tx}});
 }
 
 // ----- counts, sums, lookups -----
@@ -886,11 +849,6 @@ std::optional<qint64> C_LogModel::numberOfTotalQSOsWithCallsign(const QString &c
 std::optional<qint64> C_LogModel::numberOfDupeQSOsWithCallsign(const QString &call)
 {
     return contestCount(*this, "SELECT count(*) FROM logbook WHERE callsign=? AND dupe=1", {call});
-}
-
-std::optional<qint64> C_LogModel::countAllPoints()
-{
-    return contestCount(*this, "SELECT ifnull(sum(p1), 0) + ifnull(sum(p2), 0) FROM logbook");
 }
 
 std::optional<qint64> C_LogModel::countPoints_1() { return contestCount(*this, "SELECT ifnull(sum(p1), 0) FROM logbook"); }

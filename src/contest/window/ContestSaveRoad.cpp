@@ -15,6 +15,7 @@
 #include "contest/window/ContestEntry.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/DateTVK.h"
+#include "logbook/SqliteDb.h"
 #include "reference/RefHelpers.h"
 
 namespace tvk::contest {
@@ -145,12 +146,18 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     };
     C_QsoClass record = active.copy();
     const quint64 failedReads = C_LogModel::failedReadsOnThisThread();
+    // A log another program filled with SQL of its own is used no more: say so.
+    const auto changedElsewhere = [&](const QString &text) {
+        const std::optional<QString> why = logbook::sql::schemaRefusalOf(store.logFilePath());
+        return why ? text + QLatin1Char(' ') + saveRoadText("The log was changed by another program: %1").arg(*why)
+                   : text;
+    };
     completeContestRecord(record, module, texts.op, ctx);
     if (C_LogModel::failedReadsOnThisThread() != failedReads)
-        return fail(contestRatingReadFailedText());
+        return fail(changedElsewhere(contestRatingReadFailedText()));
     const std::optional<qint64> row = store.saveNewQSOtoLog(record);
     if (!row || *row < 0)
-        return fail(contestStoreFailedText());
+        return fail(changedElsewhere(contestStoreFailedText()));
     record.rowid = *row;
     // The window's list shows the exchange as a reload of the log would
     // ("009 " of a split without its second part is "009").

@@ -370,6 +370,11 @@ void Win_Weather_Controller::getData()
         reply->deleteLater();
         m_fetchReply = nullptr;
         const QByteArray body = readCapped(reply);
+        if (platform::deadlinePassed(reply)) {
+            fetchFailed(platform::deadlineText(reply));
+            emit fetchFinished();
+            return;
+        }
         if (body.isEmpty()) {
             qWarning("Netatmo JSON: Got no data");
             if (reply->error() != QNetworkReply::NoError)

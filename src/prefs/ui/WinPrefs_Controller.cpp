@@ -20,16 +20,15 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextToSpeech>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVoice>
 
 #include "common/ui/NamedColors.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SpeechSynthesizers.h"
 #include "platform/UserDefaults.h"
 #include "common/ui/FileDialogs.h"
 
@@ -75,24 +74,19 @@ QStringList chooseWithDialog(QWidget *parent, FileChoice kind, const QString &ti
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
+// The voice test speaks through the program's synthesizers, in turn with the
+// spot announcements.
 void speakWithQt(const QString &voice, double wpm, double volume, const QString &text)
 {
-    static QPointer<QTextToSpeech> tts;
-    if (!tts)
-        tts = new QTextToSpeech(qApp);
-    tts->stop();
-    for (const QLocale &locale : tts->availableLocales()) {
-        tts->setLocale(locale);
-        for (const QVoice &v : tts->availableVoices()) {
-            if (v.name() == voice) {
-                tts->setVoice(v);
-                tts->setRate(platform::speechRateFromWordsPerMinute(wpm));
-                tts->setVolume(volume);
-                tts->say(text);
-                return;
-            }
+    static const quint64 speaker = platform::SpeechSynthesizers::newSpeaker();
+    auto &synthesizers = platform::SpeechSynthesizers::shared();
+    for (const platform::SpeechVoiceInfo &v : synthesizers.voices())
+        if (v.name == voice) {
+            synthesizers.stop(speaker);
+            synthesizers.say(speaker, {v.locale, v.name, platform::speechRateFromWordsPerMinute(wpm), volume}, text,
+                             nullptr);
+            return;
         }
-    }
 }
 
 PrefsEnvironment programEnvironment()

@@ -3,7 +3,11 @@
 // its SQL never runs, and the refusal says which file and why.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <sqlite3.h>
 
 #include "ContestStoreTestSupport.h"
 #include "contest/store/C_LogModel.h"
@@ -52,7 +56,88 @@ TEST(ContestOpenCheck, ALogThatGainedATriggerAfterItWasChosenIsRefusedAtStart)
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(told.at(0), QFileInfo(file.path).absoluteFilePath());
     EXPECT_TRUE(told.at(1).contains(QLatin1String("triggers or views")));
+
+    // Repaired, it opens; planted again, it is told again.
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("DROP TRIGGER planted")));
+    EXPECT_FALSE(C_LogModel(file.path).logFilePath().isEmpty());
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE VIEW planted AS SELECT * FROM logbook")));
+    told.clear();
+    EXPECT_TRUE(C_LogModel(file.path).logFilePath().isEmpty());
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return !told.isEmpty(); }, 10000));
     d.removeObject(QStringLiteral("ContestLogFileUrlStringSecured"));
+}
+
+namespace {
+// Another program's connection: nothing of ours between it and the file.
+bool foreignExec(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    const bool ok = sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
+
+TEST(ContestOpenCheck, SqlThatAnotherProgramAddsWhileTheLogIsOpenNeverRuns)
+{
+    // The store keeps its write connection open between jobs: the planted
+    // SQL arrives while that connection lives. Each piece would delete the
+    // other QSO and write a settings row "pwned" if it ran.
+    const struct {
+        const char *what;
+        const char *sql;
+        std::function<bool(C_LogModel &, C_QsoClass &spare)> write;
+    } cases[] = {
+        {"an insert trigger",
+         "CREATE TRIGGER planted AFTER INSERT ON logbook BEGIN DELETE FROM logbook WHERE id <> new.id; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](C_LogModel &log, C_QsoClass &) {
+             C_QsoClass q = tvk::test::contestQso(QStringLiteral("DL3NEW"), QStringLiteral("15m"));
+             return log.saveNewQSOtoLog(q).has_value();
+         }},
+        {"an update trigger",
+         "CREATE TRIGGER planted AFTER UPDATE ON logbook BEGIN DELETE FROM logbook WHERE id <> new.id; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](C_LogModel &log, C_QsoClass &spare) {
+             spare.rstRx = QStringLiteral("579");
+             return log.updateQSO(spare);
+         }},
+        {"a delete trigger",
+         "CREATE TRIGGER planted BEFORE DELETE ON logbook BEGIN DELETE FROM logbook; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](C_LogModel &log, C_QsoClass &spare) { return log.deleteQSOs({spare}); }},
+        {"a trigger on the settings",
+         "CREATE TRIGGER planted AFTER INSERT ON prefs WHEN new.entry <> 'pwned' BEGIN DELETE FROM logbook; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](C_LogModel &log, C_QsoClass &) { return log.updatePrefs(QStringLiteral("Operators"), QStringLiteral("DL1A")); }},
+        {"a view",
+         "CREATE VIEW planted AS SELECT * FROM logbook",
+         [](C_LogModel &log, C_QsoClass &) {
+             C_QsoClass q = tvk::test::contestQso(QStringLiteral("DL3NEW"), QStringLiteral("15m"));
+             return log.saveNewQSOtoLog(q).has_value();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tvk::test::TempContestLog file;
+        C_LogModel log(file.path);
+        C_QsoClass a = tvk::test::contestQso(QStringLiteral("DL1AAA"));
+        C_QsoClass spare = tvk::test::contestQso(QStringLiteral("DL2BBB"), QStringLiteral("40m"));
+        ASSERT_TRUE(log.saveNewQSOtoLog(a).has_value());
+        const auto id = log.saveNewQSOtoLog(spare);
+        ASSERT_TRUE(id.has_value());
+        spare.rowid = *id;
+        ASSERT_TRUE(foreignExec(file.path, c.sql));
+
+        EXPECT_FALSE(c.write(log, spare));
+        EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from logbook")), "2");
+        EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where entry='pwned'")), "0");
+    }
 }
 
 // A field holds at most 64 KiB in UTF-8 bytes as the log stores it: the

@@ -535,8 +535,6 @@ void C_WInMain_Controller::startPartialCheck()
     });
 }
 
-QString C_WInMain_Controller::similarCallsText() const { return textSimilarCalls->toPlainText(); }
-
 void C_WInMain_Controller::callForDxInfoChangedInBg(const QString &call)
 {
     if (call.isEmpty() || !m_myDx)

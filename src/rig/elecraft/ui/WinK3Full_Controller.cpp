@@ -143,8 +143,8 @@ void WinP3ImageView_Controller::buttonSavePushed()
 
 void WinP3ImageView_Controller::closeEvent(QCloseEvent *event)
 {
+    // The K3 window that made it forgets it.
     emit windowWillClose(this);
-    NotificationCenter::defaultCenter().post(notif::P3WinWillClose);
     QWidget::closeEvent(event);
 }
 
