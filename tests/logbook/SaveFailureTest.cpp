@@ -220,7 +220,7 @@ TEST(OpenCheck, SqlThatAnotherProgramAddsWhileTheLogbookIsOpenNeverRuns)
         {"a trigger on the settings",
          "CREATE TRIGGER planted AFTER INSERT ON prefs WHEN new.entry <> 'pwned' BEGIN DELETE FROM logbook; "
          "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
-         [](LogModel &log, const QsoClass &) { return log.updateMyName(QStringLiteral("Ann")); }},
+         [](LogModel &log, const QsoClass &) { return log.updatePrefs(QStringLiteral("myname"), QStringLiteral("Ann")); }},
         {"a view in place of the settings",
          "ALTER TABLE prefs RENAME TO kept; CREATE VIEW prefs AS SELECT entry, value FROM kept WHERE entry <> 'mycall' "
          "UNION ALL SELECT 'mycall', 'PWNED'",
@@ -234,7 +234,7 @@ TEST(OpenCheck, SqlThatAnotherProgramAddsWhileTheLogbookIsOpenNeverRuns)
         QsoClass spare = fullQso(QStringLiteral("DL1SPA"), 3);
         ASSERT_GT(log.saveNewQSOtoLog(old), 0);
         ASSERT_GT(log.saveNewQSOtoLog(spare), 0);
-        ASSERT_TRUE(log.updateMyCallsign(QStringLiteral("DL1ME")));
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("mycall"), QStringLiteral("DL1ME")));
         // A sync tool or another program writes into the open file.
         ASSERT_TRUE(foreignExec(file.path, c.sql));
 
