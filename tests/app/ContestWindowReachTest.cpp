@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -37,10 +40,12 @@
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "prefs/ui/WinPrefs_Controller.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -260,6 +265,38 @@ TEST_F(ContestWindowInProgram, RttyDecoderAndSkimmerOfTheSettingsReachTheWindow)
     w->popMode->setCurrentText(QStringLiteral("CW"));
     skimmerPeer->write("SKM:0:0:CQ QX1ABC;SKM:0:0: ;");
     EXPECT_TRUE(test::waitUntil([&] { return w->lastDetectedCwCall == QStringLiteral("QX1ABC"); }));
+    w->close();
+}
+
+// The column sizing chosen in the program's preferences reaches the spot
+// list and the MemPad of the contest window, at once and when it opens.
+TEST_F(ContestWindowInProgram, SpotListAndMemPadTakeTheTableColumnSetting)
+{
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("spots"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->menuContestShowDxSpots();
+    contest::C_Win_MemPad_Dx_Controller *lists = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<contest::C_Win_MemPad_Dx_Controller *>(top))
+            lists = c;
+    ASSERT_NE(lists, nullptr);
+    const auto sizing = [&](QTableWidget *t) {
+        return std::pair{t->horizontalHeader()->sectionResizeMode(0), t->horizontalHeader()->stretchLastSection()};
+    };
+    for (QTableWidget *t : {lists->tableDxSpots, lists->tableMemPad})
+        EXPECT_EQ(sizing(t), std::pair(QHeaderView::Interactive, false));
+
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_NE(prefs, nullptr);
+    prefs->popTableAutoResizing->setCurrentIndex(1);
+    emit prefs->popTableAutoResizing->activated(1);
+    for (QTableWidget *t : {lists->tableDxSpots, lists->tableMemPad})
+        EXPECT_EQ(sizing(t), std::pair(QHeaderView::ResizeToContents, true));
+    prefs->pushSavepushed();
     w->close();
 }
 
