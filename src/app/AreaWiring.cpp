@@ -1285,7 +1285,7 @@ void installAreaWindows(AppDelegate &d)
         hooks.contestQsoLogged = [registry](const contest::C_QsoClass &qso) {
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
                     registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
-                map->newQsoLogged(contest::toLogbookQso(qso));
+                map->newContestQsoLogged(qso);
         };
         return std::make_unique<network::UdpListener>(std::move(hooks));
     };
