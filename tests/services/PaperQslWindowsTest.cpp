@@ -545,8 +545,13 @@ TEST(PaperQslField, KeepsOneLetterOfTheVocabulary)
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("k"));
     EXPECT_EQ(field.text(), QStringLiteral("W"));  // not a status letter: the text stays
+    // What was refused or upper-cased is not what an edit falls back to.
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.text(), QStringLiteral("W"));
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("r"));
+    EXPECT_EQ(field.text(), QStringLiteral("R"));
+    QTest::keyClick(&field, Qt::Key_Backspace);
     EXPECT_EQ(field.text(), QStringLiteral("R"));
     field.selectAll();
     field.insert(QStringLiteral("rw"));  // a paste
