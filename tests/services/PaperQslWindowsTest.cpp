@@ -442,6 +442,12 @@ TEST_F(PaperQslInTest, CountyPickedForOneQsoIsNotWrittenIntoTheNext)
     win.lookUpCall(QStringLiteral("QQ5US"));
     win.tableQsos()->selectRow(0);
     ASSERT_TRUE(win.popCounty()->isVisible());
+    // One "no county" item, the first.
+    QStringList titles;
+    for (int i = 0; i < win.popCounty()->count(); ++i)
+        titles << win.popCounty()->itemText(i);
+    EXPECT_EQ(titles.value(0), QStringLiteral("??"));
+    EXPECT_EQ(titles.count(QStringLiteral("??")), 1) << qPrintable(titles.join(u'|'));
     win.popCounty()->setCurrentIndex(0);  // "??"
     win.popCountyChanged();
     win.statusKey(Qt::Key_Return, QStringLiteral("\r"));

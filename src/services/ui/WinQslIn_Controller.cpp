@@ -41,11 +41,6 @@ namespace pq = paperqsl;
 
 namespace {
 
-QString qslInFirstCountyItem(pq::CountyList kind)
-{
-    return kind == pq::CountyList::JccCounties ? QStringLiteral("?? - ??") : QStringLiteral("??");
-}
-
 QStringList qslInColumns()
 {
     QStringList c = qslui::listColumns();
@@ -359,7 +354,7 @@ void WinQslIn_Controller::fillCountyPopup(const QString &state)
     const auto kind = pq::countyListFor(m_currentAdif);
     if (kind == pq::CountyList::None)
         return;
-    m_popCounty->addItem(qslInFirstCountyItem(kind));
+    // The resolver's lists begin with the "no county" item ("??", "?? - ??").
     m_popCounty->addItems(kind == pq::CountyList::UsCounties ? myDx().getAllCountiesForState(state)
                                                              : myDx().getAllJccCountiesForState_2(state));
 }
