@@ -526,6 +526,10 @@ TEST_F(PaperQslInTest, CardsOverUdpFromSocat)
             waitFor([&] { return !win.qsos().isEmpty(); });
             EXPECT_EQ(win.qsos().size(), 1);
             EXPECT_EQ(column(QStringLiteral("qsl"), id), QStringLiteral("W"));
+            // Listed with the focus on the list: Return books the card.
+            QTest::keyClick(win.tableQsos(), Qt::Key_Return);
+            EXPECT_EQ(column(QStringLiteral("qsl"), id), QStringLiteral("R"));
+            test::execSql(book.path, QStringLiteral("update logbook set qsl='W' where id=%1").arg(id));
         }
         win.close();
     }

@@ -565,6 +565,9 @@ void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAd
     if (!autoConfirm) {
         m_labelCallInfo->setText(card->call);
         showStationLabels(card->call);
+        // As after a typed call: a QSO is selected, so Return books the card.
+        if (!m_qsos.isEmpty() && !m_tableQsos->selectionModel()->hasSelection())
+            m_tableQsos->selectRow(0);
         m_tableQsos->setFocus();
     }
 }
