@@ -1495,8 +1495,13 @@ void installAreaWindows(AppDelegate &d)
         w.setSearchOptionsShown(hidden);
         d.setMenuState(item, !hidden);
     });
-    onLog(QStringLiteral("menuLogClearAndResetFields"),
-          [](WinMain_Controller &w, quint64) { w.menuLogClearAndResetFields(); });
+    onLog(QStringLiteral("menuLogClearAndResetFields"), [&d](WinMain_Controller &w, quint64) {
+        QWidget *front = d.mainWindow() ? d.mainWindow()->keyWindow() : QApplication::activeWindow();
+        if (auto *paper = dynamic_cast<services::WinQslIn_Controller *>(front))
+            paper->menuLogClearAndResetFields();
+        else
+            w.menuLogClearAndResetFields();
+    });
     onLog(QStringLiteral("menuQsoEdit"), [](WinMain_Controller &w, quint64) { w.menuQsoEdit(); });
     onLog(QStringLiteral("menuQsoDelete"), [](WinMain_Controller &w, quint64) { w.menuQsoDelete(); });
     onLog(QStringLiteral("menuQsoColorCode"), [](WinMain_Controller &w, quint64 tag) {
@@ -1538,6 +1543,10 @@ void installAreaWindows(AppDelegate &d)
             viewer->menuLogClearFields();
         else if (front && front == w.winMedia())
             w.winMedia()->menuLogClearFields();
+        else if (auto *paper = dynamic_cast<services::WinQslIn_Controller *>(front))
+            paper->buttonResetPushed();
+        else if (auto *inbox = dynamic_cast<services::WinEqslIn_Controller *>(front))
+            inbox->menuLogClearFields();
         else
             w.menuLogClearFields();
     });
