@@ -89,7 +89,6 @@ public:
     void pollNow();
     void sendDataNow();
     void probeWhileAway();
-    QUrl rpcUrl() const { return m_rpcUrl; }
     QStringList queuedMethods() const { return m_arrayToSend.queued(); }
 
     void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *client, const QVariant &value) override;
