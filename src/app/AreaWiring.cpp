@@ -1183,9 +1183,12 @@ void installAreaWindows(AppDelegate &d)
     // Club Log user list.
     for (const char *slot : {"winActivity_wsjt", "winActivity_skimmer", "winActivity_MyQSOs"})
         d.registerWindow(QLatin1String(slot), [] { return new cluster::Win_Activity_Controller(); });
-    cluster::ActivityMapServices::shared().locatorForCall = [](const QString &call) {
-        static services::CallbookUserLists lists(platform::getApplicationDirectory());
-        return lists.getLocatorFromClublog(call);
+    // Like every callbook client, the lists follow a new download.
+    auto userLists = std::make_shared<services::CallbookUserLists>(platform::getApplicationDirectory());
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &d, notif::downloadableDataChanged, [userLists](const QVariant &) { userLists->downloadableDataChanged(); });
+    cluster::ActivityMapServices::shared().locatorForCall = [userLists](const QString &call) {
+        return userLists->getLocatorFromClublog(call);
     };
     // The DX cluster: its window with the connections, and the spot list.
     d.registerWindow(QStringLiteral("winDXclusterController"), [] { return new cluster::WinDX_Cluster_Controller(); });
