@@ -147,3 +147,46 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
     services.installedVoices = nullptr;
     test::clearDefaults();
 }
+
+// The appearance chosen on the station page changes the windows that are
+// open, the preferences window itself among them: background and text
+// change together, so the page stays readable.
+TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("look.tavl"), &error)) << error.toStdString();
+    auto &services = prefs::PrefsWindowServices::shared();
+    services.showAlert = [](QWidget *, const prefs::PrefsAlert &, bool) {};
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_NE(w, nullptr);
+    QWidget *main = delegate->mainWindow();
+    const auto readable = [](QWidget *window) {
+        const QPalette p = window->palette();
+        return std::abs(p.color(QPalette::Window).lightness() - p.color(QPalette::WindowText).lightness()) > 100;
+    };
+    const struct {
+        int item;
+        bool dark;
+    } looks[] = {{3, true}, {2, false}, {3, true}};
+    for (const auto &look : looks) {
+        w->popGeneralAppearance->setCurrentIndex(look.item);
+        emit w->popGeneralAppearance->activated(look.item);
+        QCoreApplication::processEvents();
+        for (QWidget *window : {static_cast<QWidget *>(w), main}) {
+            EXPECT_EQ(window->palette().color(QPalette::Window).lightness() < 128, look.dark)
+                << window->objectName().toStdString() << " item " << look.item;
+            EXPECT_TRUE(readable(window)) << window->objectName().toStdString() << " item " << look.item;
+        }
+    }
+    w->popGeneralAppearance->setCurrentIndex(0);
+    emit w->popGeneralAppearance->activated(0);
+    w->close();
+}
