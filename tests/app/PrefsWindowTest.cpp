@@ -168,9 +168,15 @@ TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
     auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
     ASSERT_NE(w, nullptr);
     QWidget *main = delegate->mainWindow();
+    app::WinMain_Controller *log = delegate->mainWindow()->controller();
     const auto readable = [](QWidget *window) {
         const QPalette p = window->palette();
         return std::abs(p.color(QPalette::Window).lightness() - p.color(QPalette::WindowText).lightness()) > 100;
+    };
+    // A field typed in goes back to the plain colours of the look of that moment.
+    const auto typedIn = [](QLineEdit *field) {
+        field->setText(QStringLiteral("Hans"));
+        emit field->textEdited(field->text());
     };
     const struct {
         int item;
@@ -185,6 +191,11 @@ TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
                 << window->objectName().toStdString() << " item " << look.item;
             EXPECT_TRUE(readable(window)) << window->objectName().toStdString() << " item " << look.item;
         }
+        const QPalette field = log->textName->palette();
+        EXPECT_EQ(field.color(QPalette::Base).lightness() < 128, look.dark) << "item " << look.item;
+        EXPECT_GT(std::abs(field.color(QPalette::Base).lightness() - field.color(QPalette::Text).lightness()), 100)
+            << "item " << look.item;
+        typedIn(log->textName);
     }
     w->popGeneralAppearance->setCurrentIndex(0);
     emit w->popGeneralAppearance->activated(0);
