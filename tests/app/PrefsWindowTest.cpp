@@ -7,9 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QUdpSocket>
@@ -199,5 +202,61 @@ TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
     }
     w->popGeneralAppearance->setCurrentIndex(0);
     emit w->popGeneralAppearance->activated(0);
+    w->close();
+}
+
+// Imported exceptions join the list in the order the operator chose by a
+// column header; before any header was clicked they are appended.
+TEST(PrefsWindowWiring, ImportedExceptionsFollowTheChosenSortOrder)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("exceptions.tavl"), &error)) << error.toStdString();
+    const QString archive = dir.filePath("two.tavex");
+    auto &services = prefs::PrefsWindowServices::shared();
+    QList<prefs::PrefsAlert> alerts;
+    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    const auto realChooser = services.chooseFiles;
+    services.chooseFiles = [&](QWidget *, prefs::FileChoice, const QString &, const QString &) {
+        return QStringList{archive};
+    };
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_NE(w, nullptr);
+    QTableWidget *table = w->tableCallsignException;
+    for (const char *call : {"B1B", "C1C"}) {
+        w->textDxccCallsign->setText(QString::fromLatin1(call));
+        w->buttonDxccAddPushed();
+    }
+    ASSERT_EQ(table->rowCount(), 2);
+    table->selectAll();
+    emit w->buttonDxccExport->clicked();
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    QPushButton *import = nullptr;
+    for (auto *b : w->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Import…"))
+            import = b;
+    ASSERT_NE(import, nullptr);
+    const auto calls = [&] {
+        QStringList out;
+        for (int r = 0; r < table->rowCount(); ++r)
+            out << table->item(r, 0)->text();
+        return out;
+    };
+    emit import->clicked();
+    EXPECT_EQ(calls(), (QStringList{"B1B", "C1C", "B1B", "C1C"}));
+    table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    table->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    EXPECT_EQ(calls(), (QStringList{"C1C", "C1C", "B1B", "B1B"}));
+    emit import->clicked();
+    EXPECT_EQ(calls(), (QStringList{"C1C", "C1C", "C1C", "B1B", "B1B", "B1B"}));
+    EXPECT_TRUE(alerts.isEmpty());
+    services.chooseFiles = realChooser;
     w->close();
 }
