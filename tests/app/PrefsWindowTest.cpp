@@ -260,3 +260,52 @@ TEST(PrefsWindowWiring, ImportedExceptionsFollowTheChosenSortOrder)
     services.chooseFiles = realChooser;
     w->close();
 }
+
+// Another logbook opened while the window is open: the pages of the logbook
+// show the new one's accounts, and Save writes what was edited for it there,
+// never the first logbook's accounts.
+TEST(PrefsWindowWiring, ALogbookOpenedUnderTheWindowGetsOnlyItsOwnAccounts)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    const QString first = dir.filePath("first.tavl"), second = dir.filePath("second.tavl");
+    ASSERT_TRUE(test::useNewProgramLogbook(first, &error)) << error.toStdString();
+    ASSERT_TRUE(app::createLogbookFromTemplate(second, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(second);
+        log.updatePrefs(QStringLiteral("lotwuser"), QStringLiteral("second-user"));
+        log.updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
+    }
+    auto &services = prefs::PrefsWindowServices::shared();
+    QList<prefs::PrefsAlert> alerts;
+    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+    endEdit(*w, w->textLotwUsername, QStringLiteral("first-user"));
+    endEdit(*w, w->textEqslLocation, QStringLiteral("First QTH"));
+    endEdit(*w, w->textClublogUserName, QStringLiteral("first@example.org"));
+
+    ASSERT_EQ(app::switchToLogbookFile(platform::UserDefaults::standard(), second), app::SwitchResult::Switched);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->textLotwUsername->text(), QStringLiteral("second-user"));
+    EXPECT_TRUE(w->textEqslLocation->text().isEmpty());
+    EXPECT_TRUE(w->textClublogUserName->text().isEmpty());
+    endEdit(*w, w->textEqslUsername, QStringLiteral("SECOND"));
+    w->pushSavepushed();
+    EXPECT_TRUE(alerts.isEmpty());
+
+    logbook::LogModel one(first), two(second);
+    EXPECT_EQ(two.readPrefsForEntry(QStringLiteral("lotwuser")), QStringLiteral("second-user"));
+    EXPECT_EQ(two.readPrefsForEntry(QStringLiteral("eqsluser")), QStringLiteral("SECOND"));
+    EXPECT_TRUE(two.readPrefsForEntry(QStringLiteral("eqslqth")).isEmpty());
+    EXPECT_TRUE(two.readPrefsForEntry(QStringLiteral("ClublogUser")).isEmpty());
+    EXPECT_TRUE(one.readPrefsForEntry(QStringLiteral("lotwuser")).isEmpty());
+}
