@@ -603,9 +603,12 @@ QWidget *AppDelegate::openWindow(const QString &property)
     if (!s)
         return nullptr;
     if (!s->held) {
-        if (!s->factory)
+        if (!s->factory || s->making)
             return nullptr;
-        s->held = s->factory();
+        s->making = true;
+        QWidget *made = s->factory();
+        s->making = false;
+        s->held = made;
         if (!s->held)
             return nullptr;
         if (s->info.lifetime == WindowLifetime::ActivityMap)

@@ -187,6 +187,9 @@ private:
         WindowSlotInfo info;
         WindowFactory factory;
         QPointer<QWidget> held;
+        // A window being made may wait on a local event loop (the credential
+        // store), in which the same menu command can come again.
+        bool making = false;
     };
     Slot *slot(const QString &property);
     const Slot *slot(const QString &property) const;

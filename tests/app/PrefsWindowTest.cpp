@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include "app/AppFakes.h"
@@ -308,4 +310,33 @@ TEST(PrefsWindowWiring, ALogbookOpenedUnderTheWindowGetsOnlyItsOwnAccounts)
     EXPECT_TRUE(two.readPrefsForEntry(QStringLiteral("eqslqth")).isEmpty());
     EXPECT_TRUE(two.readPrefsForEntry(QStringLiteral("ClublogUser")).isEmpty());
     EXPECT_TRUE(one.readPrefsForEntry(QStringLiteral("lotwuser")).isEmpty());
+}
+
+// The menu command given again while its window is still being made (the
+// window waits for the key ring on an event loop of its own) makes no second
+// window.
+TEST(PrefsWindowWiring, TheMenuCommandWhileItsWindowIsBeingMadeMakesNoSecond)
+{
+    test::clearDefaults();
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    int made = 0;
+    delegate->registerWindow(QStringLiteral("winPrefsController"), [&] {
+        if (++made == 1)
+            QTimer::singleShot(0, [&] { delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0); });
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+        return new QWidget;
+    });
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made, 1);
+    QWidget *w = delegate->window(QStringLiteral("winPrefsController"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    EXPECT_EQ(made, 1);
+    w->close();
 }
