@@ -196,11 +196,13 @@ TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
                 << window->objectName().toStdString() << " item " << look.item;
             EXPECT_TRUE(readable(window)) << window->objectName().toStdString() << " item " << look.item;
         }
+        EXPECT_TRUE(readable(log->labelDxInfo1)) << "the entity line, item " << look.item;
         const QPalette field = log->textName->palette();
         EXPECT_EQ(field.color(QPalette::Base).lightness() < 128, look.dark) << "item " << look.item;
         EXPECT_GT(std::abs(field.color(QPalette::Base).lightness() - field.color(QPalette::Text).lightness()), 100)
             << "item " << look.item;
         typedIn(log->textName);
+        log->callForDxInfoChanged(QStringLiteral("DL1ABC"), -1, std::nullopt);  // the entity line written anew
     }
     w->popGeneralAppearance->setCurrentIndex(0);
     emit w->popGeneralAppearance->activated(0);
