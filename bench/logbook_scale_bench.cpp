@@ -73,7 +73,7 @@ const QString &logbookOf(qint64 qsos)
 }
 
 // The sqlite3 shell's best of three for a statement, in ms; 0 without the shell.
-double shellMs(const QString &path, const QString &statement)
+double shellMs(const QString &path, const QString &statement, const QStringList &options = {})
 {
     static const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
@@ -84,7 +84,7 @@ double shellMs(const QString &path, const QString &statement)
         p.setStandardOutputFile(QProcess::nullDevice());
         QElapsedTimer t;
         t.start();
-        p.start(shell, {QStringLiteral("-readonly"), path, statement});
+        p.start(shell, QStringList{QStringLiteral("-readonly")} + options + QStringList{path, statement});
         p.waitForFinished(-1);
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
@@ -148,16 +148,24 @@ void BM_ExportAdif(benchmark::State &state)
     r.logPath = path;
     r.settings = adif::WriteSettings();
     qint64 bytes = 0;
+    double total = 0;
     for (auto _ : state) {
         std::atomic_bool cancelled{false};
         QString error;
+        QElapsedTimer t;
+        t.start();
         if (!app::writeExportFile(r, cancelled, {}, &error))
             state.SkipWithError(qPrintable(error));
+        total += t.nsecsElapsed() / 1e6;
         bytes = QFile(r.path).size();
     }
     QFile::remove(r.path);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes);
+    // The floor: the shell's CSV dump of the same rows in the same order.
+    setShellCounters(state,
+                     shellMs(path, QStringLiteral("select * from logbook order by datetime, id"), {QStringLiteral("-csv")}),
+                     total / double(state.iterations()));
 }
 BENCHMARK(BM_ExportAdif)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
