@@ -5,7 +5,8 @@
 // the best of three runs, rows to /dev/null):
 //   BM_SearchByCall        the logging window's search by call, as its job runs
 //                          it (first_page_ms: until the first rows are shown)
-//   BM_ExportAdif          the ADIF export of the whole logbook, row by row
+//   BM_ExportAdif          the ADIF export of the whole logbook, row by row,
+//                          beside the shell's CSV dump of the same rows
 //   BM_ExportAdifWhole     the same made the former way: every QSO read into
 //                          one list, one document, one write (the reference
 //                          for the export's speed-up)
@@ -14,12 +15,17 @@
 //                          (0 QSOs is the empty home)
 //   BM_OpenEveryMenu       every menu of the menu bar opened once (per_menu_ms
 //                          the slowest)
+//   BM_MenuAfterALoggedQso a QSO logged in the window, then the Log menu
+//                          opened: the CPU time of every thread for each
+//                          (save_cpu_ms, menu_cpu_ms)
 // The 1M rows take minutes (the logbook is generated once per run):
 //   logbook_scale_bench --benchmark_filter=/100000   for the 100k rows alone.
 #include "BenchWidgetMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -30,8 +36,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <memory>
 
@@ -302,6 +311,68 @@ void BM_OpenEveryMenu(benchmark::State &state)
     state.counters["menus"] = double(menus) / double(state.iterations());
 }
 BENCHMARK(BM_OpenEveryMenu)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Log menu opened after one QSO was logged in the window, on a logbook
+// whose counts were known before: the process's CPU time (every thread) of
+// the save, and of the menu's opening with what it sets off in the next
+// half second (a count of the whole logbook would show here).
+void BM_MenuAfterALoggedQso(benchmark::State &state)
+{
+    RunningProgram program(logbookOf(state.range(0)));
+    app::MainWindow *mw = program.delegate->mainWindow();
+    app::WinMain_Controller *w = mw->controller();
+    QAction *exportItem = mw->menuAction(QStringLiteral("menuLogExportAdif"));
+    QMenu *logMenu = nullptr;
+    for (QAction *top : mw->menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(exportItem))
+            logMenu = top->menu();
+    if (!logMenu) {
+        state.SkipWithError("no Log menu");
+        return;
+    }
+    for (QElapsedTimer t; !exportItem->text().contains(QLatin1Char('\t'));) {
+        if (!t.isValid())
+            t.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        mw->validateMenus();
+        if (t.elapsed() > 120000) {
+            state.SkipWithError("no counts");
+            return;
+        }
+    }
+    auto cpuMs = [] {
+        timespec ts;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    };
+    double save = 0, menu = 0;
+    int n = 0;
+    for (auto _ : state) {
+        w->textCallsign->setText(QStringLiteral("DL%1XYZ").arg(++n % 10));
+        w->textFrequency->setText(QStringLiteral("14025"));
+        w->comboMode->setEditText(QStringLiteral("CW"));
+        const double beforeSave = cpuMs();
+        w->buttonSavePressed();
+        LogModel::writeQueue().sync([] {});
+        save += cpuMs() - beforeSave;
+        // Waits without spinning: the CPU time is the program's own.
+        auto idle = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        idle(300);
+        const double beforeMenu = cpuMs();
+        emit logMenu->aboutToShow();
+        idle(500);
+        menu += cpuMs() - beforeMenu;
+        if (!exportItem->text().endsWith(QStringLiteral("\t%1").arg(state.range(0) + n)))
+            state.SkipWithError("the menu does not show the new count");
+    }
+    state.counters["save_cpu_ms"] = save / double(state.iterations());
+    state.counters["menu_cpu_ms"] = menu / double(state.iterations());
+}
+BENCHMARK(BM_MenuAfterALoggedQso)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

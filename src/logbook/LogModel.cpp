@@ -19,6 +19,7 @@
 #include "logbook/ForeignFileCheck.h"
 #include "logbook/LogRows.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/QueueCountLedger.h"
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
 #include "platform/LargeLists.h"
@@ -588,13 +589,16 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
     }
     bool ran = false;
     writeQueue().sync([&] {
+        counting::CountedWrite counted(m_path);
         sql::Connection db = openDBforWrite();
         if (!db.isOpen())
             return;
+        counted.watch(db.handle());
         fn(db);
         if (m_isSyncLog)
             if (auto backend = LogbookServices::syncedBackend())
                 backend->writeCommitted(db);
+        counted.unwatch();
         closeWriteDb(db);
         bumpWriteGeneration();
         ran = true;
@@ -615,15 +619,20 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
         }
         if (!gate().enterWrite(wal))
             return;
-        sql::Connection db;
-        if (openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
-            setUpConnection(db, wal);
-            fn(db);
-            if (synced)
-                if (auto backend = LogbookServices::syncedBackend())
-                    backend->writeCommitted(db);
-            db.close();
-            bumpWriteGeneration();
+        {
+            counting::CountedWrite counted(path);
+            sql::Connection db;
+            if (openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
+                setUpConnection(db, wal);
+                counted.watch(db.handle());
+                fn(db);
+                if (synced)
+                    if (auto backend = LogbookServices::syncedBackend())
+                        backend->writeCommitted(db);
+                counted.unwatch();
+                db.close();
+                bumpWriteGeneration();
+            }
         }
         gate().leaveWrite();
     });

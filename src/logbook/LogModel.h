@@ -343,6 +343,10 @@ public:
         qint64 total = 0, newForClublog = 0, qslsToPrint = 0, lotwOut = 0, eqslOut = 0;
     };
     QueueCounts queueCounts();
+    // The counts of the file as this process's writes moved them since they
+    // were last counted, without a pass; none when they were never counted
+    // or the file changed in a way no write here explains (count them then).
+    static std::optional<QueueCounts> knownQueueCounts(const QString &path);
     QsoList getQsos4eQslUpload();
     QsoList getQsos4LotwUpload();
     QsoList getQsos4PrintQsl();

@@ -539,7 +539,6 @@ private:
     };
     mutable BadgeCounts m_badges;
     mutable QString m_badgesFor;
-    mutable quint64 m_badgesGeneration = 0;
     mutable bool m_badgesCounting = false;
     void countBadgesInBackground() const;
     // Chart windows, made on first use and kept.
