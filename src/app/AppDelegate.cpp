@@ -465,8 +465,11 @@ bool AppDelegate::openFile(const QString &path)
             m_fileToOpen = path;
             return false;
         }
-        if (!m_mainWindow->tryToOpenFile(path))
-            return false;
+        // The check reads the whole file: it runs in a job, and the switch or
+        // the alert follows. Only a file that is not there is refused at once.
+        if (!QFileInfo(path).isFile())
+            return m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
         m_mainWindow->raise();
         m_mainWindow->activateWindow();
@@ -504,7 +507,7 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
             m_fileToOpen = path;
             return;
         }
-        m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
         m_mainWindow->raise();
         m_mainWindow->activateWindow();

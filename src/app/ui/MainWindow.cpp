@@ -39,12 +39,12 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
     setObjectName(QStringLiteral("WinMain"));
     m_label = new QLabel(this);
     statusBar()->addWidget(m_label, 1);
-    // A logbook handed over before this window existed is opened first, so
-    // that the window's set-up finds it open.
+    // A logbook handed over before this window existed is checked in a job
+    // while the window sets itself up and shows; the switch follows.
     if (m_delegate && !m_delegate->fileToOpen().isEmpty()) {
         const QString path = m_delegate->fileToOpen();
         m_delegate->setFileToOpen(QString());
-        tryToOpenFile(path);
+        openFileInBackground(path);
     }
     m_controller = new WinMain_Controller(delegate, this);
     setCentralWidget(m_controller);
@@ -85,12 +85,14 @@ bool MainWindow::tryToOpenFile(const QString &path)
 void MainWindow::openFileInBackground(const QString &path)
 {
     QPointer<MainWindow> self(this);
+    ++m_checks;
     documentCheckQueue().async([self, path] {
         QString refusal;
         const bool isLogbook = logbook::LogbookFile::checkIfLogFile(path, &refusal);
         platform::runOnMain([self, path, isLogbook, refusal] {
             if (!self)
                 return;
+            --self->m_checks;
             if (isLogbook)
                 switchToCheckedLogbookFile(platform::UserDefaults::standard(), path);
             else

@@ -24,10 +24,14 @@ public:
     // Makes the logbook at path the one in use; false (with an alert) when it
     // is not a logbook of this program.
     bool tryToOpenFile(const QString &path);
-    // The same for a file the user picked: the check reads the whole file
-    // (a large logbook takes seconds), so it runs in a job and the switch or
-    // the alert follows on the main thread.
+    // The same for every logbook handed to the program (the open panel, the
+    // recent list, the command line, the desktop, a second start): the check
+    // reads the whole file (a large logbook takes a while), so it runs in a
+    // job and the switch or the alert follows on the main thread.
     void openFileInBackground(const QString &path);
+    // A logbook handed over is being checked: the window waits for it
+    // instead of telling that none is open.
+    bool isCheckingLogbook() const { return m_checks > 0; }
     // Open panel for a logbook file, then the switch.
     void menuOpenLogbook();
     // The recent logbook at this index of "RecentFileList".
@@ -78,6 +82,7 @@ private:
     // The last other window in front, and when this one last came to the front.
     QPointer<QWidget> m_lastKeyWindow;
     QElapsedTimer m_activeSince;
+    int m_checks = 0;
 };
 
 } // namespace tvk::app

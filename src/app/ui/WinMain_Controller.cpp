@@ -1,5 +1,6 @@
 #include "common/ui/FixedPitchFont.h"
 #include "app/ui/WinMain_Controller.h"
+#include "app/ui/MainWindow.h"
 #include "maps/ui/StationMapPanel.h"
 
 #include "app/CallbookEntry.h"
@@ -1053,7 +1054,9 @@ void WinMain_Controller::setup()
     comboSatMode->setEditText(QString());
     comboSatMode->setEnabled(false);
     popSatRxBand->setEnabled(false);
-    if (!m_log->checkIfLogAvailable()) {
+    // A logbook handed over is still being checked: the switch or its refusal follows.
+    const auto *mainWindow = qobject_cast<const MainWindow *>(parentWidget());
+    if (!(mainWindow && mainWindow->isCheckingLogbook()) && !m_log->checkIfLogAvailable()) {
         // A logbook that is named but cannot be used says which and why.
         const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
         const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
