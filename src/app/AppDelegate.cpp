@@ -452,7 +452,8 @@ void AppDelegate::applicationWillTerminate()
     // 7. The eQSL image queue stops with its owner.
     if (m_registeredActions.contains(QStringLiteral("stopEqslImageTimer")))
         m_registeredActions.value(QStringLiteral("stopEqslImageTimer"))(0);
-    d.synchronize();
+    // At quit the file is waited for.
+    d.waitUntilWritten();
 }
 
 // ------------------------------------------------------------------- documents
