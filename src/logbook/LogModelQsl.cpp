@@ -50,6 +50,10 @@ LogModel::QueueCounts LogModel::queueCounts()
     };
     bool first = true;
     bool complete = true;
+    // Opened first: a slice holds the writes off, the opening among them.
+    const QString path = usablePath();
+    if (path.isEmpty() && !m_isSyncLog)
+        return c;
     // The answer is kept for the menus, with what writes changed meanwhile.
     counting::CountPass pass(m_path);
     while (from) {
@@ -245,14 +249,14 @@ void LogModel::newQsosImported(const QsoList &qsos)
 void LogModel::qsoWasDeleted(const QsoClass &qso)
 {
     if (auto w = LogAnswerServices::clubLogRecordWriter())
-        addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(qso, m_myCallForClublog), true);
+        addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(qso, myCallForClublog()), true);
     else
         qWarning("No Club Log record writer: deletion not queued");
 }
 
 void LogModel::updateQsosForClublog(const QsoList &qsos)
 {
-    if (!m_useRealTimeForClublog)
+    if (!useRealTimeForClublog())
         return;
     auto w = LogAnswerServices::clubLogRecordWriter();
     if (!w)
@@ -265,12 +269,12 @@ void LogModel::updateQsosForClublog(const QsoList &qsos)
 
 void LogModel::editedQsoForClublogFrom(const QsoClass &oldQso, const QsoClass &newQso, bool tryToUpload)
 {
-    if (!m_useRealTimeForClublog)
+    if (!useRealTimeForClublog())
         return;
     auto w = LogAnswerServices::clubLogRecordWriter();
     if (!w)
         return;
-    addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(oldQso, m_myCallForClublog)
+    addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(oldQso, myCallForClublog())
                                    + w->makeOneClublogRecord(newQso),
                                tryToUpload);
 }

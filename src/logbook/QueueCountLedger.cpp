@@ -31,6 +31,9 @@ struct Entry {
     LogModel::QueueCounts adjust;
     FileStamp passStamp;
     bool spoiled = false;
+    // The file as this process left it, while every change since its check was ours.
+    bool trusted = false;
+    FileStamp trustedStamp;
 };
 
 namespace {
@@ -149,7 +152,8 @@ FileStamp stampOf(const QString &path)
     return s;
 }
 
-CountedWrite::CountedWrite(const QString &path) : m_entry(entryFor(path)), m_watch(std::make_unique<Watch>())
+CountedWrite::CountedWrite(const QString &path, bool trusts)
+    : m_entry(entryFor(path)), m_trusts(trusts), m_watch(std::make_unique<Watch>())
 {
     m_entry->writes.lock();
     {
@@ -192,6 +196,15 @@ CountedWrite::~CountedWrite()
         } else {
             e.known = false;
         }
+        if (m_trusts) {
+            e.trusted = true;
+            e.trustedStamp = after;
+        } else if (e.trusted) {
+            if (e.trustedStamp == m_before)
+                e.trustedStamp = after;
+            else
+                e.trusted = false;
+        }
         if (e.counting) {
             if (counted && e.passStamp == m_before) {
                 add(e.adjust, m_watch->below);
@@ -226,6 +239,21 @@ std::optional<LogModel::QueueCounts> knownCounts(const QString &path)
         return std::nullopt;
     }
     return entry->counts;
+}
+
+bool changedOnlyByUsSinceChecked(const QString &path)
+{
+    const std::shared_ptr<Entry> entry = entryFor(path);
+    FileStamp stamp;
+    {
+        std::lock_guard g(g_lock);
+        if (!entry->trusted)
+            return false;
+        if (entry->writing > 0)
+            return true;  // ours, under way
+        stamp = entry->trustedStamp;
+    }
+    return stampOf(entry->key) == stamp;
 }
 
 CountPass::CountPass(const QString &path) : m_entry(entryFor(path))

@@ -35,7 +35,9 @@ struct Entry;
 // done when it goes, after the connection closed.
 class CountedWrite {
 public:
-    explicit CountedWrite(const QString &path);
+    // trusts: a job that checked the file (its opening): from its end on,
+    // the file is known to this process until someone else changes it.
+    explicit CountedWrite(const QString &path, bool trusts = false);
     ~CountedWrite();
     CountedWrite(const CountedWrite &) = delete;
     CountedWrite &operator=(const CountedWrite &) = delete;
@@ -46,6 +48,7 @@ public:
 private:
     struct Watch;
     std::shared_ptr<Entry> m_entry;
+    bool m_trusts = false;
     FileStamp m_before;
     sqlite3 *m_db = nullptr;
     std::unique_ptr<Watch> m_watch;
@@ -55,9 +58,13 @@ private:
 // or count left it; none otherwise.
 std::optional<LogModel::QueueCounts> knownCounts(const QString &path);
 
+// Whether every change of the file since it was last checked (a trusting
+// write job) came from this process's own writes.
+bool changedOnlyByUsSinceChecked(const QString &path);
+
 // A count from scratch, slice by slice: each slice is read while slice()
-// holds off the writes, then done(next) says every row id below `next` is
-// counted. finish() keeps the answer (with what writes changed meanwhile)
+// holds off the writes (nothing inside may wait for a write), then
+// done(next) says every row id below `next` is counted. finish() keeps the answer (with what writes changed meanwhile)
 // unless the file changed under it; only one count of a file is kept at a
 // time, the others just count.
 class CountPass {

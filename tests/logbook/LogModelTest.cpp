@@ -37,6 +37,7 @@ protected:
         LogbookServices::setClubLogQueue(clubLog);
         LogbookServices::setDxInfoUpkeep(dxInfo);
         log = std::make_unique<LogModel>(file.path);
+        log->openError();  // opened before the tests change the file
         recorder = std::make_unique<NotificationRecorder>(kNames);
     }
     void TearDown() override

@@ -100,8 +100,8 @@ TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
     ASSERT_TRUE(execSql(file.path, QStringLiteral("REPLACE INTO prefs VALUES ('lotwpassword','%1\n');"
                                                   "REPLACE INTO prefs VALUES ('eqslpassword','!!!');")
                                        .arg(legacyLotw)));
-    log = std::make_unique<LogModel>(file.path);  // opening moves them
-    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='lotwpassword'"), "");
+    log = std::make_unique<LogModel>(file.path);  // opening moves them, in a job of its own
+    ASSERT_TRUE(waitUntil([&] { return querySingle(file.path, "select value from prefs where entry='lotwpassword'").isEmpty(); }));
     EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='eqslpassword'"), "");
     EXPECT_EQ(log->getLotwPrefs().value("lotwpassword").toString(), "päss wörd");
     EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "");

@@ -109,7 +109,10 @@ TEST(LogbookFile, Version1IsUpgradedAndCorrectedOnce)
 
     // A second open finds the markers and changes nothing more.
     execSql(path, "update logbook set itu='63' where dxccadif=112");
-    { LogModel again(path); }
+    {
+        LogModel again(path);
+        again.openError();  // the opening is done
+    }
     EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "63");
     // Existing rows read back through the new columns.
     LogModel log(path);
@@ -142,12 +145,18 @@ TEST(LogbookFile, FailedCorrectionWritesNoMarker)
     // must not claim it was done.
     const QString path = makeVersion1(dir.path() + "/fix.tavl", "itu TEXT CHECK (itu <> '14')");
     addOldRow(path, 112, "63", "x");
-    { LogModel log(path); }
+    {
+        LogModel log(path);
+        log.openError();  // the opening is done
+    }
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "<no row>");
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='CountyUpdate2022'"), "Done");
     ASSERT_TRUE(execSql(path, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
                               "' CHECK (itu <> ''14'')', '') WHERE name = 'logbook'; PRAGMA writable_schema = OFF;"));
-    { LogModel log(path); }
+    {
+        LogModel log(path);
+        log.openError();
+    }
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "Done");
     EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "14");
 }
