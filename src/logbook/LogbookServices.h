@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "logbook/QsoClass.h"
@@ -79,6 +80,9 @@ namespace LogbookServices {
 void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue);
 void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep);
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend);
+// The synced back-end is made when it is first asked for (opening its store
+// writes to the disk): maker runs once, on the thread that asks first.
+void setSyncedBackendMaker(std::function<std::shared_ptr<SyncedLogBackend>()> maker);
 std::shared_ptr<ClubLogQueue> clubLogQueue();
 std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep();
 std::shared_ptr<SyncedLogBackend> syncedBackend();
