@@ -93,6 +93,8 @@ public:
     bool allowCallQuerry(const QString &call);
     void buttonSavePressed();
     void saveEntry();
+    // Stores the QSO without holding the main thread (see the .cpp); the row id or -1 and why.
+    qint64 storeQso(logbook::QsoClass &qso, QString *failure);
     // Why the last save of the entry did not store it (the alert's text); empty when it did.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
     std::optional<QDateTime> getLogDate() const;
