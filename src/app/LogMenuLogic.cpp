@@ -308,7 +308,8 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
         QByteArray dateTime;
         qint64 id = 0;
     };
-    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+    // The writer and the scan are light: a worker on every core, four at most.
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
     const int ahead = 2 * threads;  // pages made but not yet written, at most
     std::mutex lock;
     std::condition_variable changed;
