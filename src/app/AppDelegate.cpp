@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "logbook/LogbookFile.h"
 
 #include "app/Documents.h"
 #include "common/Formatters.h"
@@ -452,6 +453,8 @@ void AppDelegate::applicationWillTerminate()
     // 7. The eQSL image queue stops with its owner.
     if (m_registeredActions.contains(QStringLiteral("stopEqslImageTimer")))
         m_registeredActions.value(QStringLiteral("stopEqslImageTimer"))(0);
+    // The logbooks checked in this run and written only by it are not read whole again at the next start.
+    logbook::LogbookFile::keepCheckedLogbooks();
     // At quit the file is waited for.
     d.waitUntilWritten();
 }

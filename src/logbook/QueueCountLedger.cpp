@@ -34,6 +34,9 @@ struct Entry {
     // The file as this process left it, while every change since its check was ours.
     bool trusted = false;
     FileStamp trustedStamp;
+    // The same since the whole check of a file from others passed.
+    bool lengthsChecked = false;
+    FileStamp lengthsStamp;
 };
 
 namespace {
@@ -144,6 +147,8 @@ FileStamp stampOf(const QString &path)
     if (::stat(p.constData(), &st) == 0) {
         s.size = st.st_size;
         s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.device = quint64(st.st_dev);
+        s.inode = quint64(st.st_ino);
     }
     if (::stat((p + "-wal").constData(), &st) == 0) {
         s.walSize = st.st_size;
@@ -205,6 +210,12 @@ CountedWrite::~CountedWrite()
             else
                 e.trusted = false;
         }
+        if (e.lengthsChecked) {
+            if (e.lengthsStamp == m_before)
+                e.lengthsStamp = after;
+            else
+                e.lengthsChecked = false;
+        }
         if (e.counting) {
             if (counted && e.passStamp == m_before) {
                 add(e.adjust, m_watch->below);
@@ -254,6 +265,49 @@ bool changedOnlyByUsSinceChecked(const QString &path)
         stamp = entry->trustedStamp;
     }
     return stampOf(entry->key) == stamp;
+}
+
+void noteLengthsChecked(const QString &path, const FileStamp &beforeCheck)
+{
+    const std::shared_ptr<Entry> entry = entryFor(path);
+    std::lock_guard w(entry->writes);
+    const FileStamp now = stampOf(entry->key);
+    std::lock_guard g(g_lock);
+    if (now != beforeCheck || now.size < 0)
+        return;  // changed while it was checked
+    entry->lengthsChecked = true;
+    entry->lengthsStamp = now;
+}
+
+std::optional<FileStamp> lengthsCheckedStamp(const QString &path)
+{
+    const std::shared_ptr<Entry> entry = entryFor(path);
+    FileStamp stamp;
+    {
+        std::lock_guard g(g_lock);
+        if (!entry->lengthsChecked)
+            return std::nullopt;
+        stamp = entry->lengthsStamp;
+    }
+    if (stampOf(entry->key) != stamp)
+        return std::nullopt;
+    return stamp;
+}
+
+QList<QPair<QString, FileStamp>> lengthsCheckedFiles()
+{
+    QList<std::shared_ptr<Entry>> all;
+    {
+        std::lock_guard g(g_lock);
+        for (const auto &e : std::as_const(entries()))
+            if (e->lengthsChecked)
+                all << e;
+    }
+    QList<QPair<QString, FileStamp>> out;
+    for (const auto &e : all)
+        if (const auto stamp = lengthsCheckedStamp(e->key))
+            out.append({e->key, *stamp});
+    return out;
 }
 
 CountPass::CountPass(const QString &path) : m_entry(entryFor(path))

@@ -9,6 +9,8 @@
 // A count from scratch reads the table in slices of row ids; a write of ours
 // runs between two slices, never during one, and what it changed below the
 // slices already read is added to the count, so writes go on while it runs.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <limits>
@@ -24,6 +26,7 @@ namespace tvk::logbook::counting {
 // The file and its write-ahead log as the file system shows them.
 struct FileStamp {
     qint64 size = -1, mtimeNs = 0, walSize = -1, walMtimeNs = 0;
+    quint64 device = 0, inode = 0;
     bool operator==(const FileStamp &o) const = default;
 };
 FileStamp stampOf(const QString &path);
@@ -61,6 +64,15 @@ std::optional<LogModel::QueueCounts> knownCounts(const QString &path);
 // Whether every change of the file since it was last checked (a trusting
 // write job) came from this process's own writes.
 bool changedOnlyByUsSinceChecked(const QString &path);
+
+// The same for the whole check of a file from others (its fields' lengths
+// too): noted once it passed with the file as it was before the check, and
+// followed through this process's writes.
+void noteLengthsChecked(const QString &path, const FileStamp &beforeCheck);
+// The file as it stands, when it passed that check and only our writes changed it since.
+std::optional<FileStamp> lengthsCheckedStamp(const QString &path);
+// Every such file (canonical path) with its stamp now.
+QList<QPair<QString, FileStamp>> lengthsCheckedFiles();
 
 // A count from scratch, slice by slice: each slice is read while slice()
 // holds off the writes (nothing inside may wait for a write), then

@@ -88,7 +88,7 @@ void MainWindow::openFileInBackground(const QString &path)
     ++m_checks;
     documentCheckQueue().async([self, path] {
         QString refusal;
-        const bool isLogbook = logbook::LogbookFile::checkIfLogFile(path, &refusal);
+        const bool isLogbook = logbook::LogbookFile::checkHandedOverLogbook(path, &refusal);
         platform::runOnMain([self, path, isLogbook, refusal] {
             if (!self)
                 return;
