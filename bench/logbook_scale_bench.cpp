@@ -13,6 +13,8 @@
 //   BM_MenuCounts          the one pass that gives the menus their counts
 //   BM_StartUp             the program from start until its log table is shown
 //                          (0 QSOs is the empty home)
+//   BM_StartUpFromTheCommandLine  the same with the logbook on the command
+//                          line, beside the empty home (ratio_to_empty_home)
 //   BM_OpenEveryMenu       every menu of the menu bar opened once (per_menu_ms
 //                          the slowest)
 //   BM_MenuAfterALoggedQso a QSO logged in the window, then the Log menu
@@ -223,12 +225,17 @@ struct QuietNotifier : app::UserNotifier {
     void deliver(const QString &, const QString &) override {}
 };
 
-// The program started on a logbook, until its log table shows the logbook's rows.
+// The program started on a logbook, until its log table shows the logbook's
+// rows: named by the settings, or given on the command line (as a file
+// manager opens it), with no logbook in the settings.
 struct RunningProgram {
-    explicit RunningProgram(const QString &path)
+    explicit RunningProgram(const QString &path, bool onCommandLine = false)
     {
         auto &d = platform::UserDefaults::standard();
-        d.setString(app::kLogFileKey, path);
+        if (onCommandLine)
+            d.removeObject(app::kLogFileKey);
+        else
+            d.setString(app::kLogFileKey, path);
         d.setString(QStringLiteral("HamQthXmlHost"), QStringLiteral("http://127.0.0.1:1"));
         d.setString(QStringLiteral("ClublogApiBase"), QStringLiteral("http://127.0.0.1:1"));
         delegate = std::make_unique<app::AppDelegate>();
@@ -239,6 +246,8 @@ struct RunningProgram {
         app::installAreaWindows(*delegate);
         QElapsedTimer t;
         t.start();
+        if (onCommandLine)
+            delegate->openFile(path);
         delegate->applicationWillFinishLaunching();
         app::MainWindow *mw = delegate->mainWindow();
         const bool empty = LogModel(path).numberOfTotalQs() == 0;
@@ -275,6 +284,38 @@ void BM_StartUp(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same with the logbook on the command line, each start paired with one
+// of the empty home (BM_StartUp/0) right before it: ratio_to_empty_home. The
+// first start reads the whole file for its check (first_start_ms, not in the
+// time); the timed ones are the starts after it, on the file as it was
+// checked (as the next start of the program on its own logbook).
+void BM_StartUpFromTheCommandLine(benchmark::State &state)
+{
+    const QString &path = logbookOf(state.range(0));
+    const QString &empty = logbookOf(0);
+    state.counters["first_start_ms"] = RunningProgram(path, true).startMs;
+    double emptyMs = 0, ownMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        double home = 0, ms = 0;
+        {
+            RunningProgram program(empty);
+            home = program.startMs;
+        }
+        state.ResumeTiming();
+        {
+            RunningProgram program(path, true);
+            ms = program.startMs;
+        }
+        state.SetIterationTime(ms / 1000);
+        emptyMs += home;
+        ownMs += ms;
+    }
+    state.counters["empty_home_ms"] = emptyMs / double(state.iterations());
+    state.counters["ratio_to_empty_home"] = ownMs / emptyMs;
+}
+BENCHMARK(BM_StartUpFromTheCommandLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_OpenEveryMenu(benchmark::State &state)
 {
