@@ -93,7 +93,7 @@ void BM_GridSquares_50k(benchmark::State &state)
     for (auto _ : state) {
         receiver.rows = -1;
         datasets.makeGridBoolArrayForFieldsOnly(false);
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         while (receiver.rows < 0)
             QCoreApplication::processEvents();
     }
@@ -111,7 +111,7 @@ void BM_Prefixes_50k(benchmark::State &state)
     for (auto _ : state) {
         receiver.rows = -1;
         datasets.makePrefixBoolArray();
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         while (receiver.rows < 0)
             QCoreApplication::processEvents();
     }
@@ -131,7 +131,7 @@ void BM_ItalianProvinces_50k(benchmark::State &state)
     for (auto _ : state) {
         receiver.rows = -1;
         datasets.makeIBoolArrayForMode(0, 0);
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         while (receiver.rows < 0)
             QCoreApplication::processEvents();
     }
@@ -149,7 +149,7 @@ void BM_ItuZones_50k(benchmark::State &state)
     for (auto _ : state) {
         receiver.rows = -1;
         datasets.makeItuBoolArrayForMode(0, 0);
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         while (receiver.rows < 0)
             QCoreApplication::processEvents();
     }
@@ -167,7 +167,7 @@ void BM_UsStates_50k(benchmark::State &state)
     for (auto _ : state) {
         receiver.rows = -1;
         datasets.makeUsStatesBoolArrayForMode(0, 0);
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         while (receiver.rows < 0)
             QCoreApplication::processEvents();
     }
@@ -199,7 +199,7 @@ void BM_Iota_50k(benchmark::State &state)
     for (auto _ : state) {
         receiver.rows = -1;
         datasets.gelAllIotaArray();
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         while (receiver.rows < 0)
             QCoreApplication::processEvents();
     }

@@ -211,17 +211,19 @@ void BM_ContestFieldUpdate100k(benchmark::State &state)
 }
 BENCHMARK(BM_ContestFieldUpdate100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_ContestCountAllPoints100k(benchmark::State &state)
+// The two sums a module's score reads.
+void BM_ContestPointSums100k(benchmark::State &state)
 {
     C_LogModel log(benchContestLog(100000));
     for (auto _ : state) {
-        const auto points = log.countAllPoints();
-        if (!points)
+        const auto p1 = log.countPoints_1();
+        const auto p2 = log.countPoints_2();
+        if (!p1 || !p2)
             state.SkipWithError("no answer");
-        benchmark::DoNotOptimize(*points);
+        benchmark::DoNotOptimize(*p1 + *p2);
     }
 }
-BENCHMARK(BM_ContestCountAllPoints100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ContestPointSums100k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // What the contest window does from "NewContestSelected" until Save is
 // enabled, without the widgets: a new store, the module made and started,

@@ -40,8 +40,8 @@ struct PrefsBenchHome {
         const QString logPath = dir.filePath(QStringLiteral("bench.tavl"));
         logbook::LogbookFile::createNewLogbook(logPath, nullptr);
         log = std::make_shared<logbook::LogModel>(logPath);
-        log->updateMyCallsign(QStringLiteral("DL1ABC"));
-        log->updateMyLocator(QStringLiteral("JO62QM"));
+        log->updatePrefs("mycall", QStringLiteral("DL1ABC"));
+        log->updatePrefs("mylocator", QStringLiteral("JO62QM"));
         // A full store: every page has something to show.
         for (int i = 0; i < 60; ++i) {
             logbook::SatelliteInfo s;
@@ -70,8 +70,12 @@ struct PrefsBenchHome {
         f.open(QIODevice::WriteOnly);
         f.write(prefs::ownCallExceptionPlist(exceptions));
         f.close();
-        for (const QString &key : prefs::udpSwitchKeys())
-            defaults->setBool(key, true);
+        // Every switch of the program-link page on.
+        for (const char *key : {"UdbFldigiEnable", "UdbN1mmInfoEnable", "UdbN1mmRadioEnable", "UdbN1mmSpotEnable",
+                                "UdbN1mmContactEnable", "UdbN1mmContactEnable_2", "UdbN1mmTavrikEnable",
+                                "UdbWsjtSaveQs", "UdbWsjtOverwriteUser", "UdbWsjtPtt", "UdbWsjtCat", "UdbWsjtCallCheck",
+                                "UdbWsjtFillDx", "UdbWsjtNoContestQs", "UdbWsjtCqOnly", "UdbWsjtColorCall"})
+            defaults->setBool(QLatin1String(key), true);
         defaults->synchronize();
     }
 

@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)adif.makeContestQsoFromOneAdifRecord(text);
     (void)Adif::getTag(QStringLiteral("<call:"), text);
     (void)Adif::makeQsosFromLotwFile(text);
-    (void)Adif::makeQsosFromCreditsFile(text);
     (void)Adif::makeQsosFromOqrs(text);
     (void)Adif::makeQsosFromEqslFile(text);
     (void)Adif::getNumberOfLotwRecords(text);

@@ -1,5 +1,6 @@
 // Files that come from the services: the Club Log user archive (zip), the
-// eQSL member list, and the two award-credit files. The first byte picks the
+// eQSL member list, the LoTW activity and eQSL AG lists, and the two
+// award-credit files. The first byte picks the
 // reader; the rest is its input.
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QTemporaryDir &dir = workDir();
     const QByteArray body(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0: {
         const QString zip = dir.filePath(QStringLiteral("in.zip"));
         QFile f(zip);
@@ -65,6 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 1:
         (void)downloads::UserListDownloads::parseAllEqslData(body);
         break;
+    case 4: {
+        downloads::UserListDownloads::ListLines lines;
+        const QStringList calls = downloads::UserListDownloads::lotwCallsOfActivity(body, &lines);
+        // Every call taken is one good line, and every good line a call.
+        if (lines.good != calls.size() || lines.good > lines.lines)
+            __builtin_trap();
+        break;
+    }
+    case 5: {
+        const auto lines = downloads::UserListDownloads::eqslAgLines(body);
+        if (lines.good > lines.lines)
+            __builtin_trap();
+        break;
+    }
     case 2: {
         logbook::DxccCreditImport imp;
         logbook::Report report;

@@ -1,5 +1,5 @@
-// 27 00 waveform frames of any length, sequence and count, as bytes and as
-// the IC-7300's hex texts, fed to every model's assembler.
+// 27 00 waveform frames of any length, sequence and count, fed to every
+// model's assembler.
 #include <cmath>
 #include <cstdint>
 
@@ -41,13 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             frame[0] = char(0x27);
             frame[1] = char(0x00);
         }
-        QStringList hex = {QStringLiteral("FE"), QStringLiteral("FE"), QStringLiteral("E0"), QStringLiteral("94")};
-        for (char c : frame)
-            hex << QString::number(quint8(c), 16);
-        for (auto &a : assemblers) {
+        for (auto &a : assemblers)
             check(a.addFrame(frame), a.radio());
-            check(a.addHexFrame(hex), a.radio());
-        }
     }
     return 0;
 }

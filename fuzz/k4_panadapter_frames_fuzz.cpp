@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "rig/scope/K4PanadapterView.h"
+#include "rig/scope/ScopeColorMap.h"
 #include "rig/scope/K4_Panadapter.h"
 
 using namespace tvk::rig::scope;
@@ -34,8 +35,8 @@ void check(K4_PA_Packet &p)
         if (s.levels.size() > K4_PA_Packet::kBins)
             __builtin_trap();
         for (double v : s.levels)
-            if (!(v >= 0 && std::isfinite(v)) || k4ColorIndex(v, 10 + 40 * k) < 0 ||
-                k4ColorIndex(v, 10 + 40 * k) > 2001)
+            if (!(v >= 0 && std::isfinite(v)) || levelToColorIndex(v, 0, 10 + 40 * k, kK4MaxDb) < 0 ||
+                levelToColorIndex(v, 0, 10 + 40 * k, kK4MaxDb) > 2001)
                 __builtin_trap();
     }
 }

@@ -78,14 +78,6 @@ public:
     static QString targetNameForIndex(qint64 index, int userField);
 
     const QStringList &mapArray() const { return m_mapArray; }
-    const QString &fieldNameForVUCC_Grids() const { return m_vuccField; }
-    common::MyFunctions &myFucs() { return *m_myFucs; }
-    void setMyFucs(std::unique_ptr<common::MyFunctions> f);
-    reference::DXCCModel &myDX() { return *m_myDX; }
-    void setMyDX(std::unique_ptr<reference::DXCCModel> dx);
-    // 0 prefers the end date and time, anything else the start.
-    qint64 preferQsoDate() const { return m_preferQsoDate; }
-    void setPreferQsoDate(qint64 v) { m_preferQsoDate = v; }
 
     // ----- ADI writer -----
     static QString makeAdifFromQsos(const QsoList &qsos);
@@ -154,9 +146,6 @@ public:
     static QsoList makeQsosFromLotwFile(const QString &text);
     static QString getLastQslFromLotw(const QString &text);
     static qint64 getNumberOfLotwRecords(const QString &text);
-    static QsoList makeQsosFromCreditsFile(const QString &text);
-    static QString getCallsignForCredits(const QString &text);
-    static qint64 getNumberOfCredits(const QString &text);
     static QsoList makeQsosFromOqrs(const QString &text);
     static QsoList makeQsosFromEqslFile(const QString &text);
 

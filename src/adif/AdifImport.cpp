@@ -62,19 +62,6 @@ bool hasEntity(const QsoList &list, qint64 adif)
 
 // ----- options -----
 
-ImportOptions ImportOptions::fromDefaults()
-{
-    auto &d = platform::UserDefaults::standard();
-    ImportOptions o;
-    o.checkForDupes = d.integerForKey(QStringLiteral("CheckForDupes")) != 0;
-    for (int tag = 1; tag <= 22; ++tag)
-        o.overwrite[size_t(tag)] = d.boolForKey(QStringLiteral("ImportOverwrite_%1").arg(tag));
-    o.showNewOnes = d.integerForKey(QStringLiteral("ImportShowNewOnes")) != 0;
-    o.qslHandling = int(d.integerForKey(QStringLiteral("PopQslHandlingIndex")));
-    o.defaultPower = d.stringForKey(QStringLiteral("DefaultPowerText"));
-    return o;
-}
-
 bool ImportOptions::networkDistributionPossible()
 {
     auto &d = platform::UserDefaults::standard();
@@ -350,6 +337,8 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
     }
     QsoList read, toSave, entityList;
     const bool contest = m_kind == Kind::ContestFile;
+    // From here a cut (a kill, a crash) is told at the next start.
+    ImportMarker::ReadingNote runNote(m_sourcePath, m_store.logbookPath(), m_markerFolder);
 
     if (contest) {
         read = m_contestQsos;
@@ -474,7 +463,7 @@ ImportResult AdifImportSession::run(const ImportOptions &o, Adif &adif, const Im
 
     sink.say(tr("Writing QSO data...\n"), MessageRole::Label);
     sink.breathe();
-    res.saved = storeImport(m_store, toSave, o.sendToLan, sink, m_markerFolder, m_sourcePath);
+    res.saved = storeImport(m_store, toSave, o.sendToLan, sink, m_markerFolder, m_sourcePath, &runNote);
     if (res.saved == 0 && sink.stopRequested())
         return finishStopped();
 
@@ -523,6 +512,7 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
         return res;
     }
     res.records = res.toSave = int(m_allQsos.size());
+    ImportMarker::ReadingNote runNote(m_logUrl, m_store.logbookPath(), m_markerFolder);
     sink.say(tr("Computing QSO data...\n"), MessageRole::Label);
     const QsoList combos = m_store.getDistinctDxBandMode(m_logUrl);
     const QsoList confirmedInFile = showNewOnes ? m_store.getDistinctDxBandModeCfd(m_logUrl) : QsoList();
@@ -566,7 +556,7 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
     sink.say(tr("Writing QSO data...\n"), MessageRole::Label);
     sink.step(0, 0);
     sink.breathe();
-    res.saved = storeImport(m_store, m_allQsos, sendToLan, sink, m_markerFolder, m_logUrl);
+    res.saved = storeImport(m_store, m_allQsos, sendToLan, sink, m_markerFolder, m_logUrl, &runNote);
     if (res.saved == 0 && sink.stopRequested()) {
         res.stopped = res.completed = true;
         sink.say(tr("Stopped: no QSO of the file was stored.\n\n"), MessageRole::Warning);
@@ -585,7 +575,7 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
 }
 
 int storeImport(ImportLogStore &store, QsoList &qsos, bool sendToLan, const ImportSink &sink,
-                const QString &markerFolder, const QString &sourcePath)
+                const QString &markerFolder, const QString &sourcePath, ImportMarker::ReadingNote *runNote)
 {
     if (qsos.isEmpty())
         return 0;
@@ -595,8 +585,12 @@ int storeImport(ImportLogStore &store, QsoList &qsos, bool sendToLan, const Impo
         n.source = sourcePath;
         n.logbook = store.logbookPath();
         n.count = qsos.size();
-        if (!n.logbook.isEmpty() && (n.lastIdBefore = store.lastRowId()) >= 0)
-            note = ImportMarker::begin(n, markerFolder);
+        if (!n.logbook.isEmpty() && (n.lastIdBefore = store.lastRowId()) >= 0) {
+            if (runNote)
+                runNote->storing(n);  // it goes with the run
+            else
+                note = ImportMarker::begin(n, markerFolder);
+        }
     }
     const int saved = store.saveImported(qsos, sendToLan, sink.stop);
     ImportMarker::end(note);

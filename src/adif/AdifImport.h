@@ -16,6 +16,7 @@
 
 #include "adif/Adif.h"
 #include "adif/ImportLogStore.h"
+#include "adif/ImportMarker.h"
 
 namespace tvk::adif {
 
@@ -55,8 +56,6 @@ struct ImportOptions {
     bool importNumRx = false;
     bool sendToLan = false;
 
-    // "CheckForDupes", "ImportOverwrite_n", "ImportShowNewOnes", "PopQslHandlingIndex", "DefaultPowerText".
-    static ImportOptions fromDefaults();
     // Any of "UdbFldigiEnable", "UdbN1mmInfoEnable", "UdbN1mmContactEnable": ask before distributing.
     static bool networkDistributionPossible();
 };
@@ -156,8 +155,9 @@ struct AdifFileRead {
 AdifFileRead readAdifFile(const QByteArray &bytes, Adif &adif);
 
 // Stores an import's list in one transaction with the crash note around it
-// (see ImportMarker); answers how many were stored.
+// (see ImportMarker; the run's own note when given); answers how many were stored.
 int storeImport(ImportLogStore &store, QsoList &qsos, bool sendToLan, const ImportSink &sink,
-                const QString &markerFolder, const QString &sourcePath);
+                const QString &markerFolder, const QString &sourcePath,
+                ImportMarker::ReadingNote *runNote = nullptr);
 
 } // namespace tvk::adif

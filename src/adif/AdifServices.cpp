@@ -330,37 +330,6 @@ qint64 Adif::getNumberOfLotwRecords(const QString &text)
     return leadingInt(getTag(QStringLiteral("APP_LoTW_NUMREC:"), text));
 }
 
-QsoList Adif::makeQsosFromCreditsFile(const QString &text)
-{
-    QsoList out;
-    for (const QString &rec : splitRecords(text)) {
-        const Picker p(rec);
-        const QString call = p.get("call").toUpper();
-        if (call.size() < 2)
-            continue;
-        QsoClass q;
-        q.callsign = QString(call).remove(QLatin1Char(' '));
-        q.band = p.get("band").toLower();
-        q.mode = p.get("app_lotw_modegroup").toUpper();
-        q.credits = p.get("credit_granted").toUpper();
-        const QString d = p.get("qso_date");
-        q.dateString = d.size() == 8 ? QStringLiteral("%1-%2-%3").arg(d.mid(0, 4), d.mid(4, 2), d.mid(6, 2))
-                                     : QStringLiteral("NIX");
-        out.append(q);
-    }
-    return out;
-}
-
-QString Adif::getCallsignForCredits(const QString &text)
-{
-    return getTag(QStringLiteral("<APP_LoTW_DXCCRecord_Call:"), text);
-}
-
-qint64 Adif::getNumberOfCredits(const QString &text)
-{
-    return qMax<qint64>(0, leadingInt(getTag(QStringLiteral("<APP_LoTW_NUMREC:"), text)));
-}
-
 QsoList Adif::makeQsosFromOqrs(const QString &text)
 {
     QsoList out;

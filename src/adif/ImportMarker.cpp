@@ -54,6 +54,8 @@ QString begin(const Note &note, const QString &folder)
     o.insert(QStringLiteral("logbook"), note.logbook);
     o.insert(QStringLiteral("count"), note.count);
     o.insert(QStringLiteral("lastIdBefore"), note.lastIdBefore);
+    if (note.reading)
+        o.insert(QStringLiteral("reading"), true);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) < 0 || !f.commit()) {
         qWarning("The import note %s could not be written", qPrintable(path));
@@ -66,6 +68,32 @@ void end(const QString &notePath)
 {
     if (!notePath.isEmpty())
         QFile::remove(notePath);
+}
+
+ReadingNote::ReadingNote(const QString &source, const QString &logbook, const QString &folder)
+{
+    if (source.isEmpty() || logbook.isEmpty() || folder.isEmpty())
+        return;
+    Note n;
+    n.source = source;
+    n.logbook = logbook;
+    n.reading = true;
+    m_folder = folder;
+    m_path = begin(n, folder);
+}
+
+ReadingNote::~ReadingNote() { end(m_path); }
+
+void ReadingNote::storing(const Note &note)
+{
+    // The same file, replaced whole: never a moment without a note.
+    if (m_path.isEmpty())
+        return;
+    const QString replaced = begin(note, m_folder);
+    if (replaced.isEmpty())
+        return;
+    QFile::remove(m_path);
+    m_path = replaced;
 }
 
 QStringList takeCutImports(const QString &folder)
@@ -86,6 +114,12 @@ QStringList takeCutImports(const QString &folder)
         const QString logbook = o.value(QStringLiteral("logbook")).toString();
         const qint64 count = o.value(QStringLiteral("count")).toInteger(-1);
         const qint64 lastId = o.value(QStringLiteral("lastIdBefore")).toInteger(-1);
+        if (o.value(QStringLiteral("reading")).toBool() && !source.isEmpty() && !logbook.isEmpty()) {
+            out << tr("The import of %1 into the logbook %2 was cut while the file was being read, before "
+                      "anything was stored; import the file again.")
+                       .arg(source, logbook);
+            continue;
+        }
         if (source.isEmpty() || logbook.isEmpty() || count < 0 || lastId < 0)
             continue;
         const QString head = tr("The import of %1 into the logbook %2 was cut off when the program ended.")

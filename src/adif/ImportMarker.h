@@ -1,8 +1,9 @@
 #pragma once
 // An import stores its QSOs in one transaction, so a crash or a kill leaves
-// all of them or none. Just before it stores them it leaves a small note in
-// the program's folder and removes it after; a note found at the next start
-// tells of an import that was cut, and what came of it.
+// all of them or none. From the start of its run, and again just before it
+// stores them, it leaves a small note in the program's folder and removes it
+// after; a note found at the next start tells of an import that was cut, and
+// what came of it.
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,24 @@ struct Note {
     QString logbook;     // the logbook file it went into
     qint64 count = 0;    // QSOs to store
     qint64 lastIdBefore = -1;  // the logbook's highest row id before
+    bool reading = false;  // the file is still being read: nothing is stored yet
+};
+
+// The note of an import run from its start: while the file is read a note
+// that nothing is stored yet, so that even a cut then is told. Removed when
+// the run ends (storing leaves its own note meanwhile).
+class ReadingNote {
+public:
+    ReadingNote(const QString &source, const QString &logbook, const QString &folder);
+    ~ReadingNote();
+    ReadingNote(const ReadingNote &) = delete;
+    ReadingNote &operator=(const ReadingNote &) = delete;
+    // Storing begins: the note now tells how many QSOs go in and from which row.
+    void storing(const Note &note);
+
+private:
+    QString m_folder;
+    QString m_path;
 };
 
 // Writes the note (atomically) into folder; answers its path, empty when it

@@ -182,9 +182,8 @@ MainWindow *AppDelegate::mainWindow() const { return m_mainWindow.data(); }
 bool AppDelegate::applicationWillFinishLaunching()
 {
     auto &d = defaults();
-    // 1-2. Radio search identifiers; the logbook's counters and lock live with its store.
-    m_bleIds = {QUuid(QStringLiteral("6E400001-B5A3-F393-E0A9-E50E24DCCA9E")),
-                QUuid(QStringLiteral("0000FFE0-0000-1000-8000-00805F9B34FB"))};
+    // 1-2. The radio search identifiers live with the Bluetooth links and the
+    // preferences' scan; the logbook's counters and lock with its store.
     // 3. There is no App Nap to switch off here.
     // 4. Dates without a zone are UTC unless the user wants local time.
     platform::applyProcessTimeZone(d.boolForKey(QStringLiteral("UseLocalTimeZone")));
@@ -273,7 +272,6 @@ bool AppDelegate::applicationWillFinishLaunching()
     // 29.
     QTimer::singleShot(makeActiveDelayMs, this, &AppDelegate::makeActive);
     QTimer::singleShot(startAppsDelayMs, this, &AppDelegate::startApps);
-    m_launched = true;
     return true;
 }
 
@@ -358,7 +356,9 @@ void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
     // The downloads arrive with their own part of the program.
     all->setEnabled(featureExists(QStringLiteral("menuLoadAllData")));
     dxcc->setEnabled(featureExists(QStringLiteral("menuLoadDataDxcc")));
-    box->setDefaultButton(all);
+    // Return is the safe answer: a stray key starts no downloads (offline,
+    // each would fail with its alert).
+    box->setDefaultButton(later);
     connect(box, &QMessageBox::buttonClicked, this, [this, all, dxcc](QAbstractButton *b) {
         if (b == all)
             performMenuAction(QStringLiteral("menuLoadAllData"), 0);
@@ -818,9 +818,6 @@ void AppDelegate::postStatusMessage(const QString &line)
 
 // ------------------------------------------------------------------- services
 
-qint64 AppDelegate::usedDbConnections() const { return logbook::LogModel::gate().readers(); }
-qint64 AppDelegate::usedDbConnectionsForWrite() const { return logbook::LogModel::gate().writers(); }
-
 void AppDelegate::startTrx()
 {
     auto &d = defaults();
@@ -889,15 +886,18 @@ void AppDelegate::startCW()
     terminateMicroHamIfPossible();
 }
 
-void AppDelegate::startFldigi()
+void AppDelegate::startFldigi(bool contestWindowAsks)
 {
     auto &d = defaults();
     const bool forCat = d.boolForKey(QStringLiteral("UseFldigiForCat"));
     const bool sendData = d.boolForKey(QStringLiteral("SendTrxDataToFldigi"));
     const bool forPtt = d.boolForKey(QStringLiteral("UseForFldigiPtt"));
-    const bool contestNeeds = window(QStringLiteral("win_C_Main")) &&
-                              (d.integerForKey(QStringLiteral("C_RttyInterface")) == 1 ||
-                               d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0);
+    // Contest text: route 1, and the FSK routes 3 and 4 receiving by fldigi.
+    const qint64 rtty = d.integerForKey(QStringLiteral("C_RttyInterface"));
+    // The contest window asks while it is made, before the registry holds it.
+    const bool contestNeeds = (contestWindowAsks || window(QStringLiteral("win_C_Main"))) &&
+                              (rtty == 1 || ((rtty == 3 || rtty == 4) &&
+                                             d.integerForKey(QStringLiteral("C_RttyRxInterface")) == 0));
     if (!forCat) {
         if (!d.boolForKey(QStringLiteral("TrxUseCat")))
             NotificationCenter::defaultCenter().post(notif::TrxIsAvailableNotif, -1);
@@ -1214,12 +1214,6 @@ void AppDelegate::saveBank(BankKind kind, quint64 bank)
 {
     if (m_banks)
         m_banks->save(kind, bank, namePrompt);
-}
-
-QString AppDelegate::bankTitle(BankKind kind, quint64 bank) const
-{
-    const QString name = m_banks ? m_banks->bankName(kind, bank) : QString();
-    return name.isEmpty() ? QString::number(bank) : name;
 }
 
 void AppDelegate::saveTrxCfg(quint64 bank) { saveBank(BankKind::Trx1, bank); }

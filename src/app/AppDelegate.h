@@ -23,7 +23,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <QUuid>
 #include <QVariant>
 
 #include <functional>
@@ -73,7 +72,6 @@ public:
     void applicationWillTerminate();
     // Both radios unkeyed at once, their links kept (a session that ends).
     void unkeyRadios();
-    bool isLaunched() const { return m_launched; }
 
     // ---- documents
     bool openFile(const QString &path);
@@ -124,23 +122,20 @@ public:
     QObject *clublog() const { return m_clublog.get(); }
     VoicePlayer *voicePlayer() const { return m_voicePlayer.get(); }
     void setVoicePlayer(std::unique_ptr<VoicePlayer> p) { m_voicePlayer = std::move(p); }
-    const QList<QUuid> &arrayBleCbIds() const { return m_bleIds; }
-    qint64 usedDbConnections() const;
-    qint64 usedDbConnectionsForWrite() const;
     qint64 playingSoundfileIdx() const { return m_playingSoundfileIdx; }
-    void setPlayingSoundfileIdx(qint64 idx) { m_playingSoundfileIdx = idx; }
 
     void startTrx();
     void startTrx_2();
     void startCW();
-    void startFldigi();
+    // Makes or drops the fldigi link by its uses; `contestWindowAsks`: the
+    // contest window's RTTY route wants it (the window may not be registered yet).
+    void startFldigi(bool contestWindowAsks = false);
     void restartDxLabServer();
     void terminateMicroHamIfPossible();
     void abortAllTransmissions();
 
     // ---- satellites
     QList<logbook::SatelliteInfo> &arraySatellites() { return m_satellites; }
-    void setArraySatellites(const QList<logbook::SatelliteInfo> &list) { m_satellites = list; }
     void initSatellites();
 
     // ---- menus
@@ -166,7 +161,6 @@ public:
     void loadRttyCfg(quint64 bank);
     void savePhoneCfg(quint64 bank);
     void loadPhoneCfg(quint64 bank);
-    QString bankTitle(BankKind kind, quint64 bank) const;
 
     // ---- user notifications
     void setUserNotifier(std::unique_ptr<UserNotifier> n) { m_notifier = std::move(n); }
@@ -212,8 +206,6 @@ private:
     void reportCutImports();
     void countryDataAgeCheck();
 
-    bool m_launched = false;
-    QList<QUuid> m_bleIds;
     qint64 m_playingSoundfileIdx = -1;
     std::unique_ptr<SettingBanks> m_banks;
     QPointer<MainWindow> m_mainWindow;

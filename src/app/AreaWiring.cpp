@@ -19,6 +19,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ContestMessages.h"
+#include "contest/window/ContestWindowClock.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
@@ -129,6 +130,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QDesktopServices>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -224,6 +226,13 @@ public:
                 w->clublogError(text);
         });
     }
+    void clublogErrorWithoutAlert(const QString &text) override
+    {
+        platform::runOnMain([w = window, text] {
+            if (w)
+                w->clublogErrorWithoutAlert(text);
+        });
+    }
     QPointer<WinMain_Controller> window;
 };
 
@@ -289,7 +298,6 @@ public:
     void unkeyNow() override { m_master.unkeyNow(); }
     bool icomControlPortIsConnected() const override { return m_audioWindow.controlPortIsConnected(); }
     void openAudioWindow() override { m_audioWindow.open(); }
-    audio::WinIcomAudio *audioWindow() const { return m_audioWindow.window(); }
     void setIsActiveTrx(bool active) override { m_master.setIsActiveTrx(active); }
     bool isActiveTrx() const override { return m_master.isActiveTrx(); }
     QString usedTrxName() const override { return m_master.usedTrxName(); }
@@ -382,6 +390,7 @@ public:
     void setShownStation(const QString &call) override { if (m_udp) m_udp->setShownStation(call); }
     void setShownDxcc(const QString &prefix) override { if (m_udp) m_udp->setShownDxcc(prefix); }
     void setHeadingToCountry(qint64 heading) override { if (m_udp) m_udp->setHeadingToCountry(heading); }
+    void setBandTitle(const QString &title) override { if (m_udp) m_udp->setBandTitle(title); }
 
 private:
     QPointer<network::C_Udp> m_udp;
@@ -831,6 +840,9 @@ void installContestWindowServices(AppDelegate &d)
     };
     // fldigi's RTTY text goes to a contest window that takes it.
     s.setFldigiContestDelegate = [registry](QObject *window) {
+        // A route that decodes with fldigi starts the link when it is missing.
+        if (registry && window && !registry->myFldigi())
+            registry->startFldigi(true);
         auto *link = dynamic_cast<FldigiAdapter *>(registry ? registry->myFldigi() : nullptr);
         if (!link)
             return false;
@@ -1120,6 +1132,18 @@ void installAreaWindows(AppDelegate &d)
             registry->postStatusMessage(line);
     };
     rig::rigServices().beep = [] { QApplication::beep(); };
+    // The "Kiwi SDR" driver shows its receiver's page in the desktop's browser.
+    rig::rigServices().openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // A FlexRadio keying a call asks the contest window's call field for each
+    // next letter, so a correction typed meanwhile goes out.
+    rig::rigServices().characterForCallPosition = [registry](int position) -> std::optional<QChar> {
+        auto *w = qobject_cast<contest::C_WInMain_Controller *>(registry ? registry->window(QStringLiteral("win_C_Main"))
+                                                                          : nullptr);
+        const std::optional<QString> next = w ? w->characterForCallPosition(position) : std::nullopt;
+        if (!next || next->isEmpty())
+            return std::nullopt;
+        return next->at(0);
+    };
     // The "-Ctrl" Icom models run on the full-control engine, each with its window.
     rig::icom::installIcomEngine();
     rig::icom::ui::installIcomWindows();
@@ -1260,6 +1284,12 @@ void installAreaWindows(AppDelegate &d)
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
                     registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
                 map->newQsoLogged(qso);
+        };
+        // A contest QSO WSJT-X logged goes on the same map (the contest window stores it).
+        hooks.contestQsoLogged = [registry](const contest::C_QsoClass &qso) {
+            if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
+                    registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
+                map->newQsoLogged(contest::toLogbookQso(qso));
         };
         return std::make_unique<network::UdpListener>(std::move(hooks));
     };
@@ -1500,9 +1530,10 @@ void installAreaWindows(AppDelegate &d)
           [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByBand(); });
     onLog(QStringLiteral("menuLogbookChartsYearByMode"),
           [](WinMain_Controller &w, quint64) { w.menuLogbookChartsYearByMode(); });
-    onLog(QStringLiteral("menuLogClearFields"), [](WinMain_Controller &w, quint64) {
-        // The command belongs to the window in front.
-        QWidget *front = QApplication::activeWindow();
+    onLog(QStringLiteral("menuLogClearFields"), [&d](WinMain_Controller &w, quint64) {
+        // The command belongs to the window in front, also when the operator
+        // went to the logging window's menu bar to choose it.
+        QWidget *front = d.mainWindow() ? d.mainWindow()->keyWindow() : QApplication::activeWindow();
         if (auto *map = qobject_cast<maps::WinMap_Controller *>(front))
             map->menuLogClearFields();
         else if (auto *grayline = qobject_cast<maps::GrayLine_Controller *>(front))

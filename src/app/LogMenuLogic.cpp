@@ -190,16 +190,6 @@ QString deleteQuestion(const logbook::QsoList &targets, bool fromContextMenu)
     return QObject::tr("Do you really want to delete the selected QSO(s)?");
 }
 
-QString trimSpaces(const QString &text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QList<int> dupeRowsToSelect(const logbook::QsoList &qsos)
 {
     QList<int> chosen;

@@ -68,9 +68,6 @@ logbook::QsoList qsosToSpot(const logbook::QsoList &set, const QDateTime &now, c
 // deletes exactly one QSO.
 QString deleteQuestion(const logbook::QsoList &targets, bool fromContextMenu);
 
-// Blanks (U+0020 only) removed at both ends.
-QString trimSpaces(const QString &text);
-
 // Rows of a duplicate list to select: every copy after the first of a group
 // (same call, band and mode within 2 s of the group's first QSO).
 QList<int> dupeRowsToSelect(const logbook::QsoList &qsos);

@@ -32,7 +32,6 @@ public:
     // "toggleRC28": follows the menu item; switching it off ends the driver's thread.
     void toggle();
     bool isRunning() const { return m_knob && m_knob->isRunning(); }
-    bool controlsSubReceiver() const { return m_subReceiver; }
 
     void rc28Connected() override;
     void rc28DisConnected() override;

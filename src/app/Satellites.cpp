@@ -128,15 +128,6 @@ std::optional<QList<logbook::SatelliteInfo>> decodeSatellites(const QByteArray &
     return list;
 }
 
-QByteArray encodeSatellites(const QList<logbook::SatelliteInfo> &list)
-{
-    std::vector<const platform::Archivable *> roots;
-    roots.reserve(list.size());
-    for (const auto &s : list)
-        roots.push_back(&s);
-    return platform::archivedDataWithList(roots);
-}
-
 void initSatellites(const QByteArray &stored, QList<logbook::SatelliteInfo> &list)
 {
     if (!stored.isEmpty()) {

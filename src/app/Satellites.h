@@ -18,7 +18,6 @@ QList<logbook::SatelliteInfo> builtInSatellites();
 // Decodes a stored list (a keyed archive whose root is a list of
 // SatelliteInfo). Empty optional with a message when the data is damaged.
 std::optional<QList<logbook::SatelliteInfo>> decodeSatellites(const QByteArray &data, QString *error = nullptr);
-QByteArray encodeSatellites(const QList<logbook::SatelliteInfo> &list);
 
 // Fills `list` from the stored data: a decoded non-empty list wins; without
 // data, after a failure or with an empty list the built-in list is used.

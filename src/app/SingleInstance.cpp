@@ -1,11 +1,13 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace tvk::app {
@@ -13,6 +15,8 @@ namespace tvk::app {
 namespace {
 // A hand-over is a few paths; anything larger is not from us.
 constexpr qint64 kMaxMessage = 1 << 20;
+// The receiver's answer once the documents are open.
+constexpr char kOpened[] = "opened\n";
 }
 
 QString SingleInstance::defaultSocketPath()
@@ -32,20 +36,40 @@ SingleInstance::~SingleInstance()
         m_server->close();
 }
 
-bool SingleInstance::handOver(const QStringList &documents, int timeoutMs) const
+SingleInstance::HandOver SingleInstance::handOver(const QStringList &documents, int connectTimeoutMs,
+                                                 int openTimeoutMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_path);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return HandOver::NoInstance;
     QByteArray message = QJsonDocument(QJsonArray::fromStringList(documents)).toJson(QJsonDocument::Compact);
     message.append('\n');
     socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    // The receiver closes once it has read the whole message.
-    socket.waitForDisconnected(timeoutMs);
-    return true;
+    if (!socket.waitForBytesWritten(connectTimeoutMs))
+        return HandOver::NoInstance;
+    // The receiver answers once the documents are open and then closes. A
+    // busy receiver reads the message late: ending before it has switched
+    // logbooks would let what follows this start reach the old one.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray answer;
+    while (!answer.endsWith('\n')) {
+        const qint64 left = openTimeoutMs - clock.elapsed();
+        if (left <= 0)
+            return HandOver::NotAnswered;
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(left))) {
+            // Closed without an answer: a receiver of an older version, which
+            // closes when it has read the message.
+            if (socket.state() != QLocalSocket::ConnectedState)
+                return HandOver::Opened;
+            continue;
+        }
+        answer += socket.read(64);
+        if (answer.size() > 64)
+            break;
+    }
+    return answer == kOpened ? HandOver::Opened : HandOver::NotAnswered;
 }
 
 bool SingleInstance::listen()
@@ -88,18 +112,27 @@ void SingleInstance::readClient(QLocalSocket *socket)
     if (!socket->canReadLine())
         return;
     const QByteArray line = socket->readLine(kMaxMessage);
-    socket->disconnectFromServer();
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray())
+    if (err.error != QJsonParseError::NoError || !doc.isArray()) {
+        socket->disconnectFromServer();
         return;
+    }
     QStringList documents;
     for (const QJsonValue &v : doc.array()) {
         if (v.isString())
             documents.append(v.toString());
     }
+    // Opening may ask the operator (a refused file): the sender may have
+    // given up and gone meanwhile.
+    const QPointer<QLocalSocket> guard(socket);
     if (!documents.isEmpty())
         emit documentsReceived(documents);
+    if (!guard)
+        return;
+    socket->write(kOpened);
+    socket->flush();
+    socket->disconnectFromServer();
 }
 
 } // namespace tvk::app

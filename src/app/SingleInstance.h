@@ -19,8 +19,15 @@ public:
     explicit SingleInstance(const QString &socketPath = defaultSocketPath(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Sends the documents to a running instance; false when none answers.
-    bool handOver(const QStringList &documents, int timeoutMs = 2000) const;
+    enum class HandOver {
+        NoInstance,  // none answers: this start is the running program
+        Opened,      // the running instance has opened them (a logbook is the one in use)
+        NotAnswered  // handed over, but not confirmed within the time given
+    };
+    // Sends the documents to a running instance and waits until it has
+    // opened them, at most openTimeoutMs: a script that goes on once this
+    // start has ended finds the logbook given in use (its D-Bus calls too).
+    HandOver handOver(const QStringList &documents, int connectTimeoutMs = 2000, int openTimeoutMs = 60000) const;
     // Starts listening (removing a socket left by a crashed instance);
     // false when another instance owns the socket or it cannot be made.
     bool listen();

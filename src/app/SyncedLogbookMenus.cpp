@@ -342,6 +342,9 @@ void installSyncedLogbookMenus(AppDelegate &d)
             auto &nc = platform::NotificationCenter::defaultCenter();
             nc.post(notif::LogDataChanged);
             nc.post(notif::LogWinMainChanged);  // the logging window reads its table again
+            // The windows that show what the synced logbook holds count again,
+            // as after an emptying by another computer.
+            nc.post(notif::SyncedStoreDidChange, QVariant(true));
         }
     });
 }

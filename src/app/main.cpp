@@ -52,8 +52,15 @@ int main(int argc, char *argv[])
         documents.append(url.toString(QUrl::FullyEncoded));
 
     tvk::app::SingleInstance instance;
-    if (instance.handOver(documents, 1000))
+    switch (instance.handOver(documents, 1000)) {
+    case tvk::app::SingleInstance::HandOver::Opened:
         return 0;
+    case tvk::app::SingleInstance::HandOver::NotAnswered:
+        qWarning("The running Tavrikon has not confirmed opening the documents given");
+        return 1;
+    case tvk::app::SingleInstance::HandOver::NoInstance:
+        break;
+    }
     instance.listen();
 
     tvk::app::installAreaServices();

@@ -42,6 +42,7 @@ int AwardCredits::updateDxccCredits(QsoList &records)
 {
     int matched = 0;
     QList<qint64> credited;
+    m_lastWrites = {};
     const bool ran = m_log->writeJob([&](sql::Connection &db) {
         for (QsoClass &rec : records) {
             rec.checked = true;
@@ -79,21 +80,28 @@ int AwardCredits::updateDxccCredits(QsoList &records)
                 if (i == 2)
                     qInfo("DXCC credit %s %s %s matched QSOs of any date", qPrintable(rec.callsign),
                           qPrintable(rec.band), qPrintable(rec.mode));
+                // Found: whether its write works or not, it is no "QSO not found".
+                rec.checked = false;
+                ++m_lastWrites.tried;
                 if (db.exec(QStringLiteral("update logbook set credits = ? where ") + where,
                             QVariantList{rec.credits} + values)) {
-                    rec.checked = false;
                     ++matched;
                     credited += ids;
                 } else {
                     qWarning("Error while updating DXCC credits: %s", qPrintable(db.errorMessage()));
+                    if (m_lastWrites.failure.isEmpty())
+                        m_lastWrites.failure = m_log->saveFailureReason(db.errorCode(), db.errorMessage());
                 }
                 break;
             }
         }
     });
+    m_lastWrites.stored = matched;
     if (!ran) {
+        // Nothing could be looked at: no record is told as not found.
         for (QsoClass &rec : records)
-            rec.checked = true;
+            rec.checked = false;
+        m_lastWrites = {qint64(records.size()), 0, m_log->saveFailureReason(0, QString())};
         return 0;
     }
     // Club Log learns the new credits with the QSOs as they are now stored.
@@ -143,7 +151,8 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
 
     const bool correct = qso->iota != record.iota;
     bool written = false;
-    m_log->writeJob([&](sql::Connection &db) {
+    QString failure;
+    const bool ran = m_log->writeJob([&](sql::Connection &db) {
         QString error;
         auto run = [&](const QString &statement, const QVariantList &values) {
             if (!db.exec(statement, values)) {
@@ -164,11 +173,17 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
                 return false;
             return run(QStringLiteral("update logbook set iotacredits = 'IOTA'") + where, {key});
         });
-        if (!written)
+        if (!written) {
             qWarning("Error while saving IOTA credits: %s", qPrintable(error.isEmpty() ? db.errorMessage() : error));
+            failure = db.failureCode() != 0 ? m_log->saveFailureReason(db.failureCode(), db.failureMessage()) : error;
+        }
     });
+    if (!ran)
+        failure = m_log->saveFailureReason(0, QString());
     if (!written) {
         record.note = trCredits("Error while saving IOTA credits: %1 %2").arg(record.sqlDateTime, record.callsign);
+        if (!failure.isEmpty())
+            record.note += QStringLiteral(" (%1)").arg(failure);
         return false;
     }
     if (correct)

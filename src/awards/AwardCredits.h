@@ -17,9 +17,11 @@ public:
 
     // DXCC credit records (call, band, mode group, credits, dateString
     // "yyyy-MM-dd" or "NIX"). Each matched record gets checked = false; a
-    // record that matched nothing, had no usable date or whose write failed
-    // gets checked = true. Answers the number of records written.
+    // record that matched nothing or had no usable date gets checked = true.
+    // Answers the number of records written; lastCreditWrites() tells how
+    // many matched records were to be written and why the others were not.
     int updateDxccCredits(QsoList &records);
+    WriteTally lastCreditWrites() const { return m_lastWrites; }
 
     // One IOTA credit record (iota, callsign, sqlDateTime/dateTime). Answers
     // true when a QSO was found and its credit was stored; note carries the
@@ -33,6 +35,7 @@ public:
 
 private:
     std::shared_ptr<LogModel> m_log;
+    WriteTally m_lastWrites;
 };
 
 } // namespace tvk::logbook

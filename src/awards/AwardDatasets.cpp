@@ -447,11 +447,6 @@ bool AwardDatasets::DelegateRef::isLatest(const std::string &callback, quint64 n
     return asked[callback] == n;
 }
 
-void AwardDatasets::waitForAwardQueue()
-{
-    LogModel::readQueue().waitForDone();
-}
-
 void AwardDatasets::runJob(const char *callback, std::function<Deliver(LogModel &)> job)
 {
     // Jobs run side by side on the shared read queue, so a dataset that takes

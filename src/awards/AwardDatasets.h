@@ -90,9 +90,6 @@ public:
     static std::optional<QVector<AwardDivision>> divisionList(const QString &resourceName);
     static QVector<AwardDivision> parseDivisionList(const QString &text);
 
-    // Runs queued award jobs to the end (tests, shutdown).
-    static void waitForAwardQueue();
-
 private:
     struct DelegateRef {
         QPointer<QObject> owner;

@@ -11,6 +11,7 @@ class LogCreditStore : public CreditStore {
 public:
     explicit LogCreditStore(std::shared_ptr<LogModel> log) : m_credits(std::move(log)) {}
     qint64 updateDxccCredits(QsoList &records) override { return m_credits.updateDxccCredits(records); }
+    WriteTally lastCreditWrites() const override { return m_credits.lastCreditWrites(); }
     bool updateIotaCredit(QsoClass &record) override { return m_credits.updateIotaCredit(record); }
 
 private:

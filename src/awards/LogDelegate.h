@@ -16,8 +16,6 @@ public:
     virtual ~LogDelegate() = default;
     virtual void cqFinished(const QVector<reference::BandData> &) {}
     virtual void ituFinished(const QVector<reference::BandData> &) {}
-    // Declared for completeness; nothing sends it.
-    virtual void wpxFinished(const QVector<reference::Wpx_Dataset> &) {}
     virtual void wpxFinished_new(const QVector<reference::Wpx_Dataset> &) {}
     virtual void wasFinished(const QVector<reference::BandData> &) {}
     virtual void jccCountyFinished(const QVector<reference::BandData> &) {}

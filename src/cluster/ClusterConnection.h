@@ -63,7 +63,6 @@ public:
 
     int index() const { return m_index; }
     void setTimings(const ClusterTimings &t) { m_timings = t; }
-    const ClusterTimings &timings() const { return m_timings; }
     void setNotifier(std::shared_ptr<common::DesktopNotifier> notifier) { m_notifier = std::move(notifier); }
     // The own call for the log-in when the node has no user name.
     void setMyCallProvider(std::function<QString()> f) { m_myCall = std::move(f); }
@@ -94,7 +93,6 @@ public:
 
     bool isConnected() const { return m_isConnected; }
     bool isTryToReconnect() const { return tryToReconnect; }
-    bool isLoginFinished() const { return loginIsFinished; }
     bool isKeepAliveRunning() const { return timerKeepAlive.isActive(); }
     bool isReconnectRunning() const { return timerReconnect.isActive(); }
     int reconnectInterval() const { return timerReconnect.interval(); }

@@ -284,8 +284,6 @@ void ClusterIntake::connectionStarted(int index)
         m_dropTold[index - 1] = false;
 }
 
-void ClusterIntake::waitForLines() { m_dxQueue->sync([] {}); }
-
 namespace {
 // Announcement and WWV lines are shown only by the spot list, which is made
 // with the first spot: a node's greeting burst would otherwise lose the

@@ -148,8 +148,6 @@ public:
     void setSpotsRefusedHandler(std::function<void(int, int, int)> handler);
     // The connection came up (again): a later over-long line is told again.
     void connectionStarted(int index);
-    // Waits until every chunk handed over so far has been split (tests).
-    void waitForLines();
     // Spot completion and distribution (main thread).
     void newSpotFromDxDeOrShowDx(const common::OneDxSpotClass &spot) override;
     void announceSpot(const common::OneDxSpotClass &spot);

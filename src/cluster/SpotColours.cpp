@@ -9,18 +9,6 @@ namespace tvk::cluster {
 
 using common::OneDxSpotClass;
 
-QList<int> spotColourWellTags()
-{
-    QList<int> tags;
-    for (int t = 1; t <= 20; ++t)
-        tags.append(t);
-    for (int t = 31; t <= 33; ++t)
-        tags.append(t);
-    for (int t = 41; t <= 45; ++t)
-        tags.append(t);
-    return tags;
-}
-
 QList<QColor> defaultSpotColours() { return common::MyFunctions::setDefaultColors(); }
 
 QList<QColor> defaultDxccBoxColours()

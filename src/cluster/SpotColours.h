@@ -25,9 +25,6 @@ inline const QString kDxccBoxColorKey = QStringLiteral("DxccBoxColorArrayNew");
 inline const QString kBandMapColorKey = QStringLiteral("BandMapColorArrayNew");
 inline const QString kDxUseSystemColorsKey = QStringLiteral("DxUseSystemColors");
 
-// Every well tag in order: 1 ... 20, 31 ... 33, 41 ... 45.
-QList<int> spotColourWellTags();
-
 // Defaults: 20 spot colours, 3 box colours (not worked, not confirmed, confirmed), 5 band-map colours.
 QList<QColor> defaultSpotColours();
 QList<QColor> defaultDxccBoxColours();
@@ -61,8 +58,6 @@ public:
     void pushOkay();
     // "Use system colours": the switch set and announced; the lists stay.
     void pushUseSystemCol();
-
-    bool dxInfoColorChanged() const { return m_dxInfoColorChanged; }
 
     // Preview colours (text, background) of a cell; label colour on clear elsewhere.
     std::pair<QColor, QColor> previewColors(int row, const QString &column) const;

@@ -28,14 +28,6 @@ int spotTagForTab(int tabIndex)
     return kSpotTableTags[tabIndex];
 }
 
-int spotTabForTag(int tag)
-{
-    for (int i = 0; i < kSpotBandTabCount; ++i)
-        if (kSpotTableTags[i] == tag)
-            return i;
-    return -1;
-}
-
 int spotSlotForTag(int tag)
 {
     if (tag == 21)
@@ -51,15 +43,6 @@ qint64 spotXBandForSlot(int slot)
         return 20;
     if (slot >= 0 && slot <= 10)
         return slot;
-    return -1;
-}
-
-int spotSlotForXBand(qint64 xBand)
-{
-    if (xBand == 20)
-        return 12;
-    if (xBand >= 1 && xBand <= 10)
-        return int(xBand);
     return -1;
 }
 

@@ -41,14 +41,10 @@ inline constexpr int kSpotBandTabCount = 12;
 
 // Tag of the table on a tab; -1 for the tabs without a spot table (12 and later).
 int spotTagForTab(int tabIndex);
-// Tab index of a table tag; -1 for an unknown tag.
-int spotTabForTag(int tag);
 // Row list of a table tag: tag - 10, tag 21 is slot 12; -1 for an unknown tag.
 int spotSlotForTag(int tag);
 // Band index (xBand) a slot shows: slots 1 to 10 are bands 1 to 10, slot 12 is band 20 (60 m); 0 for the all-bands slot.
 qint64 spotXBandForSlot(int slot);
-// Slot of a band index; -1 for bands without a table.
-int spotSlotForXBand(qint64 xBand);
 
 // Band check boxes of the all-bands tab: tags 101 to 111 name a band, 112 means every band.
 inline constexpr int kSpotAllBandsCheckTag = 112;

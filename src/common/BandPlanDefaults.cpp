@@ -1,10 +1,12 @@
 #include "common/BandPlanDefaults.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <array>
 #include <cmath>
 
+#include "common/Formatters.h"
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "platform/NotificationCenter.h"
@@ -170,11 +172,50 @@ int bandOfFrequencyInAnyRegion(double kHz)
 
 QString bandNameInAnyRegion(double kHz) { return MyCommonFucs::xBand2mBand(bandOfFrequencyInAnyRegion(kHz)); }
 
+namespace {
+
+QString bandNameWithSpace(const QString &band)
+{
+    // "2m" reads "2 m", "70cm" "70 cm".
+    for (int i = 1; i < band.size(); ++i)
+        if (band.at(i - 1).isDigit() && band.at(i).isLetter())
+            return band.left(i) + QLatin1Char(' ') + band.mid(i);
+    return band;
+}
+
+} // namespace
+
 QString outsideBandPlanNote(double kHz, const QString &band)
 {
-    if (!(kHz >= 100.0) || !std::isfinite(kHz) || band != QLatin1String("??"))
+    if (!std::isfinite(kHz) || kHz <= 0.0 || band != QLatin1String("??"))
         return QString();
+    // A figure in MHz typed into the kHz field ("146.52", "7.25") lies
+    // outside every band; the band it is in read as MHz names the slip.
+    if (bandOfFrequencyInAnyRegion(kHz) == 0) {
+        const double asMHz = kHz * 1000.0;
+        if (const int inMHz = bandOfFrequencyInAnyRegion(asMHz); inMHz != 0)
+            return QCoreApplication::translate("BandPlan", "%1 kHz is outside every band; %2 MHz is %3")
+                .arg(frequencyKHzToText(kHz), QString::number(kHz, 'f', 3),
+                     bandNameWithSpace(MyCommonFucs::xBand2mBand(inMHz)));
+    }
+    if (kHz < 100.0)
+        return QString();  // refused on save: "Frequency invalid!"
     return QCoreApplication::translate("BandPlan", "outside your band plan");
+}
+
+QString outsideBandPlanToolTip(double kHz)
+{
+    if (!std::isfinite(kHz) || kHz <= 0.0)
+        return QString();
+    if (kHz < 100.0)
+        return QCoreApplication::translate("BandPlan", "Not saved: the field takes kHz, and %1 kHz is below 100 kHz. "
+                                                       "Type %2 for %3 MHz.")
+            .arg(frequencyKHzToText(kHz), frequencyKHzToText(kHz * 1000.0),
+                 QString::number(kHz, 'f', 3));
+    // The logbook keeps a tenth of a kHz ("%.1f").
+    return QCoreApplication::translate("BandPlan", "Saved as %1 kHz with band ??: the logbook keeps a tenth of a kHz. "
+                                                   "The band plan is under Preferences > Band plan.")
+        .arg(QLocale(QLocale::English).toString(kHz, 'f', 1));
 }
 
 } // namespace tvk::common

@@ -52,7 +52,12 @@ int bandOfFrequencyInAnyRegion(double kHz);
 QString bandNameInAnyRegion(double kHz);
 
 // The note the entry windows show beside a frequency outside the plan in
-// use (a valid frequency, stored with band "??"); empty when there is none.
+// use (stored with band "??"); empty when there is none. A figure outside
+// every band that lies in a band when read as MHz says so ("146.52 kHz is
+// outside every band; 146.520 MHz is 2 m"), also below 100 kHz, where the
+// save is refused.
 QString outsideBandPlanNote(double kHz, const QString &band);
+// The tool tip of that note: what the logbook will keep of the frequency.
+QString outsideBandPlanToolTip(double kHz);
 
 } // namespace tvk::common

@@ -3,98 +3,67 @@
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QLocale>
-#include <QTextToSpeech>
-#include <QThread>
-#include <QVoice>
 
 #include <algorithm>
 
 #include "platform/Queues.h"
+#include "platform/SpeechSynthesizers.h"
 #include "platform/SpeechVoices.h"
 
 namespace tvk::common {
 
-QtSpeechEngine::QtSpeechEngine() = default;
+QtSpeechEngine::QtSpeechEngine() : m_speaker(platform::SpeechSynthesizers::newSpeaker()) {}
 
-QtSpeechEngine::~QtSpeechEngine() = default;
-
-// The synthesizer comes up with its first use, on the main thread: most spot
-// helpers never speak.
-QTextToSpeech *QtSpeechEngine::tts()
+QtSpeechEngine::~QtSpeechEngine()
 {
-    if (!m_tts && !m_ttsMade) {
-        m_ttsMade = true;
-        m_tts = new QTextToSpeech(this);
-        // A text that ends in an error (no sound device, say) is done as
-        // well: the next one must not wait for it.
-        QObject::connect(m_tts, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-            if (!m_speaking || (state != QTextToSpeech::Ready && state != QTextToSpeech::Error))
-                return;
-            m_speaking = false;
-            if (didFinishSpeaking)
-                didFinishSpeaking();
-        });
-    }
-    return m_tts;
+    platform::runOnMain([speaker = m_speaker] { platform::SpeechSynthesizers::shared().stop(speaker); });
 }
 
 QList<SpeechEngine::Voice> QtSpeechEngine::availableVoices()
 {
     QList<Voice> out;
-    platform::runOnMainSync([&] {
-        QTextToSpeech *t = tts();
-        if (!t)
-            return;
-        const QLocale current = t->locale();
-        for (const QLocale &loc : t->availableLocales()) {
-            t->setLocale(loc);
-            for (const QVoice &v : t->availableVoices())
-                out.append({v.name(), loc.name(), loc.name() + QLatin1Char('|') + v.name()});
-        }
-        t->setLocale(current);
-    });
+    for (const platform::SpeechVoiceInfo &v : platform::installedSpeechVoices())
+        out.append({v.name, v.locale, v.locale + QLatin1Char('|') + v.name});
     return out;
 }
 
 bool QtSpeechEngine::useVoice(const QString &identifier, double rate, double volume)
 {
-    bool ok = false;
-    platform::runOnMainSync([&] {
-        QTextToSpeech *t = tts();
-        if (!t)
-            return;
-        const QString locName = identifier.section(QLatin1Char('|'), 0, 0);
-        const QString voiceName = identifier.section(QLatin1Char('|'), 1);
-        t->setLocale(QLocale(locName));
-        for (const QVoice &v : t->availableVoices())
-            if (v.name() == voiceName) {
-                t->setVoice(v);
-                ok = true;
-            }
-        t->setRate(platform::speechRateFromWordsPerMinute(rate));
-        t->setVolume(std::clamp(volume, 0.0, 1.0));
-    });
-    return ok;
+    const QString locale = identifier.section(QLatin1Char('|'), 0, 0);
+    const QString voice = identifier.section(QLatin1Char('|'), 1);
+    bool known = false;
+    for (const platform::SpeechVoiceInfo &v : platform::installedSpeechVoices())
+        known = known || (v.locale == locale && v.name == voice);
+    {
+        std::lock_guard g(m_lock);
+        m_locale = locale;
+        m_voice = voice;
+        m_rate = platform::speechRateFromWordsPerMinute(rate);
+        m_volume = std::clamp(volume, 0.0, 1.0);
+    }
+    platform::runOnMain([] { platform::SpeechSynthesizers::shared().renew(); });
+    return known;
 }
 
 void QtSpeechEngine::speak(const QString &text)
 {
+    platform::SpeechSynthesizers::Setup setup;
+    {
+        std::lock_guard g(m_lock);
+        setup = {m_locale, m_voice, m_rate, m_volume};
+    }
     QPointer<QtSpeechEngine> self(this);
-    platform::runOnMain([self, text] {
-        if (QTextToSpeech *t = self ? self->tts() : nullptr) {
-            self->m_speaking = true;
-            t->say(text);
-        }
+    platform::runOnMain([self, speaker = m_speaker, setup, text] {
+        platform::SpeechSynthesizers::shared().say(speaker, setup, text, [self] {
+            if (self && self->didFinishSpeaking)
+                self->didFinishSpeaking();
+        });
     });
 }
 
 void QtSpeechEngine::stopSpeaking()
 {
-    QPointer<QtSpeechEngine> self(this);
-    platform::runOnMain([self] {
-        if (QTextToSpeech *t = self ? self->tts() : nullptr)
-            t->stop();
-    });
+    platform::runOnMain([speaker = m_speaker] { platform::SpeechSynthesizers::shared().stop(speaker); });
 }
 
 QDBusMessage DBusDesktopNotifier::makeNotifyMessage(const QString &title, const QString &text)

@@ -6,30 +6,33 @@
 #include <QObject>
 #include <QPointer>
 
-#include "common/SpotServices.h"
+#include <mutex>
 
-class QTextToSpeech;
+#include "common/SpotServices.h"
 
 namespace tvk::common {
 
+// One speaker of the program's synthesizers (platform/SpeechSynthesizers):
+// its texts are spoken in turn with those of every other speaker.
 class QtSpeechEngine : public QObject, public SpeechEngine {
 public:
-    // Must be made on the thread that runs the event loop (the main thread);
-    // the synthesizer itself is made on first use.
+    // Must be made on the thread that runs the event loop (the main thread).
     QtSpeechEngine();
     ~QtSpeechEngine() override;
-    // Identifiers are "locale|voice name"; the list comes from every locale of the engine.
+    // Identifiers are "locale|voice name"; the list comes from every locale
+    // of the synthesizer that never speaks.
     QList<Voice> availableVoices() override;
+    // A voice set up anew: the next text comes from a new synthesizer.
     // rate: words per minute (180 is the engine's normal pace); volume 0..1.
     bool useVoice(const QString &identifier, double rate, double volume) override;
     void speak(const QString &text) override;
     void stopSpeaking() override;
 
 private:
-    QTextToSpeech *tts();
-    QPointer<QTextToSpeech> m_tts;
-    bool m_ttsMade = false;
-    bool m_speaking = false;  // a text was handed over and has not ended yet
+    quint64 m_speaker = 0;
+    QString m_locale, m_voice;
+    double m_rate = 0, m_volume = 1;
+    std::mutex m_lock;  // the voice setup, written by the spot queue, read on the main thread
 };
 
 class DBusDesktopNotifier : public DesktopNotifier {

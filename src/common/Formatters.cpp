@@ -1,5 +1,7 @@
 #include "common/Formatters.h"
 
+#include <algorithm>
+
 #include <QLocale>
 
 #include "common/MyCommonFucs.h"
@@ -62,8 +64,23 @@ QString FormatterMode::modeForLetter(QChar c)
     }
 }
 
+QStringList FormatterMode::modesBeginningWith(const QString &typed, const QStringList &knownModes,
+                                              const QStringList &listedModes)
+{
+    QStringList out;
+    for (const QStringList *modes : {&knownModes, &listedModes}) {
+        for (const QString &m : *modes)
+            if (m.startsWith(typed, Qt::CaseInsensitive) && !out.contains(m, Qt::CaseInsensitive))
+                out.append(m);
+        if (!out.isEmpty())
+            break;
+    }
+    return out;
+}
+
 PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const QString &original,
-                                                  int originalSelectionStart, const QStringList &knownModes)
+                                                  int originalSelectionStart, const QStringList &knownModes,
+                                                  const QStringList &listedModes)
 {
     PartialResult r;
     if (proposed.isEmpty()) {
@@ -79,44 +96,41 @@ PartialResult FormatterMode::isPartialStringValid(const QString &proposed, const
     const bool inserted = proposed.size() == original.size() + 1 && proposed.mid(at + 1) == original.mid(at);
     const bool overRest = proposed.size() == at + 1;
     const bool typedAtPoint = (inserted || overRest) && proposed.left(at) == original.left(at);
-    const auto longerModeStartsWith = [&](const QString &prefix) {
-        for (const QString &m : knownModes)
-            if (m.size() > prefix.size() && m.startsWith(prefix, Qt::CaseInsensitive))
-                return true;
-        return false;
-    };
-    const auto take = [&](const QString &mode, int cursor) {
+    const auto take = [&](const QString &mode, int cursor, const QStringList &named) {
         r.replacement = mode;
         r.cursor = cursor;
-        r.complete = cursor == mode.size() && !longerModeStartsWith(mode);
+        // Spelt to its end with no longer mode going on from it, or the
+        // typed letters name this mode and no other.
+        const QStringList longer = modesBeginningWith(mode, knownModes, listedModes);
+        r.complete = cursor == mode.size()
+                         ? std::none_of(longer.begin(), longer.end(), [&](const QString &m) { return m.size() > mode.size(); })
+                         : named.size() == 1 && named.first().compare(mode, Qt::CaseInsensitive) == 0;
         return r;
     };
     if (at >= 1 && typedAtPoint) {
+        const QStringList named = modesBeginningWith(typed, knownModes, listedModes);
         // A mode spelt out in full is that mode, whatever the field held.
-        for (const QString &m : knownModes)
+        for (const QString &m : named)
             if (m.compare(typed, Qt::CaseInsensitive) == 0)
-                return take(m, int(m.size()));
+                return take(m, int(m.size()), named);
         // Letters that go on spelling the field's mode keep it.
         if (original.startsWith(typed) && original.size() > at)
-            return take(original, at + 1);
+            return take(original, at + 1, named);
         // Letters that leave it for another mode: the first mode they begin.
-        for (const QString &m : knownModes)
-            if (m.startsWith(typed, Qt::CaseInsensitive))
-                return take(m, at + 1);
+        if (!named.isEmpty())
+            return take(named.first(), at + 1, named);
     }
     // One letter completes the mode.
+    const QString letter = proposed.at(at).toUpper();
+    const QStringList named = modesBeginningWith(letter, knownModes, listedModes);
     QString mode = modeForLetter(proposed.at(at));
-    if (mode.isEmpty() && at == 0)
-        for (const QString &m : knownModes)
-            if (m.startsWith(typed, Qt::CaseInsensitive)) {
-                mode = m;
-                break;
-            }
+    if (mode.isEmpty() && at == 0 && !named.isEmpty())
+        mode = named.first();
     if (mode.isEmpty()) {
         r.beep = true;
         return r;
     }
-    return take(mode, 1);
+    return take(mode, 1, named);
 }
 
 PartialResult FormatterLocator::isPartialStringValid(const QString &proposed)

@@ -34,20 +34,28 @@ public:
 class FormatterMode {
 public:
     // originalSelectionStart: where the selection (or the insertion point)
-    // began before the change. knownModes: the modes the field offers. A
-    // first letter completes the mode and the insertion point stays after
-    // it. The letters typed next keep the mode while they go on spelling it
-    // ("R", "T", "T", "Y"); a mode spelt out in full is that mode ("FT8" is
-    // not "FM"); letters that begin another known mode go on with that one.
-    // The last letter of a mode that no longer mode continues marks it complete.
+    // began before the change. knownModes: the modes the field offers;
+    // listedModes: every mode and submode of the mode list, looked at for
+    // letters that begin no offered mode ("u" is USB). A first letter
+    // completes the mode and the insertion point stays after it. The letters
+    // typed next keep the mode while they go on spelling it ("R", "T", "T",
+    // "Y"); a mode spelt out in full is that mode ("FT8" is not "FM");
+    // letters that begin another mode go on with that one. The change is
+    // complete once the typed letters name this one mode and no other ("c":
+    // CW; "f" waits, for FM, FT4 and FT8 all begin with it).
     static PartialResult isPartialStringValid(const QString &proposed, const QString &original,
-                                              int originalSelectionStart, const QStringList &knownModes = {});
+                                              int originalSelectionStart, const QStringList &knownModes = {},
+                                              const QStringList &listedModes = {});
     static PartialResult isPartialStringValid(const QString &proposed, int originalSelectionStart)
     {
         return isPartialStringValid(proposed, QString(), originalSelectionStart);
     }
     // The mode a typed letter completes to; empty when none.
     static QString modeForLetter(QChar c);
+    // The modes that begin with the typed letters: the offered ones, or the
+    // listed ones when no offered mode does.
+    static QStringList modesBeginningWith(const QString &typed, const QStringList &knownModes,
+                                          const QStringList &listedModes);
 };
 
 // IOTA reference fields ("EU-005"): continent letters complete to "EU-" and

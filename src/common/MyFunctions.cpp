@@ -221,6 +221,17 @@ std::optional<QString> MyFunctions::logModeToAdifMode(const QString &mode)
     return std::nullopt;
 }
 
+QStringList MyFunctions::listedModes()
+{
+    QStringList out;
+    if (const auto table = opModesWithSubmodes())
+        for (const QStringList &line : *table)
+            for (const QString &m : line)
+                if (!m.trimmed().isEmpty())
+                    out.append(m.trimmed());
+    return out;
+}
+
 void MyFunctions::logArchiveError(const QString &message)
 {
     qCWarning(lcMyFunctions, "Error: %s", qUtf8Printable(message));

@@ -52,6 +52,8 @@ public:
     int qrg2xMode(double kHz);
     // ADIF MODE of a logged mode; nothing when no line of the table names it.
     std::optional<QString> logModeToAdifMode(const QString &mode);
+    // Every mode and submode the table names, in its order.
+    QStringList listedModes();
 
     void loadQRGs();
     void qrgsInPrefsHaveChanged();

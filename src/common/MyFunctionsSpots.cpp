@@ -616,6 +616,9 @@ OneDxSpotClass MyFunctions::spotFromLocal(const OneDxSpotClass &input)
         if (!s.showDxFromXcont[size_t(MyCommonFucs::cont2xCont(c.cnt) & 7)] && c.adif > 0)
             return;
         spot.dxcc = c.dxcc;
+        // The continent as a cluster spot carries it: the automatic answer
+        // to a "CQ DX" goes by it.
+        spot.dxContinent = c.cnt;
         spot.dxCountry = c.cntry;
         spot.adif = c.adif;
         spot.dxCQ = c.cq;

@@ -1,6 +1,8 @@
 #include "common/PttClaim.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -9,8 +11,12 @@ namespace tvk::common {
 
 namespace {
 
-// The road of the "SwitchPtt" notification.
+// The road of the "SwitchPtt" notification (while no radio took a keying),
+// and the road of each radio on it.
 const char kPttActiveRadioRoad = 0;
+const char kPttRadioRoads[3] = {};
+
+const void *radioRoad(int radio) { return &kPttRadioRoads[std::clamp(radio, 0, 2)]; }
 
 // Per road, the claim that keyed last.
 std::map<const void *, const PttClaim *> &pttLastKeyers()
@@ -19,29 +25,103 @@ std::map<const void *, const PttClaim *> &pttLastKeyers()
     return last;
 }
 
+// What the controllers answer to the "SwitchPtt" a claim posts now.
+struct Answers {
+    std::vector<int> keyed;
+    bool refused = false;
+};
+struct Posting {
+    bool fromClaim = false;
+    int addressed = 0;
+    Answers *answers = nullptr;
+};
+Posting g_posting;
+
+void postSwitchPtt(bool on, int radio, Answers *answers)
+{
+    const Posting outer = g_posting;
+    g_posting = {true, radio, answers};
+    platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, on ? 1 : 0);
+    g_posting = outer;
+}
+
+void eraseIfLast(const void *road, const PttClaim *claim)
+{
+    auto &last = pttLastKeyers();
+    if (const auto it = last.find(road); it != last.end() && it->second == claim)
+        last.erase(it);
+}
+
 } // namespace
 
-PttClaim::PttClaim()
-    : m_road(&kPttActiveRadioRoad), m_route([](bool on) {
-          platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, on ? 1 : 0);
-      })
-{
-}
+PttClaim::PttClaim() : m_road(&kPttActiveRadioRoad) {}
 
 PttClaim::PttClaim(const void *roadKey, Route route) : m_road(roadKey), m_route(std::move(route)) {}
 
 PttClaim::~PttClaim() { release(); }
 
-void PttClaim::key(bool on)
+bool PttClaim::onSwitchPttRoad() const { return m_road == &kPttActiveRadioRoad; }
+
+int PttClaim::radioAddressed() { return g_posting.addressed; }
+
+bool PttClaim::radioAnswered(int radio, bool keyed)
+{
+    if (!g_posting.fromClaim)
+        return false;
+    if (Answers *a = g_posting.answers) {
+        if (!keyed)
+            a->refused = true;
+        else if (std::find(a->keyed.begin(), a->keyed.end(), radio) == a->keyed.end())
+            a->keyed.push_back(radio);
+    }
+    return true;
+}
+
+bool PttClaim::key(bool on)
 {
     auto &last = pttLastKeyers();
-    m_keyed = on;
-    if (on)
-        last[m_road] = this;
-    else if (const auto it = last.find(m_road); it != last.end() && it->second == this)
-        last.erase(it);
-    if (m_route)
-        m_route(on);
+    if (!onSwitchPttRoad()) {
+        m_keyed = on;
+        if (on)
+            last[m_road] = this;
+        else
+            eraseIfLast(m_road, this);
+        if (m_route)
+            m_route(on);
+        return true;
+    }
+    if (on) {
+        // Keyed before: the same radios again, not whichever is active now.
+        Answers answers;
+        if (m_radios.empty())
+            postSwitchPtt(true, 0, &answers);
+        else
+            for (const int radio : std::vector<int>(m_radios))
+                postSwitchPtt(true, radio, &answers);
+        if (answers.keyed.empty() && answers.refused)
+            return false;
+        m_keyed = true;
+        if (answers.keyed.empty())
+            last[m_road] = this;  // no radio listens: the plain rule
+        else
+            eraseIfLast(m_road, this);
+        for (const int radio : answers.keyed) {
+            last[radioRoad(radio)] = this;
+            if (std::find(m_radios.begin(), m_radios.end(), radio) == m_radios.end())
+                m_radios.push_back(radio);
+        }
+        return true;
+    }
+    m_keyed = false;
+    eraseIfLast(m_road, this);
+    const std::vector<int> radios = std::exchange(m_radios, {});
+    if (radios.empty())
+        postSwitchPtt(false, 0, nullptr);
+    for (const int radio : radios) {
+        eraseIfLast(radioRoad(radio), this);
+        postSwitchPtt(false, radio, nullptr);
+    }
+    return true;
 }
 
 void PttClaim::release()
@@ -50,12 +130,26 @@ void PttClaim::release()
         return;
     m_keyed = false;
     auto &last = pttLastKeyers();
-    const auto it = last.find(m_road);
-    if (it == last.end() || it->second != this)
-        return;  // someone else keyed after us: theirs to end
-    last.erase(it);
-    if (m_route)
-        m_route(false);
+    const auto endOn = [&](const void *road, int radio) {
+        const auto it = last.find(road);
+        if (it == last.end() || it->second != this)
+            return;  // someone else keyed after us: theirs to end
+        last.erase(it);
+        if (!onSwitchPttRoad())
+            m_route(false);
+        else
+            postSwitchPtt(false, radio, nullptr);
+    };
+    if (!onSwitchPttRoad()) {
+        if (m_route)
+            endOn(m_road, 0);
+        else
+            eraseIfLast(m_road, this);
+        return;
+    }
+    endOn(m_road, 0);
+    for (const int radio : std::exchange(m_radios, {}))
+        endOn(radioRoad(radio), radio);
 }
 
 } // namespace tvk::common

@@ -4,9 +4,14 @@
 // keys through it; when the source goes away (its socket closed, its peer
 // silent, its window closed, the object gone) release() unkeys the radio at
 // once, unless another source keyed it later on the same road. Main thread.
+//
+// On the "SwitchPtt" road the active radio keys; the radio that did names
+// itself, and from then on the claim's requests go to that radio, whichever
+// radio is active by the time the source unkeys or goes.
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace tvk::common {
 
@@ -23,17 +28,29 @@ public:
     PttClaim(const PttClaim &) = delete;
     PttClaim &operator=(const PttClaim &) = delete;
 
-    // Transmit or receive, as the source asks.
-    void key(bool on);
+    // Transmit or receive, as the source asks. On the "SwitchPtt" road a
+    // keying answers false when the radio to key could not be reached: then
+    // nothing keys, now or later, and the claim holds no more than before.
+    bool key(bool on);
     // The source went away: receive, when this claim keyed last.
     void release();
     // Keyed by this source and not unkeyed or released since.
     bool holds() const { return m_keyed; }
 
+    // For the radio controllers while they act on "SwitchPtt": the radio a
+    // claim's request is meant for (0: the active one), and what became of
+    // a keying (keyed, or refused: the radio cannot be reached). The answer
+    // is false for a "SwitchPtt" that no claim posted.
+    static int radioAddressed();
+    static bool radioAnswered(int radio, bool keyed);
+
 private:
+    bool onSwitchPttRoad() const;
+
     const void *m_road;
     Route m_route;
     bool m_keyed = false;
+    std::vector<int> m_radios;  // "SwitchPtt" road: the radios it keyed
 };
 
 } // namespace tvk::common

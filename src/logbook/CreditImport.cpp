@@ -130,6 +130,13 @@ void DxccCreditImport::import(CreditStore &store, Report &report)
     QsoList records = creditRecords();
     const qint64 updated = store.updateDxccCredits(records);
     add(report, ReportLine::Kind::Good, tr("%1 QSO credits updated\n").arg(updated));
+    const WriteTally writes = store.lastCreditWrites();
+    if (!writes.complete())
+        add(report, ReportLine::Kind::Bad,
+            tr("Error: only %1 of %2 found QSO credits could be written to the logbook: %3\n")
+                .arg(writes.stored)
+                .arg(writes.tried)
+                .arg(writes.failure));
     for (const QsoClass &q : records)
         if (q.checked)
             add(report, ReportLine::Kind::Bad,

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "logbook/QsoClass.h"
+#include "logbook/WriteTally.h"
 
 namespace tvk::logbook {
 
@@ -17,8 +18,11 @@ class CreditStore {
 public:
     virtual ~CreditStore() = default;
     // Writes each record's credit text into its matching QSOs; sets `checked`
-    // on the records that matched nothing and answers how many matched.
+    // on the records that matched nothing and answers how many were written.
     virtual qint64 updateDxccCredits(QsoList &records) = 0;
+    // Of the last updateDxccCredits: the matched records to be written, those
+    // written, and why the others were not.
+    virtual WriteTally lastCreditWrites() const { return {}; }
     // Marks the matching QSO as IOTA-credited. The record's note carries the
     // correction made or, on failure, why it failed.
     virtual bool updateIotaCredit(QsoClass &record) = 0;

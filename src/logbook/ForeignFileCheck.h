@@ -19,8 +19,8 @@ namespace tvk::logbook {
 // Column names of a contest log's `logbook` in their physical order.
 extern const char *const kContestLogColumns[38];
 
-// No field of a file from others may be longer than this (characters of a
-// text, bytes of a blob).
+// No field of a file from others may be longer than this (bytes, of a text
+// as of a blob): what every write holds its fields to (kMaxFieldLength).
 inline constexpr qsizetype kMaxForeignFieldLength = kMaxFieldLength;
 
 // Why the file open on db may not be used, or nothing. `logbookColumns` are

@@ -59,8 +59,6 @@ Shared &shared()
 
 struct Services {
     std::mutex lock;
-    std::shared_ptr<ClubLogQueue> clubLog;
-    std::shared_ptr<DxInfoUpkeep> dxInfo;
     std::shared_ptr<SyncedLogBackend> synced;
     // Held while the synced back-end is made, so that it is made once.
     std::mutex making;
@@ -78,14 +76,6 @@ const QString kNullText = QStringLiteral("(null)");
 // A busy file (another process, a closing WAL connection) is waited for
 // rather than reported as a failed statement.
 constexpr int kBusyTimeoutMs = 5000;
-
-bool isEncodedColumn(const QString &column)
-{
-    static const QStringList encoded = {QStringLiteral("name"),   QStringLiteral("qth"),    QStringLiteral("note"),
-                                        QStringLiteral("manager"), QStringLiteral("county"), QStringLiteral("user_1"),
-                                        QStringLiteral("user_2"), QStringLiteral("user_3"), QStringLiteral("user_4")};
-    return encoded.contains(column);
-}
 
 bool isLogbookColumn(const QString &column)
 {
@@ -127,11 +117,13 @@ const char kInsertColumns[] =
     "qslindate,qsloutdate,datetime,iota,satname,satmode,satrxband,power,dxccadif,name,qth,prefix,county,clublog,"
     "user_1,user_2,user_3,user_4,arrlcredit";
 
-QString insertStatement(bool withCredits)
+// A copy (a logbook moved out of the synced store) also keeps the IOTA credits.
+QString insertStatement(bool withCredits, bool withIotaCredits = false)
 {
-    const int n = withCredits ? 39 : 38;
+    const int n = withIotaCredits ? 40 : withCredits ? 39 : 38;
     QString q = QStringLiteral("INSERT INTO logbook (") + QLatin1String(kInsertColumns)
-                + (withCredits ? QStringLiteral(",credits") : QString()) + QStringLiteral(") VALUES (");
+                + (withCredits || withIotaCredits ? QStringLiteral(",credits") : QString())
+                + (withIotaCredits ? QStringLiteral(",iotacredits") : QString()) + QStringLiteral(") VALUES (");
     for (int i = 0; i < n; ++i)
         q += i ? QStringLiteral(",?") : QStringLiteral("?");
     return q + QLatin1Char(')');
@@ -155,11 +147,13 @@ public:
         m_buf.reserve(1024);
         m_spans.reserve(40);
     }
+    // A copied logbook writes an absent text as the empty text.
+    void setNullAsEmpty(bool empty) { m_nullAsEmpty = empty; }
     // Text as stored: no value becomes "(null)". No QString copies on this path.
     void add(const QString &text)
     {
         if (text.isNull()) {
-            addAscii("(null)", 6);
+            addNull();
             return;
         }
         const size_t start = m_buf.size();
@@ -170,7 +164,7 @@ public:
     void addEncoded(const QString &text)
     {
         if (text.isNull()) {
-            addAscii("(null)", 6);
+            addNull();
             return;
         }
         const QChar *p = text.constData();
@@ -200,6 +194,13 @@ public:
     }
 
 private:
+    void addNull()
+    {
+        if (m_nullAsEmpty)
+            addAscii("", 0);
+        else
+            addAscii("(null)", 6);
+    }
     void appendUtf8(const QChar *p, qsizetype n)
     {
         qsizetype i = 0;
@@ -217,6 +218,7 @@ private:
 
     std::string m_buf;
     std::vector<std::pair<size_t, size_t>> m_spans;
+    bool m_nullAsEmpty = false;
 };
 
 // Fills the insert's values in column order; dxccadif is bound as an integer afterwards.
@@ -285,9 +287,11 @@ qint64 rowCount(sql::Connection &db)
     return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : 0;
 }
 
-bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits)
+bool bindInsert(sql::Statement &st, RowBuffer &row, const QsoClass &q, bool withCredits, bool withIotaCredits = false)
 {
-    fillInsert(row, q, withCredits);
+    fillInsert(row, q, withCredits || withIotaCredits);
+    if (withIotaCredits)
+        row.add(q.iotaCredits);
     return row.bind(st) && st.bindInt(kDxccAdifParam, q.adif);
 }
 
@@ -311,12 +315,16 @@ void postQsoChanged(const QsoList &pair)
 
 // One update statement on the write queue; a failure is logged with the statement.
 bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariantList &values, const char *what,
-                       const char *statementLabel)
+                       const char *statementLabel, QString *failure = nullptr)
 {
     bool ok = false;
-    model.writeJob([&](sql::Connection &db) {
+    int code = 0;
+    QString message;
+    const bool ran = model.writeJob([&](sql::Connection &db) {
         ok = db.exec(statement, values);
         if (!ok) {
+            code = db.errorCode();
+            message = db.errorMessage();
             qWarning("Error while updating %s: %s", what, qPrintable(db.errorMessage()));
             qWarning("Error: %s", qPrintable(db.errorMessage()));
             qWarning("%s: %s", statementLabel, qPrintable(statement));
@@ -326,8 +334,11 @@ bool execLogbookUpdate(LogModel &model, const QString &statement, const QVariant
             ok = false;
             qWarning("Error while updating %s: the QSO (row %lld) is no longer in the logbook", what,
                      qlonglong(values.value(values.size() - 1).toLongLong()));
+            message = QStringLiteral("the QSO is no longer in the logbook");
         }
     });
+    if (failure)
+        *failure = ok ? QString() : ran && code == 0 ? message : model.saveFailureReason(code, message);
     return ok;
 }
 
@@ -359,16 +370,6 @@ bool bindSyncedInsert(sql::Statement &st, const QsoClass &q, const QString &uuid
 // ----- services -----
 
 namespace LogbookServices {
-void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue)
-{
-    std::lock_guard g(services().lock);
-    services().clubLog = std::move(queue);
-}
-void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep)
-{
-    std::lock_guard g(services().lock);
-    services().dxInfo = std::move(upkeep);
-}
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend)
 {
     std::lock_guard g(services().lock);
@@ -380,16 +381,6 @@ void setSyncedBackendMaker(std::function<std::shared_ptr<SyncedLogBackend>()> ma
     std::lock_guard g(services().lock);
     services().synced.reset();
     services().syncedMaker = std::move(maker);
-}
-std::shared_ptr<ClubLogQueue> clubLogQueue()
-{
-    std::lock_guard g(services().lock);
-    return services().clubLog;
-}
-std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep()
-{
-    std::lock_guard g(services().lock);
-    return services().dxInfo;
 }
 std::shared_ptr<SyncedLogBackend> syncedBackend()
 {
@@ -530,6 +521,20 @@ void setUpConnection(sql::Connection &db, bool wal)
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
+
+// Another program may change a logbook file while it is open (a shared
+// folder, a sync tool): its schema is checked again whenever it changed, and
+// a file that gained triggers, views or other columns is used no more. (SQL
+// of the file never runs on our connections in any case: see sql::Connection.)
+// The synced store's database is our own and keeps its journal by triggers.
+bool admitConnection(sql::Connection &db, bool synced)
+{
+    if (synced) {
+        db.allowStoredSql();
+        return true;
+    }
+    return !db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); });
+}
 } // namespace
 
 // ----- the opening of a file -----
@@ -600,9 +605,10 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
                 counted.watch(db.handle());
                 // A file that gained a trigger or a view since it was chosen (a shared
                 // folder, another program) would run its SQL with our first write.
-                if (!(refusal = LogbookFile::openRefusal(db)))
+                if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
                     upgraded = LogbookFile::runOpeningSequence(db);
-                clublog = readClublog(db);
+                    clublog = readClublog(db);
+                }
                 counted.unwatch();
                 db.close();
                 LogModel::bumpWriteGeneration();
@@ -611,19 +617,22 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
         }
         LogModel::gate().leaveWrite();
     }
-    if (!writable && LogModel::gate().enterRead()) {
+    if (!writable && !(refusal = sql::schemaRefusalOf(o->path)) && LogModel::gate().enterRead()) {
         // The file may still be readable (read-only media); reads go on.
         static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
                                            "Failed again to open logbook for reading", "Second try successful"};
         sql::Connection db;
         if (openWithRetry(db, o->path, sql::Connection::Mode::ReadOnly, messages)) {
             setUpConnection(db, o->wal);
-            refusal = LogbookFile::openRefusal(db);
-            clublog = readClublog(db);
+            if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db)))
+                clublog = readClublog(db);
             db.close();
         }
         LogModel::gate().leaveRead();
     }
+    // What the connections' own check refused, with its reason.
+    if (!refusal)
+        refusal = sql::schemaRefusalOf(o->path);
     if (refusal)
         qWarning("%s refused: %s", qPrintable(o->path), qPrintable(*refusal));
     else if (writable && !upgraded)
@@ -777,6 +786,10 @@ sql::Connection LogModel::openDB()
         return db;
     }
     setUpConnection(db, m_wal);
+    if (!admitConnection(db, m_isSyncLog)) {
+        db.close();
+        gate().leaveRead();
+    }
     return db;
 }
 
@@ -803,6 +816,11 @@ sql::Connection LogModel::openDBforWrite()
         return db;
     }
     setUpConnection(db, m_wal);
+    if (!admitConnection(db, m_isSyncLog)) {
+        db.close();
+        gate().leaveWrite();
+        return db;
+    }
     // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
     db.exec(QStringLiteral("pragma cache_size = -32768"));
     return db;
@@ -875,8 +893,12 @@ void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
         {
             counting::CountedWrite counted(path);
             sql::Connection db;
-            if (openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
+            bool open = openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages);
+            if (open) {
                 setUpConnection(db, wal);
+                open = admitConnection(db, synced);
+            }
+            if (open) {
                 counted.watch(db.handle());
                 fn(db);
                 if (synced)
@@ -1040,39 +1062,12 @@ QsoList LogModel::getQSOsFromQueryString(const QString &statement, const QVarian
     return result;
 }
 
-QString LogModel::checkQuerySyntax(const QString &statement)
-{
-    QString message;
-    readJob([&](sql::Connection &db) {
-        sql::Statement st;
-        if (!st.prepare(db.handle(), statement)) {
-            message = db.errorMessage();
-            return;
-        }
-        const int rc = st.step();
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
-            message = db.errorMessage();
-    });
-    return message;
-}
-
-void LogModel::executeString(const QString &statement, const QVariantList &values)
-{
-    writeJobAsync([statement, values](sql::Connection &db) {
-        if (!db.exec(statement, values)) {
-            qWarning("Error executing db: %s", qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
-    });
-}
-
 // ----- saving, changing, deleting -----
 
 void LogModel::upkeep(const QsoClass &qso)
 {
-    if (auto dx = LogbookServices::dxInfoUpkeep())
-        dx->updateDxInfoString(*this, qso);
-    else if (!m_isSyncLog)
+    // The synced store keeps its entity texts itself with every write.
+    if (!m_isSyncLog)
         updateDxInfoString(qso);
 }
 
@@ -1092,6 +1087,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     const bool realTime = useRealTimeForClublog();
     applyLetterRule(qso, realTime, false);
     const bool queue = wasEmpty && realTime;
+    if (!fitsLogbook(qso, "DB Error while saving a new QSO"))
+        return -1;
 
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
@@ -1102,12 +1099,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
             qso.uuid = QUuid();
             return -1;
         }
-        if (queue) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->newQsoLogged(*this, qso);
-            else
-                newQsoLogged(qso);
-        }
+        if (queue)
+            newQsoLogged(qso);
         postFromAnyThread(notif::LogDataChanged);
         postFromAnyThread(notif::TcpInfoQsosLogged, listObject({qso}));
         return 0;
@@ -1116,13 +1109,6 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     qint64 newId = -1;
     int failedCode = 0;
     QString failedMessage;
-    m_lastSaveFailure.clear();
-    if (const QString field = overlongField(qso); !field.isEmpty()) {
-        qWarning("DB Error while saving a new QSO: the field %s is longer than %lld characters", qPrintable(field),
-                 qlonglong(kMaxFieldLength));
-        m_lastSaveFailure = QStringLiteral("the field %1 is longer than %2 KiB").arg(field).arg(kMaxFieldLength / 1024);
-        return -1;
-    }
     writeJob([&](sql::Connection &db) {
         sql::Statement st(db.handle(), insertStatement(false));
         RowBuffer row;
@@ -1142,16 +1128,23 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     }
     qso.rowid = newId;
     upkeep(qso);
-    if (queue) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsoLogged(*this, qso);
-        else
-            newQsoLogged(qso);
-    }
+    if (queue)
+        newQsoLogged(qso);
     // The windows that hear of it are the main thread's (the entry stores on a queue of its own).
     postFromAnyThread(notif::LogDataChanged);
     postFromAnyThread(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
+}
+
+bool LogModel::fitsLogbook(const QsoClass &qso, const char *failure)
+{
+    m_lastSaveFailure.clear();
+    const QString field = overlongField(qso);
+    if (field.isEmpty())
+        return true;
+    qWarning("%s: the field %s is longer than %lld bytes", failure, qPrintable(field), qlonglong(kMaxFieldLength));
+    m_lastSaveFailure = overlongFieldReason(field);
+    return false;
 }
 
 QString LogModel::saveFailureReason(int sqliteCode, const QString &sqliteMessage) const
@@ -1172,6 +1165,17 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     const QFileInfo file(path);
     if (!file.exists())
         return QStringLiteral("the logbook file no longer exists");
+    // Another program changed the file while it was open.
+    if (const auto why = sql::schemaRefusalOf(path)) {
+        QString text = *why;
+        text[0] = text[0].toLower();
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);  // the callers end the sentence
+        return QStringLiteral("the logbook was changed by another program: %1").arg(text);
+    }
+    if (code == SQLITE_AUTH)
+        return QStringLiteral("the logbook was changed by another program: it holds SQL triggers or views, which "
+                              "Tavrikon does not run");
     if (code == SQLITE_FULL || platform::freeBytesOnVolume(path) == 0)
         return QStringLiteral("the disk is full");
     if (!QFileInfo(file.absolutePath()).isWritable() || platform::isOnReadOnlyVolume(path))
@@ -1187,8 +1191,10 @@ QString LogModel::writeFailureReason(const QString &path, int sqliteCode, const 
     return QStringLiteral("the logbook could not be opened for writing");
 }
 
-QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop)
+QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<bool> *stop)
 {
+    const bool listRule = kind == ListWrite::Import;
+    const bool copy = kind == ListWrite::Copy;
     QsoList stored;
     // Only a record that needs it is touched, so a large import is not copied.
     for (qsizetype i = 0; i < qsos.size(); ++i)
@@ -1210,9 +1216,11 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     stored.append(q);
         }
     } else {
-        const bool realTime = useRealTimeForClublog();
-        for (auto &q : qsos)
-            applyLetterRule(q, realTime, listRule);
+        if (!copy) {
+            const bool realTime = useRealTimeForClublog();
+            for (auto &q : qsos)
+                applyLetterRule(q, realTime, listRule);
+        }
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
         int failedCode = 0;
@@ -1220,7 +1228,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
         m_lastSaveFailure.clear();
         const bool ran = writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
-                sql::Statement st(db.handle(), insertStatement(true));
+                sql::Statement st(db.handle(), insertStatement(true, copy));
                 if (!st.isValid()) {
                     qWarning("DB Error while saving new QSOs!");
                     qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
@@ -1235,18 +1243,19 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
                     return false;
                 }
                 RowBuffer row;
+                row.setNullAsEmpty(copy);
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
                     if (stop && (i & 255) == 0 && stop->load(std::memory_order_relaxed))
                         return false;
                     if (const QString field = overlongField(qsos[i]); !field.isEmpty()) {
                         qWarning("DB Error while saving new QSOs!");
-                        qWarning(" Error is:  the field %s is longer than %lld characters", qPrintable(field),
+                        qWarning(" Error is:  the field %s is longer than %lld bytes", qPrintable(field),
                                  qlonglong(kMaxFieldLength));
                         continue;
                     }
                     st.resetKeepBindings();
                     // A failing row is undone by itself; the others stay.
-                    if (!bindInsert(st, row, qsos[i], true) || !st.exec()) {
+                    if (!bindInsert(st, row, qsos[i], true, copy) || !st.exec()) {
                         qWarning("DB Error while saving new QSOs!");
                         qWarning(" Error is:  %s", qPrintable(db.errorMessage()));
                         failedCode = db.errorCode();
@@ -1284,18 +1293,14 @@ QsoList LogModel::writeQsoList(QsoList &qsos, bool listRule, const std::atomic<b
             }
         }
     }
-    if (!stored.isEmpty() && useRealTimeForClublog()) {
-        if (auto cl = LogbookServices::clubLogQueue())
-            cl->newQsosImported(*this, stored);
-        else
-            newQsosImported(stored);
-    }
+    if (!stored.isEmpty() && !copy && useRealTimeForClublog())
+        newQsosImported(stored);
     return stored;
 }
 
 int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<bool> *stop)
 {
-    const QsoList stored = writeQsoList(qsos, true, stop);
+    const QsoList stored = writeQsoList(qsos, ListWrite::Import, stop);
     if (stored.isEmpty())
         return 0;
     // The windows that hear of it are the main thread's (an import runs on a thread of its own).
@@ -1314,7 +1319,17 @@ int LogModel::saveAllQSOsToLog(QsoList &qsos, bool sendToLan, const std::atomic<
 
 QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
 {
-    QsoList stored = writeQsoList(qsos, false);
+    return storeQuietly(qsos, ListWrite::NewQsos);
+}
+
+QsoList LogModel::saveQsosAsTheyAre(QsoList &qsos)
+{
+    return storeQuietly(qsos, ListWrite::Copy);
+}
+
+QsoList LogModel::storeQuietly(QsoList &qsos, ListWrite kind)
+{
+    QsoList stored = writeQsoList(qsos, kind);
     // The worked/confirmed text of each entity once, not once per QSO.
     QSet<qint64> entities;
     QsoList oneOfEach;
@@ -1323,12 +1338,8 @@ QsoList LogModel::saveNewQSOsQuietly(QsoList &qsos)
             entities.insert(std::abs(q.adif));
             oneOfEach.append(q);
         }
-    if (auto dx = LogbookServices::dxInfoUpkeep()) {
-        for (const QsoClass &q : std::as_const(oneOfEach))
-            dx->updateDxInfoString(*this, q);
-    } else if (!oneOfEach.isEmpty()) {
+    if (!oneOfEach.isEmpty())
         updateDxInfoStrings(oneOfEach);
-    }
     return stored;
 }
 
@@ -1377,12 +1388,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     }
     // Club Log hears of a deletion only once it has happened.
     if (useRealTimeForClublog())
-        for (const auto &q : deleted) {
-            if (auto cl = LogbookServices::clubLogQueue())
-                cl->qsoWasDeleted(*this, q);
-            else
-                qsoWasDeleted(q);
-        }
+        for (const auto &q : deleted)
+            qsoWasDeleted(q);
     post(notif::LogDataChanged);
     post(notif::TcpInfoQsosDeleted, listObject(deleted));
     return true;
@@ -1411,6 +1418,8 @@ bool LogModel::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
 
 bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &edited)
 {
+    if (!fitsLogbook(edited, "Error while updating logbook"))
+        return false;
     QsoClass newQso = edited;
     fixContinent(newQso);
     if (m_isSyncLog) {
@@ -1446,6 +1455,8 @@ bool LogModel::updateQSO(const QsoClass &oldQso, const QsoClass &edited)
 
 bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
 {
+    if (!fitsLogbook(newQso, "Error while updating logbook"))
+        return false;
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend)
@@ -1476,6 +1487,13 @@ bool LogModel::updateQsoRecord(const QsoClass &record, const QsoClass &newQso)
 bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, const QString &given)
 {
     const QString value = column == QLatin1String("cnt") ? LogModel::storedContinent(given) : given;
+    m_lastSaveFailure.clear();
+    if (!fitsField(value, isPercentEncodedColumn(column))) {
+        qWarning("Error while updating field in logbook: the field %s is longer than %lld bytes", qPrintable(column),
+                 qlonglong(kMaxFieldLength));
+        m_lastSaveFailure = overlongFieldReason(column);
+        return false;
+    }
     if (m_isSyncLog) {
         auto backend = LogbookServices::syncedBackend();
         if (!backend)
@@ -1489,8 +1507,8 @@ bool LogModel::updateLogbookField(const QString &column, const QsoClass &qso, co
         return false;
     }
     const QString statement = QStringLiteral("update logbook set %1=? where id=?").arg(column);
-    const QString stored = isEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
-    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe");
+    const QString stored = isPercentEncodedColumn(column) ? encoded(value) : (value.isNull() ? QLatin1String("") : value);
+    return execLogbookUpdate(*this, statement, {stored, qso.rowid}, "field in logbook", "exe", &m_lastSaveFailure);
 }
 
 } // namespace tvk::logbook

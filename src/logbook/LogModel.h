@@ -34,6 +34,7 @@
 #include "logbook/RowTexts.h"
 #include "platform/LargeLists.h"
 #include "logbook/SqliteDb.h"
+#include "logbook/WriteTally.h"
 
 namespace tvk::platform {
 class SerialQueue;
@@ -63,10 +64,15 @@ public:
     bool usesWal() const { return m_wal; }
     // Why the last loadPrefs left no usable file (empty when it did).
     QString openError() const;
-    // Why the last single save (saveNewQSOtoLog) or list save of this
-    // instance stored nothing, in words for the user ("the disk is full");
-    // empty after a save that worked.
+    // Why the last single save (saveNewQSOtoLog), list save or field change
+    // (updateLogbookField) of this instance stored nothing, in words for the
+    // user ("the disk is full"); empty after one that worked. An update
+    // refused for an over-long field (updateQSO, updateQsoRecord,
+    // updateLogbookField) says so here too.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
+    // The same words for a write of this logbook that failed with the SQLite
+    // result code and message (0 when no connection could be had).
+    QString saveFailureReason(int sqliteCode, const QString &sqliteMessage) const;
     // The reason for a write on the logbook at path that failed with the
     // SQLite result code (0 when no connection could be had).
     static QString writeFailureReason(const QString &path, int sqliteCode, const QString &sqliteMessage);
@@ -113,10 +119,6 @@ public:
     // ----- reading -----
     // The statement must deliver the logbook's columns in table order.
     QsoList getQSOsFromQueryString(const QString &statement, const QVariantList &values = {});
-    // The SQLite message for a statement that does not run, else a null text.
-    QString checkQuerySyntax(const QString &statement);
-    // One statement on a write connection, posted to the write queue.
-    void executeString(const QString &statement, const QVariantList &values = {});
 
     // ----- saving, changing, deleting -----
     // The logbook holds the program's own continent texts ("Eu", not "EU"),
@@ -136,6 +138,11 @@ public:
     // text), but nothing is posted: the caller tells the windows and the station
     // network on the main thread. Answers the stored QSOs with their row ids.
     QsoList saveNewQSOsQuietly(QsoList &qsos);
+    // The QSOs of another logbook copied in as they are (all columns, the
+    // Club Log letter and the IOTA credits unchanged, nothing queued for Club
+    // Log; an absent text stored as the empty text), otherwise as
+    // saveNewQSOsQuietly.
+    QsoList saveQsosAsTheyAre(QsoList &qsos);
     bool deleteQSOs(const QsoList &qsos);
     bool deleteN1mmQso(const QString &call, const QString &sqlDateTime);
     bool updateQSO(const QsoClass &oldQso, const QsoClass &newQso);
@@ -147,12 +154,8 @@ public:
     QString readPrefsForEntry(const QString &entry);
     bool updatePrefs(const QString &entry, const QString &value);
     QString getMyCallsign() { return readPrefsForEntry(QStringLiteral("mycall")); }
-    bool updateMyCallsign(const QString &v) { return updatePrefs(QStringLiteral("mycall"), v); }
     // Upper case, as the locator maths take it (older logbooks may keep it as typed).
     QString getMyLocator();
-    bool updateMyLocator(const QString &v) { return updatePrefs(QStringLiteral("mylocator"), v); }
-    QString getMyName() { return readPrefsForEntry(QStringLiteral("myname")); }
-    bool updateMyName(const QString &v) { return updatePrefs(QStringLiteral("myname"), v); }
     QString getUserFieldNameForNumber(int n);
     bool updateUserFieldName(const QString &label, int n);
     qint64 getUserFieldAdifIdxForNumber(int n);
@@ -172,8 +175,6 @@ public:
     bool saveClublogPrefs(const QVariantMap &prefs);
     QString getLastLotwQslForMyCall(const QString &call);
     bool updateLastLotwQslDate(const QString &date, const QString &call);
-    static QString base64forData(const QByteArray &data);
-    static QByteArray base64DataFromString(const QString &text);
 
     // The four service passwords; secrets live only in the credential store.
     static bool isPasswordEntry(const QString &entry);
@@ -240,10 +241,6 @@ public:
     bool bandModeCfdLotw(const common::OneDxSpotClass &s);
     bool bandModeCfdPaper(const common::OneDxSpotClass &s);
     QsoList getAll4mQsDForDx(qint64 adif);
-    bool bandWkd4m(qint64 adif);
-    bool bandCfd4m(qint64 adif);
-    bool bandCfdLotw4m(qint64 adif);
-    bool bandCfdPaper4m(qint64 adif);
     bool stnWkdBefore(const common::OneDxSpotClass &s);
     bool stnCfdBefore(const common::OneDxSpotClass &s);
     bool stnCfdBeforeLotw(const common::OneDxSpotClass &s);
@@ -361,8 +358,6 @@ public:
     QsoList getQsos4LotwUpload();
     QsoList getQsos4PrintQsl();
     QsoList getNewQSOsForClublog();
-    qint64 numberofLotwUser();
-    qint64 numberOfEqslUser();
     bool isLotwUser(const QString &call);
     bool isEqslUser(const QString &call);
     void newQsoLogged(const QsoClass &qso);
@@ -373,12 +368,14 @@ public:
     // Appends in one write; false when the text could not be queued.
     bool addRecordsForClublogUpload(const QString &text, bool tryUpload);
     QString getDataForClublog();
-    void markAllAsClublogOkay();
+    // Both mark without waiting; done, when given, learns on the main thread
+    // how many QSOs were to be marked and how many were.
+    void markAllAsClublogOkay(const std::function<void(const WriteTally &)> &done = {});
     // After an upload of `uploaded` (a text read from getDataForClublog):
     // that part leaves the queue and only its QSOs become "X"; records queued
     // meanwhile stay. Waits for the write; false when nothing was changed.
     bool markAllQueuedAsClublogOkay(const QString &uploaded);
-    void markNewQsosAsClublogOkay();
+    void markNewQsosAsClublogOkay(const std::function<void(const WriteTally &)> &done = {});
 
     // ----- matching records from outside -----
     std::optional<QsoClass> getQsoFromLotwQso(const QsoClass &record);
@@ -407,9 +404,15 @@ private:
     ClublogSettings clublogSettings() const;
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
-    QString saveFailureReason(int sqliteCode, const QString &sqliteMessage) const;
-    // The one-transaction write of saveAllQSOsToLog and saveNewQSOsQuietly (no posts).
-    QsoList writeQsoList(QsoList &qsos, bool listRule, const std::atomic<bool> *stop = nullptr);
+    // False, with the reason kept and logged after `failure`, when a field of
+    // qso is longer than a logbook field may be.
+    bool fitsLogbook(const QsoClass &qso, const char *failure);
+    // The one-transaction write of saveAllQSOsToLog, saveNewQSOsQuietly and
+    // saveQsosAsTheyAre (no posts): new QSOs take the single-save letter rule,
+    // an import the list rule, a copy none.
+    enum class ListWrite { NewQsos, Import, Copy };
+    QsoList writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<bool> *stop = nullptr);
+    QsoList storeQuietly(QsoList &qsos, ListWrite kind);
 
     QString m_fixedPath;
     QString m_path;

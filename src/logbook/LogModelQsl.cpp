@@ -15,6 +15,7 @@
 #include "logbook/LogModel.h"
 #include "logbook/QueueCountLedger.h"
 #include "platform/AppFolder.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::logbook {
@@ -158,26 +159,6 @@ std::optional<QSet<QString>> readUserList(bool lotw, bool *emptyText)
 }
 } // namespace
 
-qint64 LogModel::numberofLotwUser()
-{
-    std::lock_guard g(m_userListLock);
-    if (!m_lotwUsers) {
-        bool empty;
-        m_lotwUsers = readUserList(true, &empty).value_or(QSet<QString>());
-    }
-    return m_lotwUsers->size();
-}
-
-qint64 LogModel::numberOfEqslUser()
-{
-    std::lock_guard g(m_userListLock);
-    if (!m_eQSLusers) {
-        bool empty;
-        m_eQSLusers = readUserList(false, &empty).value_or(QSet<QString>());
-    }
-    return m_eQSLusers->size();
-}
-
 namespace {
 // A list that could not be read is looked for again after this long (or after a new download).
 constexpr qint64 kRetryMs = 2000;
@@ -311,16 +292,52 @@ QString LogModel::getDataForClublog()
     return v == u"(null)" ? QString(QLatin1String("")) : v;
 }
 
-void LogModel::markAllAsClublogOkay()
+namespace {
+// One marking statement as an asynchronous write job; done learns on the
+// main thread how many QSOs were to change (those matching `pending`) and
+// how many did, with the reason when not all.
+void markClublogAsync(LogModel &log, const QString &statement, const QString &pending, const char *error,
+                      const std::function<void(const WriteTally &)> &done)
+{
+    auto tally = std::make_shared<WriteTally>();
+    auto ran = std::make_shared<bool>(false);
+    auto code = std::make_shared<int>(0);
+    auto message = std::make_shared<QString>();
+    log.writeJobAsync([=](sql::Connection &db) {
+        *ran = true;
+        if (done) {
+            sql::Statement count(db.handle(), QStringLiteral("select count(*) from logbook where ") + pending);
+            if (count.isValid() && count.step() == SQLITE_ROW)
+                tally->tried = count.int64(0);
+        }
+        if (db.exec(statement)) {
+            tally->stored = tally->tried;
+        } else {
+            *code = db.errorCode();
+            *message = db.errorMessage();
+            qWarning(error, qPrintable(db.errorMessage()));
+        }
+    });
+    if (!done)
+        return;
+    // The answer follows the job on the write queue, then goes to the main thread.
+    LogModel::writeQueue().async([=, path = log.logFilePath()] {
+        if (!*ran)
+            tally->failure = LogModel::writeFailureReason(path, 0, QString());
+        else if (tally->stored < tally->tried)
+            tally->failure = LogModel::writeFailureReason(path, *code, *message);
+        platform::runOnMain([done, t = *tally] { done(t); });
+    });
+}
+} // namespace
+
+void LogModel::markAllAsClublogOkay(const std::function<void(const WriteTally &)> &done)
 {
     // Synced logbook: only the rows that change, so the journal carries no
     // change of a QSO that stays as it was.
     const QString statement = m_isSyncLog ? QStringLiteral("update logbook set clublog = 'X' where clublog <> 'X'")
                                           : QStringLiteral("update logbook set clublog = 'X'");
-    writeJobAsync([statement](sql::Connection &db) {
-        if (!db.exec(statement))
-            qWarning("Error marking all Club Log: %s", qPrintable(db.errorMessage()));
-    });
+    markClublogAsync(*this, statement, QStringLiteral("clublog <> 'X'"), "Error marking all Club Log: %s", done);
 }
 
 namespace {
@@ -383,6 +400,7 @@ bool markUploadedQsos(sql::Connection &db, const QList<UploadedQso> &qsos)
 
 bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
 {
+    m_lastSaveFailure.clear();
     if (uploaded.isEmpty())
         return false;
     const QList<UploadedQso> qsos = uploadedQsos(uploaded);
@@ -398,9 +416,13 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
     if (m_isSyncLog) {
         // The synced queue is a setting of its own: the marks in one
         // transaction, then the uploaded head leaves the queue.
-        writeJob([&](sql::Connection &db) {
+        const bool ran = writeJob([&](sql::Connection &db) {
             ok = sql::inTransaction(db, [&] { return markUploadedQsos(db, qsos); });
+            if (!ok)
+                m_lastSaveFailure = saveFailureReason(db.failureCode(), db.failureMessage());
         });
+        if (!ran)
+            m_lastSaveFailure = saveFailureReason(0, QString());
         if (!ok)
             return false;
         std::lock_guard g(g_syncedQueueLock);
@@ -411,7 +433,7 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
         }
         return updatePrefs(kQueueEntry, queue.mid(uploaded.size()));
     }
-    writeJob([&](sql::Connection &db) {
+    const bool ran = writeJob([&](sql::Connection &db) {
         ok = sql::inTransaction(db, [&] {
             if (!markUploadedQsos(db, qsos))
                 return false;
@@ -430,18 +452,20 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
             }
             return true;
         });
+        if (!ok)
+            m_lastSaveFailure = saveFailureReason(db.failureCode(), db.failureMessage());
     });
+    if (!ran)
+        m_lastSaveFailure = saveFailureReason(0, QString());
     return ok;
 }
 
-void LogModel::markNewQsosAsClublogOkay()
+void LogModel::markNewQsosAsClublogOkay(const std::function<void(const WriteTally &)> &done)
 {
     if (auto relay = LogAnswerServices::stationNetworkRelay())
         relay->postClubLogStatusChange(getQSOsFromQueryString(QStringLiteral("select * from logbook where clublog='W'")));
-    writeJobAsync([](sql::Connection &db) {
-        if (!db.exec(QStringLiteral("update logbook set clublog = 'X' where clublog = 'W'")))
-            qWarning("Error marking Club Log: %s", qPrintable(db.errorMessage()));
-    });
+    markClublogAsync(*this, QStringLiteral("update logbook set clublog = 'X' where clublog = 'W'"),
+                     QStringLiteral("clublog = 'W'"), "Error marking Club Log: %s", done);
 }
 
 // ----- matching -----

@@ -16,6 +16,7 @@
 #include "logbook/DbGate.h"
 #include "logbook/LogAnswerInternal.h"
 #include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
 #include "logbook/PercentCoding.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -222,11 +223,6 @@ QsoList LogModel::getAll4mQsDForDx(qint64 adif)
     const qint64 n = std::abs(adif);
     return getQSOsFromQueryString(QStringLiteral("select * from logbook where band='4m' and dxccadif IN (?,?)"), {n, -n});
 }
-
-bool LogModel::bandWkd4m(qint64 adif) { return fourM(*this, adif, Kind::Wkd); }
-bool LogModel::bandCfd4m(qint64 adif) { return fourM(*this, adif, Kind::Cfd); }
-bool LogModel::bandCfdLotw4m(qint64 adif) { return fourM(*this, adif, Kind::Lotw); }
-bool LogModel::bandCfdPaper4m(qint64 adif) { return fourM(*this, adif, Kind::Paper); }
 
 namespace {
 QString stationQuery(const OneDxSpotClass &s, Kind k)
@@ -1104,8 +1100,9 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
                               [&](const auto &c) { return c->path == path; });
     struct stat sb {};
     const quint64 generation = writeGeneration();
-    if (found == t_connections.end() || nowMs - (*found)->checkedAt > 250
-        || (*found)->checkedGeneration != generation) {
+    const bool due = found == t_connections.end() || nowMs - (*found)->checkedAt > 250
+                     || (*found)->checkedGeneration != generation;
+    if (due) {
         if (::stat(QFile::encodeName(path).constData(), &sb) != 0)
             return false;
         if (found != t_connections.end()) {
@@ -1141,6 +1138,14 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
             t_connections.erase(t_connections.begin());
         t_connections.push_back(std::move(c));
         conn = t_connections.back().get();
+    }
+    // The file's schema as at every open (see openDB), looked at with the file.
+    if (due && !m_isSyncLog
+        && conn->db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); })) {
+        if (conn != t_current)  // not while an outer job of this thread reads on it
+            std::erase_if(t_connections, [conn](const auto &c) { return c.get() == conn; });
+        gate().leaveRead();
+        return false;
     }
     CachedConnection *outer = t_current;
     t_current = conn;

@@ -267,13 +267,6 @@ bool LogModel::updateLastLotwQslDate(const QString &date, const QString &call)
     return updatePrefs(call.isEmpty() ? QStringLiteral("LastLotwQsl") : QStringLiteral("LastLotwQsl_") + call, date);
 }
 
-QString LogModel::base64forData(const QByteArray &data) { return QString::fromLatin1(data.toBase64()); }
-
-QByteArray LogModel::base64DataFromString(const QString &text)
-{
-    return common::bytesFromBase64Text(text).value_or(QByteArray());
-}
-
 QString LogModel::credentialAccount(bool create)
 {
     if (m_isSyncLog)

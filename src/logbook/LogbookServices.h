@@ -25,25 +25,6 @@ struct FormerCallsign {
     bool operator==(const FormerCallsign &o) const = default;
 };
 
-// The Club Log real-time queue of the open logbook.
-class ClubLogQueue {
-public:
-    virtual ~ClubLogQueue() = default;
-    // One QSO just stored with the letter "Q".
-    virtual void newQsoLogged(LogModel &log, const QsoClass &qso) = 0;
-    // QSOs stored by a list save; the queue takes those whose letter is "Q".
-    virtual void newQsosImported(LogModel &log, const QsoList &qsos) = 0;
-    // A QSO that is gone from the logbook.
-    virtual void qsoWasDeleted(LogModel &log, const QsoClass &qso) = 0;
-};
-
-// Keeps the cached worked/confirmed text of a QSO's entity up to date.
-class DxInfoUpkeep {
-public:
-    virtual ~DxInfoUpkeep() = default;
-    virtual void updateDxInfoString(LogModel &log, const QsoClass &qso) = 0;
-};
-
 // The synced logbook. LogModel hands every operation that has a synced form
 // to it while the synced logbook is in use. Results as the file store gives
 // them, except where a comment says otherwise.
@@ -77,14 +58,10 @@ public:
 
 // The installed services (process-wide).
 namespace LogbookServices {
-void setClubLogQueue(std::shared_ptr<ClubLogQueue> queue);
-void setDxInfoUpkeep(std::shared_ptr<DxInfoUpkeep> upkeep);
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend);
 // The synced back-end is made when it is first asked for (opening its store
 // writes to the disk): maker runs once, on the thread that asks first.
 void setSyncedBackendMaker(std::function<std::shared_ptr<SyncedLogBackend>()> maker);
-std::shared_ptr<ClubLogQueue> clubLogQueue();
-std::shared_ptr<DxInfoUpkeep> dxInfoUpkeep();
 std::shared_ptr<SyncedLogBackend> syncedBackend();
 } // namespace LogbookServices
 

@@ -96,6 +96,23 @@ QString percentEncode(const QString &text)
     return out;
 }
 
+qsizetype percentEncodedSize(QStringView text)
+{
+    qsizetype bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        char32_t cp = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            cp = QChar::surrogateToUcs4(c, text.at(++i));
+        else if (QChar::isSurrogate(cp))
+            cp = 0xFFFD;
+        const qsizetype utf8 = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        bytes += keepsAsIs(cp) ? utf8 : 3 * utf8;
+    }
+    return bytes;
+}
+
 QString percentDecode(const QString &text)
 {
     if (text.isNull())

@@ -8,6 +8,8 @@
 namespace tvk::logbook {
 
 QString percentEncode(const QString &text);
+// Bytes of the UTF-8 form of percentEncode(text), counted without encoding.
+qsizetype percentEncodedSize(QStringView text);
 // Null when the text does not decode.
 QString percentDecode(const QString &text);
 

@@ -187,43 +187,83 @@ bool QsoClass::operator==(const QsoClass &o) const
            && checked == o.checked && opIsValid == o.opIsValid;
 }
 
+namespace {
+// UTF-8 bytes of a text; a lone surrogate goes out as U+FFFD.
+qsizetype utf8Size(QStringView text)
+{
+    qsizetype bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
+            bytes += 4, ++i;
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+struct StoredField {
+    const char *column;
+    QString QsoClass::*field;
+    bool encoded;
+};
+const StoredField kStoredFields[] = {
+    {"date", &QsoClass::dateString, false},  {"time", &QsoClass::timeString, false},
+    {"callsign", &QsoClass::callsign, false}, {"band", &QsoClass::band, false},
+    {"mode", &QsoClass::mode, false},         {"rsttx", &QsoClass::rsttx, false},
+    {"rstrx", &QsoClass::rstrx, false},       {"qsl", &QsoClass::qsl, false},
+    {"lotwqsl", &QsoClass::lotwqsl, false},   {"eqsl", &QsoClass::eqsl, false},
+    {"dxcc", &QsoClass::dxcc, false},         {"cq", &QsoClass::cq, false},
+    {"itu", &QsoClass::itu, false},           {"cnt", &QsoClass::cnt, false},
+    {"state", &QsoClass::state, false},       {"note", &QsoClass::note, true},
+    {"locator", &QsoClass::locator, false},   {"manager", &QsoClass::manager, true},
+    {"qslindate", &QsoClass::qslInDate, false}, {"qsloutdate", &QsoClass::qslOutDate, false},
+    {"datetime", &QsoClass::sqlDateTime, false}, {"iota", &QsoClass::iota, false},
+    {"satname", &QsoClass::satName, false},   {"satmode", &QsoClass::satMode, false},
+    {"satrxband", &QsoClass::satRxBand, false}, {"power", &QsoClass::power, false},
+    {"name", &QsoClass::name, true},          {"qth", &QsoClass::qth, true},
+    {"prefix", &QsoClass::prefix, false},     {"county", &QsoClass::county, true},
+    {"clublog", &QsoClass::clublog, false},   {"user_1", &QsoClass::user_1, true},
+    {"user_2", &QsoClass::user_2, true},      {"user_3", &QsoClass::user_3, true},
+    {"user_4", &QsoClass::user_4, true},      {"credits", &QsoClass::credits, false},
+    {"iotacredits", &QsoClass::iotaCredits, false},
+};
+} // namespace
+
+bool fitsField(QStringView text, bool encoded)
+{
+    // A UTF-16 unit takes at most three bytes, nine encoded: only a long text is counted.
+    if (text.size() * (encoded ? 9 : 3) <= kMaxFieldLength)
+        return true;
+    if (text.size() > kMaxFieldLength)
+        return false;
+    return (encoded ? percentEncodedSize(text) : utf8Size(text)) <= kMaxFieldLength;
+}
+
+bool isPercentEncodedColumn(QStringView column)
+{
+    for (const StoredField &f : kStoredFields)
+        if (f.encoded && column == QLatin1StringView(f.column))
+            return true;
+    return false;
+}
+
 QString overlongField(const QsoClass &q)
 {
-    struct Field {
-        const char *column;
-        QString QsoClass::*field;
-        bool encoded;
-    };
-    static const Field fields[] = {
-        {"date", &QsoClass::dateString, false},  {"time", &QsoClass::timeString, false},
-        {"callsign", &QsoClass::callsign, false}, {"band", &QsoClass::band, false},
-        {"mode", &QsoClass::mode, false},         {"rsttx", &QsoClass::rsttx, false},
-        {"rstrx", &QsoClass::rstrx, false},       {"qsl", &QsoClass::qsl, false},
-        {"lotwqsl", &QsoClass::lotwqsl, false},   {"eqsl", &QsoClass::eqsl, false},
-        {"dxcc", &QsoClass::dxcc, false},         {"cq", &QsoClass::cq, false},
-        {"itu", &QsoClass::itu, false},           {"cnt", &QsoClass::cnt, false},
-        {"state", &QsoClass::state, false},       {"note", &QsoClass::note, true},
-        {"locator", &QsoClass::locator, false},   {"manager", &QsoClass::manager, true},
-        {"qslindate", &QsoClass::qslInDate, false}, {"qsloutdate", &QsoClass::qslOutDate, false},
-        {"datetime", &QsoClass::sqlDateTime, false}, {"iota", &QsoClass::iota, false},
-        {"satname", &QsoClass::satName, false},   {"satmode", &QsoClass::satMode, false},
-        {"satrxband", &QsoClass::satRxBand, false}, {"power", &QsoClass::power, false},
-        {"name", &QsoClass::name, true},          {"qth", &QsoClass::qth, true},
-        {"prefix", &QsoClass::prefix, false},     {"county", &QsoClass::county, true},
-        {"clublog", &QsoClass::clublog, false},   {"user_1", &QsoClass::user_1, true},
-        {"user_2", &QsoClass::user_2, true},      {"user_3", &QsoClass::user_3, true},
-        {"user_4", &QsoClass::user_4, true},      {"credits", &QsoClass::credits, false},
-        {"iotacredits", &QsoClass::iotaCredits, false},
-    };
-    for (const Field &f : fields) {
-        const QString &v = q.*(f.field);
-        if (v.size() > kMaxFieldLength)
+    for (const StoredField &f : kStoredFields)
+        if (!fitsField(q.*(f.field), f.encoded))
             return QString::fromLatin1(f.column);
-        // Encoding makes a text at most nine times as long: only a long one is encoded to tell.
-        if (f.encoded && v.size() * 9 > kMaxFieldLength && percentEncode(v).size() > kMaxFieldLength)
-            return QString::fromLatin1(f.column);
-    }
     return QString();
+}
+
+QString overlongFieldReason(const QString &column)
+{
+    return QStringLiteral("the field %1 is longer than %2 KiB").arg(column).arg(kMaxFieldLength / 1024);
 }
 
 } // namespace tvk::logbook

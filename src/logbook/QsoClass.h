@@ -15,10 +15,17 @@
 
 namespace tvk::logbook {
 
-// The longest text a field of the logbook or of a contest log may hold, as
-// stored (characters): what comes from outside (files, peers, scripts,
-// look-ups) beyond it is refused, and a file holding more is not opened.
+// The most a field of the logbook or of a contest log may hold: bytes of the
+// UTF-8 text as the file stores it (percent-encoded where the column is). A
+// file holding more is not opened (SQLite then reads no longer value), so
+// every write holds its texts to it, whatever road they come by.
 inline constexpr qsizetype kMaxFieldLength = 64 * 1024;
+
+// Whether a text fits a field: as it stands, or (encoded) once percent-encoded.
+// The one measure of every write of QSO texts, to a file or the synced store.
+bool fitsField(QStringView text, bool encoded = false);
+// The logbook's columns whose texts the file stores percent-encoded.
+bool isPercentEncodedColumn(QStringView column);
 
 class QsoClass : public platform::Archivable {
 public:
@@ -99,9 +106,11 @@ private:
 
 using QsoList = QList<QsoClass>;
 
-// The column name of the first field of q that is longer, as the logbook
-// stores it (percent-encoded where it is), than kMaxFieldLength; else empty.
+// The column name of the first field of q that does not fit (fitsField), as
+// the logbook file stores it; else empty.
 QString overlongField(const QsoClass &q);
+// What a refused write says of that field: "the field qth is longer than 64 KiB".
+QString overlongFieldReason(const QString &column);
 
 } // namespace tvk::logbook
 

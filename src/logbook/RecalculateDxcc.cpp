@@ -198,7 +198,9 @@ DxccRecalculation::Result DxccRecalculation::run(LogModel &log, DxccResolver &re
         }
         result.ok = result.rowsWritten == qint64(writes.size());
         if (!result.ok)
-            result.error = QStringLiteral("%1 QSOs could not be updated").arg(qint64(writes.size()) - result.rowsWritten);
+            result.error = QStringLiteral("%1 QSOs could not be updated: %2")
+                               .arg(qint64(writes.size()) - result.rowsWritten)
+                               .arg(log.lastSaveFailure());
         return result;
     }
 
@@ -228,7 +230,8 @@ DxccRecalculation::Result DxccRecalculation::run(LogModel &log, DxccResolver &re
                             && st.bindInt(5, w.storedAdif) && st.bindInt(6, w.rowid);
                 }
                 if (!bound || st.step() != 101 /* SQLITE_DONE */) {
-                    result.error = QStringLiteral("Error while updating field in logbook: %1").arg(db.errorMessage());
+                    result.error = QStringLiteral("Error while updating field in logbook: %1")
+                                       .arg(log.saveFailureReason(db.errorCode(), db.errorMessage()));
                     return false;
                 }
                 ++written;
@@ -236,10 +239,11 @@ DxccRecalculation::Result DxccRecalculation::run(LogModel &log, DxccResolver &re
             return true;
         });
         if (!committed && result.error.isEmpty() && !result.cancelled)
-            result.error = QStringLiteral("The changes could not be stored: %1").arg(db.errorMessage());
+            result.error = QStringLiteral("The changes could not be stored: %1")
+                               .arg(log.saveFailureReason(db.failureCode(), db.failureMessage()));
     });
     if (!ran && result.error.isEmpty())
-        result.error = QStringLiteral("The logbook cannot be opened for writing");
+        result.error = QStringLiteral("The logbook cannot be opened for writing: %1").arg(log.saveFailureReason(0, QString()));
     result.ok = ran && committed;
     result.rowsWritten = result.ok ? written : 0;
     return result;

@@ -1,9 +1,13 @@
 #include "logbook/SqliteDb.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QHash>
 
 #include <functional>
+#include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace tvk::logbook::sql {
 
@@ -175,6 +179,27 @@ QByteArray Statement::blob(int col) const
     return QByteArray(static_cast<const char *>(p), n);
 }
 
+namespace {
+// The file's triggers and views are switched off on the connection; on top,
+// nothing done for a trigger or a view may change anything: a statement that
+// would is refused whole. Reading stays allowed there, because SQLite names
+// a WITH clause of our own the same way.
+int storedSqlAuthorizer(void *, int action, const char *, const char *, const char *, const char *triggerOrView)
+{
+    if (!triggerOrView)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+} // namespace
+
 Connection::~Connection() { close(); }
 
 Connection::Connection(Connection &&other) noexcept : m_db(other.m_db), m_lastRc(other.m_lastRc) { other.m_db = nullptr; }
@@ -209,9 +234,29 @@ bool Connection::open(const QString &path, Mode mode)
         return false;
     }
     sqlite3_extended_result_codes(m_db, 0);
-    // Files come from the user: no schema-defined functions with side effects.
+    // Files come from the user: no schema-defined functions with side effects,
+    // and none of its triggers or views.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    refuseStoredSql();
     return true;
+}
+
+void Connection::refuseStoredSql()
+{
+    if (!m_db)
+        return;
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_set_authorizer(m_db, storedSqlAuthorizer, nullptr);
+}
+
+void Connection::allowStoredSql()
+{
+    if (!m_db)
+        return;
+    sqlite3_set_authorizer(m_db, nullptr, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 1, nullptr);
 }
 
 void Connection::close()
@@ -279,6 +324,67 @@ void Connection::noteFailure()
 {
     m_failureCode = errorCode();
     m_failureMessage = errorMessage();
+}
+
+namespace {
+struct CheckedSchema {
+    qint64 version = -1;
+    quint64 device = 0, inode = 0;
+    QString refusal;  // empty when the schema passed
+};
+std::mutex g_checkedLock;
+QHash<QString, CheckedSchema> g_checked;
+} // namespace
+
+qint64 Connection::schemaVersion()
+{
+    Statement st(m_db, QStringLiteral("PRAGMA schema_version"));
+    return st.isValid() && st.step() == SQLITE_ROW ? st.int64(0) : -1;
+}
+
+std::optional<QString> Connection::recheckSchema(const SchemaCheck &check)
+{
+    if (!m_db)
+        return std::nullopt;
+    const char *name = sqlite3_db_filename(m_db, "main");
+    const QString path = name && *name ? QFileInfo(QString::fromUtf8(name)).canonicalFilePath() : QString();
+    CheckedSchema now;
+    now.version = schemaVersion();
+    struct stat st {};
+    if (name && ::stat(name, &st) == 0) {
+        now.device = quint64(st.st_dev);
+        now.inode = quint64(st.st_ino);
+    }
+    if (now.version >= 0 && !path.isEmpty()) {
+        std::lock_guard g(g_checkedLock);
+        const auto found = g_checked.constFind(path);
+        if (found != g_checked.cend() && found->version == now.version && found->device == now.device
+            && found->inode == now.inode)
+            return found->refusal.isEmpty() ? std::nullopt : std::optional<QString>(found->refusal);
+    }
+    const std::optional<QString> why = check(*this);
+    if (why) {
+        now.refusal = *why;
+        qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
+    }
+    if (!path.isEmpty()) {
+        std::lock_guard g(g_checkedLock);
+        if (now.version >= 0)
+            g_checked.insert(path, now);
+        else
+            g_checked.remove(path);
+    }
+    return why;
+}
+
+std::optional<QString> schemaRefusalOf(const QString &path)
+{
+    const QString key = QFileInfo(path).canonicalFilePath();
+    std::lock_guard g(g_checkedLock);
+    const auto found = g_checked.constFind(key);
+    if (key.isEmpty() || found == g_checked.cend() || found->refusal.isEmpty())
+        return std::nullopt;
+    return found->refusal;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,8 +75,17 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Never creates the file unless asked to.
+    // Never creates the file unless asked to. SQL kept in the file (its
+    // triggers and views) runs on no connection: logbooks and contest logs
+    // come from others, and a second program may add it while the file is
+    // open. The file's triggers and views are switched off, and an authorizer
+    // refuses any change made for a trigger or view.
     bool open(const QString &path, Mode mode);
+    // Only for the synced store's own database, whose journal is kept by
+    // triggers of its own making.
+    void allowStoredSql();
+    // What open sets up (again, after an authorizer of the caller's own).
+    void refuseStoredSql();
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -99,6 +109,14 @@ public:
     void noteFailure();
     void clearFailure() { m_failureCode = 0; m_failureMessage.clear(); }
 
+    // The file's schema cookie, -1 when it cannot be read.
+    qint64 schemaVersion();
+    // For a file whose schema another program may change while it is open:
+    // runs check when the file's schema is not the one that last passed it
+    // in this process (the first time, after any change). The refusal, also
+    // the remembered one of an unchanged schema that failed, or nothing.
+    using SchemaCheck = std::function<std::optional<QString>(Connection &)>;
+    std::optional<QString> recheckSchema(const SchemaCheck &check);
 private:
     sqlite3 *m_db = nullptr;
     int m_lastRc = 0;
@@ -112,6 +130,9 @@ private:
 // nothing fn writes afterwards is committed on its own: every statement then
 // fails, and the answer is false. Loops inside fn stop on !db.inTransaction().
 bool inTransaction(Connection &db, const std::function<bool()> &fn);
+// Why the file at path was last refused by recheckSchema, or nothing (also
+// once it passed again).
+std::optional<QString> schemaRefusalOf(const QString &path);
 // After a failed write: lets SQLite undo what a given-up transaction left in
 // its journal, on this (writable) connection.
 void settleAfterFailure(Connection &db);

@@ -482,7 +482,13 @@ JournalQsoValues journalQsoValues(const JournalLine &l)
         out = {};
         const QJsonValue value = *it;
         if (value.isString()) {
-            out = journalText(v.texts, value.toString());
+            // No field longer than a logbook file takes: the store goes to files too.
+            const QString text = value.toString();
+            if (!fitsField(text, isPercentEncodedColumn(journalQsoColumns()[col]))) {
+                v.refused = true;
+                return v;
+            }
+            out = journalText(v.texts, text);
         } else if (value.isDouble()) {
             const double d = value.toDouble();
             const qint64 i = qint64(d);

@@ -277,6 +277,8 @@ QString syncedSqlDateTime(const QDateTime &dt) { return dt.toString(QStringLiter
 
 void setUpSyncedConnection(sql::Connection &db, bool wal)
 {
+    // The store's own database: its journal is kept by its triggers.
+    db.allowStoredSql();
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
     // Each insert fires the journal triggers and so keeps a statement journal;
@@ -441,6 +443,7 @@ bool MyCoreData::openStore()
         m_openError = db.errorMessage();
         return false;
     }
+    db.allowStoredSql();
     sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
     if (!db.exec(QLatin1String(kSyncedJournalTables)))
         qWarning("The synced logbook's journal tables could not be made: %s", qPrintable(db.errorMessage()));
@@ -545,6 +548,7 @@ bool MyCoreData::read(const std::function<void(sql::Connection &)> &fn)
     sql::Connection db;
     const bool open = db.open(m_path, sql::Connection::Mode::ReadOnly);
     if (open) {
+        db.allowStoredSql();
         sqlite3_busy_timeout(db.handle(), kSyncedBusyTimeoutMs);
         fn(db);
         db.close();
@@ -770,8 +774,21 @@ QString MyCoreData::lastSyncError() const
 
 // ----- QSO writes -----
 
+// Whether each text of q fits the field a logbook file would give it: what
+// this store holds goes to files too (an export, another station's log).
+static bool fitsLogbookFile(const QsoClass &q, const char *failure)
+{
+    const QString field = overlongField(q);
+    if (field.isEmpty())
+        return true;
+    qWarning("%s: the field %s is longer than %lld bytes", failure, qPrintable(field), qlonglong(kMaxFieldLength));
+    return false;
+}
+
 bool MyCoreData::saveNewQSOtoLog(QsoClass &qso)
 {
+    if (!fitsLogbookFile(qso, "Error while saving new synced QSO"))
+        return false;
     if (qso.uuid.isNull())
         qso.uuid = QUuid::createUuid();
     resetTimerNoLogRefresh();
@@ -790,15 +807,34 @@ void MyCoreData::saveAllQSOsToLog(QsoList &qsos, bool useRtForCl)
 {
     if (qsos.isEmpty())
         return;
-    for (QsoClass &q : qsos) {
-        q.uuid = QUuid::createUuid();
+    // A QSO that does not fit stays without UUID: not stored, the others are.
+    QList<qsizetype> fitting;
+    for (qsizetype i = 0; i < qsos.size(); ++i) {
+        QsoClass &q = qsos[i];
         if (q.clublog.isEmpty())
             q.clublog = useRtForCl ? QStringLiteral("Q") : QStringLiteral("W");
         else if (useRtForCl && q.clublog == QLatin1String("W"))
             q.clublog = QStringLiteral("Q");
+        if (!fitsLogbookFile(q, "Error while saving new synced QSOs")) {
+            q.uuid = QUuid();
+            continue;
+        }
+        q.uuid = QUuid::createUuid();
+        fitting.append(i);
     }
+    if (fitting.isEmpty())
+        return;
     resetTimerNoLogRefresh();
-    const bool ok = insertQsoList(qsos, {});
+    bool ok = false;
+    if (fitting.size() == qsos.size()) {
+        ok = insertQsoList(qsos, {});
+    } else {
+        QsoList some;
+        some.reserve(fitting.size());
+        for (qsizetype i : std::as_const(fitting))
+            some.append(qsos.at(i));
+        ok = insertQsoList(some, {});
+    }
     // Nothing of a failed list was stored.
     if (!ok)
         for (QsoClass &q : qsos)
@@ -868,7 +904,7 @@ int MyCoreData::importQsos(QsoList &qsos, int *skipped)
             const bool here = st.isValid() && st.bindText(1, syncedText(q.callsign)) && st.bindText(2, syncedText(q.band))
                               && st.bindText(3, syncedText(q.mode)) && st.bindValue(4, window.args.value(0))
                               && st.bindValue(5, window.args.value(1)) && st.step() == SQLITE_ROW;
-            if (!here)
+            if (!here && fitsLogbookFile(q, "Error while importing synced QSOs"))
                 fresh.append(q);
         }
     });
@@ -944,6 +980,8 @@ bool MyCoreData::deleteN1mmQso(const QString &call, const QString &sqlDateTime)
 
 bool MyCoreData::updateQSO(const QsoClass &oldQso, const QsoClass &q)
 {
+    if (!fitsLogbookFile(q, "Error while updating a synced QSOs"))
+        return false;
     if (oldQso.uuid.isNull() || !getCQfromUuid(oldQso.uuid)) {
         qWarning("Synced QSO for update not found");
         return false;
@@ -970,6 +1008,8 @@ bool MyCoreData::updateQSO(const QsoClass &oldQso, const QsoClass &q)
 
 void MyCoreData::updateQsoRecord(const QsoClass &record, const QsoClass &q)
 {
+    if (!fitsLogbookFile(q, "Error while updating a synced QSO record"))
+        return;
     if (record.uuid.isNull() || !getCQfromUuid(record.uuid)) {
         qWarning("Synced QSO for record update not found");
         return;
@@ -1001,6 +1041,11 @@ void MyCoreData::updateLogbookField(const QString &column, const QsoClass &qso, 
     // The name becomes part of the statement: only the logbook's own columns.
     if (!isSyncedFieldColumn(column)) {
         qWarning("Refused to update the unknown synced QSO field '%s'", qPrintable(column));
+        return;
+    }
+    if (!fitsField(value, isPercentEncodedColumn(column))) {
+        qWarning("Refused to update the synced QSO field '%s': longer than %lld bytes", qPrintable(column),
+                 qlonglong(kMaxFieldLength));
         return;
     }
     if (qso.uuid.isNull() || !getCQfromUuid(qso.uuid)) {

@@ -171,7 +171,7 @@ SyncedExportResult exportSyncedLogbook(MyCoreData &store, LogModel &syncedLog, c
             q.uuid = QUuid();
             q.rowid = 0;
         }
-        const QsoList written = qsos.isEmpty() ? QsoList() : file->saveNewQSOsQuietly(qsos);
+        const QsoList written = qsos.isEmpty() ? QsoList() : file->saveQsosAsTheyAre(qsos);
         if (written.size() != qsos.size())
             return fail(QStringLiteral("Error while saving file:"),
                         QStringLiteral("Error while exporting logbook: %1 of %2 QSOs could not be written")

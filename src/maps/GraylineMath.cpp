@@ -26,26 +26,6 @@ SunAngles sunAnglesAt(const QDateTime &moment)
     return s;
 }
 
-double sunElevationAt(const SunAngles &sun, double latitude, double longitude)
-{
-    const double g = (sun.minute / 60.0 + sun.hour - 12 + sun.equationOfTime) * 15.0;
-    const double h = (g + longitude) * kGrayDeg;
-    const double phi = latitude * kGrayDeg;
-    const double v = std::sin(sun.declination) * std::sin(phi) + std::cos(sun.declination) * std::cos(phi) * std::cos(h);
-    return std::asin(std::clamp(v, -1.0, 1.0)) / kGrayDeg;
-}
-
-double shadeLevelFor(double e)
-{
-    if (e >= 0)
-        return 0;
-    if (e > -6)
-        return 0.15;
-    if (e > -12)
-        return 0.30;
-    return e > -18 ? 0.45 : 0.60;
-}
-
 GraylineGeometry GraylineGeometry::forWidth(double width)
 {
     GraylineGeometry g;
@@ -91,8 +71,7 @@ void shadeGrayline(QImage &image, const QDateTime &moment)
     const SunAngles sun = sunAnglesAt(moment);
     const double gDeg = (sun.minute / 60.0 + sun.hour - 12 + sun.equationOfTime) * 15.0;
     const double sinD = std::sin(sun.declination), cosD = std::cos(sun.declination);
-    // Thresholds on sin(e) save the arcsine per pixel.
-    const double s6 = std::sin(-6 * kGrayDeg), s12 = std::sin(-12 * kGrayDeg), s18 = std::sin(-18 * kGrayDeg);
+    const GraylineShade shade;
     std::vector<double> cosH(size_t(width), 0.0);
     for (int x = 0; x < width; ++x) {
         double lon = (x - g.centerLeft) / g.perDegree;
@@ -107,10 +86,9 @@ void shadeGrayline(QImage &image, const QDateTime &moment)
         const double a = sinD * std::sin(phi), b = cosD * std::cos(phi);
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double v = a + b * cosH[size_t(x)];
-            if (v >= 0)
+            const int keep = shade.keepFor(a + b * cosH[size_t(x)]);
+            if (keep == 255)
                 continue;
-            const int keep = v > s6 ? 217 : v > s12 ? 179 : v > s18 ? 141 : 102;  // (1 − level) · 255
             const QRgb c = line[x];
             line[x] = qRgba(qRed(c) * keep / 255, qGreen(c) * keep / 255, qBlue(c) * keep / 255, qAlpha(c));
         }

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
 #include <functional>
 
 namespace tvk::maps {
@@ -25,11 +26,22 @@ struct SunAngles {
 };
 SunAngles sunAnglesAt(const QDateTime &moment);
 
-// Sun elevation in degrees at a place (latitude, longitude in degrees).
-double sunElevationAt(const SunAngles &sun, double latitude, double longitude);
-
-// Darkening of a pixel with the sun at this elevation: 0, 0.15, 0.30, 0.45, 0.60.
-double shadeLevelFor(double elevation);
+// The night shading's bands, on the sine of the sun's elevation (which saves
+// the arcsine per pixel).
+struct GraylineShade {
+    static constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    // Share of a pixel's brightness kept (of 255): 255 by day, 217, 179, 141
+    // and 102 (darkened by 0.15, 0.30, 0.45, 0.60) in the civil, nautical,
+    // astronomical twilight and at night. An elevation of exactly −6°, −12°
+    // or −18° takes the darker band.
+    int keepFor(double sinElevation) const
+    {
+        if (sinElevation >= 0)
+            return 255;
+        return sinElevation > sin6 ? 217 : sinElevation > sin12 ? 179 : sinElevation > sin18 ? 141 : 102;
+    }
+    double sin6 = std::sin(-6 * kDegree), sin12 = std::sin(-12 * kDegree), sin18 = std::sin(-18 * kDegree);
+};
 
 struct GraylineGeometry {
     static constexpr double kFullWidth = 3284.0;

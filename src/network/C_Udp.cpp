@@ -142,6 +142,13 @@ void C_Udp::startService()
         postStatusLine(kContestUdpTag + QStringLiteral("Not started: ") + error);
     }
     if (c.info.on) {
+        const QString stays = beaconStaysHereWarning(
+            platform::UserDefaults::standard(), c.info.host, QStringLiteral("[Contest 'Info' Broadcast] "),
+            QStringLiteral("Contest preferences \u25b8 Network \u25b8 Application information, host"));
+        if (!stays.isEmpty())
+            postStatusLine(stays);
+    }
+    if (c.info.on) {
         m_timerN1mmInfo.start();
         {
             std::lock_guard lock(m_serverLock);
@@ -150,7 +157,9 @@ void C_Udp::startService()
             else
                 m_tcpServer = std::make_unique<C_TcpServer>(m_window);
         }
-        sendN1mmInfo();
+        // Once the current event is done: a broadcaster made for a window
+        // that is loading its log first hears the band and station shown.
+        QTimer::singleShot(0, this, &C_Udp::sendN1mmInfo);
     }
     if (c.radio.on) {
         m_timerN1mmRadio.start();

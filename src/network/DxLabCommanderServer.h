@@ -26,13 +26,11 @@ public:
     quint16 port() const { return m_port; }
     // The delegate must outlive the server or stop it first.
     void setCmdrDelegate(CommanderDelegate *delegate) { m_cmdrDelegate = delegate; }
-    CommanderDelegate *cmdrDelegate() const { return m_cmdrDelegate; }
 
     void startServer();
     void stopServer();
     bool isListening() const { return m_listener && m_listener->isListening(); }
     quint16 listeningPort() const { return m_listener ? m_listener->listeningPort() : 0; }
-    QString cmdrName() const { return m_cmdrName; }
 
     // Pushes a new receive / transmit frequency to the clients that asked ("InformMe").
     void postRxQrg(double kHz);
@@ -43,7 +41,6 @@ public:
     // One command of one connection (the listener calls it).
     void handleCommand(quint64 connection, const QString &command);
     CommanderListener *listener() const { return m_listener.get(); }
-    const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
     // False for a command this server does not handle.

@@ -144,6 +144,9 @@ bool DxLabTcpServer::takeCommand(quint64 id, const QString &command)
         reply(QStringLiteral("CmdMode"), mode.isEmpty() ? QStringLiteral("CW") : mode);
     } else if (is("CmdTX") || is("CmdRX")) {
         m_pttShouldBeOn = is("CmdTX");
+        // What a radio reported before the request is no answer to it: the
+        // request stands until the radio tells its state afresh.
+        m_ptt[0] = m_ptt[1] = -1;
         auto &claim = m_pttClaims[id];
         if (!claim)
             claim = std::make_unique<common::PttClaim>();

@@ -37,7 +37,6 @@ public:
 
     void handleCommand(quint64 connection, const QString &command);
     CommanderListener *listener() const { return m_listener.get(); }
-    const CommanderCommandLog &commandLog() const { return m_log; }
 
 private:
     // False for a command this server does not handle.
@@ -46,7 +45,8 @@ private:
     bool m_pttShouldBeOn = false;
     QVariant m_frequency1, m_frequency2;
     QString m_mode1, m_mode2;
-    // What the radios report: -1 not known yet.
+    // What the radios report: -1 not known yet, or nothing since the last
+    // CmdTX or CmdRX.
     int m_split[2] = {-1, -1};
     double m_splitOffset[2] = {0.0, 0.0};  // receive minus transmit, kHz
     int m_ptt[2] = {-1, -1};

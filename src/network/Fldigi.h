@@ -68,7 +68,6 @@ public:
     // The radio is keyed because fldigi transmits.
     bool keysTheRadio() const { return m_pttClaim.holds(); }
     QUrl rpcUrl() const { return m_rpcUrl; }
-    qsizetype queuedRequests() const { return m_arrayToSend.size(); }
 
     void simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QVariant &value) override;
     void simpleXMLRPCDidFailWithData(SimpleXMLRPC *client, const QVariant &fault) override;

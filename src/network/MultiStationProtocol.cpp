@@ -104,7 +104,7 @@ std::optional<Request> parseRequest(const QString &text)
     return r;
 }
 
-QString getLatestQsosRequest(const QDateTime &after) { return kGetLatestQsos + logbook::sqlDateTime(after); }
+QString getLatestQsosRequest(const QString &date) { return kGetLatestQsos + date; }
 QString getUpdatesRequest(const QString &date1, const QString &date2) { return kGetUpdates + date1 + QLatin1Char('*') + date2; }
 QString getNewQsosRequest(const QString &date) { return kGetNewQsos + date; }
 

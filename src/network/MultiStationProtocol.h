@@ -38,7 +38,7 @@ struct Request {
 std::optional<Request> parseRequest(const QString &text);
 
 // The request texts a client writes.
-QString getLatestQsosRequest(const QDateTime &after);
+QString getLatestQsosRequest(const QString &date);
 QString getUpdatesRequest(const QString &date1, const QString &date2);
 QString getNewQsosRequest(const QString &date);
 

@@ -74,12 +74,6 @@ void ManualNetClock::stopTimer(quint64 id)
     m_timers.erase(id);
 }
 
-int ManualNetClock::pendingTimers() const
-{
-    std::lock_guard g(m_lock);
-    return int(m_timers.size());
-}
-
 void ManualNetClock::advance(qint64 ms)
 {
     QDateTime end;

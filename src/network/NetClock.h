@@ -34,7 +34,6 @@ public:
     quint64 startTimer(qint64 ms, std::function<void()> fn) override;
     void stopTimer(quint64 id) override;
     void advance(qint64 ms);
-    int pendingTimers() const;
 
 private:
     struct Pending {

@@ -283,7 +283,7 @@ void NetStationClass::write(const QString &text)
 
 void NetStationClass::askForNewQsos(const QString &date)
 {
-    write(protocol::kGetLatestQsos + (date.trimmed().isEmpty() ? kEarliestQsoDate : date));
+    write(protocol::getLatestQsosRequest(date.trimmed().isEmpty() ? kEarliestQsoDate : date));
     post(QStringLiteral("[Local] New QSOs requested from %1").arg(stationName));
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <tuple>
 
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
@@ -146,10 +147,10 @@ void NetStationTable::sortRows()
 {
     std::stable_sort(m_stations.begin(), m_stations.end(), [this](const auto &a, const auto &b) {
         int c = netCompare(*a, *b, m_sortColumn);
-        if (c == 0)  // one station's programs stay together, in a fixed order
-            c = std::pair(a->stationName, a->dbName) < std::pair(b->stationName, b->dbName)
-                    ? -1
-                    : (std::pair(b->stationName, b->dbName) < std::pair(a->stationName, a->dbName) ? 1 : 0);
+        if (c == 0) {  // one station's programs stay together, in a fixed order
+            const auto key = [](const NetStationClass &s) { return std::tuple(s.stationName, s.dbName, s.port); };
+            c = key(*a) < key(*b) ? -1 : (key(*b) < key(*a) ? 1 : 0);
+        }
         return m_sortAscending ? c < 0 : c > 0;
     });
     emit rowsChanged();
@@ -160,16 +161,26 @@ NetStationClass *NetStationTable::row(int index) const
     return index >= 0 && index < m_stations.size() ? m_stations.at(index).get() : nullptr;
 }
 
+bool NetStationTable::sameRow(const NetStationClass &row, const NetStationClass &record)
+{
+    if (row.dbName != record.dbName)
+        return false;
+    // A station of this program (or N1MM) is its computer's name. A program
+    // (WSJT-X, JTDX ...) is its address and port: two instances of one id on
+    // one computer are two rows, and the name may change once the reverse
+    // look-up of the address has answered.
+    if (kindOf(record.dbName) == Kind::Station)
+        return row.stationName == record.stationName;
+    return row.ipAddress == record.ipAddress && row.port == record.port;
+}
+
 void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
 {
     if (!record)
         return;
     const Kind kind = kindOf(record->dbName);
     for (const auto &s : m_stations) {
-        // A program is also known by its address and port: its name may change
-        // once the reverse look-up of the address has answered.
-        const bool sameProgram = kind != Kind::Station && s->ipAddress == record->ipAddress && s->port == record->port;
-        if (s->dbName != record->dbName || (s->stationName != record->stationName && !sameProgram))
+        if (!sameRow(*s, *record))
             continue;
         s->stationName = record->stationName;
         s->lastInfo = m_clock->now();
@@ -244,7 +255,7 @@ void NetStationTable::stationCheckedOut(const NetStationClass &record)
         break;
     }
     for (int i = 0; i < m_stations.size(); ++i) {
-        if (m_stations[i]->stationName == record.stationName && m_stations[i]->dbName == record.dbName) {
+        if (sameRow(*m_stations[i], record)) {
             m_stations[i]->delegate = nullptr;
             m_stations.removeAt(i);
             emit rowsChanged();
@@ -299,10 +310,10 @@ void NetStationTable::qsoDeleted(const QString &text, const QString &stationName
         line(QStringLiteral("[%1] %2QSO deleted --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
 }
 
-bool NetStationTable::autoAnswerForHost(const QString &host, const QString &key) const
+bool NetStationTable::autoAnswerForHost(const QString &host, const QString &key, quint16 port) const
 {
     for (const auto &s : m_stations)
-        if (s->dbName == key && s->ipAddress == host)
+        if (s->dbName == key && s->ipAddress == host && s->port == port)
             return s->wsjtAnswer;
     return false;
 }

@@ -25,6 +25,8 @@ class NetStationTable : public QObject, public TcpClientDelegate {
 public:
     enum class Kind { Wsjtx, Jtdx, Stemlab, Js8Call, Station };
     static Kind kindOf(const QString &dbName);
+    // Whether a check-in or check-out record names this row.
+    static bool sameRow(const NetStationClass &row, const NetStationClass &record);
 
     explicit NetStationTable(NetClock *clock = nullptr, QObject *parent = nullptr);
     ~NetStationTable() override;
@@ -38,7 +40,8 @@ public:
     void newQsoLogged(const QString &text, const QString &stationName);
     void qsoChanged(const QString &text, const QString &stationName);
     void qsoDeleted(const QString &text, const QString &stationName);
-    bool autoAnswerForHost(const QString &host, const QString &key) const;
+    // The automatic-answer switch of the program row of that address, id and port.
+    bool autoAnswerForHost(const QString &host, const QString &key, quint16 port) const;
     void disableWsjt();
     void askForBlockedSN();
 

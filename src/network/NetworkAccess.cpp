@@ -74,6 +74,18 @@ QStringList effectiveEntries(platform::UserDefaults &defaults)
 
 } // namespace
 
+QString beaconStaysHereWarning(platform::UserDefaults &defaults, const QString &host, const QString &tag,
+                               const QString &where)
+{
+    const QString h = host.trimmed();
+    const bool here = h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(h).isLoopback();
+    if (!here || listensOnLoopbackOnly(defaults))
+        return QString();
+    return tag + QObject::tr("goes to %1 only: stations on other computers do not hear this one. %2: "
+                             "255.255.255.255 reaches every station of the local network.")
+                     .arg(h, where);
+}
+
 QString listeningSummary(platform::UserDefaults &defaults)
 {
     const QHostAddress listen = plainAddress(networkListenAddress(defaults));

@@ -34,6 +34,14 @@ bool listensOnLoopbackOnly(platform::UserDefaults &defaults);
 // "address/prefix" with the host bits cleared ("192.168.1.0/24"); loopback left out.
 QStringList ownSubnets();
 
+// A line for the status windows when the station takes the local network
+// but its station-information beacon goes to this computer only (a host
+// such as 127.0.0.1): the stations on other computers never hear it. Empty
+// otherwise. `tag` begins the line ("[Contest 'Info' Broadcast] "), `where`
+// names the host field.
+QString beaconStaysHereWarning(platform::UserDefaults &defaults, const QString &host, const QString &tag,
+                               const QString &where);
+
 // One line for the status windows: which addresses the station listens on,
 // which stations it takes, and, while loopback only, where to change it.
 QString listeningSummary(platform::UserDefaults &defaults);

@@ -35,8 +35,9 @@ void PeerPtt::key(const QString &peer, bool on)
     if (!on) {
         const auto it = m_keyers.find(peer);
         // A peer ends only its own transmission: a radio keyed by a script,
-        // another program or the voice keyer is not its to unkey.
-        if (it != m_keyers.end())
+        // another program or the voice keyer is not its to unkey (nor one
+        // its keying could not reach).
+        if (it != m_keyers.end() && it->second->claim.holds())
             it->second->claim.key(false);
         drop(peer);
         return;
@@ -44,7 +45,9 @@ void PeerPtt::key(const QString &peer, bool on)
     auto &k = m_keyers[peer];
     if (!k)
         k = std::make_unique<Keyer>();
-    k->claim.key(true);
+    // Every Status of a transmission says "transmitting": the first keys.
+    if (!k->claim.holds())
+        k->claim.key(true);
     arm(peer, *k);
     m_anyKeyed = true;
 }
@@ -57,12 +60,6 @@ void PeerPtt::heard(const QString &peer)
 }
 
 void PeerPtt::gone(const QString &peer) { drop(peer); }
-
-bool PeerPtt::keyedBy(const QString &peer) const
-{
-    const auto it = m_keyers.find(peer);
-    return it != m_keyers.end() && it->second->claim.holds();
-}
 
 void PeerPtt::drop(const QString &peer)
 {

@@ -30,7 +30,6 @@ public:
     void heard(const QString &peer);
     // The peer closed.
     void gone(const QString &peer);
-    bool keyedBy(const QString &peer) const;
     // Cheap test for the receiving thread: is any program keying now?
     bool anyKeyed() const { return m_anyKeyed.load(); }
 

@@ -62,13 +62,10 @@ public:
     ~SimpleXMLRPC() override;
 
     QUrl url() const { return m_url; }
-    void setUrl(const QUrl &url) { m_url = url; }
     QString function() const { return m_function; }
-    void setFunction(const QString &function) { m_function = function; }
     QVariant data() const { return m_data; }
     void setData(const QVariant &data) { m_data = data; }
     // Reuse mode: a call while the previous one is under way is skipped.
-    bool cancelWhenFails() const { return m_cancelWhenFails; }
     void setCancelWhenFails(bool on) { m_cancelWhenFails = on; }
     void setDelegate(SimpleXMLRPCDelegate *delegate) { m_delegate = delegate; }
     // The text of the last response.

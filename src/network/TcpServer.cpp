@@ -74,13 +74,6 @@ void TcpServer::push(Kind kind, const QsoList &qsos, bool flag)
     pushToAll([this, kind, qsos, flag] { return buildDocument(kind, qsos, flag); });
 }
 
-void TcpServer::postLoggedQsosToSock(const QsoList &qsos, quint64 connectionId)
-{
-    if (qsos.isEmpty())
-        return;
-    answer(connectionId, [this, qsos] { return buildDocument(Kind::Logged, qsos, false); });
-}
-
 QByteArray TcpServer::buildDocument(Kind kind, const QsoList &qsos, bool flag) const
 {
     XmlElement root = protocol::documentRoot(appVersionText(), computerName());

@@ -33,8 +33,6 @@ public:
     void postEqslStatusChange(const logbook::QsoList &qsos);
     void postClubLogStatusChange(const logbook::QsoList &qsos);
     void postAllClubLogUploaded();
-    // One QsoLogged document to one connection (the answer to "GetLatestQsos*").
-    void postLoggedQsosToSock(const logbook::QsoList &qsos, quint64 connectionId);
 
     // The QSOs logged after a date; the open logbook unless replaced (tests).
     using QsoSource = std::function<logbook::QsoList(const QDateTime &after)>;

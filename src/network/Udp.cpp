@@ -335,6 +335,13 @@ void Udp::startService()
                         postStatusLine(QStringLiteral("[TVL '%1' UDP Broadcast] started on port %2")
                                            .arg(QLatin1String(name))
                                            .arg(service->port));
+                if (c.info.on) {
+                    const QString stays = beaconStaysHereWarning(
+                        platform::UserDefaults::standard(), c.info.host, QStringLiteral("[TVL 'Info' UDP Broadcast] "),
+                        QStringLiteral("Preferences \u25b8 Program links \u25b8 Station information, host"));
+                    if (!stays.isEmpty())
+                        postStatusLine(stays);
+                }
             } else {
                 postStatusLine(kXmlTag + QStringLiteral("Not started: ") + error);
             }

@@ -104,7 +104,6 @@ public:
     // ----- state, for the network window and tests -----
     Config config() const;
     RadioState radioState() const;
-    WindowView windowView() const { return m_view; }
     bool infoTimerIsRunning() const { return m_timerN1mmInfo.isActive(); }
     bool radioTimerIsRunning() const { return m_timerN1mmRadio.isActive(); }
     bool fldigiTimerIsRunning() const { return m_timerFldigi.isActive(); }

@@ -301,7 +301,7 @@ void UdpListener::openInstanceSocket()
     m_instanceSocket = s;
     QObject::connect(s, &QUdpSocket::readyRead, this, [this, s] { readSocket(s, Socket::Instance); });
     m_bound[int(Socket::Instance)] = s->localPort();
-    statusLine(QStringLiteral("[Local] Listening to other Tavrik instances on port %1").arg(s->localPort()));
+    statusLine(QStringLiteral("[Local] Listening to other Tavrikon instances on port %1").arg(s->localPort()));
     if (plainAddress(p.listenAddress).isLoopback()) {
         auto *local = new QUdpSocket;
         if (openLocalStationsSocket(*local, p.portN1mmInfo)) {

@@ -21,7 +21,6 @@
 #include <QString>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -240,12 +239,6 @@ private:
     QHash<QString, QString> m_hostNames;  // reverse look-ups, guarded by m_resolveLock
     QSet<QString> m_lookingUp;
     RefusalReporter m_refusals;
-    // Which program decoded each spot (by its Reply copy): a double click replies there only.
-    static constexpr qsizetype kRememberedDecodes = 50000;
-    void rememberDecoder(const QByteArray &replyCopy, const QString &host, quint16 port);
-    std::mutex m_decodersLock;
-    QHash<QByteArray, std::pair<QString, quint16>> m_decoders;
-    std::deque<QByteArray> m_decoderOrder;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     // Which program keyed the radio over UDP (main thread, anyKeyed() from the worker).
     std::unique_ptr<PeerPtt> m_peerPtt = std::make_unique<PeerPtt>(*m_clock);

@@ -57,32 +57,18 @@ void UdpListener::setWsjtWithSpot(const common::OneDxSpotClass &spot)
     if (spot.wsjtData.isEmpty())
         return;
     const QByteArray datagram = makeReply(spot.wsjtData, modifierByte(spot.doubleClickModifierFlags));
-    // Only the program that decoded the spot calls the station.
-    std::shared_ptr<WsjtClass> peer;
+    // Every program that reports the decoder's id calls the station (two
+    // WSJT-X instances of one id both hear the double click).
+    QList<std::shared_ptr<WsjtClass>> peers;
     {
-        std::lock_guard g(m_decodersLock);
-        const auto it = m_decoders.constFind(spot.wsjtData);
-        if (it != m_decoders.constEnd())
-            peer = getWsjtFromHost(it->first, it->second);
+        std::lock_guard g(m_lockConnectionArray);
+        peers = m_connectedWsjt;
     }
-    if (!peer || peer->state().key != spot.dxDe)
-        return;
-    const WsjtClass::State s = peer->state();
-    sendWsjt(datagram, s.address, quint16(s.port));
-}
-
-void UdpListener::rememberDecoder(const QByteArray &replyCopy, const QString &host, quint16 port)
-{
-    std::lock_guard g(m_decodersLock);
-    if (!m_decoders.contains(replyCopy)) {
-        m_decoderOrder.push_back(replyCopy);
-        // Spots live two hours at most; a busy band decodes far fewer than this.
-        if (m_decoderOrder.size() > kRememberedDecodes) {
-            m_decoders.remove(m_decoderOrder.front());
-            m_decoderOrder.pop_front();
-        }
+    for (const auto &peer : peers) {
+        const WsjtClass::State s = peer->state();
+        if (s.key == spot.dxDe)
+            sendWsjt(datagram, s.address, quint16(s.port));
     }
-    m_decoders.insert(replyCopy, {host, port});
 }
 
 void UdpListener::cancelTx()

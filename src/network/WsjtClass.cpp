@@ -60,11 +60,4 @@ QDateTime WsjtClass::timerStartDate() const
     return m_timerStart;
 }
 
-void WsjtClass::setMissedCallIfAvail(const QString &call)
-{
-    std::lock_guard g(m_lock);
-    if (m_state.missedCalls.contains(call))
-        m_state.missedCalls.insert(call, m_clock->now());
-}
-
 } // namespace tvk::network

@@ -58,9 +58,6 @@ public:
     QDateTime timerStartDate() const;
     static qint64 replyTimeoutMs(const QString &mode);
 
-    // Refreshes the date of a call already listed as missed.
-    void setMissedCallIfAvail(const QString &call);
-
     // Called on the main thread when the reply timer runs out: address, port, call, key.
     std::function<void(const QHostAddress &, quint16, const QString &, const QString &)> onTimerFired;
 

@@ -79,10 +79,8 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
     spot.qrg = s.frequency;
     spot.spotTimeStamp = stemlab ? m_clock->now() : decode.time;
     spot.note = decodeNote(text, decode.deltaFrequency, decode.snr);
-    if (!stemlab) {
+    if (!stemlab)
         spot.wsjtData = reply;
-        rememberDecoder(reply, host, port);
-    }
     if (m_hooks.completeSpot)
         onMainWaiting([&] { spot = m_hooks.completeSpot(spot); });
     const QString bare = spot.bareCall();
@@ -105,7 +103,7 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
         bool answer = false;
         onMainWaiting([&] {
             if (NetStationTable *w = networkWindow(false))
-                answer = w->autoAnswerForHost(host, id);
+                answer = w->autoAnswerForHost(host, id, port);
         });
         bool missed = false;
         peer->update([&](WsjtClass::State &st) {

@@ -178,18 +178,18 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
     q.myCallsign = st.deCall;
     q.locator = common::MyCommonFucs::normalizedLocator(st.dxGrid);
     m_spclMode = st.specialOperationMode;
-    const QString pttPeer = QStringLiteral("%1:%2").arg(fromHost).arg(port);
-    // The end of a transmission is never held back, not even after a 73.
-    if (p.wsjtSwitchPtt && st.transmitting == 0 && p.allowed.allows(address))
-        peerPtt(pttPeer, false);
-    if (!st.dxCall.isEmpty() && st.txMessage.contains(st.dxCall) && st.txMessage.contains(QLatin1String("73")))
-        return;
+    // The transmit flag keys and unkeys whatever the message says: the last
+    // over of a QSO (its 73) goes out on the air like any other.
     if (p.wsjtSwitchPtt) {
         if (!p.allowed.allows(address))
             refused(address, QStringLiteral("PTT"));
-        else if (st.transmitting != 0)
-            peerPtt(pttPeer, true);
+        else
+            peerPtt(QStringLiteral("%1:%2").arg(fromHost).arg(port), st.transmitting != 0);
     }
+    // A 73 to the station being worked holds back the rest: the QSO is not
+    // posted again and the windows are left as they are.
+    if (!st.dxCall.isEmpty() && st.txMessage.contains(st.dxCall) && st.txMessage.contains(QLatin1String("73")))
+        return;
     if (callChanged && id != kStemlab) {
         if (p.wsjtCallCheck && specialModeAdmits(p.wsjtNoContestQs, m_spclMode)
             && (!st.dxCall.isEmpty() || p.wsjtSaveToLog)) {

@@ -14,7 +14,6 @@
 #include <set>
 #include <thread>
 
-#include "platform/UserDefaults.h"
 
 namespace tvk::platform {
 
@@ -148,9 +147,7 @@ gboolean endLoop(gpointer data)
 GWeatherKit::Options programOptions()
 {
     GWeatherKit::Options o;
-    o.contact = UserDefaults::standard().stringForKey(QStringLiteral("SystemWeatherContact")).trimmed();
-    if (o.contact.isEmpty())
-        o.contact = QStringLiteral("Tavrikon amateur-radio logbook");
+    o.contact = QStringLiteral("Tavrikon amateur-radio logbook");
     return o;
 }
 

@@ -49,7 +49,6 @@ inline const QString ShowWinIC9700 = QStringLiteral("ShowWinIC9700");
 inline const QString ShowWinK3 = QStringLiteral("ShowWinK3");
 inline const QString ShowWinK4 = QStringLiteral("ShowWinK4");
 inline const QString ShowWinP3 = QStringLiteral("ShowWinP3");
-inline const QString P3WinWillClose = QStringLiteral("P3WinWillClose");
 
 // microHAM device and CW keyer
 inline const QString MicroHamIsLivingNow = QStringLiteral("MicroHamIsLivingNow");
@@ -106,7 +105,6 @@ inline const QString ShowTimeSlot = QStringLiteral("ShowTimeSlot");
 inline const QString downloadableDataChanged = QStringLiteral("downloadableDataChanged");
 inline const QString NewLotwLastQsldate = QStringLiteral("NewLotwLastQsldate");
 inline const QString NewEqslLastQsldate = QStringLiteral("NewEqslLastQsldate");
-inline const QString eQslImageChanged = QStringLiteral("eQslImageChanged");
 
 // DX cluster and spots
 inline const QString NewDxSpot = QStringLiteral("NewDxSpot");

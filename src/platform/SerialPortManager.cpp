@@ -156,21 +156,6 @@ QStringList SerialPortManager::availablePorts() const
     return out;
 }
 
-QList<SerialPortDescription> SerialPortManager::describedPorts() const
-{
-    QList<SerialPortDescription> out;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        SerialPortDescription d;
-        d.name = info.portName();
-        d.systemLocation = info.systemLocation();
-        d.serialNumber = info.serialNumber();
-        d.vendorId = info.hasVendorIdentifier() ? info.vendorIdentifier() : 0;
-        d.productId = info.hasProductIdentifier() ? info.productIdentifier() : 0;
-        out << d;
-    }
-    return out;
-}
-
 void SerialPortManager::setPollInterval(int ms) { m_timer.setInterval(ms); }
 
 void SerialPortManager::poll()

@@ -20,13 +20,6 @@ namespace tvk::platform {
 
 class SerialQueue;
 
-struct SerialPortDescription {
-    QString name;            // "ttyUSB0"
-    QString systemLocation;  // "/dev/ttyUSB0"
-    QString serialNumber;    // USB serial number, empty when none
-    quint16 vendorId = 0, productId = 0;
-};
-
 class SerialPortManager : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +34,6 @@ public:
 
     bool isAvailable(const QString &nameOrPath) const;
     QStringList availablePorts() const;  // names and paths
-    QList<SerialPortDescription> describedPorts() const;
 
     void setPollInterval(int ms);
     // Tests: the folder whose changes make a round read the system list

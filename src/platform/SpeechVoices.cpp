@@ -1,7 +1,7 @@
 #include "platform/SpeechVoices.h"
 
-#include <QTextToSpeech>
-#include <QVoice>
+#include "platform/Queues.h"
+#include "platform/SpeechSynthesizers.h"
 
 #include <algorithm>
 
@@ -9,15 +9,10 @@ namespace tvk::platform {
 
 QList<SpeechVoiceInfo> installedSpeechVoices()
 {
+    // Listed by the program's one synthesizer that never speaks: one made
+    // here and deleted again would take the voices from those that speak.
     QList<SpeechVoiceInfo> out;
-    QTextToSpeech tts;
-    if (tts.state() == QTextToSpeech::Error)
-        return out;
-    for (const QLocale &locale : tts.availableLocales()) {
-        tts.setLocale(locale);
-        for (const QVoice &v : tts.availableVoices())
-            out.append({v.name(), locale.name()});
-    }
+    runOnMainSync([&] { out = SpeechSynthesizers::shared().voices(); });
     return out;
 }
 

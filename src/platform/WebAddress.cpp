@@ -1,7 +1,13 @@
 #include "platform/WebAddress.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "platform/UserDefaults.h"
 
 namespace tvk::platform {
 
@@ -47,8 +53,49 @@ void askBeforeWebRedirects(QNetworkRequest &request)
     request.setMaximumRedirectsAllowed(5);
 }
 
+namespace {
+const char kDeadlineProperty[] = "tvkOverallDeadlineMs";
+const char kDeadlinePassedProperty[] = "tvkOverallDeadlinePassed";
+} // namespace
+
+int overallDeadlineMs(int factor)
+{
+    const qint64 seconds = UserDefaults::standard().integerForKey(QStringLiteral("DownloadDeadlineSeconds"));
+    return int(std::clamp<qint64>(seconds > 0 ? seconds : 300, 1, 24 * 3600) * 1000 * std::max(factor, 1));
+}
+
+void setOverallDeadline(QNetworkReply *reply, int ms)
+{
+    if (!reply)
+        return;
+    reply->setProperty(kDeadlineProperty, ms);
+    // The reply's own timer: it goes with the reply and fires in its thread.
+    QTimer::singleShot(ms, reply, [reply] {
+        if (reply->isFinished())
+            return;
+        reply->setProperty(kDeadlinePassedProperty, true);
+        reply->abort();
+    });
+}
+
+bool deadlinePassed(const QNetworkReply *reply)
+{
+    return reply && reply->property(kDeadlinePassedProperty).toBool();
+}
+
+QString deadlineText(const QNetworkReply *reply)
+{
+    const int ms = reply ? reply->property(kDeadlineProperty).toInt() : 0;
+    return QCoreApplication::translate("WebAddress",
+                                       "The server did not send its whole answer within %1 s; the transfer was "
+                                       "stopped.")
+        .arg((ms + 999) / 1000);
+}
+
 void guardWebRedirects(QNetworkReply *reply, const QUrl &origin)
 {
+    if (reply && !reply->property(kDeadlineProperty).isValid())
+        setOverallDeadline(reply);
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin](const QUrl &target) {
         if (isAllowedWebRedirect(origin, reply->url().resolved(target)))
             emit reply->redirectAllowed();

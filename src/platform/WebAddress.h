@@ -21,8 +21,20 @@ void askBeforeWebRedirects(QNetworkRequest &request);
 // A request to an online service: a transfer time-out, never the cache, and
 // redirects asked for (pair with guardWebRedirects).
 QNetworkRequest serviceRequest(const QUrl &url, int timeoutMs);
-// Follows a redirect of this reply only when isAllowedWebRedirect says so; otherwise aborts it.
+// Follows a redirect of this reply only when isAllowedWebRedirect says so;
+// otherwise aborts it. Also gives the reply its overall deadline.
 void guardWebRedirects(QNetworkReply *reply, const QUrl &origin);
+
+// A transfer time-out restarts with every byte, so a server that sends one
+// byte a second holds a transfer as long as it likes. Every transfer ends by
+// an overall deadline (the setting "DownloadDeadlineSeconds", times `factor`
+// for uploads of whole logs); after it the reply is aborted and
+// deadlinePassed() answers true.
+int overallDeadlineMs(int factor = 1);
+void setOverallDeadline(QNetworkReply *reply, int ms = overallDeadlineMs());
+bool deadlinePassed(const QNetworkReply *reply);
+// "The server did not send its whole answer within n s ..." for such a reply.
+QString deadlineText(const QNetworkReply *reply);
 
 } // namespace tvk::platform
 

@@ -37,14 +37,6 @@ QString expectedValueText(FieldKind kind)
     return tr("Please enter a valid value");
 }
 
-int firstFallingBandPlanRow(const QVector<qint64> &qrgs)
-{
-    for (int row = 1; row <= 13; ++row)
-        if (!rowRises(qrgs, row))
-            return row;
-    return 0;
-}
-
 QString bandPlanRejection(const QVector<qint64> &qrgs, int tag, const QString &text, qint64 *value)
 {
     if (tag < 1 || tag > 50)

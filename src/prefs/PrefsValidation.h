@@ -19,8 +19,6 @@ QString expectedValueText(FieldKind kind);
 // (lower edge, end of CW, data/phone border, upper edge) must rise; the
 // 60 m pair (49, 50) too. `text` is the new text of entry `tag`.
 QString bandPlanRejection(const QVector<qint64> &qrgs, int tag, const QString &text, qint64 *value = nullptr);
-// The first band-plan row (1..13, 13 being 60 m) that does not rise, or 0.
-int firstFallingBandPlanRow(const QVector<qint64> &qrgs);
 
 // A port field: empty (the program's fallback port), or 1..65535.
 QString portRejection(const QString &text);

@@ -139,20 +139,6 @@ QString prefsFlagName(PrefsFlag flag)
     return QLatin1String(names[int(flag)]);
 }
 
-const QStringList &udpSwitchKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("UdbFldigiEnable"),      QStringLiteral("UdbN1mmInfoEnable"),
-        QStringLiteral("UdbN1mmRadioEnable"),   QStringLiteral("UdbN1mmSpotEnable"),
-        QStringLiteral("UdbN1mmContactEnable"), QStringLiteral("UdbN1mmContactEnable_2"),
-        QStringLiteral("UdbN1mmTavrikEnable"),  QStringLiteral("UdbWsjtSaveQs"),
-        QStringLiteral("UdbWsjtOverwriteUser"), QStringLiteral("UdbWsjtPtt"),
-        QStringLiteral("UdbWsjtCat"),           QStringLiteral("UdbWsjtCallCheck"),
-        QStringLiteral("UdbWsjtFillDx"),        QStringLiteral("UdbWsjtNoContestQs"),
-        QStringLiteral("UdbWsjtCqOnly"),        QStringLiteral("UdbWsjtColorCall")};
-    return keys;
-}
-
 const QStringList &udpFieldKeys()
 {
     static const QStringList keys = {
@@ -965,6 +951,12 @@ QString PrefsWorkingSet::tqslFolder() const
 {
     const QString stored = defaults().stringForKey(QStringLiteral("tqslFolderUrlStringSecured"));
     return stored.isEmpty() ? defaultTqslFolder() : stored;
+}
+
+QString PrefsWorkingSet::tqslFolderPath() const
+{
+    const QString chosen = defaults().stringForKey(QStringLiteral("LotwTqslFolderPath"));
+    return chosen.isEmpty() ? tqslFolder() : chosen;
 }
 
 QString PrefsWorkingSet::tqslProgram() const

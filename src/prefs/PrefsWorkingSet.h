@@ -107,9 +107,7 @@ struct LaterPageSteps {
     std::function<void()> stopBluetoothScan;
 };
 
-// The sixteen switches of the program-link page, and the fifteen host and
-// port fields in the order Save writes them.
-const QStringList &udpSwitchKeys();
+// The fifteen host and port fields of the program-link page in the order Save writes them.
 const QStringList &udpFieldKeys();
 bool isUdpPortKey(const QString &key);
 
@@ -198,6 +196,9 @@ public:
     // Reads the station data again; an alert when the file is malformed.
     std::optional<PrefsAlert> loadTqslData();
     QString tqslFolder() const;   // chosen, else ~/.tqsl when present
+    // The folder shown and offered first by the chooser: the path chosen
+    // ("LotwTqslFolderPath"), else the folder above.
+    QString tqslFolderPath() const;
     QString tqslProgram() const;  // chosen, else /usr/bin/tqsl when present
     // The label text of a stored path: "Nil" below six characters.
     static QString pathLabel(const QString &path);

@@ -266,7 +266,12 @@ void QsoEditModel::textDidEndEditing(EditField f)
         t = e.text;
         break;
     }
-    case EditField::State: fillCountyPopup(); break;
+    case EditField::State:
+        // A US state is its two capitals, as the logging window writes it ("Al" is AL).
+        if ((m_cntry.adif == 6 || m_cntry.adif == 110 || m_cntry.adif == 291) && t.size() == 2)
+            t = t.toUpper();
+        fillCountyPopup();
+        break;
     default: break;
     }
 }

@@ -143,8 +143,6 @@ public:
     void setIotaCredit(bool on) { m_iotaCredit = on; }
 
     QStringList userFieldLabels() const { return m_userLabels; }
-    bool qsoChangedForClublog() const { return m_qsoChangedForClublog; }
-    bool qslChangedForClublog() const { return m_qslChangedForClublog; }
 
     // ----- saving -----
     struct SaveResult {
@@ -161,7 +159,6 @@ public:
     // the rest as stored. The names of the fields it changed; none when
     // it is as the window opened it.
     QStringList storedQsoChanged(const QsoClass &stored);
-    bool storedChangedUnderneath() const { return m_stored.has_value(); }
 
 private:
     void callsignChanged();

@@ -139,19 +139,13 @@ SqlSearchResult ExpertSqlSearch::runStatement(logbook::LogModel &log, const QStr
         }
         sqlite3_finalize(st);
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        sqlite3_set_authorizer(h, nullptr, nullptr);
+        db.refuseStoredSql();
     });
     if (!ran && r.error.isEmpty())
         r.error = QStringLiteral("The logbook could not be opened");
     if (!r.ok)
         r.qsos.clear();
     return r;
-}
-
-QString ExpertSqlSearch::checkQuerySyntax(logbook::LogModel &log, const QString &clause, int timeLimitMs)
-{
-    const SqlSearchResult r = runStatement(log, makeQuery(clause), false, timeLimitMs);
-    return r.ok ? QString() : r.error;
 }
 
 SqlSearchResult ExpertSqlSearch::run(logbook::LogModel &log, const QString &clause, int timeLimitMs)

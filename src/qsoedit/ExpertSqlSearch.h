@@ -30,8 +30,6 @@ public:
     // therefore cannot be used).
     static QString makeQuery(const QString &clause);
 
-    // Compiles and steps the query once: a null text when it is sound, else the message.
-    static QString checkQuerySyntax(logbook::LogModel &log, const QString &clause, int timeLimitMs = kDefaultTimeLimitMs);
     // Runs the query; the rows in the order the query yields them.
     static SqlSearchResult run(logbook::LogModel &log, const QString &clause, int timeLimitMs = kDefaultTimeLimitMs);
     // Runs a complete statement under the same guards (tests and tools).

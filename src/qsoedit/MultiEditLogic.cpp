@@ -240,7 +240,9 @@ MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
         if (m_log.isSyncLog()) {
             for (int i : changedIdx)
                 if (!m_log.updateQSO(m_qsos[i], edited[i])) {
-                    r.error = QStringLiteral("The synced logbook refused the change");
+                    r.error = m_log.lastSaveFailure().isEmpty() ? QStringLiteral("The synced logbook refused the change")
+                                                                : m_log.lastSaveFailure();
+                    r.error[0] = r.error.at(0).toUpper();
                     return r;
                 }
         } else if (!QsoUpdates::apply(m_log, updates, &r.error)) {

@@ -737,8 +737,6 @@ QString Predicate::joined(const QString &condition, const QString &join, const Q
 
 QString Predicate::defaultText() { return QStringLiteral("mode == 'FM' AND band == '10m' "); }
 
-Predicate Predicate::defaultPredicate() { return *parse(defaultText()); }
-
 bool Predicate::evaluate(const QsoClass &q) const { return m_root && m_root->eval(q); }
 
 QsoList Predicate::filter(const QsoList &qsos) const

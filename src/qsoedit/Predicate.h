@@ -31,7 +31,6 @@ public:
     static std::optional<Predicate> parse(const QString &text, QString *error = nullptr);
     // The built-in start condition (with its trailing blank, as it is stored).
     static QString defaultText();
-    static Predicate defaultPredicate();
 
     // The editor's rows: the operators offered for a kind of property, and the
     // text of one comparison (date properties take `date`, the others `value`).

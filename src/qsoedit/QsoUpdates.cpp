@@ -9,7 +9,6 @@
 
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
-#include "logbook/LogbookServices.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/SqliteDb.h"
 #include "platform/NotificationCenter.h"
@@ -121,17 +120,6 @@ bool isDateColumn(const char *c)
 
 namespace QsoUpdates {
 
-const QStringList &editableColumns()
-{
-    static const QStringList cols = [] {
-        QStringList l;
-        for (const auto &d : columnDefs())
-            l.append(QLatin1String(d.column));
-        return l;
-    }();
-    return cols;
-}
-
 QVariant storedValue(const QString &column, const QsoClass &q)
 {
     const ColumnDef *d = findDef(column);
@@ -170,12 +158,23 @@ bool apply(LogModel &log, const QList<RowUpdate> &updates, QString *error)
 {
     QString message;
     for (const auto &u : updates)
-        for (const auto &cv : u.values)
+        for (const auto &cv : u.values) {
             if (!findDef(cv.column)) {
                 if (error)
                     *error = QStringLiteral("Unknown logbook column %1").arg(cv.column);
                 return false;
             }
+            // The values are in the file's form already (encoded where the column is).
+            if (cv.value.typeId() == QMetaType::QString && !logbook::fitsField(cv.value.toString())) {
+                qWarning("Error while updating logbook: the field %s is longer than %lld bytes",
+                         qPrintable(cv.column), qlonglong(logbook::kMaxFieldLength));
+                if (error) {
+                    *error = logbook::overlongFieldReason(cv.column);
+                    (*error)[0] = error->at(0).toUpper();
+                }
+                return false;
+            }
+        }
     bool committed = false;
     const bool ran = log.writeJob([&](logbook::sql::Connection &db) {
         committed = logbook::sql::inTransaction(db, [&] {
@@ -217,8 +216,11 @@ bool saveEditedQso(LogModel &log, const QsoClass &before, const QsoClass &after,
 {
     if (log.isSyncLog()) {
         if (!log.updateQSO(before, after)) {
-            if (error)
-                *error = QStringLiteral("The synced logbook refused the change");
+            if (error) {
+                *error = log.lastSaveFailure().isEmpty() ? QStringLiteral("The synced logbook refused the change")
+                                                         : log.lastSaveFailure();
+                (*error)[0] = error->at(0).toUpper();
+            }
             return false;
         }
         return true;
@@ -252,10 +254,9 @@ void updateQsosForClublog(LogModel &log, const QsoList &qsos) { log.updateQsosFo
 
 void updateDxInfoString(LogModel &log, const QsoClass &qso)
 {
-    // The same upkeep the store itself uses after its own writes.
-    if (auto dx = logbook::LogbookServices::dxInfoUpkeep())
-        dx->updateDxInfoString(log, qso);
-    else if (!log.isSyncLog())
+    // The same upkeep the store itself uses after its own writes (the synced
+    // store keeps its entity texts with every write).
+    if (!log.isSyncLog())
         log.updateDxInfoStringFromExtern(qso);
 }
 

@@ -33,8 +33,6 @@ struct RowUpdate {
 
 namespace QsoUpdates {
 
-// The logbook columns a QSO edit may write.
-const QStringList &editableColumns();
 // The stored form of a column's value taken from the record.
 QVariant storedValue(const QString &column, const QsoClass &q);
 // Columns whose value differs between the two records, in stored form.

@@ -35,11 +35,6 @@ QString BandData::keyForBand(const QString &band)
     return map.value(band);
 }
 
-bool BandData::isNumberKey(const QString &key)
-{
-    return keyIndex(key) >= 0;
-}
-
 std::optional<qint64> BandData::value(const QString &key) const
 {
     const int i = keyIndex(key);

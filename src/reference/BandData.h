@@ -19,7 +19,6 @@ public:
     static const QStringList &numberKeys();
     // "20m" -> "m20"; empty for bands without a key ("2.2km", "630m", "8m").
     static QString keyForBand(const QString &band);
-    static bool isNumberKey(const QString &key);
 
     std::optional<qint64> value(const QString &key) const;
     // Unknown keys are ignored and answer false.

@@ -305,6 +305,30 @@ ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray 
     return parseAndWrite(*xml);
 }
 
+namespace {
+struct CountryCounts {
+    qint64 entities = 0, prefixes = 0;
+};
+// Of the installed country database; 0 and 0 when there is none to read.
+CountryCounts installedCountryCounts()
+{
+    CountryCounts c;
+    const QString path = referencePath(kCountryDbName);
+    if (!QFile::exists(path))
+        return c;
+    SqliteReader db(path);
+    if (!db.isOpen())
+        return c;
+    Statement e(db.handle(), "SELECT count(*) FROM dxcc");
+    if (e.ok() && e.next())
+        c.entities = e.integer(0);
+    Statement p(db.handle(), "SELECT count(*) FROM prefixes");
+    if (p.ok() && p.next())
+        c.prefixes = p.integer(0);
+    return c;
+}
+} // namespace
+
 ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xmlData)
 {
     ImportResult result;
@@ -337,6 +361,24 @@ ClublogDxStuff::ImportResult ClublogDxStuff::parseAndWrite(const QByteArray &xml
                            .arg(prefixes.size());
         sendError(result.error);
         return result;
+    }
+    // The country list changes by a few entities a year: a file that drops
+    // most of what is installed is damaged or no country file, and its date
+    // would silence the "outdated" alert.
+    {
+        const CountryCounts installed = installedCountryCounts();
+        if (qint64(entities.size()) * 2 < installed.entities || qint64(prefixes.size()) * 2 < installed.prefixes) {
+            result.error = QCoreApplication::translate("ClublogDxStuff",
+                                                       "The new country file holds %1 entities and %2 prefixes, "
+                                                       "fewer than half of the %3 entities and %4 prefixes installed. "
+                                                       "The installed country data is kept.")
+                               .arg(entities.size())
+                               .arg(prefixes.size())
+                               .arg(installed.entities)
+                               .arg(installed.prefixes);
+            sendError(result.error);
+            return result;
+        }
     }
 
     if (!copyEmptyClubLogDxccDB()) {

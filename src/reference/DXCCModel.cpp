@@ -402,17 +402,6 @@ CountryClass DXCCModel::fullCallRecord(const CountryIndex &idx, QStringView call
     return c;
 }
 
-CountryClass DXCCModel::searchForFullCall(const QString &call, const QString &dateTime)
-{
-    const auto secs = parseSqlDateTimeUtc(dateTime);
-    if (!secs) {
-        CountryClass c;
-        c.adif = -1;
-        return c;
-    }
-    return fullCallRecord(index(), call, LookupTime(*secs));
-}
-
 const RangeRow *DXCCModel::prefixRow(const CountryIndex &idx, QStringView prefix, const LookupTime &t)
 {
     const QVector<RangeRow> *rows = idx.prefixRows(prefix);
@@ -460,18 +449,6 @@ CountryClass DXCCModel::prefixRecord(const CountryIndex &idx, const RangeRow &r)
         }
     }
     return c;
-}
-
-CountryClass DXCCModel::searchForPrefix(const QString &prefix, const QString &dateTime)
-{
-    CountryClass none;
-    none.adif = -900;
-    const auto secs = parseSqlDateTimeUtc(dateTime);
-    if (!secs)
-        return none;
-    const CountryIndex &idx = index();
-    const RangeRow *r = prefixRow(idx, prefix, LookupTime(*secs));
-    return r ? prefixRecord(idx, *r) : none;
 }
 
 void DXCCModel::splitCall(const QString &c, QString &base, int &area) const

@@ -45,8 +45,6 @@ public:
     bool checkIfOperationIsValid(const QString &call, const QDateTime &date, const CountryClass *cntry);
     int getCallArea(const QString &call) const;
     qint64 searchForFullCallinOwnExceptionList(const QString &call, const QDateTime &date);
-    CountryClass searchForFullCall(const QString &call, const QString &dateTime);
-    CountryClass searchForPrefix(const QString &prefix, const QString &dateTime);
     static QString getFirstSuffix(const QString &call);
     void getVEallData(const QString &base, int area, CountryClass &c) const;
     void getWallData(const QString &base, int area, CountryClass &c) const;
@@ -101,7 +99,6 @@ public:
     void copyIotaDB();
     bool checkCorrectClDbVersion(qint64 expected);
     bool deleteClDxDatabase();
-    QString fullClDatabasePath() const { return m_clPath; }
     QString fullIotaDatabasePath() const { return m_iotaPath; }
 
     // How dates are shown in the viewer records (the log's date style). The

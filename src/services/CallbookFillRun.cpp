@@ -222,6 +222,7 @@ int CallbookFillRun::save(const QList<int> &rows)
     static const QStringList order = {"name",   "qth",    "cq",     "itu",    "locator", "iota",  "state",
                                       "county", "manager", "user_1", "user_2", "user_3", "user_4"};
     int failed = 0;
+    m_saveFailure.clear();
     for (int row : rows) {
         if (row < 0 || row >= m_resultArray.size())
             continue;
@@ -235,8 +236,11 @@ int CallbookFillRun::save(const QList<int> &rows)
                     continue;
                 *field(q, column) = value;
                 // The store percent-encodes its free-text columns (county among them) itself.
-                if (!m_log || !m_log->updateLogbookField(column, q, value))
+                if (!m_log || !m_log->updateLogbookField(column, q, value)) {
                     ++failed;
+                    if (m_saveFailure.isEmpty())
+                        m_saveFailure = m_log ? m_log->lastSaveFailure() : QStringLiteral("no logbook is open");
+                }
             }
         }
     }

@@ -43,7 +43,6 @@ public:
     void setQsoArray(const logbook::QsoList &qsos) { m_qsoArray = qsos; }
     const logbook::QsoList &qsoArray() const { return m_qsoArray; }
     void setUseService(int service) { m_useService = service; }
-    int useService() const { return m_useService; }
 
     void startParse();
     // Whether an answer belongs to the run (it names a call, or is a
@@ -57,8 +56,6 @@ public:
 
     State state() const { return m_state; }
     const QList<CallbookResult> &resultArray() const { return m_resultArray; }
-    qint64 lastQueriedIdx() const { return m_lastQueriedIdx; }
-    QString lastQueriedCall() const { return m_lastQueriedCall; }
     int progressValue() const { return m_progressValue; }
     int progressMaximum() const { return m_progressMaximum; }
     bool progressVisible() const { return m_progressVisible; }
@@ -75,6 +72,8 @@ public:
     // same call; answers how many writes the logbook refused (0: all done,
     // and the results are cleared).
     int save(const QList<int> &rows);
+    // Why the last save's refused writes were refused, in words.
+    QString saveFailure() const { return m_saveFailure; }
 
 private:
     void lookUp(int idx);
@@ -84,6 +83,7 @@ private:
 
     Lookup m_lookup;
     logbook::LogModel *m_log;
+    QString m_saveFailure;
     logbook::QsoList m_qsoArray;
     int m_useService = 0;
     QList<int> m_emailFields;  // user fields exported as ADIF "email"

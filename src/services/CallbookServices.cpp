@@ -1,5 +1,7 @@
 #include "services/CallbookServices.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -140,6 +142,8 @@ CallbookFetch fetchCallbook(const QUrl &url, int timeoutMs, const std::atomic<bo
     req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     platform::askBeforeWebRedirects(req);
     QNetworkReply *reply = nam.get(req);
+    // A lookup is waited for: it ends well before a download would.
+    platform::setOverallDeadline(reply, std::min(platform::overallDeadlineMs(), std::max(timeoutMs, 1000) * 2));
     platform::guardWebRedirects(reply, url);
     // The answer is read as it arrives, so an endless one never fills the memory.
     reply->setReadBufferSize(64 * 1024);

@@ -177,9 +177,11 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
     QNetworkReply *reply = method == "GET" ? m_nam.get(req) : m_nam.post(req, body);
     platform::guardWebRedirects(reply, *url);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray answer = reply->readAll();
-        const QString error = status == 0 ? reply->errorString() : QString();
+        // An answer cut by the deadline is no answer, whatever its status line said.
+        const bool late = platform::deadlinePassed(reply);
+        const int status = late ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString error = late ? platform::deadlineText(reply) : status == 0 ? reply->errorString() : QString();
         reply->deleteLater();
         done(error, status, answer);
     });
@@ -261,7 +263,10 @@ void ClublogLogStuff::uploadSingleRecord(const clublog::QueueRecord &record)
                  realTimeStatus(tr("Club Log: Internal Error - %1").arg(text));
              } else if (isSuccess(status)) {
                  realTimeStatus(tr("Club Log: %1").arg(text));
-                 myLog().markAllQueuedAsClublogOkay(slice);
+                 if (!myLog().markAllQueuedAsClublogOkay(slice) && !myLog().lastSaveFailure().isEmpty())
+                     realTimeStatus(tr("Club Log took the QSO, but it could not be marked as uploaded in the "
+                                       "logbook: %1")
+                                        .arg(myLog().lastSaveFailure()));
              } else {
                  realTimeStatus(tr("Club Log error: HTTP %1 - %2").arg(status).arg(text));
              }
@@ -355,6 +360,7 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
     QNetworkRequest req = platform::serviceRequest(*url, kLongTimeoutMs);
     req.setRawHeader("Content-Type", clublog::multipartContentType());
     QNetworkReply *reply = m_nam.post(req, clublog::multipartBody(fields, file));
+    platform::setOverallDeadline(reply, platform::overallDeadlineMs(4));  // a whole log may go up
     platform::guardWebRedirects(reply, *url);
     ch.reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, channel, reply] {
@@ -377,8 +383,9 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
         if (c.reply != reply)
             return;
         c.data += reply->readAll();
-        c.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong();
-        const QString error = c.httpStatus == 0 ? reply->errorString() : QString();
+        const bool late = platform::deadlinePassed(reply);
+        c.httpStatus = late ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toLongLong();
+        const QString error = late ? platform::deadlineText(reply) : c.httpStatus == 0 ? reply->errorString() : QString();
         channelComplete(channel, error, int(c.httpStatus), c.data);
     });
 }
@@ -404,14 +411,30 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
         } else if (status == 200) {
             setValue(channel, -1);
             setStatus(channel, tr("Updating log database ..."));
+            // The status tells how the marks went once they are written.
+            const auto finished = [this, channel, text, alive = QPointer<ClublogLogStuff>(this)](
+                                      const logbook::WriteTally &marks) {
+                if (!alive)
+                    return;
+                if (marks.complete())
+                    setStatus(channel, tr("Finished: %1").arg(text));
+                else
+                    setStatus(channel, tr("Club Log took the log, but only %1 of %2 QSOs could be marked as "
+                                          "uploaded in the logbook: %3")
+                                           .arg(marks.stored)
+                                           .arg(marks.tried)
+                                           .arg(marks.failure));
+                setValue(channel, -2);
+            };
             if (m_fullLogUpload) {
-                myLog().markAllAsClublogOkay();
-                myLog().markAllQueuedAsClublogOkay(uploaded);
+                if (!uploaded.isEmpty() && !myLog().markAllQueuedAsClublogOkay(uploaded)
+                    && !myLog().lastSaveFailure().isEmpty())
+                    qWarning("The queued Club Log records could not be marked: %s",
+                             qPrintable(myLog().lastSaveFailure()));
+                myLog().markAllAsClublogOkay(finished);
             } else {
-                myLog().markNewQsosAsClublogOkay();
+                myLog().markNewQsosAsClublogOkay(finished);
             }
-            setStatus(channel, tr("Finished: %1").arg(text));
-            setValue(channel, -2);
         } else {
             setStatus(channel, tr("Error: %1").arg(text));
             setValue(channel, -2);
@@ -424,8 +447,12 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
         } else if (status == 200) {
             setValue(channel, -1);
             setStatus(channel, tr("Updating log database ..."));
-            myLog().markAllQueuedAsClublogOkay(uploaded);
-            setStatus(channel, tr("Club Log: %1").arg(text));
+            if (myLog().markAllQueuedAsClublogOkay(uploaded) || myLog().lastSaveFailure().isEmpty())
+                setStatus(channel, tr("Club Log: %1").arg(text));
+            else
+                setStatus(channel, tr("Club Log took the QSOs, but they could not be marked as uploaded in the "
+                                      "logbook: %1")
+                                       .arg(myLog().lastSaveFailure()));
             setValue(channel, -2);
         } else {
             setStatus(channel, tr("Club Log Error: %1").arg(text));

@@ -41,12 +41,6 @@ void relayPaperQslChange(const logbook::QsoList &qsos, bool dxNeedsUpdate)
         paperQslRelayHolder()(qsos, dxNeedsUpdate);
 }
 
-const QString &statusLetters()
-{
-    static const QString letters = QStringLiteral("-WSRXGQBN");
-    return letters;
-}
-
 QString confirmedLetter(const QString &old)
 {
     if (old == u"S" || old == u"X")

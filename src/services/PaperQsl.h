@@ -28,8 +28,6 @@ void setPaperQslRelay(PaperQslRelay relay);
 void relayPaperQslChange(const logbook::QsoList &qsos, bool dxNeedsUpdate);
 
 // ----- status letters -----
-// The letters a paper-QSL status may hold.
-const QString &statusLetters();
 // A received card: "S"/"X" → "X", "Q"/"G" → "G", anything else → "R".
 QString confirmedLetter(const QString &old);
 // The letter a key sets in the entry window (upper-cased, one of the set), else null.

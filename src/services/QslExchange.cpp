@@ -242,6 +242,7 @@ public:
         m_s.updateDxInfoFromExtern(q);
     }
     void flush() override { m_s.flush(); }
+    logbook::WriteTally marks() const override { return m_s.marks(); }
 
 private:
     bool has(qint64 a) const { return m_keys.contains(QString::number(a)); }
@@ -262,6 +263,14 @@ private:
 };
 
 } // namespace
+
+QString marksNotStored(const logbook::WriteTally &marks)
+{
+    const QString text = QObject::tr("only %1 of %2 QSOs could be marked as confirmed in the logbook")
+                             .arg(marks.stored)
+                             .arg(marks.tried);
+    return marks.failure.isEmpty() ? text : text + QStringLiteral(": ") + marks.failure;
+}
 
 LotwOutcome processLotwReport(const QString &text, bool details, QslStore &logStore)
 {
@@ -319,7 +328,7 @@ LotwOutcome processLotwReport(const QString &text, bool details, QslStore &logSt
             store.updateField(QStringLiteral("dxcc"), q, l.dxcc);
             store.updateDxInfoFromExtern(q);
             store.updateDxInfoFromExtern(c);
-            out.mismatches.append({former, l.dxcc});
+            out.mismatches.append({former, l.dxcc, q.callsign, q.sqlDateTime});
         }
         if (details) {
             if (c.iota.size() == 6)
@@ -356,6 +365,7 @@ LotwOutcome processLotwReport(const QString &text, bool details, QslStore &logSt
         c.note = tags.size() >= 3 ? tags.left(tags.size() - 2) : QString();
     }
     store.flush();
+    out.marks = store.marks();
     if (out.notInLog > 0 || out.corrected > 0)
         std::stable_sort(out.rows.begin(), out.rows.end(),
                          [](const QsoClass &a, const QsoClass &b) { return a.qrg > b.qrg; });
@@ -365,6 +375,10 @@ LotwOutcome processLotwReport(const QString &text, bool details, QslStore &logSt
                            .arg(out.notInLog)
                            .arg(out.corrected)
                      : QObject::tr("No new QSLs!  :-(");
+    if (!out.marks.complete()) {
+        out.status += QStringLiteral(" - ") + marksNotStored(out.marks);
+        out.statusIsError = true;
+    }
     return out;
 }
 
@@ -449,10 +463,15 @@ EqslOutcome processEqslFile(const QString &text, QslStore &store)
         out.cards.append(c);
     }
     store.flush();
+    out.marks = store.marks();
     if (out.notInLog >= 1)
         std::stable_sort(out.cards.begin(), out.cards.end(),
                          [](const QsoClass &a, const QsoClass &b) { return a.rowid < b.rowid; });
     out.status = QObject::tr("%1 QSL(s) rcvd, %2 QSO(s) not in log").arg(out.cards.size()).arg(out.notInLog);
+    if (!out.marks.complete()) {
+        out.status += QStringLiteral(" - ") + marksNotStored(out.marks);
+        out.statusIsError = true;
+    }
     return out;
 }
 
@@ -593,11 +612,20 @@ public:
     void updateField(const QString &column, const QsoClass &q, const QString &value) override
     {
         // Only the columns this exchange writes; the name becomes part of a statement.
-        if (m_log.isSyncLog() || !kHeldColumns.contains(column))
-            m_log.updateLogbookField(column, q, value);
-        else
+        if (m_log.isSyncLog() || !kHeldColumns.contains(column)) {
+            const bool ok = m_log.updateLogbookField(column, q, value);
+            if (isMark(column)) {
+                ++m_marks.tried;
+                if (ok)
+                    ++m_marks.stored;
+                else if (m_marks.failure.isEmpty())
+                    m_marks.failure = m_log.lastSaveFailure();
+            }
+        } else {
             m_held.append({column, q, value});
+        }
     }
+    logbook::WriteTally marks() const override { return m_marks; }
     void updateLotwInfo(const common::OneDxSpotClass &s, bool is60m, bool isSat) override
     {
         m_held.append({QString(), QsoClass(), QString(), s, is60m, isSat, true});
@@ -608,19 +636,44 @@ public:
         if (m_held.isEmpty())
             return;
         const QList<Held> held = std::exchange(m_held, {});
-        m_log.writeJob([&](logbook::sql::Connection &db) {
-            logbook::sql::inTransaction(db, [&] {
+        logbook::WriteTally batch;
+        for (const Held &h : held)
+            if (!h.info && isMark(h.column))
+                ++batch.tried;
+        qint64 marked = 0;
+        QString failure;
+        const bool ran = m_log.writeJob([&](logbook::sql::Connection &db) {
+            const bool committed = logbook::sql::inTransaction(db, [&] {
                 for (const Held &h : held) {
                     if (h.info)
                         continue;
                     const QString stored = kEncodedColumns.contains(h.column) ? logbook::percentEncode(h.value)
                                                                               : (h.value.isNull() ? QString(QLatin1String("")) : h.value);
-                    if (!db.exec(QStringLiteral("update logbook set %1=? where id=?").arg(h.column), {stored, h.qso.rowid}))
+                    if (!db.exec(QStringLiteral("update logbook set %1=? where id=?").arg(h.column), {stored, h.qso.rowid})) {
                         qWarning("Error while updating field in logbook: %s", qPrintable(db.errorMessage()));
+                        if (failure.isEmpty())
+                            failure = m_log.saveFailureReason(db.errorCode(), db.errorMessage());
+                        if (!db.inTransaction())
+                            return false;  // SQLite gave the transaction up (a full disk): nothing is stored
+                    } else if (isMark(h.column)) {
+                        if (db.changes() > 0)
+                            ++marked;
+                        else if (failure.isEmpty())
+                            failure = QStringLiteral("the QSO is no longer in the logbook");
+                    }
                 }
                 return true;
             });
+            if (committed)
+                batch.stored = marked;
+            else
+                failure = m_log.saveFailureReason(db.failureCode(), db.failureMessage());
         });
+        if (!ran)
+            failure = m_log.saveFailureReason(0, QString());
+        if (batch.stored < batch.tried)
+            batch.failure = failure;
+        m_marks.add(batch);
         // The DX information strings follow the stored letters; each slot once.
         QSet<QString> done;
         for (const Held &h : held) {
@@ -647,6 +700,10 @@ private:
         bool isSat = false;
         bool info = false;
     };
+    static bool isMark(const QString &column)
+    {
+        return column == QLatin1String("lotwqsl") || column == QLatin1String("eqsl");
+    }
     static inline const QStringList kHeldColumns = {
         QStringLiteral("lotwqsl"), QStringLiteral("eqsl"),    QStringLiteral("cq"),     QStringLiteral("itu"),
         QStringLiteral("cnt"),     QStringLiteral("dxccadif"), QStringLiteral("dxcc"),  QStringLiteral("iota"),
@@ -657,6 +714,7 @@ private:
                                                        QStringLiteral("user_3"), QStringLiteral("user_4")};
     logbook::LogModel &m_log;
     QList<Held> m_held;
+    logbook::WriteTally m_marks;
     std::unique_ptr<reference::DXCCModel> m_dx;
 };
 

@@ -17,6 +17,7 @@
 
 #include "common/OneDxSpotClass.h"
 #include "logbook/QsoClass.h"
+#include "logbook/WriteTally.h"
 
 class QObject;
 
@@ -91,6 +92,9 @@ public:
     virtual void updateDxInfoFromExtern(const logbook::QsoClass &q) = 0;
     // Field writes may be held until here (one transaction for a whole report).
     virtual void flush() {}
+    // The QSL marks ("lotwqsl", "eqsl") written so far: how many were to be
+    // stored and how many were (after flush), and why the others were not.
+    virtual logbook::WriteTally marks() const { return {}; }
 };
 
 // The store over an open logbook and the country database.
@@ -112,6 +116,8 @@ inline constexpr double kMarkCorrected = 1.0;
 struct EntityMismatch {
     QString inLog;
     QString onQsl;
+    QString call;         // the logbook QSO's
+    QString sqlDateTime;
 };
 
 struct LotwOutcome {
@@ -123,10 +129,14 @@ struct LotwOutcome {
     int corrected = 0;
     QList<EntityMismatch> mismatches;
     QString lastQsl;         // 19 characters or empty
+    logbook::WriteTally marks;  // the confirmations stored in the logbook
     QString status;
+    bool statusIsError = false;
 };
 
 LotwOutcome processLotwReport(const QString &text, bool details, QslStore &store);
+// "only n of m QSOs could be marked ...: why" for marks that were not all stored.
+QString marksNotStored(const logbook::WriteTally &marks);
 
 // Tags DXCC to Slot from the store's answers (before the confirmation is stored).
 QString lotwCreditTags(QslStore &store, const common::OneDxSpotClass &s);
@@ -148,7 +158,9 @@ struct EqslOutcome {
     logbook::QsoList swl;
     int notInLog = 0;
     bool empty = true;        // no record at all: the last-download date stays
+    logbook::WriteTally marks;  // the confirmations stored in the logbook
     QString status;
+    bool statusIsError = false;
 };
 // The new letter for a QSO that a card confirms.
 QString eqslLetterOnCard(const QString &current);

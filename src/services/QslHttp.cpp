@@ -66,6 +66,8 @@ void QslHttp::start(const QUrl &url, const QByteArray *postBody, const QByteArra
     if (!contentType.isEmpty())
         req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = postBody ? m_nam.post(req, *postBody) : m_nam.get(req);
+    if (postBody)
+        platform::setOverallDeadline(reply, platform::overallDeadlineMs(4));  // an upload of many QSOs
     platform::guardWebRedirects(reply, url);
     auto body = std::make_shared<QByteArray>();
     auto oversize = std::make_shared<bool>(false);
@@ -94,6 +96,8 @@ void QslHttp::start(const QUrl &url, const QByteArray *postBody, const QByteArra
         }
         if (*oversize)
             a.error = QObject::tr("The answer is larger than %1 MiB.").arg(maxBytes / (1024 * 1024));
+        else if (platform::deadlinePassed(reply))
+            a.error = platform::deadlineText(reply);
         else if (reply->error() != QNetworkReply::NoError && (a.status == 0 || a.status == 200))
             a.error = reply->error() == QNetworkReply::OperationCanceledError ? QObject::tr("The request timed out.")
                                                                               : reply->errorString();

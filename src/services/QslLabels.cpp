@@ -49,20 +49,6 @@ const std::array<LabelStock, kStockCount> &labelStocks()
     return table;
 }
 
-const std::array<MatrixShape, 9> &matrixShapes()
-{
-    static const std::array<MatrixShape, 9> shapes = {{{"matrix3475", 8, 3},
-                                                       {"matrix5160", 10, 3},
-                                                       {"matrix_6_2", 6, 2},
-                                                       {"matrix_5_2", 5, 2},
-                                                       {"matrix_10_2", 10, 2},
-                                                       {"matrix_7_2", 7, 2},
-                                                       {"matrix_8_2", 8, 2},
-                                                       {"matrix_7_3", 7, 3},
-                                                       {"matrix_10_4", 10, 4}}};
-    return shapes;
-}
-
 bool LabelLayoutState::apply(qint64 storedNumber)
 {
     const qint64 n = std::max<qint64>(storedNumber, 0);

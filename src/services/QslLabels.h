@@ -31,20 +31,12 @@ struct LabelStock {
 inline constexpr int kStockCount = 32;
 const std::array<LabelStock, kStockCount> &labelStocks();
 
-struct MatrixShape {
-    const char *name;
-    int rows;
-    int columns;
-};
-const std::array<MatrixShape, 9> &matrixShapes();
-
 // The stock in force, as the label windows keep it between set-ups.
 class LabelLayoutState {
 public:
     // A negative number counts as 0; above 31 the previous stock stays and no matrix is shown.
     // Answers whether a first-label matrix is to be shown.
     bool apply(qint64 storedNumber);
-    bool hasStock() const { return m_stock.has_value(); }
     // Stock 0 until one was applied.
     const LabelStock &stock() const;
     // One QSO per label in SWL mode.

@@ -104,14 +104,14 @@ bool TqslRunner::start(const QString &program, const QString &tqslDir, const QSt
         QTimer::singleShot(0, this, [this, fail] { finish(fail); });
         return true;
     }
-    m_lastArguments = arguments(file, location, m_dir->filePath(QStringLiteral("Tqsl_error_Log.txt")));
+    const QStringList args = arguments(file, location, m_dir->filePath(QStringLiteral("Tqsl_error_Log.txt")));
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!tqslDir.isEmpty())
         env.insert(QStringLiteral("TQSLDIR"), QDir(tqslDir).absolutePath());
     m_process->setProcessEnvironment(env);
     m_process->setProgram(program);
-    m_process->setArguments(m_lastArguments);
+    m_process->setArguments(args);
     // Its standard error says why it signed nothing; kept for the message.
     m_process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
     connect(m_process.get(), &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {

@@ -47,15 +47,12 @@ public:
                Done done);
     void cancel();
     bool isRunning() const;
-    // The argument list of the last start (tests, diagnostics; holds no secret).
-    QStringList lastArguments() const { return m_lastArguments; }
 
 private:
     void finish(const TqslResult &r);
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QTemporaryDir> m_dir;
     Done m_done;
-    QStringList m_lastArguments;
     bool m_cancelled = false;
 };
 

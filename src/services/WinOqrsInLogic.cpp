@@ -6,6 +6,7 @@
 
 #include "adif/Adif.h"
 #include "logbook/LogModel.h"
+#include "logbook/WriteTally.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -71,12 +72,12 @@ bool OqrsRequests::process(const QString &text, const QString &error, int httpSt
         m_statusIsError = true;
         return false;
     }
-    m_startDate = QDateTime::currentDateTime();
-    UserDefaults::standard().setObject(kLastDateKey, m_startDate);
+    const QDateTime asked = QDateTime::currentDateTime();
     m_statusIsError = false;
     m_status = QObject::tr("HTTP okay");
     m_rows = adif::Adif::makeQsosFromOqrs(text);
     qint64 notInLog = 0;
+    logbook::WriteTally marks;
     for (QsoClass &r : m_rows) {
         const std::optional<QsoClass> q = log.getQsoFromLotwQso(r);
         if (!q) {
@@ -89,8 +90,19 @@ bool OqrsRequests::process(const QString &text, const QString &error, int httpSt
         if (now == u"G")
             now = QStringLiteral("R");
         r.qsl = old + QStringLiteral(" > ") + now;
-        if (!log.updateLogbookField(QStringLiteral("qsl"), *q, now))
+        ++marks.tried;
+        if (log.updateLogbookField(QStringLiteral("qsl"), *q, now)) {
+            ++marks.stored;
+        } else {
             qWarning("OQRS: paper QSL status of %s not stored", qPrintable(q->callsign));
+            if (marks.failure.isEmpty())
+                marks.failure = log.lastSaveFailure();
+        }
+    }
+    // Requests whose letters could not be stored are asked for again next time.
+    if (marks.complete()) {
+        m_startDate = asked;
+        UserDefaults::standard().setObject(kLastDateKey, m_startDate);
     }
     if (notInLog > 0) {
         std::stable_sort(m_rows.begin(), m_rows.end(), [](const QsoClass &a, const QsoClass &b) { return a.qrg > b.qrg; });
@@ -100,11 +112,22 @@ bool OqrsRequests::process(const QString &text, const QString &error, int httpSt
     }
     if (!m_rows.isEmpty()) {
         auto &nc = platform::NotificationCenter::defaultCenter();
-        nc.post(notif::LogDataChanged);
-        nc.post(notif::LogWinMainChanged);
+        if (marks.stored > 0) {
+            nc.post(notif::LogDataChanged);
+            nc.post(notif::LogWinMainChanged);
+        }
         m_status = QObject::tr("%1 request(s) rcvd, %2 QSO(s) not in log").arg(m_rows.size()).arg(notInLog);
     } else {
         m_status = QObject::tr("No new requests!");
+    }
+    if (!marks.complete()) {
+        m_status += QObject::tr(" - only %1 of %2 QSOs could be marked as requested in the logbook")
+                        .arg(marks.stored)
+                        .arg(marks.tried);
+        if (!marks.failure.isEmpty())
+            m_status += QStringLiteral(": ") + marks.failure;
+        m_statusIsError = true;
+        return false;
     }
     return true;
 }

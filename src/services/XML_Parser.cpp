@@ -128,12 +128,6 @@ QString XML_Parser::callsignToQuerry() const
     return m_callsignToQuerry;
 }
 
-QDateTime XML_Parser::dxDate() const
-{
-    std::lock_guard l(m_lock);
-    return m_dxDate;
-}
-
 bool XML_Parser::callIsMatching() const
 {
     std::lock_guard l(m_lock);

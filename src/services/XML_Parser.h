@@ -78,7 +78,6 @@ public:
     bool useHamCall() const;
 
     QString callsignToQuerry() const;
-    QDateTime dxDate() const;
     bool callIsMatching() const;
     bool sessionKeyIsValid() const;
     QString lastQuerriedCall() const;

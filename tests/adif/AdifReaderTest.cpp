@@ -231,10 +231,14 @@ TEST_F(AdifRecord, DatePreference)
 {
     const char *rec = "<call:5>K1ABC <qso_date:8>20240301 <time_on:6>235900 <qso_date_off:8>20240302 "
                       "<time_off:4>0005 <band:3>20m <mode:2>CW";
-    adif.setPreferQsoDate(0);
-    EXPECT_EQ(read(rec).sqlDateTime, QStringLiteral("2024-03-02 00:05:00"));
-    adif.setPreferQsoDate(1);
-    EXPECT_EQ(read(rec).sqlDateTime, QStringLiteral("2024-03-01 23:59:00"));
+    // The import window's choice, read by each reader when it is made.
+    const std::pair<int, const char *> cases[] = {{0, "2024-03-02 00:05:00"}, {1, "2024-03-01 23:59:00"}};
+    for (const auto &[prefer, expected] : cases) {
+        platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), prefer);
+        Adif reader(adiftest::fixtureTargets(), QString());
+        EXPECT_EQ(reader.makeQsoFromOneAdifRecord(QString::fromUtf8(rec)).sqlDateTime, QString::fromLatin1(expected));
+    }
+    platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), 0);
 }
 
 TEST_F(AdifRecord, ModesQslLettersAndNotes)

@@ -2,6 +2,7 @@
 
 #include "logbook/DateTVK.h"
 #include "logbook/LogbookFile.h"
+#include "support/TestSupport.h"
 
 namespace tvk::adiftest {
 
@@ -13,6 +14,8 @@ TempLog::TempLog()
     if (!logbook::LogbookFile::createNewLogbook(path, &error))
         qWarning("could not create test logbook: %s", qPrintable(error));
 }
+
+TempLog::~TempLog() { test::endBackgroundJobs(); }
 
 QStringList fixtureTargets()
 {

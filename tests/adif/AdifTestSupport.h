@@ -14,6 +14,7 @@ namespace tvk::adiftest {
 // A new empty logbook file in a temporary folder.
 struct TempLog {
     TempLog();
+    ~TempLog();  // after the program's jobs have ended
     QString path;
     std::unique_ptr<QTemporaryDir> dir;
 };

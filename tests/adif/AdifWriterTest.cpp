@@ -8,6 +8,7 @@
 #include <clocale>
 
 #include "AdifTestSupport.h"
+#include "platform/UserDefaults.h"
 #include "adif/AdifImport.h"
 #include "logbook/LogModel.h"
 #include "logbook/SqliteDb.h"
@@ -283,8 +284,8 @@ TEST(AdifRoundTrip, AdiKeepsEveryField)
 {
     const logbook::QsoList log = fixtureLog();
     const QByteArray doc = Adif::makeAdifFromQsosUtf8(log, settings());
+    platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), 0);
     Adif reader(adiftest::fixtureTargets(), QString());
-    reader.setPreferQsoDate(0);
     const AdifFileRead back = readAdifFile(doc, reader);
     ASSERT_EQ(back.failures.size(), 0);
     ASSERT_EQ(back.qsos.size(), log.size());
@@ -303,8 +304,8 @@ TEST(AdifRoundTrip, AdxKeepsEveryField)
     const QByteArray doc = Adif::makeAdxDocument(log, settings());
     pugi::xml_document xml;
     ASSERT_TRUE(xml.load_buffer(doc.constData(), size_t(doc.size())));
+    platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), 0);
     Adif reader(adiftest::fixtureTargets(), QString());
-    reader.setPreferQsoDate(0);
     int i = 0;
     for (pugi::xml_node rec : xml.child("ADX").child("RECORDS").children("RECORD")) {
         ASSERT_LT(i, log.size());
@@ -405,8 +406,8 @@ TEST(Adx, NamesThatAreNoXmlNamesAreLeftOut)
 
 TEST(Adx, ReaderRules)
 {
+    platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), 0);
     Adif reader(adiftest::fixtureTargets(), QString());
-    reader.setPreferQsoDate(0);
     auto read = [&](const char *inner) {
         static pugi::xml_document doc;
         doc.reset();

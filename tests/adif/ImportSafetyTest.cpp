@@ -23,6 +23,7 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/QsoClass.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/MainLoopWatch.h"
@@ -107,12 +108,19 @@ ImportOptions safetyOptions()
 TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
 {
     const QByteArray huge(50 * 1024 * 1024, 'z');
+    // 65,536 bytes is the most a field holds, in ASCII or in two-byte letters.
+    const QByteArray ascii(logbook::kMaxFieldLength, 'z');
+    const QByteArray umlauts = QString(logbook::kMaxFieldLength / 2, QChar(u'ä')).toUtf8();
+    const QByteArray longest = safetyAdifRecord(1, safetyField("comment", ascii));
+    const QByteArray longestToo = safetyAdifRecord(3, safetyField("comment", umlauts));
     const struct {
         const char *file;
         QByteArray data;
         const char *field;
     } cases[] = {
         {"long.adi", safetyAdifRecord(1) + safetyAdifRecord(2, safetyField("comment", huge)) + safetyAdifRecord(3), "COMMENT"},
+        {"ascii.adi", longest + safetyAdifRecord(2, safetyField("comment", ascii + 'z')) + longestToo, "COMMENT"},
+        {"umlauts.adi", longest + safetyAdifRecord(2, safetyField("comment", umlauts + 'z')) + longestToo, "COMMENT"},
         {"long.adx",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER/><RECORDS>\n" + safetyAdxRecord(1, "Ann") + safetyAdxRecord(2, huge)
              + safetyAdxRecord(3, "Bob") + "</RECORDS></ADX>\n",
@@ -136,6 +144,10 @@ TEST(ImportSafety, AFieldLongerThanTheLogbookTakesRefusesItsRecordByName)
         // The report shows a line of the record, not the record.
         EXPECT_LT(m.all.size(), 10000);
         EXPECT_EQ(safetyRowsIn(log), 2);
+        if (c.data.startsWith(longest)) {
+            EXPECT_EQ(log.getAllQSOsWith(QStringLiteral("K1X")).value(0).note.toUtf8(), ascii);
+            EXPECT_EQ(log.getAllQSOsWith(QStringLiteral("K3X")).value(0).note.toUtf8(), umlauts);
+        }
         // Nothing over-long reached the file: it opens again and saves as ever.
         EXPECT_TRUE(logbook::LogbookFile::checkIfLogFile(tmp.path));
         logbook::QsoClass next = adiftest::fixtureQso(QStringLiteral("DL9NEW"));
@@ -238,45 +250,70 @@ TEST(ImportKillChild, ImportTheFile)
     Adif adif;
     ImportOptions o = safetyOptions();
     o.checkForDupes = false;
+    session.run(o, adif, m.sink());
     for (;;)
-        session.run(o, adif, m.sink());
+        QThread::sleep(1);  // until killed
 }
 
 TEST(ImportSafety, AnImportCutByAKillIsToldOnceAtTheNextStart)
 {
-    adiftest::TempLog tmp;
-    QTemporaryDir files;
-    const QString source = writeSafetyFile(files, QStringLiteral("cut.adi"), safetyAdifFile(150000));
-    const QString markers = files.filePath(QStringLiteral("app"));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kImportChildEnv), tmp.path + QLatin1Char('|') + source + QLatin1Char('|') + markers);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportKillChild.ImportTheFile")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    // The note appears just before the QSOs are stored: kill then, without warning.
-    QElapsedTimer waited;
-    waited.start();
-    auto notes = [&] { return QDir(markers).entryList({QStringLiteral("ImportInProgress-*")}, QDir::Files); };
-    while (notes().isEmpty() && waited.elapsed() < test::kPeerDeadlineMs && child.state() != QProcess::NotRunning)
-        QThread::msleep(2);
-    ASSERT_FALSE(notes().isEmpty()) << child.readAllStandardError().right(2000).toStdString();
-    QThread::msleep(20);
-    ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished(60000);
+    // Killed while the file is still read, and while its QSOs are stored.
+    for (const bool whileReading : {true, false}) {
+        SCOPED_TRACE(whileReading ? "reading" : "storing");
+        adiftest::TempLog tmp;
+        QTemporaryDir files;
+        const QString source = writeSafetyFile(files, QStringLiteral("cut.adi"), safetyAdifFile(150000));
+        const QString markers = files.filePath(QStringLiteral("app"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kImportChildEnv),
+                   tmp.path + QLatin1Char('|') + source + QLatin1Char('|') + markers);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ImportKillChild.ImportTheFile")});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        // The note is there from the start of the run; just before the QSOs
+        // are stored it names their count. Kill then, without warning.
+        const auto noteSays = [&]() -> QByteArray {
+            const QStringList notes = QDir(markers).entryList({QStringLiteral("ImportInProgress-*")}, QDir::Files);
+            if (notes.isEmpty())
+                return {};
+            QFile f(QDir(markers).filePath(notes.first()));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto due = [&] {
+            const QByteArray note = noteSays();
+            return !note.isEmpty() && note.contains("\"reading\"") == whileReading;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!due() && waited.elapsed() < test::kPeerDeadlineMs && child.state() != QProcess::NotRunning)
+            QThread::msleep(2);
+        ASSERT_TRUE(due()) << child.readAllStandardError().right(2000).toStdString();
+        if (!whileReading)
+            QThread::msleep(20);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        child.waitForFinished(60000);
 
-    logbook::LogModel log(tmp.path);
-    const qint64 stored = safetyRowsIn(log);
-    const QStringList told = ImportMarker::takeCutImports(markers);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.at(0).contains(source)) << told.at(0).toStdString();
-    EXPECT_TRUE(told.at(0).contains(tmp.path)) << told.at(0).toStdString();
-    if (stored == 0)
-        EXPECT_TRUE(told.at(0).contains(QStringLiteral("Nothing of it was stored"))) << told.at(0).toStdString();
-    else
-        EXPECT_TRUE(told.at(0).contains(QStringLiteral("All 150000 QSO(s) of it were stored")))
-            << stored << " " << told.at(0).toStdString();
-    EXPECT_TRUE(stored == 0 || stored % 150000 == 0);
-    // Told once.
-    EXPECT_TRUE(ImportMarker::takeCutImports(markers).isEmpty());
+        logbook::LogModel log(tmp.path);
+        const qint64 stored = safetyRowsIn(log);
+        const QStringList told = ImportMarker::takeCutImports(markers);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.at(0).contains(source)) << told.at(0).toStdString();
+        EXPECT_TRUE(told.at(0).contains(tmp.path)) << told.at(0).toStdString();
+        if (whileReading) {
+            EXPECT_EQ(stored, 0);
+            EXPECT_TRUE(told.at(0).contains(QStringLiteral("was cut while the file was being read, before anything "
+                                                           "was stored")))
+                << told.at(0).toStdString();
+        } else if (stored == 0) {
+            EXPECT_TRUE(told.at(0).contains(QStringLiteral("Nothing of it was stored"))) << told.at(0).toStdString();
+        } else {
+            EXPECT_TRUE(told.at(0).contains(QStringLiteral("All 150000 QSO(s) of it were stored")))
+                << stored << " " << told.at(0).toStdString();
+        }
+        EXPECT_TRUE(stored == 0 || stored % 150000 == 0);
+        // Told once.
+        EXPECT_TRUE(ImportMarker::takeCutImports(markers).isEmpty());
+    }
 }

@@ -140,17 +140,6 @@ TEST(ServiceDownloads, LotwReportCreditsOqrsEqsl)
     EXPECT_EQ(Adif::getLastQslFromLotw(lotw), QStringLiteral("2024-03-02 10:00:00"));
     EXPECT_EQ(Adif::getNumberOfLotwRecords(lotw), 3);
 
-    const QString credits = QStringLiteral(
-        "<APP_LoTW_DXCCRecord_Call:5>DL1AA <APP_LoTW_NUMREC:2>-4 <eoh>"
-        "<CALL:2>K1 <BAND:3>20M <APP_LoTW_MODEGROUP:4>data <CREDIT_GRANTED:4>dxcc <QSO_DATE:7>2024030 <eor>");
-    const auto cs = Adif::makeQsosFromCreditsFile(credits);
-    ASSERT_EQ(cs.size(), 1);
-    EXPECT_EQ(cs[0].mode, QStringLiteral("DATA"));
-    EXPECT_EQ(cs[0].credits, QStringLiteral("DXCC"));
-    EXPECT_EQ(cs[0].dateString, QStringLiteral("NIX"));
-    EXPECT_EQ(Adif::getCallsignForCredits(credits), QStringLiteral("DL1AA"));
-    EXPECT_EQ(Adif::getNumberOfCredits(credits), 0);
-
     const auto oqrs = Adif::makeQsosFromOqrs(QStringLiteral(
         "<CALL:5>K1ABC <LOTW_QSL_SENT:1>Y <QSL_SENT:1>r <QSO_DATE:8>20240301 <TIME_ON:4>1230 <eor>"));
     ASSERT_EQ(oqrs.size(), 1);

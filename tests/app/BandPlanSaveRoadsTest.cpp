@@ -93,8 +93,8 @@ protected:
         QString error;
         ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
         logbook::LogModel log(path);
-        log.updateMyCallsign("W3TKV");
-        log.updateMyLocator("FM19LA");
+        log.updatePrefs("mycall", "W3TKV");
+        log.updatePrefs("mylocator", "FM19LA");
         log.updatePrefs("DxUpdate_2020_1", "Okay");
     }
     void TearDown() override

@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QPlainTextEdit>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +26,7 @@
 
 #include "AppFakes.h"
 #include "app/downloads/TestHttpServer.h"
+#include "network/FakeXmlRpcServer.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/ui/MainWindow.h"
@@ -31,6 +35,7 @@
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
@@ -46,12 +51,13 @@ class ContestWindowInProgram : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test::startProgramWithGeneralContest(delegate)); }
     void TearDown() override { test::endContestProgram(delegate); }
-    QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC))
+    QString makeContestLog(const QString &name, const QDateTime &when = QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC),
+                           const QString &contest = QStringLiteral("General Contest"))
     {
         const QString path = dir.filePath(name + QStringLiteral(".vexl"));
         EXPECT_TRUE(contest::C_LogModel::createNewContestLog(path));
         contest::C_LogModel log(path);
-        EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+        EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), contest));
         EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
         contest::C_QsoClass q;
         q.callsign = QStringLiteral("QX1ABC");
@@ -257,6 +263,68 @@ TEST_F(ContestWindowInProgram, RttyDecoderAndSkimmerOfTheSettingsReachTheWindow)
     w->close();
 }
 
+// FSK keying by the CW keyer with fldigi decoding: the program starts its
+// fldigi link (a fake one on 127.0.0.1) for the RTTY contest log the window
+// opens on, and fldigi's received text reaches the RTTY panel, again after
+// a change of mode.
+TEST_F(ContestWindowInProgram, FldigiDecodesForTheKeyersFsk)
+{
+    contest::registerAllModules(contest::ModuleRegistry::shared());
+    test::FakeXmlRpcServer fldigi;
+    fldigi.answer(QStringLiteral("rx.get_data"), QStringLiteral("<value><base64>Q1EgVEVTVCBRWDFBQkMg</base64></value>"));
+    platform::UserDefaults &d = platform::UserDefaults::standard();
+    d.setInteger(QStringLiteral("C_RttyInterface"), 4);
+    d.setInteger(QStringLiteral("C_RttyRxInterface"), 0);
+    d.setString(QStringLiteral("FldigiHost"), QStringLiteral("127.0.0.1"));
+    d.setString(QStringLiteral("FldigiPort"), QString::number(fldigi.port()));
+    d.setString(contest::kContestLogFileKey,
+                makeContestLog(QStringLiteral("fsk"), QDateTime(QDate(2024, 9, 28), QTime(10, 0), Qt::UTC),
+                               QStringLiteral("CQ WW DX Contest RTTY")));
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    ASSERT_EQ(w->popMode->currentText(), QStringLiteral("RTTY"));
+    EXPECT_TRUE(test::waitUntil([&] { return w->textRttyIn->toPlainText().contains(QStringLiteral("CQ TEST QX1ABC")); }))
+        << fldigi.methods().join(u' ').toStdString();
+    // Receive only: fldigi's sent text is not asked for on this route.
+    EXPECT_FALSE(fldigi.methods().contains(QStringLiteral("tx.get_data")));
+
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    EXPECT_FALSE(w->winRtty->isVisible());
+    w->popMode->setCurrentText(QStringLiteral("RTTY"));
+    EXPECT_TRUE(test::waitUntil([&] { return w->textRttyIn->toPlainText().contains(QStringLiteral("CQ TEST QX1ABC")); }));
+    w->close();
+}
+
+// The contest window opening on the last log, an RTTY contest: the RTTY
+// panel is there at once and its route (the decoder program, a fake one on
+// 127.0.0.1) is linked, without a change of mode.
+TEST_F(ContestWindowInProgram, AnRttyContestLogOpensWithItsPanel)
+{
+    // The program's own modules, as its start-up registers them.
+    contest::registerAllModules(contest::ModuleRegistry::shared());
+    QTcpServer sdcProgram;
+    ASSERT_TRUE(sdcProgram.listen(QHostAddress::LocalHost, 0));
+    platform::UserDefaults &d = platform::UserDefaults::standard();
+    d.setInteger(QStringLiteral("C_RttyInterface"), 5);
+    d.setString(QStringLiteral("C_RttySdcHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_RttySdcPort"), sdcProgram.serverPort());
+    d.setString(contest::kContestLogFileKey,
+                makeContestLog(QStringLiteral("wwrtty"), QDateTime(QDate(2024, 9, 28), QTime(10, 0), Qt::UTC),
+                               QStringLiteral("CQ WW DX Contest RTTY")));
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    EXPECT_EQ(w->popMode->currentText(), QStringLiteral("RTTY"));
+    EXPECT_TRUE(w->winRtty->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return sdcProgram.hasPendingConnections(); }));
+    w->close();
+}
+
 TEST_F(ContestWindowInProgram, CallbookPicturesComeThroughTheProgramsDownloads)
 {
     QImage image(32, 24, QImage::Format_RGB32);
@@ -283,3 +351,116 @@ TEST_F(ContestWindowInProgram, CallbookPicturesComeThroughTheProgramsDownloads)
     EXPECT_EQ(server.requests(), 1);
     w->close();
 }
+
+namespace {
+
+// The values of one element in the AppInfo datagrams a socket received.
+QStringList appInfoValues(QUdpSocket &socket, QStringList &seen, const QString &element)
+{
+    while (socket.hasPendingDatagrams()) {
+        const QString xml = QString::fromUtf8(socket.receiveDatagram().data());
+        if (!xml.contains(QStringLiteral("<AppInfo>")))
+            continue;
+        const QRegularExpression value(QStringLiteral("<%1>([^<]*)</%1>|<%1\\s*/>").arg(element));
+        const QRegularExpressionMatch m = value.match(xml);
+        if (m.hasMatch())
+            seen << m.captured(1);
+    }
+    return seen;
+}
+
+// Every AppInfo of the contest window carries the band its band pop-up shows:
+// the first one when the broadcast starts, and the ones after a change.
+TEST_F(ContestWindowInProgram, ContestAppInfoCarriesTheBandTheWindowShows)
+{
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    auto &d = platform::UserDefaults::standard();
+    d.setBool(QStringLiteral("C_UdbN1mmInfoEnable"), true);
+    d.setString(QStringLiteral("C_UdpN1mmInfoHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_UdpN1mmInfoPort"), peer.localPort());
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("bands"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    QStringList bands;
+    ASSERT_TRUE(test::waitUntil([&] { return !appInfoValues(peer, bands, QStringLiteral("CurrentBand")).isEmpty(); }));
+    EXPECT_FALSE(w->popBand->currentText().isEmpty());
+    EXPECT_EQ(bands.first(), w->popBand->currentText());
+
+    // The operator picks another band and types a call: the AppInfos that
+    // follow (the station's, the periodic one) carry the new band.
+    const QString other = w->popBand->itemText(w->popBand->currentIndex() == 0 ? 1 : 0);
+    ASSERT_FALSE(other.isEmpty());
+    w->popBand->setCurrentIndex(w->popBand->findText(other));
+    bands.clear();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::keyClicks(w->textCallsign, QStringLiteral("DL1ABC"));
+    ASSERT_TRUE(test::waitUntil([&] { return appInfoValues(peer, bands, QStringLiteral("CurrentBand")).contains(other); }));
+    for (const QString &band : bands)
+        EXPECT_EQ(band, other);
+    w->close();
+}
+
+// A FlexRadio keys the call letter by letter; each next letter comes from the
+// contest window's call field as it reads then, so a correction goes out.
+TEST_F(ContestWindowInProgram, FlexRadioKeysTheCallAsTheContestWindowShowsIt)
+{
+    QTcpServer flex;
+    ASSERT_TRUE(flex.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket *link = nullptr;
+    QByteArray heard;
+    QObject::connect(&flex, &QTcpServer::newConnection, [&] {
+        link = flex.nextPendingConnection();
+        QObject::connect(link, &QTcpSocket::readyRead, [&] { heard += link->readAll(); });
+    });
+    auto &d = platform::UserDefaults::standard();
+    d.setBool(QStringLiteral("TrxUseCat"), true);
+    d.setString(QStringLiteral("TrxManufacturer"), QStringLiteral("Other"));
+    d.setString(QStringLiteral("TrxName"), QStringLiteral("FLEX-6xxx"));
+    d.setInteger(QStringLiteral("TrxInterfaceIndex"), 1);
+    d.setString(QStringLiteral("TrxTcpHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("TrxTcpPort"), flex.serverPort());
+    d.setString(QStringLiteral("C_StartExchangeKey"), QStringLiteral(";"));
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return link && heard.contains("sub client all"); }));
+    // CW through the radio.
+    d.setInteger(QStringLiteral("CwInterfaceIdx"), 3);
+    platform::NotificationCenter::defaultCenter().post(notif::CwHasChanged);
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("flex"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("DL1ABC"));
+    heard.clear();
+    QTest::keyClicks(w->textCallsign, QStringLiteral(";"));
+    ASSERT_TRUE(test::waitUntil([&] { return heard.contains("cwx send D 1"); })) << heard.toStdString();
+
+    // The operator corrects the call while its first letter goes out; the
+    // radio reports each letter sent and is given the next one.
+    w->textCallsign->setText(QStringLiteral("DL2ABC"));
+    QString keyed = QStringLiteral("D");
+    for (int letter = 0; letter < 5; ++letter) {
+        heard.clear();
+        link->write("S1|cwx sent=1\n");
+        ASSERT_TRUE(test::waitUntil([&] { return heard.contains("cwx send "); })) << keyed.toStdString();
+        const qsizetype at = heard.indexOf("cwx send ") + 9;
+        keyed += QChar(heard.at(at));
+    }
+    EXPECT_EQ(keyed, QStringLiteral("DL2ABC"));
+    // Past its end the call is done: a blank, then the exchange.
+    heard.clear();
+    link->write("S1|cwx sent=1\n");
+    EXPECT_TRUE(test::waitUntil([&] { return heard.contains("cwx send \x7f"); })) << heard.toStdString();
+    w->close();
+}
+
+} // namespace

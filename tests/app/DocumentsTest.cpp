@@ -10,8 +10,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestSupport.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +25,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <thread>
 
 using namespace tvk;
@@ -450,12 +456,12 @@ TEST(SingleInstance, ASecondStartHandsItsDocumentsOver)
     QObject::connect(&first, &app::SingleInstance::documentsReceived, [&](const QStringList &d) { received = d; });
     app::SingleInstance second(dir.filePath("sock"));
     EXPECT_FALSE(second.listen());  // the first one owns the socket
-    bool handed = false;
+    std::atomic<app::SingleInstance::HandOver> handed{app::SingleInstance::HandOver::NoInstance};
     // The receiver answers from the event loop, so the sender runs on a worker.
     std::thread sender([&] { handed = second.handOver({"/x/a.tavl", "tavrikon://netatmo/firstauth?code=1"}); });
     EXPECT_TRUE(test::waitUntil([&] { return !received.isEmpty(); }));
     sender.join();
-    EXPECT_TRUE(handed);
+    EXPECT_EQ(handed, app::SingleInstance::HandOver::Opened);
     EXPECT_EQ(received, (QStringList{"/x/a.tavl", "tavrikon://netatmo/firstauth?code=1"}));
 
     // A socket left by a crashed instance is taken over.
@@ -463,7 +469,7 @@ TEST(SingleInstance, ASecondStartHandsItsDocumentsOver)
     QFile leftover(dir.filePath("stale"));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
-    EXPECT_FALSE(stale.handOver({"/x"}, 200));
+    EXPECT_EQ(stale.handOver({"/x"}, 200), app::SingleInstance::HandOver::NoInstance);
     EXPECT_TRUE(stale.listen());
 }
 
@@ -509,4 +515,66 @@ TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
     QFile stalls(home.filePath("stalls"));
     EXPECT_FALSE(stalls.exists() && stalls.size() > 0)
         << (stalls.open(QIODevice::ReadOnly) ? stalls.readAll().toStdString() : std::string());
+}
+
+// A second start ends only once the running program has switched to the
+// logbook given, however busy that program is when it comes (here stopped
+// for 2.5 s): what a script does next, a D-Bus saveAdif, reaches that logbook.
+TEST(ProgramHandOver, WhenTheSecondStartEndsItsLogbookIsInUseAlsoForDBus)
+{
+    test::PrivateSessionBus bus({QStringLiteral("handover-test")});
+    if (bus.address.isEmpty())
+        GTEST_SKIP() << "no dbus-daemon";
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    const QString other = home.filePath("Other.tavl"), main = home.filePath("Main.tavl");
+    ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(other));
+    ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(main));
+
+    QProcess running;
+    running.setProcessEnvironment(env);
+    running.start(TAVRIKON_APP_BINARY, {other});
+    ASSERT_TRUE(running.waitForStarted());
+    QDBusConnection connection = QDBusConnection::connectToBus(bus.address, QStringLiteral("handover-test"));
+    ASSERT_TRUE(connection.isConnected());
+    const auto call = [&](const QString &method, const QVariantList &args) {
+        QDBusMessage m = QDBusMessage::createMethodCall("org.tavrikon.Tavrikon", "/MainWindow",
+                                                        "org.tavrikon.Tavrikon.MainWindow", method);
+        m.setArguments(args);
+        return connection.call(m, QDBus::Block, 30000);
+    };
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return connection.interface()->isServiceRegistered("org.tavrikon.Tavrikon").value(); }, 60000));
+
+    // The running program busy while the second start comes.
+    ASSERT_EQ(::kill(pid_t(running.processId()), SIGSTOP), 0);
+    std::thread wake([pid = running.processId()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ::kill(pid_t(pid), SIGCONT);
+    });
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(TAVRIKON_APP_BINARY, {main});
+    const bool ended = second.waitForFinished(60000);
+    wake.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    const QString conf = home.filePath("config/Tavrikon/Tavrikon.conf");
+    EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value("LogFileUrlStringSecured").toString(), main);
+
+    const QDBusMessage reply = call("saveAdif", {QStringLiteral("<call:5>K1ABC <qso_date:8>20240101 <time_on:4>1200 "
+                                                                "<band:3>20m <mode:2>CW <eor>")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(main), 1);
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(other), 0);
+    running.terminate();
+    EXPECT_TRUE(running.waitForFinished(10000));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFakes.h"
+#include "adif/Adif.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
@@ -74,7 +75,7 @@ protected:
         QString error;
         ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
         logbook::LogModel log(path);
-        log.updateMyLocator("JO62QM");
+        log.updatePrefs("mylocator", "JO62QM");
         log.updatePrefs("DxUpdate_2020_1", "Okay");
     }
     void TearDown() override
@@ -128,27 +129,41 @@ TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
     typeInto(w.textCallsign, "DL1ABC");
     setFrequency(w, "14085.35");
     QLineEdit *mode = w.comboMode->lineEdit();
+    // Keys go where the focus is, as the operator's keyboard sends them.
+    const auto typeHere = [](const QString &keys) {
+        for (QChar c : keys) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+            QCoreApplication::processEvents();
+        }
+    };
+    // The first letter names RTTY alone: the sent report takes the focus at
+    // once, and the rest of the word spelt on lands nowhere.
     mode->setFocus();
     mode->selectAll();
-    QTest::keyClicks(mode, "RTTY");
-    QCoreApplication::processEvents();
+    typeHere("RTTY");
     EXPECT_EQ(w.comboMode->currentText(), "RTTY");
     EXPECT_EQ(w.textRstTx->text(), "599");
-    // The spelled-out mode hands the focus to the sent report.
     EXPECT_EQ(w.window()->focusWidget(), w.textRstTx);
-
-    // One letter completes the mode; the focus waits for Tab or the rest.
-    mode->setFocus();
-    mode->selectAll();
-    QTest::keyClick(mode, Qt::Key_S);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.comboMode->currentText(), "SSB");
-    EXPECT_EQ(w.textRstTx->text(), "59");
-    EXPECT_NE(w.window()->focusWidget(), w.textRstTx);
-    QTest::keyClicks(mode, "sb");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.comboMode->currentText(), "SSB");
-    EXPECT_EQ(w.window()->focusWidget(), w.textRstTx);
+    const struct {
+        const char *keys;
+        const char *mode, *report;
+        bool movedOn;
+    } cases[] = {
+        {"s", "SSB", "59", true},     {"ssb", "SSB", "59", true},   {"c", "CW", "599", true},
+        {"cw", "CW", "599", true},    {"c57", "CW", "57", true},    // the report typed after the mode is kept
+        {"usb", "USB", "59", true},   {"lsb", "LSB", "59", true},   // no offered mode: the submodes of SSB
+        {"f", "FM", "59", false},     {"ft", "FT4", "599", false},  // FM, FT4 and FT8 begin with "f"
+        {"ft8", "FT8", "599", true},  {"fm", "FM", "59", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        mode->setFocus();
+        mode->selectAll();
+        typeHere(c.keys);
+        EXPECT_EQ(w.comboMode->currentText(), c.mode);
+        EXPECT_EQ(w.textRstTx->text(), c.report);
+        EXPECT_EQ(w.window()->focusWidget() == w.textRstTx, c.movedOn);
+    }
 
     // The road to the logbook: typed mode, the decimal frequency, Return.
     mode->setFocus();
@@ -211,6 +226,31 @@ TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffThePlanIsNo
     EXPECT_EQ(saved[0].band, "??");
     setFrequency(w, "14025");
     EXPECT_TRUE(w.labelQrgNote->isHidden());
+
+    // A figure in MHz typed into the kHz field: the note names the band it
+    // is in as MHz, and its tool tip what the logbook keeps, before the save.
+    typeInto(w.textCallsign, "K5ABC");
+    w.comboMode->setEditText("FM");
+    setFrequency(w, "146.52");
+    EXPECT_EQ(w.labelQrgNote->text(), "146.52 kHz is outside every band; 146.520 MHz is 2 m");
+    EXPECT_FALSE(w.labelQrgNote->isHidden());
+    EXPECT_TRUE(w.labelQrgNote->toolTip().startsWith("Saved as 146.5 kHz with band ??"))
+        << w.labelQrgNote->toolTip().toStdString();
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_TRUE(takeRefusals(w).isEmpty());
+    const QsoList k5 = logbook::LogModel(path).getAllQSOsWith("K5ABC");
+    ASSERT_EQ(k5.size(), 1);
+    EXPECT_DOUBLE_EQ(k5[0].qrg, 146.5);
+    EXPECT_EQ(k5[0].band, "??");
+    // The note stays for the next QSO, which keeps the frequency.
+    EXPECT_FALSE(w.labelQrgNote->isHidden());
+    // Below 100 kHz nothing is saved; the note says what was meant.
+    typeInto(w.textCallsign, "W1XYZ");
+    setFrequency(w, "7.25");
+    EXPECT_EQ(w.labelQrgNote->text(), "7.25 kHz is outside every band; 7.250 MHz is 40 m");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(takeRefusals(w), QStringList{"Frequency invalid!"});
+    EXPECT_TRUE(logbook::LogModel(path).getAllQSOsWith("W1XYZ").isEmpty());
 }
 
 // ------------------------------------------------------------ saving with Return
@@ -300,14 +340,53 @@ TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)
         EXPECT_EQ(logged[0].*c.saved, c.text);
         EXPECT_TRUE(w.textCallsign->text().isEmpty());
     }
-    // Return in the mode field chooses the mode; it logs nothing.
-    logged.clear();
-    typeInto(w.textCallsign, "DL1MOD");
-    w.comboMode->lineEdit()->setFocus();
-    QTest::keyClick(w.comboMode->lineEdit(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(logged.isEmpty());
-    EXPECT_EQ(w.textCallsign->text(), "DL1MOD");
+}
+
+// Return in the mode field saves as it does in every other typed field, with
+// the mode as the field shows it: a mode chosen from the list, one typed and
+// waiting for more letters, or a submode of the mode list, which the ADIF
+// export writes as its mode and submode.
+TEST_F(EntryRepairs, ReturnInTheModeFieldSavesWithTheModeShown)
+{
+    WinMain_Controller &w = launch();
+    QList<QsoClass> logged;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::NewQsoWasLogged,
+                                                    [&](const QVariant &v) { logged << v.value<QsoClass>(); });
+    const struct {
+        const char *call;
+        const char *keys;  // typed into the mode field, from its start
+        const char *saved;
+        bool toCombo;      // Return reaches the combo box, which has the focus
+    } cases[] = {
+        {"DL1FFM", "f", "FM", false},   {"DL1FTF", "ft", "FT4", true}, {"DL1JTS", "jt65", "JT65", false},
+        {"DL1USB", "u", "USB", false},  {"DL1LSB", "l", "LSB", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        logged.clear();
+        setFrequency(w, "14250");
+        typeInto(w.textCallsign, c.call);
+        QLineEdit *mode = w.comboMode->lineEdit();
+        mode->setFocus();
+        mode->selectAll();
+        QTest::keyClicks(mode, c.keys);
+        QCoreApplication::processEvents();
+        QTest::keyClick(c.toCombo ? static_cast<QWidget *>(w.comboMode) : mode, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(takeRefusals(w).isEmpty());
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged[0].mode, c.saved);
+        EXPECT_TRUE(w.textCallsign->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), w.textCallsign);
+    }
+    const QsoList saved = logbook::LogModel(path).getAllQSOsWith("DL1USB");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].mode, "USB");
+    EXPECT_EQ(saved[0].rsttx, "59");
+    const QString adif = adif::Adif::makeAdifFromQsos(saved);
+    EXPECT_TRUE(adif.contains("<mode:3>SSB", Qt::CaseInsensitive)) << adif.toStdString();
+    EXPECT_TRUE(adif.contains("<submode:3>USB", Qt::CaseInsensitive)) << adif.toStdString();
 }
 
 TEST_F(EntryRepairs, ReturnInAnEmptyModeFieldSaysTheModeIsMissing)
@@ -472,7 +551,6 @@ TEST_F(EntryRepairs, CountryDownloadFromTheMenuSaysWhatIsMissingAndUsesTheClient
 TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
 {
     test::TestHttpServer server;
-    server.answer("/cty.php", {200, reftest::gzip(reftest::countryFixture().xml())});
     UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
     UserDefaults::standard().setString(reference::ClublogDxStuff::kApiKeySetting,
                                        "0123456789abcdef0123456789abcdef01234567");
@@ -484,6 +562,10 @@ TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
     const QString before = w.labelDxInfo2->text();
     ASSERT_TRUE(before.startsWith("Club Log xml data from: ")) << before.toStdString();
     ASSERT_NE(before, "Club Log xml data from: 2024-03-01 10:00:00");
+    // A file of the installed one's size (a sliver of it would be refused).
+    reftest::ClublogXml file = reftest::countryFixture();
+    reftest::padToInstalled(file);
+    server.answer("/cty.php", {200, reftest::gzip(file.xml())});
     delegate->performMenuAction("menuLoadDataDxcc", 0);
     EXPECT_TRUE(test::waitUntil(
         [&] { return w.labelDxInfo2->text() == "Club Log xml data from: 2024-03-01 10:00:00"; }))

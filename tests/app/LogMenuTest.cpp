@@ -40,6 +40,9 @@
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMessageBox>
+#include <QInputDialog>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -210,11 +213,6 @@ TEST(LogMenuRules, WebPagesSpotTextsAndQuestions)
     EXPECT_EQ(app::deleteQuestion({q}, true), "Do you really want to delete this QSO with JA1XYZ?");
     EXPECT_EQ(app::deleteQuestion({q}, false), "Do you really want to delete the selected QSO(s)?");
     EXPECT_EQ(app::deleteQuestion({q, q}, true), "Do you really want to delete the selected QSO(s)?");
-
-    const std::pair<QString, QString> trims[] = {
-        {"  a b  ", "a b"}, {"\ta\t", "\ta\t"}, {"    ", ""}, {"", ""}, {" x", "x"}};
-    for (const auto &[in, out] : trims)
-        EXPECT_EQ(app::trimSpaces(in), out) << in.toStdString();
 }
 
 TEST(LogMenuRules, OldQsosAreSpottedOnlyAfterOneYes)
@@ -755,13 +753,14 @@ TEST(LogMenuExport, ManyPagesKeepTheOrderOfTheWholeRead)
     ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
     logbook::LogModel log(path);
     // 12,000 QSOs, 7 to a second and stored out of time order, and 3 without a time.
-    log.executeString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
-                      "INSERT INTO logbook (id, callsign, band, mode, datetime, dxccadif) SELECT i, 'DL' || i, '20m', "
-                      "'CW', printf('2024-01-01 %02d:%02d:%02d', (12000 - i) / 7 / 3600, (12000 - i) / 7 / 60 % 60, "
-                      "(12000 - i) / 7 % 60), 230 FROM n");
-    log.executeString("INSERT INTO logbook (id, callsign, datetime) VALUES (20000, 'NO1NE', NULL), "
-                      "(20001, 'NO2NE', NULL), (20002, 'NO3NE', NULL)");
-    logbook::LogModel::writeQueue().sync([] {});
+    log.writeJob([](logbook::sql::Connection &db) {
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                "INSERT INTO logbook (id, callsign, band, mode, datetime, dxccadif) SELECT i, 'DL' || i, '20m', "
+                "'CW', printf('2024-01-01 %02d:%02d:%02d', (12000 - i) / 7 / 3600, (12000 - i) / 7 / 60 % 60, "
+                "(12000 - i) / 7 % 60), 230 FROM n");
+        db.exec("INSERT INTO logbook (id, callsign, datetime) VALUES (20000, 'NO1NE', NULL), "
+                "(20001, 'NO2NE', NULL), (20002, 'NO3NE', NULL)");
+    });
     const QByteArray expected = adif::Adif::makeAdifRecordsUtf8(log.getlastQSOs(4), adif::WriteSettings());
     app::ExportRequest r;
     r.logPath = path;
@@ -812,7 +811,7 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
     // An own place, so that there is a heading to reset.
     {
         logbook::LogModel log(path);
-        ASSERT_TRUE(log.updateMyLocator("JO62QM"));
+        ASSERT_TRUE(log.updatePrefs("mylocator", "JO62QM"));
     }
     NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     w->textCallsign->setText("JA1XYZ");
@@ -1351,8 +1350,7 @@ namespace {
 // A statement on the logbook, waited for.
 void runSql(const QString &path, const QString &sql)
 {
-    logbook::LogModel(path).executeString(sql);
-    logbook::LogModel::writeQueue().sync([] {});
+    logbook::LogModel(path).writeJob([&](logbook::sql::Connection &db) { db.exec(sql); });
 }
 } // namespace
 
@@ -1470,6 +1468,122 @@ TEST_F(LogMenuWindow, NothingToUploadIsSaidAndNothingRuns)
     }
     EXPECT_EQ(w->winEqslCtrler(), nullptr);
     EXPECT_EQ(w->tqslProgress(), nullptr);
+}
+
+// The modal dialog that an action opens, answered by the test: answer gets it
+// while it is shown and closes it.
+template <class Dialog>
+bool answerDialog(const std::function<void()> &action, const std::function<void(Dialog *)> &answer)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget()); d && !seen) {
+            seen = true;
+            answer(d);
+        }
+    });
+    poll.start(20);
+    action();
+    return seen;
+}
+
+// "Nothing to print" and "nothing to upload" are errors, not warnings.
+TEST_F(LogMenuWindow, NothingToPrintOrUploadIsACriticalAlert)
+{
+    runSql(path, "update logbook set qsl='S', lotwqsl='X', eqsl='S'");
+    w->loadLogData();
+    ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->qsoAt(0).qsl == "S"; }));
+    w->tableLog->clearSelection();
+    w->showAlert = nullptr;
+    for (const char *item : {"menuQslPaperQslOut", "menuQslLotwOut", "menuQslEqslOut"}) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        EXPECT_TRUE(answerDialog<QMessageBox>([&] { delegate->mainWindow()->menuAction(item)->trigger(); },
+                                              [&](QMessageBox *box) {
+                                                  icon = box->icon();
+                                                  text = box->text() + " | " + box->informativeText();
+                                                  box->close();
+                                              }))
+            << item;
+        EXPECT_EQ(icon, QMessageBox::Critical) << item;
+        EXPECT_EQ(text.toStdString(), std::string(item == std::string("menuQslPaperQslOut")
+                                                      ? "No QSOs to print: | No new QSOs found"
+                                                      : "No QSOs uploaded! | No new QSOs found"));
+    }
+    EXPECT_EQ(w->winQslOutCtrler(), nullptr);
+}
+
+// A right-click on a row outside the selection works on that row alone and
+// leaves the selection as the operator made it.
+TEST_F(LogMenuWindow, ARightClickOutsideTheSelectionActsOnItsRowAndKeepsTheSelection)
+{
+    delegate->mainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->mainWindow()));
+    const int aa = rowOf("AA1AA"), bb = rowOf("BB1BB"), cc = rowOf("CC1CC");
+    select({aa, bb});
+    QWidget *viewport = w->tableLog->viewport();
+    const QPoint at = w->tableLog->visualRect(w->tableModel()->index(cc, 2)).center();
+    // The menu the click opens: its colour code 5.
+    QTimer poll;
+    bool chosen = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || chosen)
+            return;
+        for (QAction *a : menu->actions())
+            if (a->menu())
+                for (QAction *code : a->menu()->actions())
+                    if (code->text() == "5") {
+                        chosen = true;
+                        EXPECT_EQ(w->tableLog->selectionModel()->selectedRows().size(), 2);
+                        menu->close();
+                        code->trigger();
+                        return;
+                    }
+    });
+    poll.start(20);
+    // The press, then the menu request the window system makes of it.
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &request);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+    ASSERT_TRUE(test::waitUntil([&] { return chosen; }, 5000));
+    poll.stop();
+    logbook::LogModel log(path);
+    QStringList codes;
+    for (const auto &q : log.getlastQSOs(4))
+        codes << q.callsign + "=" + QString::number(q.colorCode);
+    codes.sort();
+    EXPECT_EQ(codes.join(' ').toStdString(), "AA1AA=0 BB1BB=0 CC1CC=0 CC1CC=5");
+}
+
+// The note of a spot is asked with "Okay" and "Cancel"; the proposed text is
+// in the field, ready to be added to.
+TEST_F(LogMenuWindow, TheSpotNoteIsAskedWithOkayAndCancel)
+{
+    QStringList sent;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &owner, notif::SendTextToCurrentCluster, [&](const QVariant &v) { sent << v.toString(); });
+    w->askOld = [](const QString &, const QString &) { return true; };
+    w->askSpotNote = nullptr;
+    w->setClickedRow(rowOf("AA1AA"));
+    for (const bool okay : {false, true}) {
+        QStringList buttons;
+        QString proposal;
+        EXPECT_TRUE(answerDialog<QInputDialog>([&] { w->ctxMenuQsoSendSpotWithNote(); }, [&](QInputDialog *d) {
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                buttons << b->text();
+            proposal = d->textValue();
+            d->setTextValue(proposal + "tnx");
+            okay ? d->accept() : d->reject();
+        }));
+        buttons.sort();
+        EXPECT_EQ(buttons, QStringList({"Cancel", "Okay"}));
+        EXPECT_EQ(proposal, "dx 14025.3 AA1AA CW ");
+    }
+    EXPECT_EQ(sent, QStringList({"dx 14025.3 AA1AA CW tnx\r\n"}));
 }
 
 TEST_F(LogMenuWindow, TheDxccRenewalIsToldFinishedOnceItsStringsAreStored)

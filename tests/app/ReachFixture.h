@@ -98,7 +98,7 @@ protected:
         {
             logbook::LogModel log(path);
             log.updatePrefs("DxUpdate_2020_1", "Okay");
-            ASSERT_TRUE(log.updateMyCallsign("DL1XYZ"));
+            ASSERT_TRUE(log.updatePrefs("mycall", "DL1XYZ"));
             QsoClass sat = reachQso("AA1AA", kReachT0, "2m", "FM");
             sat.satName = "AO-10";
             sat.satMode = "VU";

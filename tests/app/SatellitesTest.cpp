@@ -2,6 +2,7 @@
 #include "AppFakes.h"
 
 #include "app/Satellites.h"
+#include "platform/KeyedArchive.h"
 #include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,15 @@ SatelliteInfo sat(const char *s, const char *l, bool use)
     i.longName = l;
     i.useSatellite = use;
     return i;
+}
+
+// The stored form, as the preferences write it.
+QByteArray encodeSatellites(const QList<SatelliteInfo> &list)
+{
+    std::vector<const platform::Archivable *> roots;
+    for (const auto &s : list)
+        roots.push_back(&s);
+    return platform::archivedDataWithList(roots);
 }
 } // namespace
 
@@ -47,8 +57,8 @@ TEST(Satellites, StoredListWinsWhenItHoldsEntries)
         QString first;
     } cases[] = {
         {"nothing stored", {}, 70, "AISAT1"},
-        {"stored empty list", app::encodeSatellites({}), 70, "AISAT1"},
-        {"three stored, all off", app::encodeSatellites(three), 3, "AO-7"},
+        {"stored empty list", encodeSatellites({}), 70, "AISAT1"},
+        {"three stored, all off", encodeSatellites(three), 3, "AO-7"},
         {"corrupt data", QByteArray("bplist00garbage"), 70, "AISAT1"},
     };
     for (const auto &c : cases) {
@@ -73,7 +83,7 @@ TEST(Satellites, TheRegistryLoadsTheListAtStartUpAndNeverWritesTheBuiltInOne)
         EXPECT_EQ(del.arraySatellites().size(), 70);
         EXPECT_FALSE(d.hasStoredValue(app::kSatellitesKey));
     }
-    d.setData(app::kSatellitesKey, app::encodeSatellites({sat("QO-100", "Es'hail", true)}));
+    d.setData(app::kSatellitesKey, encodeSatellites({sat("QO-100", "Es'hail", true)}));
     {
         app::AppDelegate del;
         test::quietDelegate(del);

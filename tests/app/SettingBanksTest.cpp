@@ -178,9 +178,10 @@ TEST(AppDelegate, StartsWithNothingAndLoadsBanksThroughTheMenuState)
     defaults.setBool("MenuTrxXvtr_1", true);
     delegate.saveTrxCfg(7);
     defaults.setBool("MenuTrxXvtr_1", false);
-    delegate.mainWindow()->setTransverterChecked(1, false);
+    delegate.setMenuState(QStringLiteral("menuTrxXvtr_1"), false);
     delegate.loadTrxCfg(7);
     EXPECT_TRUE(delegate.mainWindow()->transverterAction(1)->isChecked());
-    EXPECT_EQ(delegate.bankTitle(BankKind::Trx1, 7), "Xvtr");
-    EXPECT_EQ(delegate.bankTitle(BankKind::Trx1, 6), "6");
+    // The menu items of a named bank carry its name; an unnamed one keeps its own title.
+    EXPECT_EQ(delegate.validateMenuItem(QStringLiteral("menuTrxLoadConfig"), 7).title, std::optional<QString>("Xvtr"));
+    EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("menuTrxLoadConfig"), 6).title.has_value());
 }

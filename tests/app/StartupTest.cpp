@@ -3,6 +3,7 @@
 #include "AppFakes.h"
 
 #include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
 #include "app/StartupChecks.h"
 #include "app/ui/MainWindow.h"
 #include "logbook/DateTVK.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -117,7 +119,6 @@ TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
     EXPECT_TRUE(del.menuState("menuTrxRc28"));
     EXPECT_EQ(logbook::usedDateStyle(), logbook::DateStyle::Long);
     EXPECT_EQ(del.arraySatellites().size(), 70);
-    EXPECT_EQ(del.arrayBleCbIds().size(), 2);
     EXPECT_EQ(del.playingSoundfileIdx(), -1);
 
     // The delayed actions: auto-start first (in list order), then the alert,
@@ -305,6 +306,9 @@ TEST_F(StartupFixture, TheAgeAlertsEscapeTakesEachAlertsOwnButton)
         ASSERT_TRUE(box);
         ASSERT_NE(box->escapeButton(), nullptr);
         EXPECT_EQ(box->escapeButton()->text(), c.escape);
+        // Return takes the safe answer.
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "Maybe later");
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_TRUE(test::waitUntil([&] { return box.isNull(); }));  // closed and gone
         QTest::qWait(20);
@@ -445,6 +449,19 @@ TEST_F(StartupFixture, AStatusLineOpensTheNetworkWindow)
     del.postStatusMessage("knob");
     EXPECT_TRUE(journal().contains("status knob"));
     EXPECT_EQ(journal().count("create net"), 1);
+}
+
+// A first start, every area wired: nothing has a line for the network
+// window yet (the tuning knob ships switched off), so it stays closed.
+TEST_F(StartupFixture, AFirstStartLeavesTheNetworkWindowClosed)
+{
+    AppDelegate &del = make();
+    app::installAreaWindows(del);
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    QTest::qWait(100);
+    EXPECT_FALSE(del.menuState(QStringLiteral("menuTrxRc28")));
+    QWidget *net = del.window("winNet");
+    EXPECT_TRUE(!net || !net->isVisible());
 }
 
 // The real window listens to status lines itself, but only from its creation

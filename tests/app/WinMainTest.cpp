@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppFakes.h"
+#include "adif/ui/ImportMessageView.h"
+#include "adif/ui/WinImportAdif_Controller.h"
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
@@ -26,6 +28,8 @@
 #include "qsoedit/ui/EditQSO_WinController.h"
 #include "support/SmallVolume.h"
 #include "support/TestSupport.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,8 +74,8 @@ protected:
         ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
         {
             logbook::LogModel log(path);
-            log.updateMyLocator("JO62QM");
-            log.updateMyCallsign("DL0TST");
+            log.updatePrefs("mylocator", "JO62QM");
+            log.updatePrefs("mycall", "DL0TST");
         }
         UserDefaults::standard().setString(app::kLogFileKey, path);
         NotificationCenter::defaultCenter().addObserver(&owner, notif::SetTrx, [this](const QVariant &v) {
@@ -83,10 +87,12 @@ protected:
         delegate.reset();
         test::clearDefaults();
     }
-    WinMain_Controller &launch()
+    WinMain_Controller &launch(bool withAreaWindows = false)
     {
         delegate = std::make_unique<AppDelegate>();
         test::quietDelegate(*delegate);
+        if (withAreaWindows)
+            app::installAreaWindows(*delegate);
         EXPECT_TRUE(delegate->applicationWillFinishLaunching());
         WinMain_Controller *w = delegate->mainWindow()->controller();
         w->confirmRealTimeQsl = [this] {
@@ -308,6 +314,93 @@ TEST_F(WinMainFixture, AFailedSaveNamesTheReasonInTheAlertAndToAScript)
     EXPECT_FALSE(script.scriptLogQso().has_value());
     EXPECT_EQ(qsosInFile(), 1);
     delegate.reset();
+}
+
+TEST_F(WinMainFixture, ALogbookRefusedAtStartIsNotShownAsInUse)
+{
+    {
+        logbook::LogModel log(path);
+        logbook::QsoClass q = test::loggedQso("DL1OLD", QDateTime::currentDateTimeUtc().addDays(-1), "40m", "SSB");
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+    }
+    {
+        // Another program plants SQL into the file between two runs.
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec("CREATE TRIGGER planted AFTER INSERT ON logbook BEGIN DELETE FROM logbook; END"));
+    }
+    WinMain_Controller &w = launch();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        alert = w.findChild<QMessageBox *>("noLogfileAlert");
+        return alert != nullptr;
+    }, 10000));
+    EXPECT_TRUE(alert->text().contains("triggers or views")) << alert->text().toStdString();
+    // Neither the title nor the status line names it as the logbook in use,
+    // and no count of 0 QSOs reads as an emptied log.
+    QStringList lines;
+    for (const QLabel *l : delegate->mainWindow()->findChildren<QLabel *>())
+        lines << l->text();
+    EXPECT_FALSE(lines.contains("Logbook in use: " + path)) << lines.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+        return l.contains(QDir::toNativeSeparators(path)) && l.contains("triggers or views");
+    })) << lines.join('|').toStdString();
+    EXPECT_NE(delegate->mainWindow()->windowTitle(), path);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.labelNumberOfQs->text().isEmpty(); }, 10000));
+    EXPECT_EQ(w.labelNumberOfQs->text(), "No logbook in use");
+    EXPECT_EQ(qsosInFile(), 1);
+}
+
+TEST_F(WinMainFixture, ACallTypedWhileAnImportRunsAndAsItClosesIsKept)
+{
+    const QString file = dir.filePath("in.adi");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 200; ++i) {
+            const QString call = QStringLiteral("QQ%1A").arg(i);
+            f.write(QStringLiteral("<CALL:%1>%2 <BAND:3>20m <MODE:3>SSB <QSO_DATE:8>20240105 <TIME_ON:4>%3 <EOR>\n")
+                        .arg(call.size())
+                        .arg(call)
+                        .arg(1000 + (i / 60) * 100 + i % 60)
+                        .toLatin1());
+        }
+    }
+    WinMain_Controller &w = test::launchLoggingWindow(delegate, path, [](WinMain_Controller &) {});
+    for (QMessageBox *box : w.findChildren<QMessageBox *>())
+        delete box;
+    delegate->performMenuAction("menuLogImportAdif", 0);  // as the menu does
+    adif::WinImportAdif_Controller *import = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (QDialog *d : delegate->mainWindow()->findChildren<QDialog *>())
+            if (auto *found = dynamic_cast<adif::WinImportAdif_Controller *>(d); found && found->isVisible())
+                import = found;
+        return import && qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+    }, 10000));
+    qobject_cast<QFileDialog *>(QApplication::activeModalWidget())->reject();
+    import->checkFileWithUrl(file);
+    ASSERT_TRUE(test::waitUntil([&] { return !import->running(); }, 60000));
+    ASSERT_TRUE(import->buttonImport()->isEnabled()) << import->textInfo()->toPlainText().toStdString();
+    import->buttomImportPushed();
+    typeCall(w, "DL1TYPE");
+    app::WinMainScripting script(w);
+    ASSERT_TRUE(test::waitUntil([&] { return !import->running(); }, 60000));
+    ASSERT_EQ(qsosInFile(), 200) << import->textInfo()->toPlainText().toStdString();
+    // Closed, and just after: the table reloads, the entry stays.
+    import->buttonFinishedPushed();
+    test::settleEvents(300);
+    EXPECT_EQ(w.textCallsign->text(), "DL1TYPE");
+    w.textName->setText("Ann");
+    NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+    test::settleEvents(300);
+    EXPECT_EQ(w.textCallsign->text(), "DL1TYPE");
+    EXPECT_EQ(w.textName->text(), "Ann");
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 200; }, 10000)) << w.tableModel()->rowCount();
+    // And what a script then logs is that call.
+    setFrequency(w, "14010");
+    w.comboMode->setEditText("CW");
+    EXPECT_FALSE(script.scriptLogQso().has_value());
+    EXPECT_EQ(qsosInFile(), 201);
 }
 
 TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)
@@ -577,7 +670,7 @@ TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
 {
     {
         logbook::LogModel log(path);
-        log.updateMyLocator("");
+        log.updatePrefs("mylocator", "");
     }
     WinMain_Controller &w = launch();
     typeCall(w, "JA1XYZ");
@@ -596,7 +689,7 @@ TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
     // Once the own locator is set, both come.
     {
         logbook::LogModel log(path);
-        log.updateMyLocator("JO62QM");
+        log.updatePrefs("mylocator", "JO62QM");
     }
     NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     typeCall(w, "JA1XY");
@@ -762,6 +855,29 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     nc.post(notif::NewFrequencyFromTrx, 14025.0);
     EXPECT_EQ(w.labelmBand->text(), "40m");
     EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
+}
+
+// The radio panel chooses between two radios: shown while both are
+// controlled, gone with one; the "mode follows radio" switch stays.
+TEST_F(WinMainFixture, TheRadioPanelShowsOnlyWhileBothRadiosAreControlled)
+{
+    auto &d = UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    WinMain_Controller &w = launch();
+    delegate->mainWindow()->show();
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+    EXPECT_TRUE(w.checkModeRealTime->isVisible());
+    auto &nc = NotificationCenter::defaultCenter();
+    d.setBool("TrxUseCat_2", true);
+    nc.post(notif::TrxHasChanged_2);
+    EXPECT_TRUE(w.viewTrxCtrl->isVisible());
+    d.setBool("TrxUseCat_2", false);
+    nc.post(notif::TrxHasChanged_2);
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
+    EXPECT_TRUE(w.checkModeRealTime->isVisible());
+    d.setBool("TrxUseCat", false);
+    nc.post(notif::TrxHasChanged);
+    EXPECT_FALSE(w.viewTrxCtrl->isVisible());
 }
 
 // A shift-click from the third row up to the first selects three rows: the
@@ -1088,6 +1204,74 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
         delegate->mainWindow()->grab().save(shot);
 }
 
+// The award windows show the logbook in use: the synced logbook's grids once
+// it is chosen, none once it is emptied, the file's again when it is chosen
+// again; the zone table and the DX Marathon likewise.
+TEST_F(SyncedWinMainFixture, AwardWindowsFollowTheLogbookInUse)
+{
+    // This year's (the Marathon counts a year), in the past.
+    const QDateTime t(QDate(QDate::currentDate().year(), 1, 1), QTime(0, 30), Qt::UTC);
+    {
+        logbook::LogModel file(path);
+        logbook::QsoClass q = test::loggedQso("W1AW", t);
+        q.locator = "FM19LA";
+        q.adif = 291;
+        q.cq = "5";
+        q.dxcc = "K";
+        ASSERT_GT(file.saveNewQSOtoLog(q), 0);
+    }
+    logbook::QsoList synced{test::loggedQso("SM5ABC", t)};
+    synced[0].locator = "JO89XX";
+    synced[0].adif = 284;
+    synced[0].cq = "14";
+    synced[0].dxcc = "SM";
+    store->saveAllQSOsToLog(synced, false);
+    ASSERT_EQ(store->numberOfQsForPredicate(), 1);
+
+    WinMain_Controller &w = launch(true);
+    app::installSyncedLogbookMenus(*delegate);
+    auto column = [](QWidget *window, const char *tableName, int col) {
+        QStringList out;
+        QTableView *table = tableName ? window->findChild<QTableView *>(QLatin1String(tableName))
+                                      : window->findChild<QTableView *>();
+        if (!table || !table->model())
+            return out;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            out << table->model()->index(r, col).data().toString();
+        return out;
+    };
+    QWidget *grids = delegate->openWindow("winGridSquareCtrler");
+    QWidget *marathon = delegate->openWindow("winDxMarathonCtrler");
+    ASSERT_TRUE(grids && marathon);
+    // Worked countries of the year: those with a QSO.
+    auto countries = [&] {
+        QStringList out;
+        const QStringList names = column(marathon, "tableDx", 0);
+        for (const QString &n : names)
+            if (!n.isEmpty())
+                out << n;
+        return out;
+    };
+    const auto shows = [&](const QStringList &wantGrids, int wantCountries) {
+        return test::waitUntil([&] { return column(grids, nullptr, 0) == wantGrids && countries().size() == wantCountries; });
+    };
+    EXPECT_TRUE(shows({"FM19"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    EXPECT_TRUE(shows({"JO89"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    auto &dialogs = app::syncedMenuDialogs();
+    dialogs.ask = [](const QString &, const QString &, const QStringList &) { return true; };
+    delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
+    dialogs = {};
+    ASSERT_EQ(store->numberOfQsForPredicate(), 0);
+    EXPECT_TRUE(shows({}, 0)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    app::switchToCheckedLogbookFile(UserDefaults::standard(), path);
+    EXPECT_TRUE(shows({"FM19"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+}
+
 // A logbook file taken into the synced logbook, and the synced logbook
 // emptied, from the Logbook menu: the log table shows the result at once,
 // with every question of the commands answered yes.
@@ -1235,8 +1419,8 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
 
 // A mode chosen from the list hands the focus to the sent report. The list
 // also reports its text as chosen when the operator leaves a half-typed
-// mode ("c", completed to CW) for another field: the cursor then stays in
-// the field the operator went to, not in the report.
+// mode ("f", shown as FM while FT4 and FT8 may follow) for another field:
+// the cursor then stays in the field the operator went to, not in the report.
 TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
 {
     WinMain_Controller &w = launch();
@@ -1245,13 +1429,15 @@ TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
     ASSERT_TRUE(QTest::qWaitForWindowActive(delegate->mainWindow()));
     typeCall(w, "W1AW");
     w.comboMode->lineEdit()->setFocus();
-    QTest::keyClicks(w.comboMode->lineEdit(), "c");
+    QTest::keyClicks(w.comboMode->lineEdit(), "f");
     QCoreApplication::processEvents();
-    ASSERT_EQ(w.comboMode->currentText(), "CW");
+    ASSERT_EQ(w.comboMode->currentText(), "FM");
+    const QWidget *at = QApplication::focusWidget();
+    ASSERT_TRUE(at == w.comboMode || at == w.comboMode->lineEdit());  // it waits for more letters
     w.textName->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w.textName);
-    EXPECT_EQ(w.textRstTx->text(), "599");
+    EXPECT_EQ(w.textRstTx->text(), "59");
 
     w.comboMode->lineEdit()->setFocus();
     const int ssb = w.comboMode->findText("SSB");
@@ -1277,8 +1463,8 @@ TEST_F(WinMainFixture, AnotherLogbookBringsItsOwnUserFieldsAndStation)
     }
     {
         logbook::LogModel log(other);
-        log.updateMyCallsign("OE1TST");
-        log.updateMyLocator("JN88EF");
+        log.updatePrefs("mycall", "OE1TST");
+        log.updatePrefs("mylocator", "JN88EF");
         log.updateUserFieldName("Antenna", 1);
         log.updatePrefs("TextUserPreset_1", "Dipole\nYagi\nVertical");
     }

@@ -13,7 +13,9 @@
 #include "logbook/LogAnswerServices.h"
 #include "logbook/PercentCoding.h"
 #include "awards/AwardCredits.h"
+#include "platform/Queues.h"
 #include "awards/AwardDatasets.h"
+#include "platform/Queues.h"
 #include "awards/LogCreditStore.h"
 #include "reference/DXCCModel.h"
 #include "support/TestSupport.h"
@@ -176,7 +178,7 @@ protected:
 
     Receiver &await(int calls = 1)
     {
-        AwardDatasets::waitForAwardQueue();
+        LogModel::readQueue().waitForDone();
         EXPECT_TRUE(test::waitUntil([&] { return receiver->calls >= calls; }));
         EXPECT_TRUE(receiver->onMain);
         return *receiver;
@@ -603,7 +605,7 @@ TEST_F(AwardDatasetsTest, ReleasedDelegateGetsNothing)
     datasets->setDelegate(gone.get(), gone.get());
     datasets->makeCqBoolArrayForMode(0, 0);
     gone.reset();
-    AwardDatasets::waitForAwardQueue();
+    LogModel::readQueue().waitForDone();
     QCoreApplication::processEvents();
     // The window that comes next gets its own answers only.
     datasets->setDelegate(receiver.get(), receiver.get());
@@ -648,12 +650,16 @@ TEST_F(AwardDatasetsTest, DxccCreditsDayYearAnyDateAndNix)
                                                     .arg(QLatin1String(call))),
                   QString::number(QString::fromLatin1(call) == "K1AA" ? 2 : 1));
 
-    // A write that fails is not counted.
-    ASSERT_TRUE(test::execSql(book.path, "create trigger nocredit before update of credits on logbook "
-                                         "begin select raise(abort, 'refused'); end"));
+    // A write that fails is not counted, and its record is not told as "not found".
+    test::TempTriggers refuse({"create temp trigger nocredit before update of credits on main.logbook "
+                               "begin select raise(abort, 'refused'); end"});
     QsoList again = {rec("ZS1AA", "20m", "CW", "2024-04-05")};
     EXPECT_EQ(credits.updateDxccCredits(again), 0);
-    EXPECT_TRUE(again[0].checked);
+    EXPECT_FALSE(again[0].checked);
+    const logbook::WriteTally writes = credits.lastCreditWrites();
+    EXPECT_EQ(writes.tried, 1);
+    EXPECT_EQ(writes.stored, 0);
+    EXPECT_TRUE(writes.failure.contains(QLatin1String("refused"))) << writes.failure.toStdString();
 }
 
 TEST_F(AwardDatasetsTest, CreditedQsosGoToClubLogInRealTime)
@@ -745,8 +751,8 @@ TEST_F(AwardDatasetsTest, IotaCreditWindowsAndFailedWrite)
     far.note.clear();
     EXPECT_FALSE(credits.updateIotaCredit(far));
 
-    ASSERT_TRUE(test::execSql(book.path, "create trigger noiota before update of iotacredits on logbook "
-                                         "begin select raise(abort, 'refused'); end"));
+    test::TempTriggers refuse({"create temp trigger noiota before update of iotacredits on main.logbook "
+                               "begin select raise(abort, 'refused'); end"});
     QsoClass refused = edge;
     refused.note.clear();
     refused.iota = QStringLiteral("EU-099");
@@ -757,7 +763,7 @@ TEST_F(AwardDatasetsTest, IotaCreditWindowsAndFailedWrite)
 
 TEST_F(AwardDatasetsTest, MostWantedReport)
 {
-    ASSERT_TRUE(log->updateMyCallsign(QStringLiteral("DL1XYZ")));
+    ASSERT_TRUE(log->updatePrefs("mycall", QStringLiteral("DL1XYZ")));
     // The fixture's QSOs went in by SQL: P5's cached DX info string is made here.
     QsoClass p5;
     p5.adif = 344;

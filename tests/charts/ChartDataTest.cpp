@@ -3,6 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QFontMetricsF>
+#include <QtCharts/QCategoryAxis>
+#include <QGraphicsSimpleTextItem>
 #include <QSet>
 #include <QTest>
 #include <QtCharts/QChart>
@@ -242,9 +246,8 @@ TEST(ChartWindows, TheBandChartNamesEveryWorkedBandInOneOrder)
     auto *bands = qobject_cast<QPieSeries *>(view->bandPie()->series().value(0));
     ASSERT_TRUE(bands);
     QStringList named;
-    for (QLegendMarker *m : view->bandPie()->legend()->markers(bands))
-        if (m->isVisible())
-            named << m->label();
+    for (QLabel *l : view->findChild<ColourLegend *>("bandLegend")->labels())
+        named << l->text();
     EXPECT_EQ(named, QStringList({"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"}));
     QSet<QRgb> colours;
     for (QPieSlice *slice : bands->slices()) {
@@ -311,6 +314,104 @@ TEST(ChartWindows, TimeChartsKeepTheStepsWithoutQsos)
     a.band = "40m", a.mode = "CW", b.band = "20m", b.mode = "CW";
     bands.draw({a, b});
     EXPECT_EQ(bands.categories(), QStringList({"40m", "20m"}));
+}
+
+// Sectors of count 0 keep their "0", laid over the pie where the sector lies.
+TEST(ChartWindows, ZeroSectorsCarryTheirZero)
+{
+    std::unique_ptr<ChartsHostWindowCtrl> w(PrefsWindowBridge::makeChartsWindowQpB(kContestStation));
+    auto *view = static_cast<ContentViewQpB *>(w->rootView());
+    ChartsClass::newDataQpBWithNewData({chartRowOf("20m", "CW", 5), chartRowOf("40m", "Phone", 3)}, kContestStation);
+    deliverChartUpdates();
+    w->resize(900, 700);
+    w->show();
+    QTest::qWait(100);
+    for (QChart *pie : {view->modePie(), view->bandPie()}) {
+        auto *series = qobject_cast<QPieSeries *>(pie->series().value(0));
+        ASSERT_TRUE(series);
+        int zeros = 0;
+        for (QPieSlice *slice : series->slices())
+            zeros += slice->value() == 0 ? 1 : 0;
+        int shown = 0;
+        for (QGraphicsItem *item : pie->childItems())
+            if (auto *t = dynamic_cast<QGraphicsSimpleTextItem *>(item); t && t->isVisible() && t->text() == "0") {
+                ++shown;
+                EXPECT_TRUE(pie->plotArea().contains(t->mapToParent(t->boundingRect().center())));
+            }
+        EXPECT_EQ(shown, zeros);
+        EXPECT_GT(zeros, 0);
+    }
+}
+
+// At the first size of its window a chart names every coloured value: the
+// twelve bands beside the band pie, and every band of the per-year bars;
+// the lines of many hours and of many years are labelled readably.
+TEST(ChartWindows, EveryColouredValueIsNamedAndTheTimeLinesReadAtTheFirstSize)
+{
+    const auto inside = [](QWidget *window, ColourLegend *legend, const QStringList &want) {
+        QStringList named;
+        for (QLabel *l : legend->labels()) {
+            const QRect r(l->mapTo(window, QPoint(0, 0)), l->size());
+            if (l->isVisible() && window->rect().contains(r) && l->width() >= l->fontMetrics().horizontalAdvance(l->text()))
+                named << l->text();
+        }
+        EXPECT_EQ(named, want);
+    };
+    std::unique_ptr<ChartsHostWindowCtrl> band(PrefsWindowBridge::makeChartsWindowQpB(kContestStation));
+    contest::ContestChartList rows;
+    for (const char *b : {"160m", "80m", "40m", "20m", "15m", "10m", "6m", "2m", "70cm"})
+        rows << chartRowOf(b, "CW", 3) << chartRowOf(b, "Phone", 2);
+    ChartsClass::newDataQpBWithNewData(rows, kContestStation);
+
+    const ChartSource years{ChartOrigin::Logbook, QStringLiteral("Win-Charts_8")};
+    std::unique_ptr<ChartsHostWindowCtrl> byYear(PrefsWindowBridge::makeChartsWindowQpYearByBand(years));
+    const QStringList bands{"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "4m", "2m",
+                            "70cm", "23cm"};
+    contest::ContestChartList perYear;
+    for (int y = 2005; y < 2025; ++y)
+        for (const QString &b : bands) {
+            contest::ContestCharts r = chartRowOf(b.toLatin1().constData(), "", 5);
+            r.station = QString::number(y);
+            perYear << r;
+        }
+    ChartsClass::newDataQpYearByBandWithNewData(perYear, years);
+
+    const ChartSource hourSource{ChartOrigin::Contest, QStringLiteral("Win-Charts_4")};
+    std::unique_ptr<ChartsHostWindowCtrl> hours(PrefsWindowBridge::makeChartsWindowQpHour(hourSource));
+    contest::ContestChartList perHour;
+    const QDateTime start = QDateTime::fromString("2026-11-28T12:00:00Z", Qt::ISODate);
+    for (int h = 0; h < 35; ++h) {
+        contest::ContestCharts r = chartRowOf("20m", h % 2 ? "CW" : "Phone", 10 + h);
+        r.date = start.addSecs(3600 * h);
+        perHour << r;
+    }
+    ChartsClass::newDataQpHourWithNewData(perHour, hourSource);
+    deliverChartUpdates();
+
+    // The first sizes (the views' fitting sizes on a screen large enough).
+    band->resize(band->sizeHint());
+    byYear->resize(byYear->sizeHint());
+    hours->resize(860, 800);
+    for (QWidget *w : {static_cast<QWidget *>(band.get()), static_cast<QWidget *>(byYear.get()),
+                       static_cast<QWidget *>(hours.get())})
+        w->show();
+    QTest::qWait(200);
+    inside(band.get(), band->findChild<ColourLegend *>("bandLegend"),
+           {"160m", "80m", "60m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"});
+    inside(byYear.get(), byYear->rootView()->block()->legend(), bands);
+
+    // Each label of the long lines fits in the room up to the next one.
+    for (ChartBlock *block : {hours->rootView()->block(), byYear->rootView()->block()}) {
+        auto *axis = qobject_cast<QCategoryAxis *>(block->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(axis);
+        const QStringList labels = axis->categoriesLabels();
+        ASSERT_GE(labels.size(), 2);
+        const qreal perStep = block->chart()->plotArea().width() / (axis->max() - axis->min());
+        const qreal room = perStep * (axis->endValue(labels.at(1)) - axis->endValue(labels.at(0)));
+        const QFontMetricsF metrics(axis->labelsFont());
+        for (const QString &label : labels)
+            EXPECT_LT(metrics.horizontalAdvance(label), room) << label.toStdString();
+    }
 }
 
 TEST(ChartWindows, LogbookChartsOfALargeLogbookAsPictures)

@@ -67,20 +67,15 @@ TEST(SpotListMapping, TabsTagsSlotsAndBands)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tab);
         EXPECT_EQ(spotTagForTab(c.tab), c.tag);
-        EXPECT_EQ(spotTabForTag(c.tag), c.tab);
         EXPECT_EQ(spotSlotForTag(c.tag), c.slot);
         EXPECT_EQ(spotXBandForSlot(c.slot), c.xBand);
-        if (c.xBand) {
-            EXPECT_EQ(spotSlotForXBand(c.xBand), c.slot);
-        }
     }
     // Panes beyond the band tabs hold no table; slot 11 and unknown bands have none.
     EXPECT_EQ(spotTagForTab(12), -1);
     EXPECT_EQ(spotTagForTab(-1), -1);
     EXPECT_EQ(spotSlotForTag(9), -1);
     EXPECT_EQ(spotSlotForTag(22), -1);
-    EXPECT_EQ(spotSlotForXBand(11), -1);
-    EXPECT_EQ(spotSlotForXBand(0), -1);
+    EXPECT_EQ(spotXBandForSlot(11), -1);
 
     EXPECT_EQ(spotBandForCheckTag(101), "160m");
     EXPECT_EQ(spotBandForCheckTag(103), "60m");

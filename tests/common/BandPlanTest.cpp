@@ -435,6 +435,28 @@ TEST(ShippedBandPlan, NoteForAFrequencyOutsideThePlan)
 {
     EXPECT_EQ(outsideBandPlanNote(12000, u"??"_s), u"outside your band plan");
     EXPECT_TRUE(outsideBandPlanNote(14025, u"20m"_s).isEmpty());
-    for (double invalid : {0.0, 99.9, double(NAN)})
+    for (double invalid : {0.0, 99.9, -7.25, double(NAN)})
         EXPECT_TRUE(outsideBandPlanNote(invalid, u"??"_s).isEmpty()) << invalid;
+    // A figure in MHz in the kHz field: the band it names read as MHz is said,
+    // below 100 kHz too (such a QSO is refused on save).
+    const struct {
+        double kHz;
+        const char *note;
+    } mhz[] = {
+        {146.52, "146.52 kHz is outside every band; 146.520 MHz is 2 m"},
+        {7.25, "7.25 kHz is outside every band; 7.250 MHz is 40 m"},
+        {3.9, "3.9 kHz is outside every band; 3.900 MHz is 80 m"},
+        {14.2, "14.2 kHz is outside every band; 14.200 MHz is 20 m"},
+        {432.1, "432.1 kHz is outside every band; 432.100 MHz is 70 cm"},
+        {1296.2, "1,296.2 kHz is outside every band; 1296.200 MHz is 23 cm"},
+    };
+    for (const auto &c : mhz)
+        EXPECT_EQ(outsideBandPlanNote(c.kHz, u"??"_s), QLatin1String(c.note)) << c.kHz;
+    // In a band of another region than the plan's: the plan is what is said.
+    EXPECT_EQ(outsideBandPlanNote(7250, u"??"_s), u"outside your band plan");
+    // What the logbook keeps, or why nothing is kept.
+    EXPECT_TRUE(outsideBandPlanToolTip(146.52).startsWith(u"Saved as 146.5 kHz with band ??"_s))
+        << outsideBandPlanToolTip(146.52).toStdString();
+    EXPECT_TRUE(outsideBandPlanToolTip(7.25).contains(u"Type 7,250.0 for 7.250 MHz"_s))
+        << outsideBandPlanToolTip(7.25).toStdString();
 }

@@ -157,8 +157,9 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         {"FT4", "FT84", 2, "FT8", 3, true, true},   // spelt out in full: FT8, not FM
         {"FT4", "FT44", 2, "FT4", 3, true, true},
         {"FM", "FT", 1, "FT4", 2, false, true},     // typed over the completed rest
-        {"SSB", "SSTB", 2, "SSTV", 3, false, true},
-        {"", "a", 0, "AM", 1, false, true},         // a letter without completion begins an offered mode
+        {"SSB", "SSTB", 2, "SSTV", 3, true, true},  // "SST" names SSTV and no other: complete
+        {"", "a", 0, "AM", 1, true, true},          // a letter without completion begins an offered mode
+        {"", "s", 0, "SSB", 1, false, true},        // SSB and SSTV both begin with "s": the focus waits
         {"AM", "AmM", 1, "AM", 2, true, true},      // exact: complete, the focus moves on
         {"FM", "FxM", 1, nullptr, -1, false, true}, // "FX" begins no mode
         {"", "q", 0, nullptr, -1, false, true},
@@ -176,6 +177,52 @@ TEST(FormatterMode, LettersThatGoOnSpellingTheModeKeepIt)
         EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
         EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
         EXPECT_EQ(r.complete, c.complete) << c.proposed;
+    }
+}
+
+// The typed letters name one mode of those offered, or, when they begin
+// none of them, of the mode list with its submodes: then the mode is
+// complete and the cursor may move on.
+TEST(FormatterMode, LettersThatNameOneModeCompleteIt)
+{
+    const QStringList offered = {"AM", "CW", "FM", "FT4", "FT8", "PSK31", "RTTY", "SSB"};
+    const QStringList listed = {"AM",  "CW",  "PCW", "FM",   "FT8",   "JT4",  "JT4A", "JT65", "JT65A",
+                                "SSB", "LSB", "USB", "RTTY", "PSK31", "MFSK", "FT4",  "JT9"};
+    const struct {
+        const char *original;
+        const char *proposed;
+        int selectionStart;
+        const char *result;  // nullptr: refused
+        int cursor;
+        bool complete;
+    } cases[] = {
+        {"", "c", 0, "CW", 1, true},          // CW is the one offered mode of "c"
+        {"", "s", 0, "SSB", 1, true},
+        {"", "r", 0, "RTTY", 1, true},
+        {"", "p", 0, "PSK31", 1, true},
+        {"", "f", 0, "FM", 1, false},         // FM, FT4 and FT8: waits
+        {"FM", "FTM", 1, "FT4", 2, false},
+        {"FT4", "FT84", 2, "FT8", 3, true},
+        {"FM", "FmM", 1, "FM", 2, true},
+        {"", "u", 0, "USB", 1, true},         // no offered mode begins with "u": the submode USB
+        {"", "l", 0, "LSB", 1, true},
+        {"USB", "UsSB", 1, "USB", 2, true},
+        {"", "j", 0, "JT4", 1, false},        // JT4, JT4A, JT65 ...: waits
+        {"JT4", "JT64", 2, "JT65", 3, false}, // JT65 and JT65A
+        {"JT65", "JT655", 3, "JT65", 4, false},
+        {"", "x", 0, nullptr, -1, false},
+    };
+    for (const auto &c : cases) {
+        const auto r = FormatterMode::isPartialStringValid(c.proposed, c.original, c.selectionStart, offered, listed);
+        if (!c.result) {
+            EXPECT_TRUE(r.refused()) << c.proposed;
+            EXPECT_TRUE(r.beep) << c.proposed;
+            continue;
+        }
+        ASSERT_TRUE(r.replacement.has_value()) << c.original << " -> " << c.proposed;
+        EXPECT_EQ(*r.replacement, QString(c.result)) << c.proposed;
+        EXPECT_EQ(r.cursor, c.cursor) << c.proposed;
+        EXPECT_EQ(r.complete, c.complete) << c.original << " -> " << c.proposed;
     }
 }
 

@@ -210,6 +210,8 @@ TEST_F(SpotLines, BadLinesAreRefused)
         u"DX de W3LPL:     14025.0  JA1ABC"_s,            // truncated: no time
         u"DX de W3LPL:     14025.0  JA1ABC  CQ"_s,        // no time word
         u"DX de W3LPL:     14025.0  JA1ABC       CQ 12Z"_s,
+        u"DX de W3LPL:     14025.0  JA1ABC       CQ                          2400Z"_s,  // no such hour
+        u"DX de W3LPL:     14025.0  JA1ABC       CQ                          1260Z"_s,  // no such minute
         u"dx de W3LPL:     14025.0  JA1ABC       CQ                          1234Z"_s,  // case matters
         u"DX de ZZ9ZZ:     14025.0  JA1ABC       CQ                          1234Z"_s,  // spotter continent unknown
         u"DX de W3LPL:     14025.0  JA1ABC       "_s + QString(600, u'x') + u" 1234Z"_s,  // overlong

@@ -35,14 +35,18 @@ inline void startWsjtxOnCommander(QProcess &wsjtx, const QString &home, quint16 
     env.insert("XDG_CONFIG_HOME", home + QStringLiteral("/config"));
     env.insert("XDG_DATA_HOME", home + QStringLiteral("/data"));
     env.insert("HOME", home);
+    // On the display of its own, whatever platform the test itself runs on.
+    env.insert("QT_QPA_PLATFORM", "xcb");
     // Its instance lock lives in the temporary folder: a private one, so that
     // other WSJT-X instances on this machine do not stop it with a question.
     env.insert("TMPDIR", home);
     wsjtx.setProcessEnvironment(env);
     wsjtx.setStandardOutputFile(home + QStringLiteral("/wsjtx.out"));
     wsjtx.setStandardErrorFile(home + QStringLiteral("/wsjtx.out"));
+    // Its display is written to "display" in the home, for xdotool.
     wsjtx.start(QStringLiteral("setsid"),
-                {QStringLiteral("bash"), sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("wsjtx")});
+                {QStringLiteral("bash"), sourceDir() + QStringLiteral("/tests/support/xvfb.sh"), QStringLiteral("bash"),
+                 QStringLiteral("-c"), QStringLiteral("echo \"$DISPLAY\" > \"$0/display\"; exec wsjtx"), home});
     ASSERT_TRUE(wsjtx.waitForStarted(5000));
 }
 
@@ -51,6 +55,8 @@ inline void startWsjtxOnCommander(QProcess &wsjtx, const QString &home, quint16 
 inline void endWsjtx(QProcess &wsjtx)
 {
     const qint64 group = wsjtx.processId();
+    if (group <= 0)
+        return;  // ended already (and kill(0) would end this test's own group)
     ::kill(-pid_t(group), SIGTERM);
     if (!wsjtx.waitForFinished(5000)) {
         ::kill(-pid_t(group), SIGKILL);

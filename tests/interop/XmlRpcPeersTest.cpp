@@ -413,6 +413,9 @@ protected:
         c->setTrxNumber(1);
         c->setIsActiveTrx(true);
         c->setup();
+        // Until flrig has answered, the radio is out of reach: a keying is refused.
+        EXPECT_TRUE(waitUntil([&] { return c->usedTrx() && c->usedTrx()->reachesRadio(); }, test::kPeerDeadlineMs))
+            << "flrig never answered";
         return c;
     }
 

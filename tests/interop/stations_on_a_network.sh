@@ -59,25 +59,26 @@ for s in A B C; do
   ip -n "$ns" route add default dev "${TAG}${s}0" || fail "route of $s"
 done
 
+# The shipped ports of the logbook and contest links.
 LOGBOOK_PORT=12060
 CONTEST_PORT=12070
 
-write_settings() {  # station, other station, on the LAN (true/false)
-  local name="$1" other="$2" lan="$3" home="$ROOT/$1"
+write_settings() {  # station, other station, on the LAN (true/false), allowed hosts (empty: the default)
+  # Only what the README tells an operator to set: the name, the local
+  # network accepted, the station information and the listener on both
+  # sides, and "sync" ticked for the other station. Hosts and ports are the
+  # shipped defaults.
+  local name="$1" other="$2" lan="$3" allowed="${4:-}" home="$ROOT/$1"
   mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
   cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
 [General]
 LocalStationName=$name
 NetworkServersOnLan=$lan
-NetworkAllowedHosts=10.213.0.0/30
+${allowed:+NetworkAllowedHosts=$allowed}
 UdbN1mmInfoEnable=true
-UdpN1mmInfoHost=255.255.255.255
-UdpN1mmInfoPort=$LOGBOOK_PORT
 UdbN1mmTavrikEnable=true
 ${other}_${other}.tavl=true
 C_UdbN1mmInfoEnable=true
-C_UdpN1mmInfoHost=255.255.255.255
-C_UdpN1mmInfoPort=$CONTEST_PORT
 C_UdbN1mmTavrikEnable=true
 ${other}_${other}.tvcl=true
 ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
@@ -334,7 +335,8 @@ pass "logbook edits cross both ways, live"
 stop_station B
 stop_station A
 CONTEST_WINDOW=true
-write_settings A B true
+# A takes only its own two addresses' block, as its operator lists it.
+write_settings A B true 10.213.0.0/30
 start_station A
 
 # ---- a computer outside the allowed list is refused, and that is said.

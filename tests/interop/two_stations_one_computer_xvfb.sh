@@ -45,7 +45,6 @@ write_home() {  # station, the peer's name, the peer's log
   cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
 [General]
 C_UdbN1mmInfoEnable=true
-C_UdpN1mmInfoHost=127.0.0.1
 C_UdpN1mmInfoPort=$PORT
 C_UdbN1mmTavrikEnable=true
 ${peer}_${peerlog}=true

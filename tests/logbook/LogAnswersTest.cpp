@@ -270,7 +270,7 @@ TEST_F(LogAnswersTest, VariantsAndModeSummaries)
 
 TEST_F(LogAnswersTest, EntityListings)
 {
-    ASSERT_TRUE(log->updateMyLocator(QStringLiteral("JO62QM")));
+    ASSERT_TRUE(log->updatePrefs("mylocator", QStringLiteral("JO62QM")));
     const auto list = log->getAllDxInfoStrings();
     ASSERT_EQ(list.size(), 4);  // placeholders removed
     EXPECT_EQ(list[0].dxcc, u"DL");
@@ -458,8 +458,9 @@ TEST_F(LogAnswersTest, QuestionsAnsweredFromQsos)
 
     // 4 m: the file store also lists invalid operations of the entity.
     EXPECT_EQ(log->getAll4mQsDForDx(230).size(), 1);
-    EXPECT_TRUE(log->bandWkd4m(230));
-    EXPECT_FALSE(log->bandCfd4m(230));
+    OneDxSpotClass fourM = spot(230, 21, 1);
+    EXPECT_TRUE(log->bandWkd(fourM));
+    EXPECT_FALSE(log->bandCfd(fourM));
 
     // DX Marathon on 1 January 00:00:30: a QSO at 23:59:59 the day before does not count.
     EXPECT_FALSE(log->dxWkdForMarathon(spot(339, 7, 1)));
@@ -684,9 +685,7 @@ TEST_F(LogAnswersTest, UserListsAreCachedUntilANewDownload)
     LogModel fresh(book.path);
     EXPECT_TRUE(fresh.isLotwUser(QStringLiteral("DL1AAA")));
     EXPECT_FALSE(fresh.isLotwUser(QStringLiteral("dl1aaa")));
-    EXPECT_EQ(fresh.numberofLotwUser(), 2);
     EXPECT_FALSE(fresh.isEqslUser(QStringLiteral("DL1AAA")));
-    EXPECT_EQ(fresh.numberOfEqslUser(), 0);
     write(QStringLiteral("lotw.txt"), "W1AW\r\n");
     EXPECT_TRUE(fresh.isLotwUser(QStringLiteral("DL1AAA")));  // cached
     platform::NotificationCenter::defaultCenter().post(notif::downloadableDataChanged);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 #include <functional>
@@ -32,10 +33,6 @@ protected:
     void SetUp() override
     {
         tvk::platform::applyProcessTimeZone(false);
-        clubLog = std::make_shared<FakeClubLog>();
-        dxInfo = std::make_shared<FakeDxInfo>();
-        LogbookServices::setClubLogQueue(clubLog);
-        LogbookServices::setDxInfoUpkeep(dxInfo);
         log = std::make_unique<LogModel>(file.path);
         log->openError();  // opened before the tests change the file
         recorder = std::make_unique<NotificationRecorder>(kNames);
@@ -45,8 +42,6 @@ protected:
         QCoreApplication::processEvents();  // notifications still queued for the main thread
         recorder.reset();
         log.reset();
-        LogbookServices::setClubLogQueue(nullptr);
-        LogbookServices::setDxInfoUpkeep(nullptr);
     }
     void setRealTime(bool on)
     {
@@ -61,8 +56,7 @@ protected:
     }
 
     TempLogbook file;
-    std::shared_ptr<FakeClubLog> clubLog;
-    std::shared_ptr<FakeDxInfo> dxInfo;
+    ClubLogMarks clubLog;  // what the logbook's own Club Log queue takes
     std::unique_ptr<LogModel> log;
     std::unique_ptr<NotificationRecorder> recorder;
 };
@@ -111,8 +105,8 @@ TEST_F(LogModelTest, SaveAndReadEveryField)
 
 TEST_F(LogModelTest, ListSaveRoundTripsCreditsAndSkipsOnlyBadRows)
 {
-    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='FAIL' "
-                                   "BEGIN SELECT RAISE(ABORT,'refused'); END;"));
+    TempTriggers refuse({"CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN NEW.callsign='FAIL' "
+                         "BEGIN SELECT RAISE(ABORT,'refused'); END;"});
     QsoList list{fullQso("DL1AA", 1), fullQso("FAIL", 2), fullQso("DL1CC", 3)};
     list[0].clublog = "";
     list[2].clublog = "W";
@@ -148,7 +142,7 @@ TEST_F(LogModelTest, ClubLogLetterRule)
     int n = 0;
     for (const auto &c : cases) {
         setRealTime(c.realTime);
-        clubLog->events.clear();
+        clubLog.take(*log);
         QsoClass q = fullQso(QStringLiteral("CASE%1").arg(n++));
         q.clublog = QString::fromLatin1(c.letter);
         QString stored;
@@ -165,18 +159,20 @@ TEST_F(LogModelTest, ClubLogLetterRule)
         EXPECT_EQ(log->getQSOsFromQueryString("select * from logbook where callsign=?", {q.callsign}).value(0).clublog,
                   QString::fromLatin1(c.stored))
             << what.toStdString();
-        EXPECT_EQ(!clubLog->events.isEmpty(), c.queued) << what.toStdString();
+        EXPECT_EQ(clubLog.take(*log), c.queued ? QStringList{"up:" + q.callsign} : QStringList()) << what.toStdString();
     }
 }
 
 TEST_F(LogModelTest, SingleSaveNotifiesInOrderAndKeepsEntityInfoCurrent)
 {
     QsoClass q = fullQso("OH2XX");
+    EXPECT_FALSE(log->getDxInfoStringSatOnly(q.adif).contains('X'));
     const qint64 id = log->saveNewQSOtoLog(q);
     ASSERT_GE(id, 1);
     EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosLogged:1"}));
     EXPECT_EQ(recorder->lists.value(0).value(0).rowid, id);
-    EXPECT_EQ(dxInfo->calls, QStringList{"OH2XX"});
+    // Its entity's worked/confirmed text counts it (a satellite QSO, confirmed both ways).
+    EXPECT_TRUE(log->getDxInfoStringSatOnly(q.adif).contains('X')) << log->getDxInfoStringSatOnly(q.adif).toStdString();
 }
 
 TEST_F(LogModelTest, NullTextsAndNullMarker)
@@ -276,12 +272,6 @@ TEST_F(LogModelTest, YearsOfTheLogComeFromDatedRowsOnly)
     EXPECT_EQ(sqlDateTime(log->getLatestQsoDate()), "2023-02-03 04:05:06");
 }
 
-TEST_F(LogModelTest, QuerySyntaxCheck)
-{
-    EXPECT_FALSE(log->checkQuerySyntax("select * from logbook where band=").isEmpty());
-    EXPECT_TRUE(log->checkQuerySyntax("select * from logbook where band='20m'").isNull());
-}
-
 TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
 {
     setRealTime(true);
@@ -290,14 +280,14 @@ TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
     log->saveNewQSOtoLog(b);
     recorder->seen.clear();
     recorder->lists.clear();
-    clubLog->events.clear();
+    clubLog.take(*log);
 
     EXPECT_FALSE(log->deleteQSOs({}));
     EXPECT_TRUE(recorder->seen.isEmpty());
 
     EXPECT_TRUE(log->deleteQSOs({a}));
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
-    EXPECT_EQ(clubLog->events, QStringList{"deleted:K1AA"});
+    EXPECT_EQ(clubLog.take(*log), QStringList{"del:K1AA"});
     EXPECT_EQ(recorder->seen, (QStringList{"LogDataChanged", "TcpInfoQsosDeleted:1"}));
 
     // A delete that matches no row is no error.
@@ -306,11 +296,11 @@ TEST_F(LogModelTest, DeleteQueuesClubLogOnlyAfterDeleting)
     EXPECT_TRUE(log->deleteQSOs({ghost}));
 
     // A delete that fails queues nothing and reports failure.
-    ASSERT_TRUE(execSql(file.path, "CREATE TRIGGER keep BEFORE DELETE ON logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"));
-    clubLog->events.clear();
+    TempTriggers keep({"CREATE TEMP TRIGGER keep BEFORE DELETE ON main.logbook BEGIN SELECT RAISE(ABORT,'kept'); END;"});
+    clubLog.take(*log);
     recorder->seen.clear();
     EXPECT_FALSE(log->deleteQSOs({b}));
-    EXPECT_TRUE(clubLog->events.isEmpty());
+    EXPECT_TRUE(clubLog.take(*log).isEmpty());
     EXPECT_TRUE(recorder->seen.isEmpty());
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
 }
@@ -402,10 +392,10 @@ TEST_F(LogModelTest, ChangesToAQsoThatIsGoneFail)
 }
 
 // Every write reports failure, posts nothing and queues nothing when the file refuses it.
-static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder &recorder, FakeClubLog &clubLog)
+static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder &recorder, ClubLogMarks &clubLog)
 {
     recorder.seen.clear();
-    clubLog.events.clear();
+    clubLog.take(log);
     QsoClass n = fullQso("NEW1");
     EXPECT_EQ(log.saveNewQSOtoLog(n), -1);
     QsoList list{fullQso("NEW2"), fullQso("NEW3")};
@@ -421,7 +411,7 @@ static void expectEveryWriteFails(LogModel &log, qint64 id, NotificationRecorder
     EXPECT_FALSE(log.updatePrefs("mycall", "X1X"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorder.seen.isEmpty()) << recorder.seen.join(',').toStdString();
-    EXPECT_TRUE(clubLog.events.isEmpty());
+    EXPECT_TRUE(clubLog.take(log).isEmpty());
 }
 
 TEST_F(LogModelTest, WritesToAReadOnlyFileFail)
@@ -436,7 +426,7 @@ TEST_F(LogModelTest, WritesToAReadOnlyFileFail)
         GTEST_SKIP() << "running with rights that ignore file permissions (see WritesRefusedByTheFileFail)";
     log = std::make_unique<LogModel>(file.path);
     setRealTime(true);
-    expectEveryWriteFails(*log, id, *recorder, *clubLog);
+    expectEveryWriteFails(*log, id, *recorder, clubLog);
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
 }
 
@@ -446,12 +436,14 @@ TEST_F(LogModelTest, WritesRefusedByTheFileFail)
     QsoClass q = fullQso("RO1X");
     const qint64 id = log->saveNewQSOtoLog(q);
     ASSERT_GE(id, 1);
+    QStringList refusals;
     for (const char *op : {"INSERT", "UPDATE", "DELETE"})
         for (const char *table : {"logbook", "prefs"})
-            ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %1 ON %2 "
-                                                          "BEGIN SELECT RAISE(ABORT,'refused'); END;")
-                                               .arg(op, table)));
-    expectEveryWriteFails(*log, id, *recorder, *clubLog);
+            refusals << QStringLiteral("CREATE TEMP TRIGGER refuse_%1_%2 BEFORE %1 ON main.%2 "
+                                       "BEGIN SELECT RAISE(ABORT,'refused'); END;")
+                            .arg(op, table);
+    TempTriggers refuse(refusals);
+    expectEveryWriteFails(*log, id, *recorder, clubLog);
     EXPECT_EQ(querySingle(file.path, "select count(*) from logbook"), "1");
     EXPECT_EQ(querySingle(file.path, "select callsign from logbook"), "RO1X");
 }
@@ -504,7 +496,7 @@ TEST_F(LogModelTest, LogbookFromSettingsAndSyncedForwarding)
         QsoClass bad = fullQso("BAD");
         EXPECT_EQ(synced.saveNewQSOtoLog(bad), -1);
         EXPECT_TRUE(bad.uuid.isNull());
-        synced.updateMyCallsign("DL0SYN");
+        synced.updatePrefs("mycall", "DL0SYN");
         EXPECT_EQ(synced.getMyCallsign(), "DL0SYN");
         EXPECT_EQ(backend->settings.value("mycall"), "DL0SYN");
     }
@@ -608,6 +600,16 @@ TEST(LogModelSearch, FindsTheSameRowsByIndexOrByPass)
         cancelled = true;
     });
     EXPECT_EQ(calls, 1);
+
+    // A pass over more rows than one read takes reaches the oldest row too.
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1001 UNION ALL SELECT i + 1 FROM n "
+                                                  "WHERE i < 6100) INSERT INTO logbook (id, callsign, band, datetime) "
+                                                  "SELECT i, 'F' || i, '20m', '2024-02-01 00:00:00' FROM n")));
+    cancelled = false;
+    QsoList everything;
+    log->searchQsos(all, cancelled, [&](const QsoList &page, bool) { everything += page; });
+    EXPECT_EQ(everything.size(), querySingle(file.path, QStringLiteral("select count(*) from logbook")).toLongLong());
+    EXPECT_TRUE(std::any_of(everything.cbegin(), everything.cend(), [](const QsoClass &q) { return q.rowid == 1; }));
 }
 
 // The background form hands its pages to the main thread, and none once cancelled.
@@ -723,8 +725,8 @@ TEST(LogModelSearch, QueueCountsFollowTheWritesOfThisProcess)
     same("one column changed");
     log->markNewQsosAsClublogOkay();
     same("every new QSO marked as uploaded");
-    log->executeString(QStringLiteral("update logbook set qsl = 'W' where callsign like 'G4%'"));
-    same("a statement of the user's");
+    log->writeJob([](tvk::logbook::sql::Connection &db) { db.exec(QStringLiteral("update logbook set qsl = 'W' where callsign like 'G4%'")); });
+    same("a statement of several rows");
     ASSERT_TRUE(log->updatePrefs(QStringLiteral("mycall"), QStringLiteral("QQ9TVK")));
     same("a setting written");
     ASSERT_TRUE(log->deleteQSOs({a}));

@@ -33,7 +33,7 @@ TEST_F(LogSettings, PlainEntriesAndDefaults)
     EXPECT_FALSE(log->getUserFieldRememberForNumber(1));
     EXPECT_TRUE(log->findFieldNameForAdifIdx(17).isNull());
 
-    EXPECT_TRUE(log->updateMyCallsign("DL1ABC"));
+    EXPECT_TRUE(log->updatePrefs("mycall", "DL1ABC"));
     EXPECT_TRUE(log->updateUserFieldName("Grid list", 3));
     EXPECT_TRUE(log->updateUserFieldAdifIdx(17, 2));
     EXPECT_TRUE(log->updateUserFieldRemember(true, 4));
@@ -96,7 +96,7 @@ TEST_F(LogSettings, AccountDictionaries)
 TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
 {
     // An older version kept these base64-encoded in prefs (with a stray line break).
-    const QString legacyLotw = LogModel::base64forData(QByteArray("päss wörd"));
+    const QString legacyLotw = QString::fromLatin1(QByteArray("päss wörd").toBase64());
     ASSERT_TRUE(execSql(file.path, QStringLiteral("REPLACE INTO prefs VALUES ('lotwpassword','%1\n');"
                                                   "REPLACE INTO prefs VALUES ('eqslpassword','!!!');")
                                        .arg(legacyLotw)));

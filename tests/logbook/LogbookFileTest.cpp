@@ -221,6 +221,12 @@ TEST(LogbookFile, CheckIfLogFile)
 TEST(LogbookFile, UnsafeLogbooksAreRefusedWithTheReason)
 {
     const QString bigCall = QStringLiteral("'DL' || hex(zeroblob(40000))");  // 80,002 characters
+    QStringList columns;
+    for (const char *c : kLogbookColumns)
+        columns << QLatin1String(c);
+    // Every column in its place, but the paper QSL letter computed by the file.
+    const QByteArray computedQsl =
+        remakeWithComputedColumn(QStringLiteral("logbook"), columns, QStringLiteral("qsl"), QStringLiteral("'X'")).toUtf8();
     struct Case {
         const char *name;
         const char *sql;
@@ -234,6 +240,7 @@ TEST(LogbookFile, UnsafeLogbooksAreRefusedWithTheReason)
         {"a view", "CREATE VIEW v AS SELECT * FROM logbook;", "triggers or views"},
         {"a column more", "ALTER TABLE logbook ADD extra VARCHAR;", "\"logbook\" of the file does not have the columns"},
         {"a computed column", "ALTER TABLE logbook ADD g AS (1);", "does not have the columns"},
+        {"a computed column in its place", computedQsl.constData(), "\"logbook\" of the file does not have the columns"},
         {"a column less", "ALTER TABLE logbook DROP COLUMN iotacredits;", "does not have the columns"},
         {"settings of another shape",
          "DROP TABLE prefs; CREATE TABLE prefs (entry, value, more); INSERT INTO prefs VALUES ('appname','Tavrikon',1);"

@@ -5,10 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "logbook/LogbookFile.h"
 #include "logbook/SqliteDb.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 namespace tvk::test {
 
@@ -29,7 +32,8 @@ TempLogbook::TempLogbook(bool inDocuments, const QString &name)
         qWarning("could not create test logbook: %s", qPrintable(error));
 }
 
-TempLogbook::~TempLogbook() = default;
+// Jobs of the program may still write the file (its -wal) while the folder goes.
+TempLogbook::~TempLogbook() { endBackgroundJobs(); }
 
 QsoClass fullQso(const QString &call, int n)
 {
@@ -77,6 +81,38 @@ QsoClass fullQso(const QString &call, int n)
     return q;
 }
 
+namespace {
+std::mutex g_tempTriggersLock;
+QList<QByteArray> g_tempTriggers;
+
+int makeTempTriggers(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+{
+    std::lock_guard g(g_tempTriggersLock);
+    for (const QByteArray &statement : std::as_const(g_tempTriggers))
+        sqlite3_exec(db, statement.constData(), nullptr, nullptr, nullptr);
+    // A statement that did not fit (no such table yet) must not fail the open.
+    sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+} // namespace
+
+TempTriggers::TempTriggers(const QStringList &statements)
+{
+    {
+        std::lock_guard g(g_tempTriggersLock);
+        for (const QString &s : statements)
+            g_tempTriggers.append(s.toUtf8());
+    }
+    sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&makeTempTriggers));
+}
+
+TempTriggers::~TempTriggers()
+{
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)(void)>(&makeTempTriggers));
+    std::lock_guard g(g_tempTriggersLock);
+    g_tempTriggers.clear();
+}
+
 bool execSql(const QString &path, const QString &statement)
 {
     sql::Connection db;
@@ -103,6 +139,17 @@ QString querySingle(const QString &path, const QString &statement)
     return st.isNull(0) ? QStringLiteral("<null>") : st.text(0);
 }
 
+QString remakeWithComputedColumn(const QString &table, const QStringList &columns, const QString &computed,
+                                 const QString &expression)
+{
+    QStringList defs;
+    for (const QString &c : columns)
+        defs << (c == QLatin1String("id")  ? QStringLiteral("id INTEGER PRIMARY KEY")
+                 : c == computed           ? QStringLiteral("%1 GENERATED ALWAYS AS (%2)").arg(c, expression)
+                                           : c);
+    return QStringLiteral("DROP TABLE %1; CREATE TABLE %1 (%2);").arg(table, defs.join(QLatin1String(", ")));
+}
+
 QStringList columnNames(const QString &path, const QString &table)
 {
     QStringList out;
@@ -118,30 +165,16 @@ QStringList columnNames(const QString &path, const QString &table)
     return out;
 }
 
-void FakeClubLog::newQsoLogged(LogModel &, const QsoClass &q)
-{
-    std::lock_guard g(lock);
-    events << QStringLiteral("logged:") + q.callsign;
-}
+ClubLogMarks::ClubLogMarks() { LogAnswerServices::setClubLogRecordWriter(std::make_shared<MarkingClubLogWriter>()); }
 
-void FakeClubLog::newQsosImported(LogModel &, const QsoList &qs)
-{
-    std::lock_guard g(lock);
-    for (const auto &q : qs)
-        if (q.clublog == QLatin1String("Q"))
-            events << QStringLiteral("imported:") + q.callsign;
-}
+ClubLogMarks::~ClubLogMarks() { LogAnswerServices::setClubLogRecordWriter(nullptr); }
 
-void FakeClubLog::qsoWasDeleted(LogModel &, const QsoClass &q)
+QStringList ClubLogMarks::take(LogModel &log)
 {
-    std::lock_guard g(lock);
-    events << QStringLiteral("deleted:") + q.callsign;
-}
-
-void FakeDxInfo::updateDxInfoString(LogModel &, const QsoClass &q)
-{
-    std::lock_guard g(lock);
-    calls << q.callsign;
+    const QString now = log.getDataForClublog();
+    const QString added = now.startsWith(seen) ? now.mid(seen.size()) : now;
+    seen = now;
+    return added.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 NotificationRecorder::NotificationRecorder(const QStringList &names)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,6 +171,108 @@ TEST(OpenCheck, ALogbookThatGainedATriggerOrViewAfterItWasChosenIsNotOpened)
         EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where entry='planted'")), "0");
         d.removeObject(QStringLiteral("LogFileUrlStringSecured"));
     }
+}
+
+namespace {
+// Another program's connection: nothing of ours between it and the file.
+bool foreignExec(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    char *error = nullptr;
+    const bool ok = sqlite3_exec(db, statements, nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        qWarning("foreignExec: %s", error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
+
+TEST(OpenCheck, SqlThatAnotherProgramAddsWhileTheLogbookIsOpenNeverRuns)
+{
+    // What each planted piece would leave behind if it ran: fewer QSOs, a
+    // settings row "pwned", or the own call read as "PWNED".
+    const struct {
+        const char *what;
+        const char *sql;
+        // The write that would set it off; `spare` is a second QSO of the file.
+        std::function<bool(LogModel &, const QsoClass &spare)> write;
+    } cases[] = {
+        {"an insert trigger",
+         "CREATE TRIGGER planted AFTER INSERT ON logbook BEGIN DELETE FROM logbook WHERE id <> new.id; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](LogModel &log, const QsoClass &) {
+             QsoClass q = fullQso(QStringLiteral("DL2NEW"), 1);
+             return log.saveNewQSOtoLog(q) > 0;
+         }},
+        {"an update trigger",
+         "CREATE TRIGGER planted AFTER UPDATE ON logbook BEGIN DELETE FROM logbook; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](LogModel &log, const QsoClass &spare) {
+             return log.updateLogbookField(QStringLiteral("lotwqsl"), spare, QStringLiteral("X"));
+         }},
+        {"a delete trigger",
+         "CREATE TRIGGER planted BEFORE DELETE ON logbook BEGIN DELETE FROM logbook; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](LogModel &log, const QsoClass &spare) { return log.deleteQSOs({spare}); }},
+        {"a trigger on the settings",
+         "CREATE TRIGGER planted AFTER INSERT ON prefs WHEN new.entry <> 'pwned' BEGIN DELETE FROM logbook; "
+         "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END",
+         [](LogModel &log, const QsoClass &) { return log.updatePrefs(QStringLiteral("myname"), QStringLiteral("Ann")); }},
+        {"a view in place of the settings",
+         "ALTER TABLE prefs RENAME TO kept; CREATE VIEW prefs AS SELECT entry, value FROM kept WHERE entry <> 'mycall' "
+         "UNION ALL SELECT 'mycall', 'PWNED'",
+         [](LogModel &log, const QsoClass &) { return log.getMyCallsign() == QLatin1String("PWNED"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempLogbook file;
+        LogModel log(file.path);
+        QsoClass old = fullQso(QStringLiteral("DL1OLD"));
+        QsoClass spare = fullQso(QStringLiteral("DL1SPA"), 3);
+        ASSERT_GT(log.saveNewQSOtoLog(old), 0);
+        ASSERT_GT(log.saveNewQSOtoLog(spare), 0);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("mycall"), QStringLiteral("DL1ME")));
+        // A sync tool or another program writes into the open file.
+        ASSERT_TRUE(foreignExec(file.path, c.sql));
+
+        EXPECT_FALSE(c.write(log, spare));
+        const QsoClass after = fullQso(QStringLiteral("DL3AFT"), 2);
+        QsoClass q = after;
+        EXPECT_EQ(log.saveNewQSOtoLog(q), -1);
+        // The save says why, in words.
+        EXPECT_TRUE(log.lastSaveFailure().contains(QLatin1String("triggers or views")))
+            << log.lastSaveFailure().toStdString();
+        EXPECT_NE(log.getMyCallsign(), QLatin1String("PWNED"));
+
+        const QString settings = QLatin1String(c.what) == QLatin1String("a view in place of the settings")
+                                     ? QStringLiteral("kept")
+                                     : QStringLiteral("prefs");
+        EXPECT_EQ(rowsIn(file.path), 2);
+        EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from %1 where entry='pwned'").arg(settings)),
+                  "0");
+    }
+}
+
+TEST(OpenCheck, ATriggerPlantedUnderAnOpenConnectionDoesNotRunOnIt)
+{
+    // Between the check of a job and its statement: the connection itself runs no SQL of the file.
+    TempLogbook file;
+    sql::Connection db;
+    ASSERT_TRUE(db.open(file.path, sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(db.exec(QStringLiteral("select count(*) from logbook")));  // the schema is read
+    ASSERT_TRUE(foreignExec(file.path, "CREATE TRIGGER planted AFTER INSERT ON logbook BEGIN "
+                                       "INSERT INTO prefs (entry, value) VALUES ('pwned', 'yes'); END; "
+                                       "CREATE VIEW seen AS SELECT * FROM prefs"));
+    db.exec(QStringLiteral("insert into logbook (callsign) values ('DL1NEW')"));
+    EXPECT_FALSE(db.exec(QStringLiteral("select * from seen")));
+    db.close();
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where entry='pwned'")), "0");
 }
 
 TEST(OpenCheck, ADeletedLogbookSaysSoAtStart)

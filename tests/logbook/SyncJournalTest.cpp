@@ -373,6 +373,13 @@ TEST(SyncJournalMergeTest, MediaWaitsForAnIntactFile)
     bad.fields.insert(QStringLiteral("name = 'x'; drop table logbook; --"), 1);
     EXPECT_EQ(store.apply(bad), JournalApply::Refused);
     EXPECT_EQ(store.qsoName(), "-");
+    // So is a field longer than a logbook file takes (bytes as a file stores it:
+    // 21,846 blanks are 65,538 encoded); the longest that fits is taken.
+    const QString blanks(21846, QLatin1Char(' '));
+    EXPECT_EQ(store.apply(journalTestLine(Kind::QsoPut, 310, "A", blanks)), JournalApply::Refused);
+    EXPECT_EQ(store.qsoName(), "-");
+    EXPECT_EQ(store.apply(journalTestLine(Kind::QsoPut, 320, "A", blanks.chopped(1))), JournalApply::Applied);
+    EXPECT_EQ(store.qsoName(), blanks.chopped(1));
 }
 
 // ----- two computers -----
@@ -580,6 +587,7 @@ TEST_F(SyncJournalTwoComputersTest, AnotherProgramsInsertAndUpdateTravelToo)
     {
         sql::Connection db;
         ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        db.allowStoredSql();  // another program: the store's triggers run for it as for any
         ASSERT_TRUE(db.exec(QStringLiteral("insert into logbook (callsign, band, mode, datetime, uuid) values "
                                            "('OK1XYZ', '20m', 'CW', '2024-06-01 11:00:00', ?)"),
                             {QUuid::createUuid().toString(QUuid::WithoutBraces)}));

@@ -15,6 +15,7 @@
 #include "LogbookTestSupport.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
 #include "logbook/SyncedStore.h"
 #include "awards/AwardCredits.h"
@@ -77,8 +78,6 @@ protected:
         store->setChangeSink(sink);
         LogbookServices::setSyncedBackend(store);
         MediaServices::setSyncedMediaBackend(store);
-        clubLog = std::make_shared<FakeClubLog>();
-        LogbookServices::setClubLogQueue(clubLog);
         auto &d = tvk::platform::UserDefaults::standard();
         d.setBool("UseSyncedLogbook", true);
         synced = std::make_unique<LogModel>();
@@ -94,7 +93,6 @@ protected:
         fileLog.reset();
         LogbookServices::setSyncedBackend(nullptr);
         MediaServices::setSyncedMediaBackend(nullptr);
-        LogbookServices::setClubLogQueue(nullptr);
     }
     // Both logbooks in a fixed order: file first, then synced.
     std::array<LogModel *, 2> both() { return {fileLog.get(), synced.get()}; }
@@ -114,7 +112,7 @@ protected:
     TempLogbook file;
     std::shared_ptr<MyCoreData> store;
     std::shared_ptr<RecordingSink> sink;
-    std::shared_ptr<FakeClubLog> clubLog;
+    ClubLogMarks clubLog;  // what the logbook's own Club Log queue takes
     std::unique_ptr<LogModel> synced;
     std::unique_ptr<LogModel> fileLog;
 };
@@ -287,12 +285,12 @@ TEST_F(SyncedStoreTest, SyncedDeletionByCallAndTimeTellsWindowsAndClubLog)
     setRealTime(*synced, true);
     save(*synced, qsoAt("N1MMX", "2024-04-02 08:00:00"));
     QCoreApplication::processEvents();
-    clubLog->events.clear();
+    clubLog.take(*synced);
     NotificationRecorder recorder({notif::LogDataChanged, notif::TcpInfoQsosDeleted});
     EXPECT_TRUE(synced->deleteN1mmQso("N1MMX", "2024-04-02 08:00:01"));
     QCoreApplication::processEvents();
     EXPECT_EQ(recorder.seen, QStringList({notif::LogDataChanged, notif::TcpInfoQsosDeleted + ":1"}));
-    EXPECT_EQ(clubLog->events, QStringList({"deleted:N1MMX"}));
+    EXPECT_EQ(clubLog.take(*synced), QStringList({"del:N1MMX"}));
 }
 
 TEST_F(SyncedStoreTest, FullAndRecordUpdates)
@@ -301,8 +299,7 @@ TEST_F(SyncedStoreTest, FullAndRecordUpdates)
         QsoClass old = save(*log, qsoAt("UPD1", "2024-05-01 09:00:00"));
         old = log->getAllQSOsWith("UPD1").value(0);
         old.iotaCredits = QStringLiteral("IOTA");
-        log->executeString("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1");
-        log->writeJob([](sql::Connection &) {});  // after the queued statement
+        log->writeJob([](sql::Connection &db) { db.exec("update logbook set iotacredits='IOTA', clublog='W', arrlcredit=1"); });
         QsoClass edited = log->getAllQSOsWith("UPD1").value(0);
         edited.iotaCredits = QStringLiteral("CHANGED");
         edited.clublog = QStringLiteral("X");
@@ -355,6 +352,82 @@ TEST_F(SyncedStoreTest, SingleFieldUpdates)
         log->updateLogbookField(QStringLiteral("uuid"), q, "x");
         EXPECT_EQ(log->getAllQSOsWith("FLD1").value(0).uuid, q.uuid);
     }
+}
+
+// A field holds at most 64 KiB as the file stores it, counted in UTF-8 bytes
+// (percent-encoded where the column is): the open check reads no longer
+// value. Every write takes exactly that much of two- and three-byte letters,
+// the file opens again and reads it back; one byte more is refused by name,
+// in either store.
+TEST_F(SyncedStoreTest, EveryWriteTakesAFieldUpToTheBytesAFileOpensWith)
+{
+    const QString twoByte(kMaxFieldLength / 2, QChar(u'ä'));                           // 65,536 bytes
+    const QString threeByte = QString(kMaxFieldLength / 3, QChar(u'日')) + QChar(u'a');  // 65,536 bytes
+    const struct {
+        const char *column;
+        QString QsoClass::*field;
+        QString fits;
+    } fields[] = {
+        {"state", &QsoClass::state, twoByte},   // stored as it stands
+        {"qth", &QsoClass::qth, threeByte},     // percent-encoded: letters stay as they are
+    };
+    using Write = std::function<bool(LogModel &, QsoClass)>;
+    const auto storedOne = [](LogModel &log, const QString &call) { return log.getAllQSOsWith(call).value(0); };
+    const struct {
+        const char *road;
+        Write write;
+    } roads[] = {
+        {"single save", [](LogModel &log, QsoClass q) { return log.saveNewQSOtoLog(q) >= 0; }},
+        {"list save",
+         [](LogModel &log, QsoClass q) {
+             QsoList list{q};
+             return log.saveAllQSOsToLog(list, false) == 1;
+         }},
+        {"edit",
+         [&](LogModel &log, QsoClass q) {
+             const QsoClass old = storedOne(log, q.callsign);
+             q.rowid = old.rowid;
+             q.uuid = old.uuid;
+             return log.updateQSO(old, q);
+         }},
+        {"record update",
+         [&](LogModel &log, QsoClass q) {
+             return log.updateQsoRecord(storedOne(log, q.callsign), q);
+         }},
+    };
+    for (LogModel *log : both()) {
+        int n = 0;
+        for (const auto &f : fields) {
+            for (const auto &r : roads) {
+                SCOPED_TRACE(testing::Message() << f.column << ", " << r.road << (log->isSyncLog() ? ", synced" : ", file"));
+                const QString call = QStringLiteral("CAP%1").arg(++n);
+                QsoClass q = qsoAt(call, QStringLiteral("2024-07-01 10:%1:00").arg(n, 2, 10, QLatin1Char('0')));
+                if (qstrcmp(r.road, "edit") == 0 || qstrcmp(r.road, "record update") == 0)
+                    save(*log, q);
+                QsoClass longest = q;
+                longest.*(f.field) = f.fits;
+                ASSERT_TRUE(r.write(*log, longest));
+                EXPECT_EQ(storedOne(*log, call).*(f.field), f.fits);
+                QsoClass over = q;
+                over.*(f.field) = f.fits + QChar(u'a');
+                EXPECT_FALSE(r.write(*log, over));
+                EXPECT_EQ(storedOne(*log, call).*(f.field), f.fits);
+                if (qstrcmp(r.road, "list save") != 0) {
+                    EXPECT_EQ(log->lastSaveFailure(), QStringLiteral("the field %1 is longer than 64 KiB").arg(f.column));
+                }
+            }
+            // One column on its own.
+            const QsoClass q = storedOne(*log, QStringLiteral("CAP%1").arg(n));
+            EXPECT_FALSE(log->updateLogbookField(QLatin1String(f.column), q, f.fits + QChar(u'b')));
+            EXPECT_EQ(storedOne(*log, q.callsign).*(f.field), f.fits) << f.column;
+            EXPECT_EQ(log->lastSaveFailure(), QStringLiteral("the field %1 is longer than 64 KiB").arg(f.column));
+        }
+    }
+    QString refusal;
+    EXPECT_TRUE(LogbookFile::checkIfLogFile(file.path, &refusal)) << refusal.toStdString();
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select max(length(cast(qth as blob))) from logbook")), "65536");
+    LogModel again(file.path);
+    EXPECT_EQ(again.getAllQSOsWith(QStringLiteral("CAP1")).value(0).state, twoByte);
 }
 
 TEST_F(SyncedStoreTest, AFailedWriteLeavesNothingPending)
@@ -462,7 +535,7 @@ TEST_F(SyncedStoreTest, EveryCommittedChangeReachesTheSink)
     sink->take();
     QsoClass q = save(*synced, qsoAt("CH1", "2024-10-01 10:00:00"));
     const QString key = q.uuid.toString(QUuid::WithoutBraces);
-    synced->updateMyCallsign("DL0CH");
+    synced->updatePrefs("mycall", "DL0CH");
     // A write through LogModel's own statements is stamped as well.
     synced->markNewQsosAsClublogOkay();
     synced->writeJob([](sql::Connection &) {});  // waits for the queued mark
@@ -554,7 +627,7 @@ TEST_F(SyncedStoreTest, AWaitingListHandsOverItsQsosAsTheyAreNow)
 
 TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
 {
-    synced->updateMyLocator("JO30AA");
+    synced->updatePrefs("mylocator", "JO30AA");
     EXPECT_EQ(synced->getMyLocator(), "JO30AA");
     EXPECT_EQ(fileLog->getMyLocator(), "");
     const QList<FormerCallsign> calls = {
@@ -880,7 +953,7 @@ TEST_F(SyncedStoreTest, AwardDatasetsFollowEachStoresRules)
             receiver.synced = log->isSyncLog();
             datasets.setDelegate(&receiver, &receiver);
             c.ask(datasets, receiver);
-            AwardDatasets::waitForAwardQueue();
+            LogModel::readQueue().waitForDone();
             ASSERT_TRUE(tvk::test::waitUntil([&] { return receiver.calls > 0; }));
             EXPECT_EQ(c.answer(receiver), log->isSyncLog() ? c.synced : c.file);
         }
@@ -928,6 +1001,13 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
         s.xBand = 9;
         return s;
     };
+    auto fourMetres = [](qint64 adif) {
+        tvk::common::OneDxSpotClass s;
+        s.adif = adif;
+        s.band = QStringLiteral("4m");
+        s.xBand = 21;
+        return s;
+    };
     struct Case {
         const char *what;
         std::function<bool(LogModel &)> ask;
@@ -939,7 +1019,7 @@ TEST_F(SyncedStoreTest, SpotQuestionsFollowEachStoresRules)
         {"zone", [&](LogModel &l) { return l.cqWkd(spot(291, 5, "")); }, true, true},
         {"IOTA in small letters", [](LogModel &l) { return l.iotaWkd("eu-005"); }, false, true},
         {"IOTA credit alone", [](LogModel &l) { return l.iotaCfd("EU-005"); }, true, false},
-        {"4 m of an invalid QSO", [](LogModel &l) { return l.bandWkd4m(6); }, true, false},
+        {"4 m of an invalid QSO", [&](LogModel &l) { return l.bandWkd(fourMetres(6)); }, true, false},
         {"marathon without entity", [&](LogModel &l) { return l.dxWkdForMarathon(spot(0, 5, "")); }, true, false},
         {"marathon without zone", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 0, "")); }, true, false},
         {"marathon zone worked", [&](LogModel &l) { return l.cqWkdForMarathon(spot(291, 5, "")); }, true, true},

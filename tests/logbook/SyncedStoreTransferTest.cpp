@@ -123,6 +123,34 @@ TEST_F(SyncedStoreTransferTest, ImportThenExportGivesTheSameQsosSettingsAndMedia
               QStringList{QStringLiteral("exported.tavl")});
 }
 
+// The new file holds the QSOs as the synced logbook has them: credits and
+// IOTA credits kept, and no Club Log letter made up (an empty one stays empty,
+// so the file does not offer those QSOs for upload again).
+TEST_F(SyncedStoreTransferTest, TheExportCopiesCreditsAndClubLogLettersUnchanged)
+{
+    ASSERT_TRUE(importQsosFromLogbookFile(*store, file.path).ok);
+    ASSERT_TRUE(execSql(store->storePath(),
+                        "update logbook set iotacredits = 'IOTA:EU-005', credits = 'DXCC', clublog = '' "
+                        "where callsign = 'DL0ABC';"
+                        "update logbook set iotacredits = '', credits = '', clublog = 'X' where callsign = 'DL1ABC';"
+                        "update logbook set iotacredits = NULL, credits = NULL, clublog = 'W' "
+                        "where callsign = 'DL2ABC'"));
+    const QString target = dir.filePath(QStringLiteral("copied.tavl"));
+    const SyncedExportResult r = exportSyncedLogbook(*store, *synced, target);
+    ASSERT_TRUE(r.errorTitle.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(querySingle(target, "select group_concat(callsign || '|' || ifnull(credits, 'NULL') || '|' || "
+                                  "ifnull(iotacredits, 'NULL') || '|' || ifnull(clublog, 'NULL'), ' ') "
+                                  "from (select * from logbook order by callsign)")
+                  .toStdString(),
+              "DL0ABC|DXCC|IOTA:EU-005| DL1ABC|||X DL2ABC|||W");
+    // As the logbook reads them back.
+    QsoList back = LogModel(target).getQSOsFromQueryString(QStringLiteral("select * from logbook order by callsign"));
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_EQ(back[0].iotaCredits.toStdString(), "IOTA:EU-005");
+    EXPECT_EQ(back[0].credits.toStdString(), "DXCC");
+    EXPECT_EQ(back[0].clublog.toStdString(), "");
+}
+
 TEST_F(SyncedStoreTransferTest, DxListEntriesFrom3000OnAreLeftOutOfTheExport)
 {
     ASSERT_TRUE(execSql(store->storePath(), "insert or replace into dxlist (dxcc, info, dxccadif) values ('DL', 'WPL', "

@@ -471,7 +471,7 @@ TEST(SunTimesWindow, PointsTimesDistanceAndLocation)
     w.decimalEdited(w.a);
     EXPECT_EQ(w.a.textLocator->text().left(6), "PH57DM");
 
-    // The own position; closing ends the request.
+    // The own position.
     WinSunTimes_Controller::setLocationServiceMaker([] { return std::make_unique<FakeLocation>(); });
     WinSunTimes_Controller w2;
     w2.buttonGetLocationPushed(w2.a);
@@ -479,11 +479,40 @@ TEST(SunTimesWindow, PointsTimesDistanceAndLocation)
     EXPECT_EQ(w2.a.textLocator->text().left(6), "JO62QM");
     EXPECT_EQ(w2.a.labelLocationError->text(), "+/- 35 m");
     EXPECT_TRUE(w2.a.textPrefix->isReadOnly());
-    const int stops = FakeLocation::stopped;
+    // Closing while the position is asked for asks once more: the window is
+    // only hidden, and the last request ends by itself after its 5 s.
+    const int starts = FakeLocation::started;
+    w2.a.textLocator->clear();
     w2.close();
-    EXPECT_GT(FakeLocation::stopped, stops);
-    EXPECT_FALSE(w2.a.textPrefix->isReadOnly());
+    EXPECT_EQ(FakeLocation::started, starts + 1);
+    ASSERT_TRUE(test::waitUntil([&] { return !w2.a.textLocator->text().isEmpty(); }));
+    EXPECT_TRUE(w2.a.textPrefix->isReadOnly());
+    ASSERT_TRUE(test::waitUntil([&] { return !w2.a.textPrefix->isReadOnly(); }, 10000));
+    EXPECT_FALSE(w2.a.buttonHome->isChecked());
+    // With no request running, closing asks for nothing.
+    w2.show();
+    w2.close();
+    EXPECT_EQ(FakeLocation::started, starts + 1);
     WinSunTimes_Controller::setLocationServiceMaker(nullptr);
+}
+
+// Typing in a position field shows distance and bearings at once, from the
+// points' locators; the position is taken when the field is left.
+TEST(SunTimesWindow, TypingAPositionRefreshesDistanceAndBearings)
+{
+    WinSunTimes_Controller w;
+    w.unitsIndex = 0;
+    w.a.textLocator->setText("JO62QM");
+    w.b.textLocator->setText("FN20XR");
+    ASSERT_TRUE(w.labelDistance->text().isEmpty());
+    for (QLineEdit *field : {w.a.textLatitude, w.b.textLongMin}) {
+        w.labelDistance->clear();
+        w.labelDistAB->clear();
+        QTest::keyClicks(field, "1");
+        EXPECT_TRUE(w.labelDistance->text().endsWith(" km")) << w.labelDistance->text().toStdString();
+        EXPECT_EQ(w.labelDistAB->text(), "296°");
+    }
+    EXPECT_EQ(w.a.textLocator->text(), "JO62QM");
 }
 
 TEST(SunTimesWindow, DegreesAndMinutesTakeTheirSignFromTheTypedDegrees)

@@ -152,10 +152,12 @@ TEST(GraylineGeometry, SunAtTheMarchEquinoxNoon)
 
 TEST(GraylineGeometry, ShadeLevelsTakeTheDeeperBandAtTheirEdges)
 {
-    const std::pair<double, double> cases[] = {{5, 0},       {0, 0},        {-0.1, 0.15}, {-6, 0.30}, {-11.9, 0.30},
-                                                {-12, 0.45}, {-17.9, 0.45}, {-18, 0.60},  {-60, 0.60}};
-    for (const auto &[e, level] : cases)
-        EXPECT_DOUBLE_EQ(shadeLevelFor(e), level) << e;
+    // Elevation in degrees, brightness kept of 255.
+    const std::pair<double, int> cases[] = {{5, 255},    {0, 255},      {-0.1, 217}, {-6, 179}, {-11.9, 179},
+                                             {-12, 141}, {-17.9, 141}, {-18, 102},  {-60, 102}};
+    const GraylineShade shade;
+    for (const auto &[e, keep] : cases)
+        EXPECT_EQ(shade.keepFor(std::sin(e * (M_PI / 180.0))), keep) << e;
 
     // A full-size map at the June solstice midnight: the Arctic is lit, the
     // Antarctic dark; noon at the equinox lights the meridian of Greenwich.

@@ -2,6 +2,8 @@
 // out of a stream, and both servers with a client on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
@@ -627,6 +629,35 @@ TEST_F(WsjtCommanderTest, answersFollowTheActiveRadio)
     EXPECT_EQ(ask(command("CmdTX", "") + command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:2>ON");
     c.post(notif::Trx2PttIsOn, false);
     EXPECT_EQ(ask(command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:3>OFF");
+}
+
+// WSJT-X asks for the transmit state every few milliseconds after CmdTX and
+// gives up on an OFF: a report the radio made before the request is no
+// answer to it; one it makes afterwards is.
+TEST_F(WsjtCommanderTest, theTransmitStateAfterARequestIsTheRequestUntilTheRadioTellsAfresh)
+{
+    auto &c = platform::NotificationCenter::defaultCenter();
+    const struct {
+        const char *name;
+        bool before;             // the radio's last report before the request
+        const char *request;
+        std::optional<bool> after;  // a report that follows it
+        const char *answer;
+    } cases[] = {
+        {"OFF reported, then CmdTX", false, "CmdTX", std::nullopt, "<CmdTX:2>ON"},
+        {"ON reported, then CmdRX", true, "CmdRX", std::nullopt, "<CmdTX:3>OFF"},
+        {"CmdTX, the radio stays off", false, "CmdTX", false, "<CmdTX:3>OFF"},
+        {"CmdTX, the radio keys", false, "CmdTX", true, "<CmdTX:2>ON"},
+    };
+    for (const auto &k : cases) {
+        c.post(notif::Trx1PttIsOn, k.before);
+        EXPECT_EQ(ask(command(k.request, "") + command("CmdSendTx", ""), "<CmdTX:"),
+                  QByteArray(k.request == QByteArrayView("CmdTX") ? "<CmdTX:2>ON" : "<CmdTX:3>OFF"))
+            << k.name;
+        if (k.after)
+            c.post(notif::Trx1PttIsOn, *k.after);
+        EXPECT_EQ(ask(command("CmdSendTx", ""), "<CmdTX:"), QByteArray(k.answer)) << k.name;
+    }
 }
 
 TEST_F(WsjtCommanderTest, settingCommandsArePostedAsTuningAndPtt)

@@ -201,6 +201,34 @@ TEST(StationAccess, TheLocalNetworkSwitchOpensTheServersToTheOwnSubnets)
     EXPECT_TRUE(listeningSummary(d).contains(QStringLiteral("203.0.113.0/28")));
 }
 
+// A station that takes the local network but sends its beacon to this
+// computer only is told why nobody on another computer finds it.
+TEST(StationNetwork, ABeaconThatStaysOnThisComputerIsSaid)
+{
+    test::ScopedSettings settings;
+    auto &d = platform::UserDefaults::standard();
+    const struct {
+        bool lan;
+        const char *host;
+        bool said;
+    } cases[] = {
+        {true, "127.0.0.1", true},        {true, "localhost", true},        {true, "::1", true},
+        {true, "127.0.1.1", true},        {true, "255.255.255.255", false}, {true, "192.168.1.255", false},
+        {true, "shack-b.local", false},   {false, "127.0.0.1", false},      // loopback only: it fits
+    };
+    for (const auto &c : cases) {
+        settings.set("NetworkServersOnLan", c.lan);
+        const QString line = beaconStaysHereWarning(d, QLatin1String(c.host), QStringLiteral("[Tag] "),
+                                                    QStringLiteral("Somewhere, host"));
+        EXPECT_EQ(!line.isEmpty(), c.said) << c.host << " " << line.toStdString();
+        if (c.said) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("[Tag] goes to %1 only").arg(QLatin1String(c.host))))
+                << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral("Somewhere, host"))) << line.toStdString();
+        }
+    }
+}
+
 TEST(ContestListener, CheckInsItDoesNotTakeAreSaid)
 {
     test::ScopedSettings settings;

@@ -78,6 +78,19 @@ TEST_F(ContestUdpTest, StartSendsTheFirstBeaconAtOnceAndOpensTheServer)
     EXPECT_TRUE(status.texts().contains(QStringLiteral("[Contest 'Info' Broadcast] started on port %1\n").arg(info->port())));
 }
 
+TEST_F(ContestUdpTest, ABeaconToThisComputerWhileTheNetworkIsTakenIsSaid)
+{
+    settings.set("C_UdbN1mmInfoEnable", true);
+    settings.set("NetworkServersOnLan", true);
+    udp = std::make_unique<C_Udp>();
+    flush();
+    const QString said = status.texts().join(QString());
+    EXPECT_TRUE(said.contains(QStringLiteral("[Contest 'Info' Broadcast] goes to 127.0.0.1 only")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Contest preferences \u25b8 Network \u25b8 Application information, host")))
+        << said.toStdString();
+}
+
 TEST_F(ContestUdpTest, RadioInfoOnlyAboveTenKilohertz)
 {
     settings.set("C_UdbN1mmRadioEnable", true);

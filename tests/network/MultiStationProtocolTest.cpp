@@ -37,7 +37,7 @@ TEST(MultiStationProtocol, RequestsAreKnownByTheirWholeTextOrBeginning)
             EXPECT_EQ(r->parts.size(), c.parts);
         }
     }
-    EXPECT_EQ(getLatestQsosRequest(QDateTime(QDate(2024, 5, 1), QTime(12, 0))), "GetLatestQsos*2024-05-01 12:00:00");
+    EXPECT_EQ(getLatestQsosRequest("2024-05-01 12:00:00"), "GetLatestQsos*2024-05-01 12:00:00");
     EXPECT_EQ(getUpdatesRequest("", "2024-05-01 12:00:00"), "GetUpdates**2024-05-01 12:00:00");
 }
 
@@ -161,6 +161,15 @@ TEST(MultiStationProtocol, DocumentSplitterCutsAtTheDelimiter)
             ASSERT_TRUE(root);
             EXPECT_EQ(tvk::test::childNames(*root), QStringList({"AppVersion", "StationName"}));
         }
+    }
+    // A read may end anywhere, inside the delimiter too: two documents each time.
+    for (qsizetype cut = 1; cut < both.size(); ++cut) {
+        DocumentSplitter splitter;
+        QList<QByteArray> docs = splitter.feed(both.left(cut));
+        docs += splitter.feed(both.mid(cut));
+        ASSERT_EQ(docs.size(), 2) << "cut after byte " << cut;
+        for (const auto &d : docs)
+            ASSERT_TRUE(parseDocument(d)) << "cut after byte " << cut;
     }
     DocumentSplitter small(100);
     small.feed(QByteArray(200, 'x'));

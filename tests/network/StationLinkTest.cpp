@@ -234,13 +234,13 @@ TEST_F(StationTableTest, RowsKindsAndLiveness)
     QObject::connect(&table, &NetStationTable::warning, [&] { ++warnings; });
     EXPECT_TRUE(table.setCheckBox(rowOf("WSJT-X"), QStringLiteral("wsjtAnswer"), true));
     EXPECT_EQ(warnings, 1);
-    EXPECT_TRUE(table.autoAnswerForHost(QStringLiteral("127.0.0.1"), QStringLiteral("WSJT-X")));
+    EXPECT_TRUE(table.autoAnswerForHost(QStringLiteral("127.0.0.1"), QStringLiteral("WSJT-X"), 2237));
     NetStationClass radio;
     radio.stationName = QStringLiteral("pc");
     radio.port = 2237;
     radio.mode = QStringLiteral("JT65");
     table.radioInfoRcvd(radio);
-    EXPECT_FALSE(table.autoAnswerForHost(QStringLiteral("127.0.0.1"), QStringLiteral("WSJT-X")));
+    EXPECT_FALSE(table.autoAnswerForHost(QStringLiteral("127.0.0.1"), QStringLiteral("WSJT-X"), 2237));
     EXPECT_FALSE(table.wsjtAnswerEditable(rowOf("WSJT-X")));
 
     // Strictly more than 50 s (120 s for STEMlab) of silence.
@@ -255,6 +255,39 @@ TEST_F(StationTableTest, RowsKindsAndLiveness)
     table.checkIfLiving();
     EXPECT_TRUE(table.stations().isEmpty());
     EXPECT_TRUE(table.logText().contains(QStringLiteral("[rx] STEMlab: Connection lost\n")));
+}
+
+// A program row is its address and port: two WSJT-X of one id on one
+// computer are two rows, each with its own switch, each checked out alone.
+TEST_F(StationTableTest, TwoInstancesOfOneProgramOnOneComputer)
+{
+    NetStationTable table(&clock);
+    auto a = record("pc", "WSJT-X", "127.0.0.1", "FT8");
+    auto b = record("pc", "WSJT-X", "127.0.0.1", "FT8");
+    b->port = 2238;
+    table.stationCheckedIn(a);
+    table.stationCheckedIn(b);
+    ASSERT_EQ(table.stations().size(), 2);
+    EXPECT_EQ(table.logText().count(QStringLiteral("[pc] WSJT-X checked in\n")), 2);
+    const int rowB = table.stations().indexOf(b);
+    ASSERT_TRUE(table.setCheckBox(rowB, QStringLiteral("wsjtAnswer"), true));
+    EXPECT_TRUE(table.autoAnswerForHost(QStringLiteral("127.0.0.1"), QStringLiteral("WSJT-X"), 2238));
+    EXPECT_FALSE(table.autoAnswerForHost(QStringLiteral("127.0.0.1"), QStringLiteral("WSJT-X"), 2237));
+    // Check-ins of either keep its own row alive; the name the reverse
+    // look-up brings later renames the row, it makes no new one.
+    clock.advance(40000);
+    auto again = record("pc.lan", "WSJT-X", "127.0.0.1", "FT8");
+    again->port = 2238;
+    table.stationCheckedIn(again);
+    table.stationCheckedIn(record("pc", "WSJT-X", "127.0.0.1", "FT8"));
+    clock.advance(40000);
+    table.checkIfLiving();
+    ASSERT_EQ(table.stations().size(), 2);
+    EXPECT_FALSE(table.logText().contains(QStringLiteral("Connection lost")));
+    EXPECT_EQ(b->stationName, QStringLiteral("pc.lan"));
+    table.stationCheckedOut(*again);
+    ASSERT_EQ(table.stations().size(), 1);
+    EXPECT_EQ(table.stations().first()->port, 2237);
 }
 
 TEST_F(StationTableTest, SyncedStationKeepsItsAddress)

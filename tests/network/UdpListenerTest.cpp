@@ -385,6 +385,64 @@ TEST_F(UdpListenerTest, StatusFlow)
     EXPECT_EQ(readClear(ofType(peer, 3).first()).value, 2);
 }
 
+// The transmit flag of a Status keys and unkeys whatever the message says:
+// the 73 of a QSO goes out on the air like every other over, and the first
+// of several "transmitting" Statuses is the one that keys.
+TEST_F(UdpListenerTest, TheTransmitFlagKeysAndUnkeysWhateverTheMessage)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    const struct {
+        const char *name;
+        std::vector<std::pair<bool, const char *>> statuses;  // transmitting, Tx message
+        QList<QVariant> ptt;
+    } cases[] = {
+        {"an RR73 sent and ended", {{true, "K1ABC DL1ME RR73"}, {false, "K1ABC DL1ME RR73"}}, {1, 0}},
+        {"a 73 sent and ended", {{true, "K1ABC DL1ME 73"}, {false, "K1ABC DL1ME 73"}}, {1, 0}},
+        {"a report, then the RR73 in the same transmission",
+         {{true, "K1ABC DL1ME -10"}, {true, "K1ABC DL1ME RR73"}}, {1}},
+        {"ended with the next RR73 already set", {{true, "K1ABC DL1ME R-10"}, {false, "K1ABC DL1ME RR73"}}, {1, 0}},
+    };
+    for (const auto &c : cases) {
+        test::DatagramPeer peer;
+        registerPeer(peer);
+        Posted posted({notif::SwitchPtt});
+        for (const auto &[transmitting, message] : c.statuses)
+            peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = transmitting,
+                                         .txMessage = QLatin1String(message)}),
+                      wsjtPort());
+        EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt) == c.ptt; })) << c.name;
+        settle(200);
+        EXPECT_EQ(posted.of(notif::SwitchPtt), c.ptt) << c.name;
+        peer.send(test::wsjtxClose(), wsjtPort());  // its claim ends before the next case
+        EXPECT_TRUE(waitUntil([&] { return peerOf(peer) == nullptr; })) << c.name;
+        settle(100);
+    }
+}
+
+// A transmission spans several Statuses: the radio is keyed and stays keyed
+// through them, the one of the last over ("RR73", Tx switched off as WSJT-X
+// does after a 73) included; nothing unkeys it in between.
+TEST_F(UdpListenerTest, ATransmissionStaysKeyedThroughItsStatuses)
+{
+    settings.set("UdbWsjtPtt", true);
+    start();
+    Posted posted({notif::SwitchPtt});
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .txEnabled = true, .transmitting = true,
+                                 .txMessage = QStringLiteral("K1ABC DL1ME R-10")}),
+              wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
+    peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .txEnabled = false, .transmitting = true,
+                                 .txMessage = QStringLiteral("K1ABC DL1ME RR73")}),
+              wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return !peerOf(peer)->state().txEnabled; }));
+    settle(150);
+    for (const QVariant &ptt : posted.of(notif::SwitchPtt))
+        EXPECT_EQ(ptt.toInt(), 1);
+}
+
 // A program that keyed the radio and then goes (says goodbye or falls silent
 // past its heartbeat) leaves it unkeyed; while it lives, its heartbeats keep
 // a long transmission (WSPR takes almost two minutes) keyed.
@@ -623,21 +681,35 @@ TEST_F(UdpListenerTest, AnsweringStationRestartsTheFt8Wait)
     EXPECT_TRUE(waitUntil([&] { return ofType(peer, 8).size() == 1; }));
 }
 
-TEST_F(UdpListenerTest, DoubleClickRepliesOnlyToTheDecodingProgram)
+// Two WSJT-X instances with the same id on one computer (and a JTDX beside
+// them): two rows of the network window that stay while their heartbeats go
+// on, a double click replies through both, and each row's automatic-answer
+// switch acts for its own instance only.
+TEST_F(UdpListenerTest, TwoProgramsOfOneIdOnOneComputer)
 {
     settings.set("UdbWsjtFillDx", true);
     start();
     Posted posted({notif::NewDxSpot});
-    test::DatagramPeer first, second;  // two instances with the same id
+    test::DatagramPeer first, second, jtdx;
     registerPeer(first);
     registerPeer(second);
+    registerPeer(jtdx, {.id = QStringLiteral("JTDX")});
+    const auto rowOf = [&](const test::DatagramPeer &p) {
+        for (int i = 0; i < table.stations().size(); ++i)
+            if (table.stations()[i]->port == p.port())
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return table.stations().size() == 3; }));
+    ASSERT_NE(rowOf(first), rowOf(second));
+    ASSERT_GE(rowOf(first), 0);
+
     second.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42"), QStringLiteral("WSJT-X"), true), wsjtPort());
     ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
     common::OneDxSpotClass spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
     const QByteArray stored = spot.wsjtData;
     // The off-air byte is not part of the copy: it ends with the low-confidence flag.
     EXPECT_EQ(readReply(stored + '\0').message, QStringLiteral("CQ K1ABC FN42"));
-
     struct Case {
         quint64 modifiers;
         quint8 expected;
@@ -648,14 +720,40 @@ TEST_F(UdpListenerTest, DoubleClickRepliesOnlyToTheDecodingProgram)
         spot.doubleClickModifierFlags = c.modifiers;
         const int before = ofType(second, 4).size();
         platform::NotificationCenter::defaultCenter().post(notif::SetWsjtWithSpot, QVariant::fromValue(spot));
-        ASSERT_TRUE(waitUntil([&] { return ofType(second, 4).size() == before + 1; }));
-        const QByteArray sent = ofType(second, 4).last();
-        EXPECT_EQ(sent.size(), stored.size() + 1);
-        EXPECT_EQ(quint8(sent.back()), c.expected);
+        for (const test::DatagramPeer *p : {&first, &second}) {
+            ASSERT_TRUE(waitUntil([&] { return ofType(*p, 4).size() == before + 1; })) << p->port();
+            const QByteArray sent = ofType(*p, 4).last();
+            EXPECT_EQ(sent.size(), stored.size() + 1);
+            EXPECT_EQ(quint8(sent.back()), c.expected);
+        }
         EXPECT_EQ(spot.wsjtData, stored);
     }
     settle(150);
-    EXPECT_TRUE(ofType(first, 4).isEmpty());
+    EXPECT_TRUE(ofType(jtdx, 4).isEmpty());
+
+    // Both go on beating: neither row is lost.
+    for (int i = 0; i < 7; ++i) {
+        for (test::DatagramPeer *p : {&first, &second})
+            p->send(test::wsjtxHeartbeat(), wsjtPort());
+        ASSERT_TRUE(waitUntil([&] {
+            return peerOf(first)->state().timeStamp == clock.now() && peerOf(second)->state().timeStamp == clock.now();
+        }));
+        settle(50);
+        clock.advance(10000);
+        table.checkIfLiving();
+    }
+    EXPECT_EQ(table.stations().size(), 2);  // the silent JTDX is gone
+    EXPECT_FALSE(table.logText().contains(QStringLiteral("WSJT-X: Connection lost")));
+
+    // Automatic answer switched on for the second instance only.
+    ASSERT_TRUE(table.setCheckBox(rowOf(second), QStringLiteral("wsjtAnswer"), true));
+    const int firstReplies = ofType(first, 4).size(), secondReplies = ofType(second, 4).size();
+    first.send(test::wsjtxDecode(QStringLiteral("CQ K1XYZ FN42")), wsjtPort());
+    settle(300);
+    EXPECT_EQ(ofType(first, 4).size(), firstReplies);
+    second.send(test::wsjtxDecode(QStringLiteral("CQ K2XYZ FN42")), wsjtPort());
+    ASSERT_TRUE(waitUntil([&] { return ofType(second, 4).size() == secondReplies + 1; }));
+    EXPECT_EQ(readReply(ofType(second, 4).last()).message, QStringLiteral("CQ K2XYZ FN42"));
 }
 
 TEST_F(UdpListenerTest, AbortHaltsEveryProgramButTheStemlabReceiver)
@@ -848,6 +946,8 @@ TEST_F(UdpListenerTest, OtherInstancesCheckIn)
     start();
     ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Instance) != 0; }));
     const quint16 port = listener->boundPort(UdpListener::Socket::Instance);
+    // The status line names the program by its name.
+    EXPECT_TRUE(inLog(QStringLiteral("[Local] Listening to other Tavrikon instances on port %1").arg(port)));
     test::DatagramPeer other;
     const auto appInfo = [](const char *station, bool withDb) {
         QByteArray x = QByteArray("<AppInfo><Application>Tavrikon</Application><StationName>") + station

@@ -129,6 +129,26 @@ TEST_F(UdpTest, StartReportsEachServiceAndOpensTheServerWithInfo)
     EXPECT_EQ(udp->tcpServer()->listeningPort(), info->port());
 }
 
+// Taking the local network while the beacon goes to this computer only is
+// said; loopback only, it is what the station wants.
+TEST_F(UdpTest, ABeaconToThisComputerWhileTheNetworkIsTakenIsSaid)
+{
+    enable({"UdbN1mmInfoEnable"});
+    for (const bool lan : {false, true}) {
+        SCOPED_TRACE(lan ? "the local network taken" : "loopback only");
+        settings.set("NetworkServersOnLan", lan);
+        {
+            std::lock_guard g(status.lock);
+            status.lines.clear();
+        }
+        start();
+        const QString said = status.texts().join(QString());
+        EXPECT_EQ(said.contains(QStringLiteral("[TVL 'Info' UDP Broadcast] goes to 127.0.0.1 only")), lan)
+            << said.toStdString();
+        udp.reset();
+    }
+}
+
 TEST_F(UdpTest, NothingSwitchedOnStartsNothing)
 {
     start();

@@ -59,7 +59,6 @@ TEST(PrefsValidation, BandPlanRowsMustRise)
     }
     EXPECT_TRUE(prefs::bandPlanRejection(plan, 1, QStringLiteral("x"))
                     .contains(prefs::expectedValueText(prefs::FieldKind::Number)));
-    EXPECT_EQ(prefs::firstFallingBandPlanRow(plan), 0);
 }
 
 TEST(PrefsValidation, PortsHostsCallsAndDates)

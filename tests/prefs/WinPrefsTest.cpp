@@ -115,8 +115,8 @@ TEST(WinPrefs, OpensWithEveryPageAndNoFlag)
     EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Keyer")))->isAncestorOf(w.pageKeyer));
     // The label page is built and reads the own call of the station page.
     ASSERT_NE(w.pageQslLabels, nullptr);
-    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("QSL labels"))), w.pageQslLabels);
-    EXPECT_EQ(w.tabView->widget(w.tabIndexOf(QStringLiteral("Audio"))), w.pageAudio);
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("QSL labels")))->isAncestorOf(w.pageQslLabels));
+    EXPECT_TRUE(w.tabView->widget(w.tabIndexOf(QStringLiteral("Audio")))->isAncestorOf(w.pageAudio));
     EXPECT_FALSE(w.workingSet().anyFlag());
     EXPECT_EQ(w.qrgFields.value(1)->text(), QStringLiteral("1800"));
     EXPECT_EQ(w.udpFieldEdits.value(QStringLiteral("UdpWjstPort"))->text(), QStringLiteral("2237"));

@@ -250,6 +250,26 @@ TEST_F(EditFixture, SaveChecksRefuseWithTheirReason)
     EXPECT_EQ(test::rawRows(book->file.path), before);
 }
 
+// A field the logbook file could not be opened with again is refused by name;
+// the longest it takes (65,536 bytes of three-byte letters) is saved.
+TEST_F(EditFixture, AFieldLongerThanTheFileTakesIsRefusedByName)
+{
+    const QStringList before = test::rawRows(book->file.path);
+    type(*model, EditField::Qth, QString(30000, QChar(u'日')));
+    const auto refused = model->pushSavePushed();
+    EXPECT_FALSE(refused.saved);
+    EXPECT_EQ(refused.alertMessage, QStringLiteral("Database Error:"));
+    EXPECT_EQ(refused.alertText, QStringLiteral("The field qth is longer than 64 KiB"));
+    EXPECT_EQ(test::rawRows(book->file.path), before);
+
+    const QString longest = QString(logbook::kMaxFieldLength / 3, QChar(u'日')) + QLatin1Char('a');
+    model->setQsoToEdit(stored);
+    type(*model, EditField::Qth, longest);
+    const auto saved = model->pushSavePushed();
+    ASSERT_TRUE(saved.saved) << saved.alertText.toStdString();
+    EXPECT_TRUE(row().value(QStringLiteral("qth")) == QLatin1Char('\'') + longest + QLatin1Char('\''));
+}
+
 TEST_F(EditFixture, FrequencyFieldShowsBandAndMarksBadInputAndOutOfPlanIsKept)
 {
     type(*model, EditField::Frequency, QStringLiteral("abc"));

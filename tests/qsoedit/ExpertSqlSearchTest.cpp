@@ -22,7 +22,7 @@ TEST(ExpertSqlSearchTest, FindsRowsWithDoubleQuotedTexts)
     ASSERT_EQ(r.qsos.size(), 1);
     EXPECT_EQ(r.qsos.first().callsign, QStringLiteral("K1ABC"));
     EXPECT_EQ(r.qsos.first().note, test::fullQso().note);  // read through the logbook's own reader
-    EXPECT_TRUE(ExpertSqlSearch::checkQuerySyntax(*book.log, QStringLiteral("band = '20m' order by id desc")).isNull());
+    EXPECT_TRUE(ExpertSqlSearch::run(*book.log, QStringLiteral("band = '20m' order by id desc")).ok);
     EXPECT_EQ(ExpertSqlSearch::run(*book.log, QStringLiteral("1 order by id desc")).qsos.first().callsign,
               QStringLiteral("K1ABC"));
     EXPECT_TRUE(ExpertSqlSearch::run(*book.log, QStringLiteral("1; -- trailing comment")).ok);
@@ -31,7 +31,7 @@ TEST(ExpertSqlSearchTest, FindsRowsWithDoubleQuotedTexts)
 TEST(ExpertSqlSearchTest, FaultyClauseGivesTheDatabaseMessage)
 {
     test::StoredLogbook book(two());
-    const QString msg = ExpertSqlSearch::checkQuerySyntax(*book.log, QStringLiteral("callsgn = 'x'"));
+    const QString msg = ExpertSqlSearch::run(*book.log, QStringLiteral("callsgn = 'x'")).error;
     EXPECT_TRUE(msg.contains(QStringLiteral("no such column"))) << msg.toStdString();
 }
 
@@ -58,7 +58,6 @@ TEST(ExpertSqlSearchTest, RefusesEverythingButReading)
         EXPECT_FALSE(r.ok) << c;
         EXPECT_FALSE(r.error.isEmpty()) << c;
         EXPECT_TRUE(r.qsos.isEmpty()) << c;
-        EXPECT_FALSE(ExpertSqlSearch::checkQuerySyntax(*book.log, clause).isNull()) << c;
     }
     const char *const statements[] = {
         "DELETE FROM logbook",

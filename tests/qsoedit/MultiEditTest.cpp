@@ -35,10 +35,6 @@ struct MultiFixture : ::testing::Test {
         model = std::make_unique<MultiQsoEditModel>(*book->log, dx, fucs);
         model->setQsosToEdit(book->read());
     }
-    void TearDown() override
-    {
-        logbook::LogbookServices::setDxInfoUpkeep(nullptr);
-    }
     reference::DXCCModel dx;
     common::MyFunctions fucs;
     std::unique_ptr<test::StoredLogbook> book;
@@ -58,9 +54,8 @@ TEST_F(MultiFixture, FailureHalfWayLeavesTheLogbookUnchanged)
     make(manyQsos(1000));
     ASSERT_EQ(book->read().size(), 1000);
     // The logbook refuses the write of one row in the middle of the save.
-    ASSERT_TRUE(test::execSql(book->file.path,
-                              QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON logbook WHEN NEW.id = 500 "
-                                             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")));
+    test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON main.logbook WHEN NEW.id = 500 "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;")});
     const QStringList before = test::rawRows(book->file.path);
     test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsoChanged, notif::TcpInfoQsosDeleted,
                                     notif::TcpInfoQsosLogged});
@@ -133,10 +128,14 @@ TEST_F(MultiFixture, AModeChangeWritesItsReportsAndTypedReportsAreWritten)
 
 TEST_F(MultiFixture, FrequencyRulesAndClubLogRequeue)
 {
-    auto dxInfo = std::make_shared<test::FakeDxInfo>();
-    logbook::LogbookServices::setDxInfoUpkeep(dxInfo);
     make(manyQsos(2));
     test::ClubLogRealTime clublog(*book->log);
+    // The entity's worked/confirmed text, marked so that a recomputation shows.
+    const auto entityText = [&] {
+        return test::querySingle(book->file.path, QStringLiteral("select info from dxlist where dxccadif=230"));
+    };
+    ASSERT_TRUE(test::execSql(book->file.path,
+                              QStringLiteral("replace into dxlist (dxcc, info, dxccadif) values ('DL','stale',230)")));
 
     type(*model, MultiField::Frequency, QStringLiteral("500"));  // too low: nothing
     EXPECT_FALSE(model->flags().frequencyChanged);
@@ -145,7 +144,7 @@ TEST_F(MultiFixture, FrequencyRulesAndClubLogRequeue)
     EXPECT_EQ(model->band(), QStringLiteral("20m"));
     ASSERT_TRUE(model->pushSavePushed().saved);
     EXPECT_TRUE(clublog.takeQueued().isEmpty());
-    EXPECT_TRUE(dxInfo->calls.isEmpty());
+    EXPECT_EQ(entityText(), QStringLiteral("stale"));  // the band is the same: nothing to count again
     for (const auto &q : book->read())
         EXPECT_DOUBLE_EQ(q.qrg, 14060.0);
 
@@ -153,7 +152,7 @@ TEST_F(MultiFixture, FrequencyRulesAndClubLogRequeue)
     type(*model, MultiField::Frequency, QStringLiteral("7010"));  // another band
     ASSERT_TRUE(model->pushSavePushed().saved);
     EXPECT_EQ(clublog.takeQueued(), QStringLiteral("del:DL0AB;up:DL0AB;del:DL1AB;up:DL1AB;"));
-    EXPECT_EQ(dxInfo->calls.size(), 1);      // both QSOs are of one entity
+    EXPECT_NE(entityText(), QStringLiteral("stale"));
     for (const auto &q : book->read())
         EXPECT_EQ(q.band, QStringLiteral("40m"));
 }

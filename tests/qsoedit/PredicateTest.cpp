@@ -183,7 +183,7 @@ TEST(PredicateTest, RefusesMalformedOrUnsupportedTextWithAMessage)
 TEST(PredicateTest, DefaultIsTheBuiltInCondition)
 {
     EXPECT_EQ(Predicate::defaultText(), QStringLiteral("mode == 'FM' AND band == '10m' "));
-    EXPECT_EQ(matches(Predicate::defaultPredicate()), QStringLiteral("K1ABC"));
+    EXPECT_EQ(matches(*Predicate::parse(Predicate::defaultText())), QStringLiteral("K1ABC"));
 }
 
 TEST(PredicateTest, EveryRowTheEditorBuildsParses)

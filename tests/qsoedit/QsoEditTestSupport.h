@@ -21,16 +21,7 @@ struct StoredLogbook {
     logbook::QsoList read() const;
 };
 
-// Club Log records as short marks ("del:CALL;" and "up:CALL;"), so tests can
-// read what the logbook queued.
-struct MarkingClubLogWriter : logbook::ClubLogRecordWriter {
-    QString makeOneClublogRecord(const logbook::QsoClass &q) override { return QStringLiteral("up:%1;").arg(q.callsign); }
-    QString makeOneClublogRecordToDelete(const logbook::QsoClass &q, const QString &) override
-    {
-        return QStringLiteral("del:%1;").arg(q.callsign);
-    }
-};
-// Installs the writer and turns real-time upload on for the logbook; undone on destruction.
+// Installs the marking writer (LogbookTestSupport.h) and turns real-time upload on for the logbook; undone on destruction.
 struct ClubLogRealTime {
     explicit ClubLogRealTime(logbook::LogModel &log);
     ~ClubLogRealTime();

@@ -13,12 +13,19 @@
 #include <QTest>
 #include <QApplication>
 #include <QInputDialog>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include "QsoEditTestSupport.h"
 #include "platform/UserDefaults.h"
+#include "qsoedit/SavedSearches.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/PredicateEditor.h"
 #include "qsoedit/ui/SearchWindowMenus.h"
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
 #include "qsoedit/ui/WinQsoSearch_Conroller.h"
@@ -77,6 +84,50 @@ TEST_F(WindowFixture, EditWindowSavesThroughTheModel)
     w.pushSavePushed();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(book->read().first().name, QStringLiteral("Erika"));
+}
+
+// Every control of the edit window has a name for screen readers (and the
+// scripts that drive it), the one its label shows; a typed US state is
+// written in capitals, as the logging window writes it.
+TEST_F(WindowFixture, EditWindowFieldsHaveNamesAndAUsStateIsCapitalised)
+{
+    logbook::QsoClass us = book->read().last();
+    us.adif = 291;  // K1ABC as the United States
+    EditQSO_WinController w;
+    w.setQsoToEdit(us);
+    w.show();
+    QStringList unnamed, names;
+    for (QWidget *c : w.findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(&w) || !(qobject_cast<QLineEdit *>(c) || qobject_cast<QComboBox *>(c) ||
+                                     qobject_cast<QAbstractSpinBox *>(c) || qobject_cast<QAbstractButton *>(c)))
+            continue;
+        if (c->parentWidget() && qobject_cast<QAbstractSpinBox *>(c->parentWidget()))
+            continue;  // the date picker's own text field: the picker is named
+        // Here a combo box's accessible name is its text (its label is a
+        // relation): the name it is given is checked, and its text field's.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(c);
+        const QString name = qobject_cast<QComboBox *>(c) ? c->accessibleName()
+                             : a                          ? a->text(QAccessible::Name)
+                                                          : QString();
+        if (name.trimmed().isEmpty())
+            unnamed << QString::fromLatin1(c->metaObject()->className());
+        names << name;
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u' ').toStdString();
+    for (const char *n : {"Callsign", "Frequency", "Mode", "RST sent", "State", "County", "Locator", "Note", "Date/Time"})
+        EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
+
+    QLineEdit *state = nullptr;
+    for (QLineEdit *e : w.findChildren<QLineEdit *>())
+        if (e->accessibleName() == QLatin1String("State"))
+            state = e;
+    ASSERT_NE(state, nullptr);
+    state->setText(QStringLiteral("Al"));
+    emit state->textEdited(state->text());
+    emit state->editingFinished();
+    EXPECT_EQ(state->text(), QStringLiteral("AL"));
+    w.pushSavePushed();
+    EXPECT_EQ(book->read().last().state, QStringLiteral("AL"));
 }
 
 // A mode typed letter by letter stays in the mode field; the reports follow
@@ -366,4 +417,60 @@ TEST_F(WindowFixture, MainMenuItemsReachTheSearchWindowInFront)
     QWidget other;
     EXPECT_FALSE(isSearchWindow(&other));
     EXPECT_FALSE(searchMenuVerdict(&other, QStringLiteral("menuLogExportAdif")).has_value());
+}
+
+// The saved searches: a header click sorts the list itself (both ways); after
+// a delete nothing stays selected, so the editor shows no other search than
+// the table, and "+" appends.
+TEST_F(WindowFixture, SavedSearchesSortByTheirHeaderAndAddAfterADelete)
+{
+    QList<logbook::PairClass> stored;
+    for (const char *name : {"Bravo", "Charlie", "Alpha"})
+        stored << logbook::PairClass::initWithValue(QStringLiteral("callsign == '%1'").arg(QLatin1String(name)),
+                                                    QLatin1String(name));
+    ASSERT_TRUE(SavedSearches::storeSavedSearches(stored));
+    WinQsoSearch_Conroller w;
+    auto *table = w.findChild<QTableWidget *>(QStringLiteral("tablePredicate"));
+    auto *editor = w.findChild<PredicateEditor *>(QStringLiteral("pEditor"));
+    auto *add = w.findChild<QPushButton *>(QStringLiteral("buttonAdd"));
+    auto *remove = w.findChild<QPushButton *>(QStringLiteral("buttonDelete"));
+    ASSERT_TRUE(table && editor && add && remove);
+    auto names = [&] {
+        QStringList out;
+        for (int r = 0; r < table->rowCount(); ++r)
+            out << table->item(r, 0)->text();
+        return out.join(' ').toStdString();
+    };
+    EXPECT_EQ(names(), "Bravo Charlie Alpha");
+    // As the operator clicks the header.
+    const auto clickHeader = [&] {
+        QHeaderView *header = table->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
+    };
+    w.show();
+    clickHeader();
+    EXPECT_EQ(names(), "Alpha Bravo Charlie");
+    table->selectRow(2);
+    EXPECT_EQ(editor->predicateText().toStdString(), "callsign == 'Charlie'");
+    clickHeader();
+    EXPECT_EQ(names(), "Charlie Bravo Alpha");
+    // The selected search went along.
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), 0);
+
+    table->selectRow(1);
+    EXPECT_EQ(editor->predicateText().toStdString(), "callsign == 'Bravo'");
+    remove->click();
+    EXPECT_EQ(names(), "Charlie Alpha");
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+    add->click();
+    EXPECT_EQ(names(), "Charlie Alpha New Query");
+    w.close();
+    QStringList kept;
+    for (const auto &p : SavedSearches::loadSavedSearches())
+        kept << p.key;
+    EXPECT_EQ(kept, QStringList({"Charlie", "Alpha", "New Query"}));
+    platform::UserDefaults::standard().removeObject(QStringLiteral("OwnSearchPredicates"));
 }

@@ -4,7 +4,10 @@
 // and exceptions, invalid operations, a whitelist).
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "reference/ClublogDxStuff.h"
+#include "reference/ReferenceFiles.h"
 #include "RefTestSupport.h"
 
 namespace tvk::reftest {
@@ -87,10 +90,30 @@ inline ClublogXml countryFixture()
     return x;
 }
 
-// Imports the fixture into the application folder.
+// Adds made-up entities and prefixes (entity numbers from 2000) until the
+// file holds as many as the installed database: a country file of full size.
+inline void padToInstalled(ClublogXml &x)
+{
+    reference::SqliteReader db(appFile(reference::kCountryDbName));
+    ASSERT_TRUE(db.isOpen());
+    reference::Statement e(db.handle(), "SELECT count(*) FROM dxcc");
+    reference::Statement p(db.handle(), "SELECT count(*) FROM prefixes");
+    ASSERT_TRUE(e.ok() && e.next() && p.ok() && p.next());
+    for (qint64 n = x.entities.size(); n < e.integer(0); ++n)
+        x.entity(int(2000 + n), QStringLiteral("FILLER"), QStringLiteral("Q%1").arg(n), 1, QStringLiteral("EU"), 0, 0);
+    for (qint64 n = x.prefixes.size(); n < p.integer(0); ++n)
+        x.prefix(QStringLiteral("QZ%1").arg(n), 230, 14, QStringLiteral("EU"), 0, 0);
+}
+
+// Imports the fixture into the application folder, in place of a database
+// with nothing in it (a fixture of a few entities would be refused over the
+// shipped database of several hundred).
 inline void installCountryFixture()
 {
     clearAppFolder();
+    QFile::remove(appFile(reference::kCountryDbName));
+    ASSERT_TRUE(QFile::copy(reference::kShippedCountryTemplate, appFile(reference::kCountryDbName)));
+    QFile::setPermissions(appFile(reference::kCountryDbName), QFile::ReadOwner | QFile::WriteOwner);
     reference::ClublogDxStuff importer;
     const auto r = importer.importCountryFile(gzip(countryFixture().xml()));
     ASSERT_TRUE(r.ok) << r.error.toStdString();

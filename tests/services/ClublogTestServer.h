@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -39,6 +40,7 @@ public:
         int status = 200;
         QByteArray body = "OK";
         bool held = false;
+        int trickleMs = 0;  // > 0: the body one byte at a time, one every trickleMs
     };
 
     ClublogTestServer()
@@ -104,6 +106,23 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n";
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
         head += "Connection: close\r\n\r\n";
+        if (a.trickleMs > 0) {
+            socket->write(head);
+            socket->flush();
+            auto *timer = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = a.body] {
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(body.mid((*sent)++, 1));
+                socket->flush();
+            });
+            timer->start(a.trickleMs);
+            return;
+        }
         socket->write(head + a.body);
         socket->flush();
         socket->disconnectFromHost();

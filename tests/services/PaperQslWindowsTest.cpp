@@ -103,7 +103,7 @@ protected:
         d.setInteger(QStringLiteral("QSL_LabelFirstOrLast"), 0);
         d.removeObject(WinQslIn_Controller::kAllowedSendersKey);
         d.setInteger(WinQslIn_Controller::kPortKey, 0);
-        LogModel(book.path).updateMyCallsign(QStringLiteral("QQ9ME"));
+        LogModel(book.path).updatePrefs("mycall", QStringLiteral("QQ9ME"));
     }
     void TearDown() override
     {

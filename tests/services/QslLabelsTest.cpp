@@ -11,6 +11,16 @@ using logbook::QsoList;
 
 namespace {
 
+// The nine first-label grids of the sheets, rows × columns, as published.
+struct MatrixShape {
+    const char *name;
+    int rows;
+    int columns;
+};
+constexpr MatrixShape kMatrixShapes[] = {{"matrix3475", 8, 3},  {"matrix5160", 10, 3}, {"matrix_6_2", 6, 2},
+                                         {"matrix_5_2", 5, 2},  {"matrix_10_2", 10, 2}, {"matrix_7_2", 7, 2},
+                                         {"matrix_8_2", 8, 2},  {"matrix_7_3", 7, 3},  {"matrix_10_4", 10, 4}};
+
 QsoClass labelQso(const QString &call, const QString &when, const QString &manager = {}, const QString &sat = {})
 {
     QsoClass q;
@@ -97,7 +107,7 @@ TEST(QslLabelPlacement, StocksAreConsistent)
 {
     for (const auto &s : labelStocks()) {
         bool found = !s.matrix;
-        for (const auto &m : matrixShapes())
+        for (const auto &m : kMatrixShapes)
             if (s.matrix && QLatin1String(m.name) == QLatin1String(s.matrix)) {
                 found = true;
                 EXPECT_EQ(m.rows, s.rows) << s.number;

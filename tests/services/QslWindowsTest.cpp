@@ -11,10 +11,12 @@
 #include <QTimeZone>
 #include <QFile>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -22,9 +24,11 @@
 #include "ClublogTestServer.h"
 #include "app/downloads/TestHttpServer.h"
 #include "logbook/LogbookTestSupport.h"
+#include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
 #include "logbook/LogModel.h"
+#include "logbook/LogbookFile.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "services/QslExchange.h"
@@ -148,6 +152,138 @@ TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
     // The job goes on with the Club Log queue; the logbook file must outlive it.
     LogModel::readQueue().waitForDone();
     QCoreApplication::processEvents();
+}
+
+TEST_F(QslWindowsTest, MarksOnAFullDiskTellTheHonestCountAndKeepTheDates)
+{
+    test::SmallVolume volume(4 * 1024 * 1024);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const QString path = volume.filePath(QStringLiteral("full.tavl"));
+    ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(path, nullptr));
+    auto &d = UserDefaults::standard();
+    d.setString(QStringLiteral("LogFileUrlStringSecured"), path);
+    constexpr int kQsos = 300;
+    QByteArray report = "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>2024-03-06 01:02:03 "
+                        "<APP_LoTW_NUMREC:3>300 <eoh>\n";
+    QByteArray inbox = "eQSL <EOH>\n";
+    {
+        LogModel log(path);
+        log.saveLotwPrefs({{"lotwuser", "qq1abc"}, {"lotwpassword", "pw"}, {"lotwlastqsl", "2024-03-01 12:00:00"}});
+        log.saveEqslPrefs({{"eqsluser", "qq1abc"}, {"eqslpassword", "pw"}, {"eqsllastqsl", "2024-03-01 12:00:00"}});
+        logbook::QsoList qsos;
+        for (int i = 0; i < kQsos; ++i) {
+            QsoClass q;
+            q.callsign = QStringLiteral("QQ%1A").arg(i);
+            q.band = QStringLiteral("20m");
+            q.mode = QStringLiteral("SSB");
+            q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc());
+            q.sqlDateTime = QStringLiteral("2024-03-05 10:00:00");
+            q.eqsl = QStringLiteral("S");
+            q.lotwqsl = QStringLiteral("S");
+            qsos.append(q);
+            const QByteArray call = q.callsign.toLatin1();
+            const QByteArray record = "<CALL:" + QByteArray::number(call.size()) + ">" + call +
+                                      " <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:6>100059 <eor>\n";
+            report += record;
+            inbox += record;
+        }
+        ASSERT_EQ(log.saveAllQSOsToLog(qsos, false), kQsos);
+    }
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, report});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"), {200, inbox});
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    ASSERT_TRUE(volume.fill());
+    const QString told = QStringLiteral("only 0 of 300 QSOs could be marked as confirmed in the logbook: the disk is full");
+    {
+        WinLotwIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+        EXPECT_EQ(w.labelStatus()->text(),
+                  QStringLiteral("300 QSL(s) rcvd, 0 QSO(s) not in log, 0 QSO(s) corrected - ") + told);
+        EXPECT_EQ(w.labelStatus()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+    {
+        WinEqslIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+        EXPECT_EQ(w.labelStatus()->text(), QStringLiteral("300 QSL(s) rcvd, 0 QSO(s) not in log - ") + told);
+    }
+    // Nothing was marked, and the next downloads ask for the same confirmations again.
+    EXPECT_EQ(test::querySingle(path, QStringLiteral("select count(*) from logbook where lotwqsl='X' or eqsl='X'")), "0");
+    LogModel after(path);
+    EXPECT_EQ(after.getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(), QStringLiteral("2024-03-01 12:00:00"));
+    EXPECT_EQ(after.getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString(), QStringLiteral("2024-03-01 12:00:00"));
+}
+
+TEST_F(QslWindowsTest, EntityMismatchesOfAReportShowInOneAlert)
+{
+    constexpr int kMismatches = 40;
+    LogModel log(book.path);
+    QVariantMap prefs = log.getLotwPrefs();
+    prefs.insert(QStringLiteral("lotwqsodetails"), true);
+    log.saveLotwPrefs(prefs);
+    QByteArray report = "ARRL Logbook of the World Status Report\n<APP_LoTW_NUMREC:2>40 <eoh>\n";
+    logbook::QsoList qsos;
+    for (int i = 0; i < kMismatches; ++i) {
+        QsoClass q;
+        q.callsign = QStringLiteral("QQ%1M").arg(i);
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("SSB");
+        q.dateTime = QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc());
+        q.sqlDateTime = QStringLiteral("2024-03-05 10:00:00");
+        q.adif = 230;
+        q.dxcc = QStringLiteral("DL");
+        qsos.append(q);
+        const QByteArray call = q.callsign.toLatin1();
+        report += "<CALL:" + QByteArray::number(call.size()) + ">" + call +
+                  " <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:6>100010 <DXCC:3>291 <eor>\n";
+    }
+    ASSERT_EQ(log.saveAllQSOsToLog(qsos, false), kMismatches);
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, report});
+    WinLotwIn_Controller w;
+    w.show();
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    // One alert, not one per QSO, listing every corrected QSO.
+    const auto alerts = w.findChildren<QDialog *>(QStringLiteral("dxccMismatchAlert"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0]->isVisible());
+    EXPECT_TRUE(w.findChildren<QMessageBox *>().isEmpty());
+    const auto *list = alerts[0]->findChild<QPlainTextEdit *>(QStringLiteral("dxccMismatchList"));
+    ASSERT_NE(list, nullptr);
+    const QStringList lines = list->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), kMismatches);
+    EXPECT_TRUE(lines[0].contains(QLatin1String("DXCC in log: DL  DXCC on QSL: ")));
+    EXPECT_EQ(test::querySingle(book.path, QStringLiteral("select count(*) from logbook where dxccadif=291")),
+              QString::number(kMismatches));
+    alerts[0]->close();
+}
+
+TEST_F(QslWindowsTest, ATrickleOfOneByteASecondEndsByTheDeadlineAndSaysSo)
+{
+    UserDefaults::standard().setInteger(QStringLiteral("DownloadDeadlineSeconds"), 2);
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"), {200, lotwReport("2024-03-06 01:02:03"), false, 1000});
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>", false, 1000});
+    const QString told = QStringLiteral("The server did not send its whole answer within 2 s; the transfer was stopped.");
+    {
+        WinLotwIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }, 20000));
+        EXPECT_EQ(w.labelStatus()->text(), told);
+    }
+    {
+        WinEqslIn_Controller w;
+        w.buttonReadDataPushed();
+        ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }, 20000));
+        EXPECT_EQ(w.labelStatus()->text(), told);
+    }
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
+    EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
+              QStringLiteral("2024-03-01 12:00:00"));
+    UserDefaults::standard().removeObject(QStringLiteral("DownloadDeadlineSeconds"));
 }
 
 TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)

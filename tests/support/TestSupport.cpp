@@ -11,6 +11,8 @@
 
 #include <ctime>
 
+#include "platform/Queues.h"
+
 namespace tvk::test {
 
 QString sourceDir() { return QStringLiteral(TAVRIKON_SOURCE_DIR); }
@@ -28,6 +30,12 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void endBackgroundJobs()
+{
+    if (!platform::drainQueues(std::chrono::milliseconds(kPeerDeadlineMs)))
+        qWarning("a job of the program still runs after %d ms", kPeerDeadlineMs);
 }
 
 void settleEvents(int minMs, int maxMs)

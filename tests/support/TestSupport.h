@@ -25,6 +25,19 @@ void settleEvents(int minMs, int maxMs = 2000);
 // its port, an answer): generous, reached only when something is wrong.
 constexpr int kPeerDeadlineMs = 120'000;
 
+// Waits (generously) until no job of the program runs any more, a closed
+// window's included: a test ends its jobs before its files go.
+void endBackgroundJobs();
+
+// A throw-away folder that goes only once the program's jobs have ended: a
+// job still writing a log in it (its -wal file comes back as the folder is
+// removed) would leave the folder behind.
+class TempFolder : public QTemporaryDir {
+public:
+    using QTemporaryDir::QTemporaryDir;
+    ~TempFolder() { endBackgroundJobs(); }
+};
+
 // A port that nothing on 127.0.0.1 holds now, for TCP and UDP, taken below the
 // system's range for automatic ports: handed to a program that binds it later,
 // it cannot meanwhile be given to another socket asking for "any port".

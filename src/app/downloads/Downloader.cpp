@@ -154,8 +154,15 @@ DownloadResult fetch(const DownloadRequest &request)
     const QString netErrorText = reply->errorString();
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     QByteArray body = reply->readAll();
+    const bool late = platform::deadlinePassed(reply);
+    const QString lateText = platform::deadlineText(reply);
     reply->deleteLater();
 
+    if (late) {
+        result.transportError = true;
+        result.error = lateText;
+        return result;
+    }
     if (tooLarge) {
         result.error = tr("The file is larger than %1 bytes and was not loaded.").arg(request.maxBytes);
         return result;

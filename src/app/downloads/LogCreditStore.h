@@ -11,6 +11,7 @@ class LogCreditStore : public logbook::CreditStore {
 public:
     explicit LogCreditStore(std::shared_ptr<logbook::LogModel> log) : m_credits(std::move(log)) {}
     qint64 updateDxccCredits(logbook::QsoList &records) override { return m_credits.updateDxccCredits(records); }
+    logbook::WriteTally lastCreditWrites() const override { return m_credits.lastCreditWrites(); }
     bool updateIotaCredit(logbook::QsoClass &record) override { return m_credits.updateIotaCredit(record); }
 
 private:

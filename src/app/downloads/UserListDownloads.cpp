@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QUrlQuery>
 
+#include <mutex>
+#include <optional>
+
 #include "app/downloads/Downloader.h"
 #include "app/downloads/ZipMember.h"
 #include "logbook/DateTVK.h"
@@ -157,13 +160,78 @@ qint64 UserListDownloads::numberOfAllEqslUsers(QString *error)
 
 // ---------------------------------------------------------------- menu
 
+namespace {
+
+// The downloads of one "all data" run: what loaded says so as it comes;
+// what failed (offline, all of them) is said once, when the last has ended.
+struct AllDataRun {
+    std::mutex lock;
+    int left = 4;
+    QStringList failures;
+};
+
+bool isListFailure(const Alert &a)
+{
+    return a.message == tr("Can't read LoTW users:") || a.message == tr("Can't read eQSL user list:") ||
+           a.message == tr("Can't read Club Log users:");
+}
+
+// The country import's reports go on to the window's status; its errors
+// are kept for the run's one alert.
+class CountryFailureCollector : public reference::ClublogDelegate {
+public:
+    CountryFailureCollector(reference::ClublogDelegate *inner, std::shared_ptr<AllDataRun> run)
+        : m_inner(inner), m_run(std::move(run))
+    {
+    }
+    void clublogStatus(const QString &text) override
+    {
+        if (m_inner)
+            m_inner->clublogStatus(text);
+    }
+    void clublogError(const QString &text) override
+    {
+        if (m_inner)
+            m_inner->clublogErrorWithoutAlert(text);
+        std::lock_guard g(m_run->lock);
+        m_run->failures << text;
+    }
+
+private:
+    reference::ClublogDelegate *m_inner;
+    std::shared_ptr<AllDataRun> m_run;
+};
+
+} // namespace
+
 void UserListDownloads::menuLoadAllData(reference::ClublogDelegate *countryDelegate,
                                         std::function<void()> countryImported)
 {
-    menuLoadDataEqslUsers();
-    menuLoadDataLotwUsers();
-    menuLoadDataDxcc(countryDelegate, std::move(countryImported));
-    menuLoadDataClJson();
+    auto run = std::make_shared<AllDataRun>();
+    const auto ended = [this, run](std::optional<Alert> alert) {
+        QStringList failures;
+        {
+            std::lock_guard g(run->lock);
+            if (alert && isListFailure(*alert))
+                run->failures << alert->message + QLatin1Char(' ') + alert->informative;
+            else if (alert)
+                report(*alert);
+            if (--run->left > 0)
+                return;
+            failures = run->failures;
+        }
+        if (!failures.isEmpty())
+            report(warning(tr("These downloads failed:"), failures.join(QLatin1Char('\n'))));
+    };
+    runInBackground([this, ended] { ended(loadEqslUsers()); });
+    runInBackground([this, ended] { ended(loadLoTW()); });
+    runInBackground([this, ended, run, countryDelegate, countryImported = std::move(countryImported)] {
+        CountryFailureCollector collector(countryDelegate, run);
+        if (loadClubLogdDxccData(&collector).ok && countryImported)
+            platform::runOnMain(countryImported);
+        ended(std::nullopt);
+    });
+    runInBackground([this, ended] { ended(loadClubJsonData()); });
 }
 
 void UserListDownloads::menuLoadDataLotwUsers()
@@ -230,6 +298,100 @@ void UserListDownloads::menuLoadDataSCP_Custom(const QString &path)
     runInBackground([this, data] { report(processMasterScp(data)); });
 }
 
+// ---------------------------------------------------------------- list forms
+
+bool UserListDownloads::looksLikeCall(QStringView text)
+{
+    // Letters and digits, with "/" between parts (a prefix, /P, /MM); at
+    // least one of each, as every amateur call has.
+    if (text.size() < 3 || text.size() > 20 || text.startsWith(u'/') || text.endsWith(u'/'))
+        return false;
+    bool letter = false, digit = false;
+    QChar before;
+    for (const QChar c : text) {
+        if (c == u'/') {
+            if (before == u'/')
+                return false;
+        } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
+            letter = true;
+        } else if (c >= u'0' && c <= u'9') {
+            digit = true;
+        } else {
+            return false;
+        }
+        before = c;
+    }
+    return letter && digit;
+}
+
+namespace {
+bool isDigits(QStringView s, qsizetype from, qsizetype n)
+{
+    for (qsizetype i = from; i < from + n; ++i)
+        if (i >= s.size() || !s[i].isDigit() || s[i].unicode() > 127)
+            return false;
+    return true;
+}
+
+// "yyyy-MM-dd" and "HH:mm:ss" by their shape; the values are not used.
+bool isIsoDate(QStringView s)
+{
+    return s.size() == 10 && isDigits(s, 0, 4) && s[4] == u'-' && isDigits(s, 5, 2) && s[7] == u'-'
+           && isDigits(s, 8, 2);
+}
+bool isClockTime(QStringView s)
+{
+    return s.size() == 8 && isDigits(s, 0, 2) && s[2] == u':' && isDigits(s, 3, 2) && s[5] == u':'
+           && isDigits(s, 6, 2);
+}
+
+QString notTheList(const QString &what, const UserListDownloads::ListLines &lines)
+{
+    return tr("The server's answer is no %1: only %2 of its %3 line(s) have the list's form. "
+                                 "The list is kept as it was.")
+        .arg(what)
+        .arg(lines.good)
+        .arg(lines.lines);
+}
+} // namespace
+
+QStringList UserListDownloads::lotwCallsOfActivity(const QByteArray &body, ListLines *lines)
+{
+    QStringList calls;
+    ListLines tally;
+    const QString text = QString::fromLatin1(body);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        ++tally.lines;
+        const auto fields = line.split(u',');
+        if (fields.size() < 3 || !looksLikeCall(fields[0].trimmed()) || !isIsoDate(fields[1].trimmed())
+            || !isClockTime(fields[2].trimmed()))
+            continue;
+        ++tally.good;
+        calls << fields[0].trimmed().toString();
+    }
+    if (lines)
+        *lines = tally;
+    return calls;
+}
+
+UserListDownloads::ListLines UserListDownloads::eqslAgLines(const QByteArray &body)
+{
+    ListLines tally;
+    const QString text = QString::fromLatin1(body);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        ++tally.lines;
+        if (looksLikeCall(line))
+            ++tally.good;
+    }
+    return tally;
+}
+
 // ---------------------------------------------------------------- LoTW
 
 Alert UserListDownloads::loadLoTW()
@@ -241,16 +403,14 @@ Alert UserListDownloads::loadLoTW()
     if (!r.ok)
         return warning(title, r.error);
 
-    const QString text = QString::fromLatin1(r.body);
+    ListLines lines;
+    const QStringList calls = lotwCallsOfActivity(r.body, &lines);
+    if (!lines.mostlyGood())
+        return warning(title, notTheList(tr("LoTW user list"), lines));
     QString collected;
-    qint64 entries = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char(','));
-        if (fields.size() < 2)
-            continue;
-        collected += fields.first().trimmed() + QStringLiteral("\r\n");
-        ++entries;
-    }
+    const qint64 entries = calls.size();
+    for (const QString &call : calls)
+        collected += call + QStringLiteral("\r\n");
     if (collected.size() >= 5) {
         collected.chop(2);
         QString error;
@@ -270,6 +430,9 @@ Alert UserListDownloads::loadEqslUsers()
         fetchList(endpointUrl(kEqslHostKey, kEqslAgPath), Expect::Text, progressFor(QStringLiteral("eQSL")));
     if (!r.ok)
         return warning(title, r.error);
+    const ListLines lines = eqslAgLines(r.body);
+    if (!lines.mostlyGood())
+        return warning(title, notTheList(tr("eQSL user list"), lines));
     const qint64 before = numberOfEqslUsers();
     QString error;
     if (!writeAtomically(filePath(kEqslFile), r.body, &error))
@@ -279,14 +442,19 @@ Alert UserListDownloads::loadEqslUsers()
     return warning(tr("eQSL users loaded:"), loadedText(after, after - before));
 }
 
-QVariantMap UserListDownloads::parseAllEqslData(const QByteArray &data)
+QVariantMap UserListDownloads::parseAllEqslData(const QByteArray &data, ListLines *lines)
 {
     QVariantMap all;
+    ListLines tally;
     const QString text = QString::fromLatin1(data);
     for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        if (!line.trimmed().isEmpty())
+            ++tally.lines;
         const QStringList f = line.split(QLatin1Char(','));
         if (f.size() != 4)
             continue;
+        if (looksLikeCall(f[0]))
+            ++tally.good;
         QVariantMap entry;
         const QString locator = f[1].toUpper();
         if (locator.size() >= 4)
@@ -299,6 +467,8 @@ QVariantMap UserListDownloads::parseAllEqslData(const QByteArray &data)
         }
         all.insert(f[0], entry);
     }
+    if (lines)
+        *lines = tally;
     return all;
 }
 
@@ -327,8 +497,11 @@ Alert UserListDownloads::loadAllEqslUsers()
         fetchList(endpointUrl(kEqslHostKey, kEqslAllPath), Expect::Text, progressFor(QStringLiteral("eQSL members")));
     if (!r.ok)
         return warning(title, r.error);
-    if (parseAllEqslData(r.body).isEmpty())
+    ListLines lines;
+    if (parseAllEqslData(r.body, &lines).isEmpty())
         return warning(title, tr("The list holds no members."));  // keep the old list
+    if (!lines.mostlyGood())
+        return warning(title, notTheList(tr("eQSL member list"), lines));
     const qint64 stored = proccessAllEqslData(r.body);
     return warning(tr("All eQSL users loaded:"), loadedText(stored, stored - before));
 }

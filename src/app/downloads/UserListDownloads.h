@@ -86,8 +86,6 @@ public:
     void menuLoadDataSCP_Custom(const QString &path);
 
     bool allEqslRunning() const { return m_allEqslRunning.load(); }
-    // Whether the country-file import may be started (one at a time).
-    static bool countryImportRunning() { return reference::ClublogDxStuff::importRunning(); }
     // Waits until every started download has ended (tests, shutdown).
     void waitForDone();
 
@@ -101,10 +99,26 @@ public:
     Alert loadMasterScp();
     Alert processMasterScp(const QByteArray &data);
 
+    // How many lines of a downloaded list have the list's own form. A service
+    // that answers with something else ("Service temporarily unavailable")
+    // must not replace a good list: most lines have to fit.
+    struct ListLines {
+        qint64 lines = 0;  // lines that are not blank
+        qint64 good = 0;
+        bool mostlyGood() const { return good > 0 && good * 2 >= lines; }
+    };
+    // A call sign as the services list them.
+    static bool looksLikeCall(QStringView text);
+    // The calls of LoTW's activity list: each line a call sign, a date
+    // (yyyy-MM-dd) and a time (HH:mm:ss), comma-separated.
+    static QStringList lotwCallsOfActivity(const QByteArray &body, ListLines *lines);
+    // eQSL's AG list: a call sign a line.
+    static ListLines eqslAgLines(const QByteArray &body);
+
     // The member list to "eQSLallUsers.data"; answers the number of entries.
     static qint64 proccessAllEqslData(const QByteArray &data);
     // The member list as the archive stores it (call -> entry).
-    static QVariantMap parseAllEqslData(const QByteArray &data);
+    static QVariantMap parseAllEqslData(const QByteArray &data, ListLines *lines = nullptr);
     // Entries of the stored lists (0 when missing or unreadable).
     static qint64 numberOfLotwUsers();
     static qint64 numberOfEqslUsers();

@@ -27,6 +27,16 @@ QString field(QString value)
 
 } // namespace
 
+QString trimSpaces(const QString &text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
 SotaFields SotaFields::fromLogbook(logbook::LogModel &log)
 {
     SotaFields f;
@@ -66,9 +76,10 @@ QStringList makeSotaLines(const logbook::QsoList &qsos, const SotaOptions &o)
         }
         const QString ownSummit =
             o.fields.mySotaRef.isEmpty() ? o.ownSummit : userFieldValue(q, o.fields.mySotaRef);
+        // Line breaks become blanks first, so a value that ends in one loses it too.
         const QString otherSummit =
-            o.fields.sotaRef.isEmpty() ? QString() : userFieldValue(q, o.fields.sotaRef).trimmed();
-        const QString note = o.withNote ? QString(q.note).replace(u',', u';').trimmed() : QString();
+            o.fields.sotaRef.isEmpty() ? QString() : trimSpaces(field(userFieldValue(q, o.fields.sotaRef)));
+        const QString note = o.withNote ? trimSpaces(field(q.note)) : QString();
         // The process time zone (UTC unless the operator chose local time).
         const QDateTime at = q.dateTime.toLocalTime();
 

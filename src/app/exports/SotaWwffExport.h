@@ -35,6 +35,9 @@ struct SotaOptions {
 // The value of a user field of a QSO ("user_1" ... "user_4"); null for any other name.
 QString userFieldValue(const logbook::QsoClass &qso, const QString &field);
 
+// Blanks (U+0020 only) removed at both ends; tabs and inner blanks stay.
+QString trimSpaces(const QString &text);
+
 // One line per QSO, in date order, without line ends.
 QStringList makeSotaLines(const logbook::QsoList &qsos, const SotaOptions &options);
 // The whole file: UTF-8, every line ended by CRLF.

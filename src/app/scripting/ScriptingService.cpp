@@ -597,9 +597,13 @@ ScriptingService::Answer ScriptingService::mainSet(const QString &name, const QV
     return Answer::fail(kUnknownProperty, QStringLiteral("No property %1").arg(name));
 }
 
-void ScriptingService::switchPtt(bool on)
+bool ScriptingService::switchPtt(bool on)
 {
     if (on) {
+        // The radio could not be reached: nothing keys, now or when it
+        // returns, and a watch started by an earlier txOn stays as it was.
+        if (!m_pttClaim.key(true))
+            return false;
         double limit = platform::UserDefaults::standard().doubleForKey(kPttTimeLimitKey);
         if (!(limit > 0.0) || !std::isfinite(limit))
             limit = kDefaultPttTimeLimit;
@@ -619,13 +623,14 @@ void ScriptingService::switchPtt(bool on)
             if (bus && !bus->isServiceRegistered(m_pttKeyer).value())
                 QMetaObject::invokeMethod(this, [this, name = m_pttKeyer] { keyerLeft(name); }, Qt::QueuedConnection);
         }
-    } else {
-        m_pttWatchdog.stop();
-        if (m_keyerWatch && !m_pttKeyer.isEmpty())
-            m_keyerWatch->removeWatchedService(m_pttKeyer);
-        m_pttKeyer.clear();
+        return true;
     }
-    m_pttClaim.key(on);
+    m_pttWatchdog.stop();
+    if (m_keyerWatch && !m_pttKeyer.isEmpty())
+        m_keyerWatch->removeWatchedService(m_pttKeyer);
+    m_pttKeyer.clear();
+    m_pttClaim.key(false);
+    return true;
 }
 
 ScriptingService::Answer ScriptingService::mainCall(const QString &method, const QVariantList &args)
@@ -652,7 +657,8 @@ ScriptingService::Answer ScriptingService::mainCall(const QString &method, const
         // A script must not believe it is on the air when nothing keys.
         if (!m_hooks.activeRadio())
             return Answer::fail(errors::NoRadio, QStringLiteral("No radio is active"));
-        switchPtt(true);
+        if (!switchPtt(true))
+            return Answer::fail(errors::NoRadio, QStringLiteral("The active radio cannot be reached: nothing keyed"));
         return Answer::ok();
     }
     if (method == u"txOff")

@@ -124,7 +124,8 @@ private:
     bool startSaveAdif(const QDBusMessage &message, const QDBusConnection &connection);
     bool startReadAdif(const QDBusMessage &message, const QDBusConnection &connection);
     void announceScriptQsos(std::shared_ptr<const SavedAdif> saved, qsizetype from, SaveAdifDone done);
-    void switchPtt(bool on);
+    // False when the radio could not be reached and nothing keyed.
+    bool switchPtt(bool on);
     void keyerLeft(const QString &name);
 
     ScriptableLogWindow &m_window;

@@ -4,6 +4,7 @@
 #include "app/Documents.h"
 #include "app/LogMenuLogic.h"
 #include "app/ui/WinMain_Controller.h"
+#include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -170,10 +172,25 @@ void MainWindow::refreshLogbookTitle()
         // claims it is in use; both say why it is not.
         m_label->setText(tr("The logbook file does not exist: %1").arg(path));
         setWindowTitle(m_label->text());
+    } else if (const QString refused = refusedLogbook(); !refused.isEmpty()) {
+        // A logbook refused when it was opened (it holds triggers, its schema
+        // is not ours): not named as the one in use, and the reason told.
+        m_label->setText(refused.contains(path) || refused.contains(QDir::toNativeSeparators(path))
+                             ? refused
+                             : QStringLiteral("%1: %2").arg(refused, path));
+        setWindowTitle(tr("Tavrikon - no logbook in use"));
     } else {
         setWindowTitle(path);
         m_label->setText(tr("Logbook in use: %1").arg(path));
     }
+}
+
+QString MainWindow::refusedLogbook() const
+{
+    const logbook::LogModel *log = m_controller ? m_controller->myLog() : nullptr;
+    if (!log || log->isSyncLog() || !log->logFilePath().isEmpty())
+        return QString();
+    return log->openError();
 }
 
 QAction *MainWindow::addItem(QMenu *menu, const QString &title, const QString &action, quint64 tag,
@@ -518,15 +535,20 @@ void MainWindow::validateMenu(QMenu *menu)
     }
 }
 
-QWidget *MainWindow::menuTargetWindow() const
+QWidget *MainWindow::keyWindow() const
 {
     QWidget *front = QApplication::activeWindow();
-    if (qsoedit::isSearchWindow(front))
+    if (front && front != this)
         return front;
-    if ((front == this || !front) && m_lastKeyWindow && m_lastKeyWindow->isVisible() &&
-        qsoedit::isSearchWindow(m_lastKeyWindow))
+    if (m_lastKeyWindow && m_lastKeyWindow->isVisible())
         return m_lastKeyWindow;
-    return nullptr;
+    return const_cast<MainWindow *>(this);
+}
+
+QWidget *MainWindow::menuTargetWindow() const
+{
+    QWidget *key = keyWindow();
+    return qsoedit::isSearchWindow(key) ? key : nullptr;
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -595,12 +617,6 @@ void MainWindow::fillRecentMenu(QMenu *menu)
     }
     if (files.isEmpty())
         menu->addAction(tr("No recent logbooks"))->setEnabled(false);
-}
-
-void MainWindow::setTransverterChecked(int radio, bool on)
-{
-    if (m_delegate)
-        m_delegate->setMenuState(radio == 2 ? QStringLiteral("menuTrxXvtr_2") : QStringLiteral("menuTrxXvtr_1"), on);
 }
 
 QAction *MainWindow::transverterAction(int radio) const

@@ -46,7 +46,6 @@ public:
     // The logging window's contents.
     WinMain_Controller *controller() const { return m_controller; }
 
-    void setTransverterChecked(int radio, bool on);
     QAction *transverterAction(int radio) const;
 
     // The menu item of an action (and tag); null when there is none.
@@ -54,6 +53,11 @@ public:
     // Applies the enable rules and titles to every item (also done when a menu opens).
     void validateMenus();
     void syncMenuState(const QString &item, bool on);
+    // The window the menu items belong to: the one in front, or the one that
+    // was in front until the operator went to this window's menu bar (the
+    // menu bar is this window's, so using it brings this window to the
+    // front); this window when it is the one the operator works in.
+    QWidget *keyWindow() const;
     // The search window the menu items act on: the one in front, or the one
     // that was in front until the operator went to this window's menu bar.
     // Null when the items belong to the logging window.
@@ -72,6 +76,8 @@ private:
     void validateMenu(QMenu *menu);
     void fillRecentMenu(QMenu *menu);
     void refreshLogbookTitle();
+    // Why the logbook named in the settings is not in use, or empty.
+    QString refusedLogbook() const;
     void refuseFile(const QString &path, const QString &refusal);
     void showAbout();
 

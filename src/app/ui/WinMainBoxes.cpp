@@ -48,7 +48,11 @@ void WinMain_Controller::clublogStatus(const QString &text)
     labelClublogStatus->setText(tr("Club Log xml: %1").arg(text));
 }
 
-void WinMain_Controller::clublogError(const QString &text)
+void WinMain_Controller::clublogError(const QString &text) { showClublogError(text, true); }
+
+void WinMain_Controller::clublogErrorWithoutAlert(const QString &text) { showClublogError(text, false); }
+
+void WinMain_Controller::showClublogError(const QString &text, bool alert)
 {
     // May come from the import's own thread. The status line keeps the error
     // after the alert is gone.
@@ -59,12 +63,13 @@ void WinMain_Controller::clublogError(const QString &text)
     if (detail.isEmpty())
         detail = tr("An unknown error occoured");
     QPointer<WinMain_Controller> self(this);
-    platform::runOnMain([self, head, text, detail] {
+    platform::runOnMain([self, head, text, detail, alert] {
         if (!self)
             return;
         common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
         self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(text));
-        self->warn(head, detail);
+        if (alert)
+            self->warn(head, detail);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "logbook/PairClass.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/WebAddress.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+
+#include <algorithm>
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPointer>
@@ -235,6 +238,7 @@ void WinMain_Controller::getXmlPicture(const QUrl &url)
     QNetworkRequest request(url);
     request.setTransferTimeout(20000);
     QNetworkReply *reply = loader->get(request);
+    platform::setOverallDeadline(reply, std::min(platform::overallDeadlineMs(), 60000));
     QPointer<QLabel> target(imageStationImage);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxPictureBytes)

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QMessageBox>
@@ -55,12 +56,27 @@ bool sameRecord(const QsoClass &a, const QsoClass &b)
 {
     return (!a.uuid.isNull() && a.uuid == b.uuid) || (a.rowid != 0 && a.rowid == b.rowid);
 }
+
+// A right-click leaves the selection alone: the context menu acts on the
+// clicked row by itself when it lies outside the selection, and what the
+// operator selected stays selected and shown.
+class RightClickKeepsSelection : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            return static_cast<QMouseEvent *>(event)->button() == Qt::RightButton;
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 void WinMain_Controller::setupLogMenus()
 {
     tableLog->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tableLog, &QWidget::customContextMenuRequested, this, &WinMain_Controller::showTableContextMenu);
+    tableLog->viewport()->installEventFilter(new RightClickKeepsSelection(tableLog));
     // A double-click selects its row first, so this edits the QSO clicked.
     connect(tableLog, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -189,13 +205,14 @@ bool WinMain_Controller::ask(const std::function<bool(const QString &, const QSt
     return box.clickedButton() == yes;
 }
 
-void WinMain_Controller::warn(const QString &message, const QString &informative)
+void WinMain_Controller::warn(const QString &message, const QString &informative, bool critical)
 {
     if (showAlert) {
         showAlert(message, informative);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, window());
+    QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Warning, QStringLiteral("Tavrikon"), message,
+                    QMessageBox::Ok, window());
     box.setInformativeText(informative);
     box.exec();
 }
@@ -272,11 +289,16 @@ void WinMain_Controller::ctxMenuQsoSendSpotWithNote()
     if (askSpotNote) {
         text = askSpotNote(proposal);
     } else {
-        bool ok = false;
-        const QString t = QInputDialog::getText(window(), tr("Send a spot to the dx cluster"),
-                                                tr("You can add a note:"), QLineEdit::Normal, proposal, &ok);
-        if (ok)
-            text = t;
+        QInputDialog note(window());
+        note.setWindowTitle(tr("Send a spot to the dx cluster"));
+        note.setLabelText(tr("Send a spot to the dx cluster") + QLatin1Char('\n') + tr("You can add a note:"));
+        note.setOkButtonText(tr("Okay"));
+        note.setCancelButtonText(tr("Cancel"));
+        note.setTextValue(proposal);
+        if (auto *field = note.findChild<QLineEdit *>())
+            field->setMinimumSize(200, 24);
+        if (note.exec() == QDialog::Accepted)
+            text = note.textValue();
     }
     if (text)
         platform::NotificationCenter::defaultCenter().post(notif::SendTextToCurrentCluster,

@@ -35,7 +35,7 @@ void WinMain_Controller::printPaperQsls()
     if (qsos.isEmpty())
         qsos = m_log->getQsos4PrintQsl();
     if (qsos.isEmpty()) {
-        warn(tr("No QSOs to print:"), tr("No new QSOs found"));
+        warn(tr("No QSOs to print:"), tr("No new QSOs found"), true);
         return;
     }
     showQslLabels(qsos);

@@ -46,7 +46,7 @@ void WinMain_Controller::menuQslLotwOut()
     const QsoList selected = selectedQsos();
     const QsoList qsos = selected.isEmpty() ? m_log->getQsos4LotwUpload() : selected;
     if (qsos.isEmpty())
-        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"));
+        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"), true);
     QString records;
     for (const QsoClass &q : qsos)
         records += adif::Adif::makeOneLotwRecord(q);
@@ -106,7 +106,7 @@ void WinMain_Controller::menuQslEqslOut()
     const QsoList selected = selectedQsos();
     m_tempQsoArray = selected.isEmpty() ? m_log->getQsos4eQslUpload() : selected;
     if (m_tempQsoArray.isEmpty())
-        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"));
+        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"), true);
     QList<qint64> targets;
     for (int n = 1; n <= 4; ++n)
         targets << m_log->getUserFieldAdifIdxForNumber(n);

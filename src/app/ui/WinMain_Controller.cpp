@@ -294,8 +294,13 @@ void WinMain_Controller::buildUi()
     // all the same, with band "??"; the note says why the band is unknown.
     labelQrgNote = new QLabel(entry);
     labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
-    labelQrgNote->setToolTip(tr("The frequency is saved as typed, with band ??. The band plan is under "
-                                "Preferences > Band plan."));
+    // A long note ("146.52 kHz is outside every band; ...") wraps beside
+    // the band rather than widening the row past a small screen.
+    // (Hidden, without a note, it takes no room at all.)
+    labelQrgNote->setWordWrap(true);
+    labelQrgNote->setMinimumWidth(labelQrgNote->fontMetrics().horizontalAdvance(
+        QStringLiteral("1,296.25 kHz is outside every band;")));
+    labelQrgNote->setMaximumWidth(labelQrgNote->minimumWidth() + 20);
     {
         QPalette p = labelQrgNote->palette();
         p.setColor(QPalette::WindowText, QColor(0xB0, 0x40, 0x00));
@@ -531,7 +536,8 @@ void WinMain_Controller::buildUi()
     buttonTx1Use->setEnabled(false);
     buttonTx2Use->setEnabled(false);
     checkAutoToggleTrx = new QCheckBox(tr("Auto toggle"), viewTrxCtrl);
-    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), viewTrxCtrl);
+    // Outside the radio panel: it matters with one radio, when the panel is hidden.
+    checkModeRealTime = new QCheckBox(tr("Mode follows radio"), this);
     trxLay->addWidget(buttonTx1Use, 0, 0);
     trxLay->addWidget(labelTx1Frequency, 0, 1);
     trxLay->addWidget(labelTx1Mode, 0, 2);
@@ -539,7 +545,6 @@ void WinMain_Controller::buildUi()
     trxLay->addWidget(labelTx2Frequency, 1, 1);
     trxLay->addWidget(labelTx2Mode, 1, 2);
     trxLay->addWidget(checkAutoToggleTrx, 2, 0, 1, 3);
-    trxLay->addWidget(checkModeRealTime, 3, 0, 1, 3);
     trxLay->setColumnStretch(1, 1);
     for (QLabel *l : {labelTx1Frequency, labelTx2Frequency}) {
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -556,6 +561,7 @@ void WinMain_Controller::buildUi()
     disQrz_1 = new QCheckBox(tr("Hide side panel"), this);
     sunRow->addWidget(labelMySunrise);
     sunRow->addStretch();
+    sunRow->addWidget(checkModeRealTime);
     sunRow->addWidget(disQrz_1);
     root->addLayout(sunRow);
 
@@ -735,15 +741,14 @@ void WinMain_Controller::buildUi()
         m_saveOnReturn.insert(e);
     // A combo box takes the key itself and hands it to its text field
     // directly, past that field's filters: both are watched.
-    for (QComboBox *c : {comboIota, comboManager, comboPower, comboUser[0], comboUser[1], comboUser[2], comboUser[3]})
+    for (QComboBox *c : {comboMode, comboIota, comboManager, comboPower, comboUser[0], comboUser[1], comboUser[2],
+                         comboUser[3]})
         if (c && c->lineEdit()) {
             m_saveOnReturn.insert(c);
             m_saveOnReturn.insert(c->lineEdit());
         }
     for (QObject *o : std::as_const(m_saveOnReturn))
         o->installEventFilter(this);
-    comboMode->installEventFilter(this);
-    comboMode->lineEdit()->installEventFilter(this);
     // The combo box, not its text field, has the focus and loses it: the
     // leaving check of the IOTA field looks there.
     comboIota->installEventFilter(this);
@@ -771,8 +776,20 @@ void WinMain_Controller::buildUi()
     // the focus only once the mode is complete, so the letters typed after
     // the first never land in the report.
     comboMode->setCompleter(nullptr);
-    connect(setFormatter(comboMode->lineEdit(), FormatterValidator::Kind::Mode), &FormatterValidator::modeComplete,
-            this, [this] { modeChosen(); });
+    FormatterValidator *modeFormatter = setFormatter(comboMode->lineEdit(), FormatterValidator::Kind::Mode);
+    // Letters that begin none of the offered modes may begin one of the
+    // mode list: "usb" is the submode USB of SSB.
+    modeFormatter->setListedModes(myFucs().listedModes());
+    connect(modeFormatter, &FormatterValidator::modeComplete, this, [this] {
+        // The rest of the mode's name, should the operator type it on, is
+        // the mode's, not the report's ("ssb": "s" already chose SSB).
+        const QLineEdit *field = comboMode->lineEdit();
+        m_modeRestToSkip = field->text().mid(field->cursorPosition()).toUpper();
+        modeChosen();
+        if (QApplication::focusWidget() != textRstTx)
+            m_modeRestToSkip.clear();
+    });
+    textRstTx->installEventFilter(this);
     connect(comboMode->lineEdit(), &QLineEdit::textEdited, this, [this] { setRST(); });
     connect(comboMode->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (comboMode->lineEdit()->isModified()) {
@@ -1162,14 +1179,18 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    // Return in the mode field chooses the typed mode; with none typed it is
-    // a save, so the operator is told the mode is missing.
-    if (event->type() == QEvent::KeyPress && (watched == comboMode || watched == comboMode->lineEdit()) &&
-        comboMode->currentText().trimmed().isEmpty()) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            buttonSavePressed();
-            return true;
+    // The sent report took the focus from a completed mode: the letters that
+    // go on spelling that mode are dropped, anything else ends that.
+    if (watched == textRstTx && !m_modeRestToSkip.isEmpty()) {
+        if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent *>(event)->text().toUpper();
+            if (text.size() == 1 && text.at(0) == m_modeRestToSkip.at(0)) {
+                m_modeRestToSkip.remove(0, 1);
+                return true;
+            }
+            m_modeRestToSkip.clear();
+        } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonPress) {
+            m_modeRestToSkip.clear();
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {
@@ -1451,8 +1472,12 @@ void WinMain_Controller::locatorEditingFinished()
 void WinMain_Controller::modeChosen(bool takeFocus)
 {
     setRST();
-    if (takeFocus)
-        textRstTx->setFocus();
+    if (takeFocus) {
+        // The report stands selected, as a field reached by Tab: what the
+        // operator types next replaces it.
+        textRstTx->setFocus(Qt::TabFocusReason);
+        textRstTx->selectAll();
+    }
     if (m_activeCntry.adif != 0)
         makeShortDxStats(-9999);
     if (m_appDelegate && m_appDelegate->cwInterface()) {
@@ -1499,6 +1524,11 @@ void WinMain_Controller::checkForNewIOTA()
 void WinMain_Controller::countShownQSOs()
 {
     const int selected = int(tableLog->selectionModel()->selectedRows().size());
+    // No logbook in use (refused, missing): no count that reads as an emptied log.
+    if (m_log && !m_log->isSyncLog() && m_log->logFilePath().isEmpty() && m_model->rowCount() == 0) {
+        labelNumberOfQs->setText(tr("No logbook in use"));
+        return;
+    }
     labelNumberOfQs->setText(countLine(selected, m_model->rowCount()));
 }
 
@@ -1767,8 +1797,10 @@ void WinMain_Controller::saveLogColumns()
 void WinMain_Controller::setBandLabel(const QString &band)
 {
     labelmBand->setText(band);
-    const QString note = common::outsideBandPlanNote(frequencyFieldKHz(), band);
+    const double kHz = frequencyFieldKHz();
+    const QString note = common::outsideBandPlanNote(kHz, band);
     labelQrgNote->setText(note);
+    labelQrgNote->setToolTip(note.isEmpty() ? QString() : common::outsideBandPlanToolTip(kHz));
     labelQrgNote->setVisible(!note.isEmpty());
     schedulePublish();
 }
@@ -2067,6 +2099,32 @@ void WinMain_Controller::clearFields()
         setTextColour(c, std::nullopt);
     spotsPlaceholder(comboIota, false);
     spotsPlaceholder(comboManager, false);
+    for (int n = 0; n < 4; ++n)
+        if (m_clearUserField[n]) {
+            comboUser[n]->setEditText(QString());
+            setTextColour(comboUser[n], std::nullopt);
+        }
+    resetLogTable();
+    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
+                      labelDxStatMrtnCq})
+        setStatusColour(l, kGrey);
+    if (m_winMedia && m_winMedia->isVisible())
+        m_winMedia->searchForCall(QString());
+}
+
+bool WinMain_Controller::entryIsBeingTyped() const
+{
+    for (const QLineEdit *e : {textCallsign, textName, textQTH, textNote, textLocator})
+        if (!e->text().isEmpty())
+            return true;
+    for (const QComboBox *c : {comboIota, comboManager, comboState})
+        if (!c->currentText().isEmpty())
+            return true;
+    return false;
+}
+
+void WinMain_Controller::resetLogTable()
+{
     {
         const QSignalBlocker b(checkSearchInvalidOnly);
         checkSearchInvalidOnly->setChecked(false);
@@ -2080,11 +2138,6 @@ void WinMain_Controller::clearFields()
         m_timerSearchTyping->stop();  // a search typed before the clearing is void
     m_filterIsSet = false;
     cancelSearch();
-    for (int n = 0; n < 4; ++n)
-        if (m_clearUserField[n]) {
-            comboUser[n]->setEditText(QString());
-            setTextColour(comboUser[n], std::nullopt);
-        }
     tableLog->clearSelection();
     setLogMode(tr("Logging Mode"));
     if (!m_qsoWasEdited) {
@@ -2094,11 +2147,6 @@ void WinMain_Controller::clearFields()
         m_qsoWasEdited = false;
     }
     scrollNewestIntoView();
-    for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
-                      labelDxStatMrtnCq})
-        setStatusColour(l, kGrey);
-    if (m_winMedia && m_winMedia->isVisible())
-        m_winMedia->searchForCall(QString());
 }
 
 // ------------------------------------------------------------- from outside
@@ -2334,7 +2382,8 @@ void WinMain_Controller::trxHasChanged()
     auto &d = defaults();
     const bool one = d.boolForKey(QStringLiteral("TrxUseCat")), two = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     m_bothTrxAreInUse = one && two;
-    viewTrxCtrl->setVisible(one || two);
+    // The panel chooses between two radios: with one (or none) it has nothing to offer.
+    viewTrxCtrl->setVisible(m_bothTrxAreInUse);
     if (one && !two) {
         m_numberOfUsedTrx = 1;
         NotificationCenter::defaultCenter().post(notif::ActiveTrxIsNow, 1);
@@ -2401,9 +2450,16 @@ void WinMain_Controller::scrollNewestIntoView()
 
 void WinMain_Controller::loadLogData(const std::optional<QsoClass> &changed)
 {
-    clearFields();
+    // Imports, QSL downloads and edits elsewhere reload the table while the
+    // operator types (or a program sets the entry): what is in the entry stays,
+    // and so do the boxes that show its station.
+    const bool typing = entryIsBeingTyped();
+    if (typing)
+        resetLogTable();
+    else
+        clearFields();
     reloadLogTable();
-    if (changed && m_log) {
+    if (changed && m_log && !typing) {
         const QsoClass &q = *changed;
         m_currentOpsIsValid = dx().checkIfOperationIsValid(q.callsign, q.dateTime, nullptr);
         m_activeCntry = dx().adifToCountry(std::abs(q.adif));

@@ -100,6 +100,10 @@ public:
     std::optional<QDateTime> getLogDate() const;
     void updateLogTime();
     void clearFields();
+    // Whether the entry holds anything typed or set (the call, name, note ...).
+    bool entryIsBeingTyped() const;
+    // The table back to the latest QSOs in "Logging Mode", the search fields empty.
+    void resetLogTable();
     void setRST();
     void checkForNewLocator();
     // The locator field's text as a locator (filled texts may be lower case).
@@ -243,7 +247,6 @@ public:
     void qrzParserError(const services::CallbookAlert &alert) override;
     void runNewQrzXmlDataAvailable(const services::CallbookRows &rows);
     void doubleClickInQrzTable(int row);
-    const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
     // The Club Log log search of an answer line, shown in a pop-over.
     void logSearchFinished(const QList<services::ClublogSearchResult> &results, const QString &call) override;
     void logSearchError(const QString &text) override;
@@ -258,6 +261,7 @@ public:
     // status field, its failures there in red and as an alert (from any thread).
     void clublogStatus(const QString &text) override;
     void clublogError(const QString &text) override;
+    void clublogErrorWithoutAlert(const QString &text) override;
     // A new country file was installed: the entity box shows its date while
     // it shows no entity.
     void countryDataImported();
@@ -455,7 +459,9 @@ private:
     void refreshAfterEdit();
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
-    void warn(const QString &message, const QString &informative);
+    // critical: an error alert (nothing to do, a step that failed) rather than a warning.
+    void warn(const QString &message, const QString &informative, bool critical = false);
+    void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
     std::unique_ptr<logbook::LogModel> m_log;
@@ -550,6 +556,7 @@ private:
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
     QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
+    QString m_modeRestToSkip;       // the rest of a mode completed from its first letters
     QTimer *m_timerSearchTyping = nullptr;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;

@@ -35,15 +35,12 @@ class AFFormat {
 public:
     AFFormat() = default;
     explicit AFFormat(const AFStreamDescription &description);
-    static AFFormat formatForDescription(const AFStreamDescription &description) { return AFFormat(description); }
 
     const AFStreamDescription &streamDescription() const { return m_description; }
     quint32 channels() const { return m_channels; }
     void setChannels(quint32 channels) { m_channels = channels; }
     quint32 bits() const { return m_bits; }
     void setBits(quint32 bits) { m_bits = bits; }
-    // The rate is not part of a format's identity.
-    bool sameAs(const AFFormat &other) const { return m_channels == other.m_channels && m_bits == other.m_bits; }
 
 private:
     AFStreamDescription m_description;
@@ -65,7 +62,6 @@ public:
 
     const QString &name() const { return m_name; }
     const QString &uniqueName() const { return m_uniqueName; }
-    const QString &locationID() const { return m_locationID; }
     const QString &modelID() const { return m_modelID; }
     quint32 deviceID() const { return m_deviceID; }
     bool isInput() const { return m_isInput; }
@@ -100,7 +96,7 @@ private:
     std::shared_ptr<AudioBackend> m_backend;
     bool m_isInput = true;
     quint32 m_deviceID = 0;
-    QString m_name, m_uniqueName, m_locationID, m_modelID;
+    QString m_name, m_uniqueName, m_modelID;
     mutable std::mutex m_lock; // menus and caches: main and event threads
     AFMenu m_sourceMenu;
     QList<AFFormat> m_formats;

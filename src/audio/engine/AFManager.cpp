@@ -2,7 +2,6 @@
 
 #include "audio/engine/PulseAudioBackend.h"
 
-#include <chrono>
 #include <mutex>
 
 namespace tvk::audio {
@@ -50,16 +49,6 @@ std::unique_ptr<AFSoundfile> AFManager::newInputSoundfile(std::shared_ptr<AFFile
     if (file->open() != 0)
         return nullptr;
     return file;
-}
-
-AFAudioTimeStamp AFManager::presentAudioTimeStamp()
-{
-    AFAudioTimeStamp t;
-    t.hostTime = quint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-    t.flags = 2;
-    return t;
 }
 
 } // namespace tvk::audio

@@ -10,13 +10,6 @@
 
 namespace tvk::audio {
 
-struct AFAudioTimeStamp {
-    double sampleTime = 0;
-    quint64 hostTime = 0; // nanoseconds of the monotonic clock
-    double rateScalar = 0;
-    quint32 flags = 0;    // 2: only the host time is valid
-};
-
 class AFManager {
 public:
     explicit AFManager(std::shared_ptr<AudioBackend> backend = defaultAudioBackend());
@@ -25,7 +18,6 @@ public:
     std::unique_ptr<AFOutputSoundcard> newOutputSoundcard();
     // Lets the user choose a file; null when nothing readable was chosen.
     std::unique_ptr<AFSoundfile> newInputSoundfile(std::shared_ptr<AFFilePanels> panels);
-    static AFAudioTimeStamp presentAudioTimeStamp();
 
     const std::shared_ptr<AFList> &inputList() const { return m_inputList; }
     const std::shared_ptr<AFList> &outputList() const { return m_outputList; }

@@ -14,8 +14,6 @@ void AFMemory::setChannels(int channels, int bufferLength)
             m_ring[i] = std::make_unique<float[]>(kRingSamples + kSpillSamples);
         if (!m_resampled[i])
             m_resampled[i] = std::make_unique<float[]>(kSpillSamples);
-        if (!m_resampling[i])
-            m_resampling[i] = std::make_unique<float[]>(kSpillSamples);
     }
     m_allocatedChannels = std::max(m_allocatedChannels, n);
     m_channels = n;
@@ -27,7 +25,6 @@ void AFMemory::releaseBuffers()
     for (int i = 0; i < kMaxChannels; ++i) {
         m_ring[i].reset();
         m_resampled[i].reset();
-        m_resampling[i].reset();
     }
     m_channels = m_allocatedChannels = 0;
     resetRing();

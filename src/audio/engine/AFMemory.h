@@ -39,10 +39,9 @@ public:
     void wrapAroundRingBuffer(int samples);
     void extendRingBuffer(int channel, int samples);
     float *resampledBuffer(int channel) { return m_resampled[channel].get(); }
-    float *resamplingBuffer(int channel) { return m_resampling[channel].get(); }
 
 private:
-    std::array<std::unique_ptr<float[]>, kMaxChannels> m_ring, m_resampled, m_resampling;
+    std::array<std::unique_ptr<float[]>, kMaxChannels> m_ring, m_resampled;
     int m_channels = 0;
     int m_allocatedChannels = 0;
     int m_bufferLength = 0;

@@ -307,11 +307,11 @@ void AFOutputSoundcard::fillDataBuffers(float *const *buffers, int numberOfBuffe
         m_justStarted = false;
 }
 
+// The pusher's rate scalar is not needed: the ring's fill level tells the two clocks apart.
 void AFOutputSoundcard::pushBuffers(const float *const *buffers, int numberOfBuffers, int samples, double rateScalar)
 {
     if (samples < 1 || numberOfBuffers < 1)
         return;
-    m_trackedRateScalar = rateScalar;
     // A block longer than the ring keeps its newest part.
     if (samples > kLinkRingSamples) {
         const int skip = samples - kLinkRingSamples;

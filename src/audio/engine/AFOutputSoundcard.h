@@ -41,7 +41,6 @@ public:
 
     bool linkActive() const;
     quint64 overruns() const { return m_overruns.load(); }
-    double trackedRateScalar() const { return m_trackedRateScalar.load(); }
     // The rate the delegate's blocks are at.
     double programRate() const;
 
@@ -80,7 +79,6 @@ private:
     int m_linkChannels = 0;
     bool m_linkActive = false;
     std::atomic<quint64> m_overruns{0};
-    std::atomic<double> m_trackedRateScalar{1.0};
 
     std::unique_ptr<AudioStream> m_stream;
     float m_streamRate = 0;

@@ -20,13 +20,11 @@ public:
     bool needNewRateConverter() const { return m_needNewRateConverter; }
     void setNeedNewRateConverter(bool on) { m_needNewRateConverter = on; }
 
-    quint32 channelMask() const { return m_channelMask; }
     virtual void setChannelMask(quint32 mask) { m_channelMask = mask; }
     void makeChannelMapForMask(quint32 mask, int deviceChannels);
     int numberOfMappedChannels() const { return m_numberOfMappedChannels; }
     const std::array<int, 64> &channelMap() const { return m_channelMap; }
     const std::array<int, 64> &inverseChannelMap() const { return m_inverseChannelMap; }
-    bool isBigEndian() const { return false; }
 
 protected:
     float m_resamplingRate = 0;

@@ -75,7 +75,6 @@ public:
 
     void setDelegate(std::shared_ptr<AFSoundcardDelegate> delegate);
     AFSoundcardDelegate *delegate() const { return m_delegate.get(); }
-    const std::shared_ptr<AFList> &deviceList() const { return m_deviceList; }
     QList<std::shared_ptr<AFDevice>> devices() const { return m_deviceList->devices(); }
 
     virtual bool start() { return false; }
@@ -119,7 +118,6 @@ public:
     const AFStreamDescription &physicalFormat() const { return m_selectedPhysicalFormat; }
 
     void setManagedDeviceMenu(AFPopUp *popup);
-    AFPopUp *managedDeviceMenu() const { return m_managedDevicePopUp; }
     void setManagedFormatMenu(AFPopUp *popup);
     void setManagedSamplingRateMenu(AFPopUp *popup);
     void setManagedSourceMenu(AFPopUp *popup);

@@ -455,17 +455,6 @@ qint32 AFSoundfile::close()
     return status;
 }
 
-void AFSoundfile::newURL()
-{
-    if (!m_isInput) {
-        close();
-        return;
-    }
-    m_codec.reset();
-    m_converter.reset();
-    m_url.clear();
-}
-
 void AFSoundfile::setSamplingRate(float rate)
 {
     if (m_isInput)

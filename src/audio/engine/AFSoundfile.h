@@ -88,7 +88,6 @@ public:
 
     // A writer's file is finished and put in place here.
     qint32 close();
-    void newURL();
     QString url() const { return m_url; }
     float samplingRate() const;
     int channels() const;

@@ -127,14 +127,6 @@ void FakeAudioBackend::removeDevice(bool input, quint32 id)
         def = list.isEmpty() ? 0 : list.first().id;
 }
 
-void FakeAudioBackend::updateDevice(bool input, const AudioDeviceInfo &info)
-{
-    std::lock_guard g(m_lock);
-    for (AudioDeviceInfo &d : input ? m_inputs : m_outputs)
-        if (d.id == info.id)
-            d = info;
-}
-
 void FakeAudioBackend::setDefault(bool input, quint32 id)
 {
     std::lock_guard g(m_lock);

@@ -47,7 +47,6 @@ public:
     // Script: changes without events, then the events a server would send.
     void addDevice(bool input, const AudioDeviceInfo &info);
     void removeDevice(bool input, quint32 id);
-    void updateDevice(bool input, const AudioDeviceInfo &info);
     void setDefault(bool input, quint32 id);
     void emitEvent(const AudioEvent &event);
     void plug(bool input, const AudioDeviceInfo &info);

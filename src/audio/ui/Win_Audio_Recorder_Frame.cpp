@@ -503,11 +503,6 @@ void Win_Audio_Recorder_Frame::zeroVUMeter(int meter)
     onMain([this, meter] { levelIndicator[size_t(meter - 1)]->setValue(0); });
 }
 
-double Win_Audio_Recorder_Frame::meterValue(int meter) const
-{
-    return levelIndicator[size_t(meter - 1)]->value() / 10.0;
-}
-
 void Win_Audio_Recorder_Frame::onMain(std::function<void()> f)
 {
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);

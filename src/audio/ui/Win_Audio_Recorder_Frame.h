@@ -61,7 +61,6 @@ public:
 
     // Meters 1 … 4: the smoothed level and what the meter shows (32 at full scale).
     float level(int meter) const { return m_level[size_t(meter - 1)].load(); }
-    double meterValue(int meter) const;
     int channelChoice() const { return m_channelChoice.load(); }
     qint64 inputDeliveries() const { return m_deliveries.load(); }
 

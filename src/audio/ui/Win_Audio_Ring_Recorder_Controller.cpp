@@ -189,14 +189,12 @@ void Win_Audio_Ring_Recorder_Controller::buttonSavePushed(std::function<void(con
     reserve.open(QIODevice::WriteOnly);
     reserve.close();
     RecordingRing::Snapshot snapshot = m_ring.snapshot();
-    ++m_saving;
     QPointer<Win_Audio_Ring_Recorder_Controller> self(this);
     // Encoding minutes of audio takes seconds: never on the main thread.
     std::thread([snapshot = std::move(snapshot), path, name, rate, self, done = std::move(done)] {
         const qint32 status = writeRingFile(snapshot, path, rate);
         QMetaObject::invokeMethod(qApp, [status, name, self, done] {
             if (self) {
-                --self->m_saving;
                 if (status != 0) {
                     self->labelDuration->setText(QObject::tr("Error"));
                 } else {

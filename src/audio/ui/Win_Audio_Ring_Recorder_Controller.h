@@ -25,7 +25,6 @@ public:
     void audioInitOut();
     const RecordingRing &ring() const { return m_ring; }
     bool isRecording() const;
-    int savesInProgress() const { return m_saving; }
 
     QComboBox *popAudioTime = nullptr;
     QPushButton *buttonSave = nullptr;
@@ -37,7 +36,6 @@ protected:
 
 private:
     RecordingRing m_ring;
-    int m_saving = 0;
     // Recording as the window shows it, and the rate its ring is at: a card
     // stopped by a device change records on when the rate is the same.
     bool m_recordingOn = false;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/ui/LogbookInUse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
@@ -123,20 +124,6 @@ QLabel *missingListNote(QWidget *window, DXCCModel::OnlineOnlyList list)
     return note;
 }
 
-// Other computers' changes to the synced logbook: the window asks again a
-// second after the last of them, so it shows what is stored.
-void refreshOnReplays(QWidget *window, std::function<void()> again)
-{
-    auto *timer = new QTimer(window);
-    timer->setSingleShot(true);
-    timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, window, std::move(again));
-    platform::NotificationCenter::defaultCenter().addObserver(window, notif::SyncedStoreDidChange,
-                                                              [timer](const QVariant &v) {
-                                                                  if (v.toBool())
-                                                                      timer->start();
-                                                              });
-}
 
 // A header click keeps the sort key for later refreshes and refreshes the list.
 void sortOnHeader(AwardTableModel *model, QString &key, bool &ascending, std::function<void()> refresh)
@@ -315,7 +302,7 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
     if (kind == BandMatrixKind::Itu)
         m_ituNames = DXCCModel().getItuCountryArray();
     popChanged();
-    refreshOnReplays(this, [this] { popChanged(); });
+    common::ui::followLogbookInUse(this, [this] { popChanged(); });
 }
 
 AwardBandWindow::~AwardBandWindow()
@@ -497,7 +484,7 @@ WinPrefix_Controller::WinPrefix_Controller(QWidget *parent, std::shared_ptr<logb
         w->setEnabled(false);
     m_datasets->setDelegate(this, this);
     m_datasets->makePrefixBoolArray();
-    refreshOnReplays(this, [this] { m_datasets->makePrefixBoolArray(); });
+    common::ui::followLogbookInUse(this, [this] { m_datasets->makePrefixBoolArray(); });
 }
 
 void WinPrefix_Controller::wpxFinished_new(const QVector<Wpx_Dataset> &rows)
@@ -570,7 +557,7 @@ WinGridSquare_Controller::WinGridSquare_Controller(QWidget *parent, std::shared_
     showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Grid, [](const Grid_Dataset &g) { return g.grid; });
     m_datasets->setDelegate(this, this);
     popGridChanged();
-    refreshOnReplays(this, [this] { popGridChanged(); });
+    common::ui::followLogbookInUse(this, [this] { popGridChanged(); });
 }
 
 void WinGridSquare_Controller::setControlsEnabled(bool on)
@@ -654,7 +641,7 @@ WinIota_Controller::WinIota_Controller(QWidget *parent, std::shared_ptr<logbook:
     showQsosOnClick(this, m_table, m_tableArray, ShowQsosKind::Iota, [](const IotaClass &i) { return i.reference; });
     m_datasets->setDelegate(this, this);
     m_datasets->gelAllIotaArray();
-    refreshOnReplays(this, [this] { m_datasets->gelAllIotaArray(); });
+    common::ui::followLogbookInUse(this, [this] { m_datasets->gelAllIotaArray(); });
 }
 
 void WinIota_Controller::iotaFinished(const QVector<IotaClass> &rows)

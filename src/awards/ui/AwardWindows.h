@@ -164,7 +164,6 @@ public:
     const QVector<Wpx_Dataset> &tableArray() const { return m_tableArray; }
     QComboBox *popQsl() const { return m_popQsl; }
     QComboBox *popMode() const { return m_popMode; }
-    QComboBox *popCnt() const { return m_popCnt; }
     QLabel *labelStatus() const { return m_labelStatus; }
     AwardTableModel *model() const { return m_model; }
 
@@ -215,7 +214,6 @@ public:
     void iotaFinished(const QVector<IotaClass> &rows) override;
     void filterData();
     const QVector<IotaClass> &tableArray() const { return m_tableArray; }
-    QComboBox *popRegion() const { return m_popRegion; }
     QComboBox *popQsl() const { return m_popQsl; }
     QLabel *labelCount() const { return m_labelCount; }
     // Where the IOTA group list comes from, while the islands database has none.

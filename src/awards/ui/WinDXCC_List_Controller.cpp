@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "common/ui/LogbookInUse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
@@ -148,17 +149,9 @@ WinDXCC_List_Controller::WinDXCC_List_Controller(DxccListProvider provider, QWid
     updateCounterTable();
     loadOtherData();
 
-    // Other computers' changes to the synced logbook: the lists again, a
-    // second after the last of them.
-    auto *replayed = new QTimer(this);
-    replayed->setSingleShot(true);
-    replayed->setInterval(1000);
-    connect(replayed, &QTimer::timeout, this, [this] { reloadLists(); });
-    platform::NotificationCenter::defaultCenter().addObserver(this, notif::SyncedStoreDidChange,
-                                                              [replayed](const QVariant &v) {
-                                                                  if (v.toBool())
-                                                                      replayed->start();
-                                                              });
+    // The lists of the logbook in use: again after a switch of logbooks and
+    // after changes of the synced logbook as a whole.
+    common::ui::followLogbookInUse(this, [this] { reloadLists(); });
 }
 
 void WinDXCC_List_Controller::reloadLists()

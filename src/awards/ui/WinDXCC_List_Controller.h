@@ -41,7 +41,6 @@ public:
     void updateTable();
     void updateCounterTable();
 
-    QComboBox *popShownEntities() const { return m_popShownEntities; }
     QComboBox *popQsl() const { return m_popQsl; }
     QCheckBox *checkNonWorked() const { return m_checkNonWorked; }
     QTableView *tableList() const { return m_tableList; }

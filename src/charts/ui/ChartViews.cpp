@@ -3,11 +3,16 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QtMath>
+#include <QLabel>
+#include <QGridLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QHash>
 #include <QVBoxLayout>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
@@ -30,6 +35,56 @@ namespace {
 constexpr int kChartMargin = 20;
 // Days or hours a time line is filled in for (a fortnight's hours).
 constexpr qint64 kMostTimeSteps = 14 * 24;
+// Bars along a line of hours, days or years.
+enum class TimeLine { Hours, Days, Years };
+
+// Labels such a line carries at most; more would not fit beside each other
+// at the window's first size.
+int mostLabels(TimeLine line)
+{
+    return line == TimeLine::Years ? 10 : 6;
+}
+
+// The label of a step: day and hour ("28 14:00"), month and day ("11-28"),
+// or the year; unique within the line's fortnight of hours or its days.
+QString timeLabel(const QString &category, TimeLine line)
+{
+    // Categories are "MM-dd HH:00", "yyyy-MM-dd" and "yyyy".
+    switch (line) {
+    case TimeLine::Hours:
+        return category.mid(3);
+    case TimeLine::Days:
+        return category.mid(5);
+    case TimeLine::Years:
+        break;
+    }
+    return category;
+}
+
+// Every how many steps a long line is labelled: a step a clock or a calendar
+// reader counts in.
+int labelStep(int steps, TimeLine line)
+{
+    static const int hourSteps[] = {1, 2, 3, 4, 6, 8, 12, 24, 48, 72, 168};
+    static const int daySteps[] = {1, 2, 3, 7, 14, 28, 56, 91, 182, 364};
+    static const int yearSteps[] = {1, 2, 5, 10, 20, 50, 100};
+    const int most = mostLabels(line);
+    const auto pick = [steps, most](const auto &candidates) {
+        for (int c : candidates)
+            if ((steps + c - 1) / c <= most)
+                return c;
+        return candidates[std::size(candidates) - 1];
+    };
+    switch (line) {
+    case TimeLine::Hours:
+        return pick(hourSteps);
+    case TimeLine::Days:
+        return pick(daySteps);
+    case TimeLine::Years:
+        break;
+    }
+    return pick(yearSteps);
+}
 
 QString xValueOf(const Dataset &d, ChartAxisField x)
 {
@@ -122,31 +177,131 @@ void setCountRange(QValueAxis *axis, qint64 maxY)
     axis->setLabelFormat(QStringLiteral("%d"));
 }
 
-void fillPie(QChart *pie, const DatasetList &points, ChartColourField colour)
+const char *const kZeroLabel = "tvkZeroSectorLabel";
+
+// The chart library draws no label on a sector of angle 0; those sectors get
+// their "0" laid over the pie where the sector lies.
+void placeZeroLabels(QChart *pie)
+{
+    auto *series = qobject_cast<QPieSeries *>(pie->series().value(0));
+    if (!series)
+        return;
+    const QRectF area = pie->plotArea();
+    const QPointF centre(area.left() + area.width() * series->horizontalPosition(),
+                         area.top() + area.height() * series->verticalPosition());
+    const qreal radius = std::min(area.width(), area.height()) * series->pieSize() / 2;
+    for (QGraphicsItem *item : pie->childItems()) {
+        if (!item->data(0).toBool())
+            continue;
+        auto *label = static_cast<QGraphicsSimpleTextItem *>(item);
+        QPieSlice *slice = series->slices().value(label->data(1).toInt());
+        if (!slice)
+            continue;
+        const qreal angle = qDegreesToRadians(slice->startAngle());
+        // Further out than the other sectors' labels, which sit about half way.
+        const QPointF at = centre + QPointF(std::sin(angle), -std::cos(angle)) * radius * 0.8;
+        const QRectF box = label->boundingRect();
+        label->setPos(at - QPointF(box.width() / 2, box.height() / 2));
+    }
+}
+
+void fillPie(QChart *pie, ColourLegend *legend, const DatasetList &points, ChartColourField colour)
 {
     pie->removeAllSeries();
+    for (QGraphicsItem *item : pie->childItems())
+        if (item->data(0).toBool())
+            delete item;
     auto *series = new QPieSeries();
-    for (const Dataset &d : points) {
+    QList<std::pair<QString, QColor>> entries;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const Dataset &d = points.at(i);
         const QString name = colourValueOf(d, colour);
         QPieSlice *slice = series->append(name, double(d.count));
         // Each sector carries its count, zero sectors too.
         slice->setLabel(QString::number(d.count));
-        slice->setLabelVisible(true);
+        slice->setLabelVisible(d.count != 0);
         slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         if (colourFor(name, colour).isValid())
             slice->setColor(colourFor(name, colour));
         slice->setLabelColor(slice->color().lightness() < 110 ? Qt::white : Qt::black);
+        if (d.count == 0) {
+            auto *zero = new QGraphicsSimpleTextItem(QStringLiteral("0"), pie);
+            zero->setData(0, true);
+            zero->setData(1, int(i));
+            zero->setZValue(10);
+        }
     }
     pie->addSeries(series);
+    // Colours as drawn (the theme's for values without one of their own).
+    for (QPieSlice *slice : series->slices())
+        entries.append({slice->label(), slice->color()});
+    for (qsizetype i = 0; i < entries.size() && i < points.size(); ++i)
+        entries[i].first = colourValueOf(points.at(i), colour);
+    placeZeroLabels(pie);
     // The legend names the coloured values, not the counts; every value has
     // its place there, those without QSOs too.
-    QFont small = pie->legend()->font();
-    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.0));
-    pie->legend()->setFont(small);
-    const auto markers = pie->legend()->markers(series);
-    for (qsizetype i = 0; i < markers.size() && i < points.size(); ++i)
-        markers.at(i)->setLabel(colourValueOf(points.at(i), colour));
+    legend->setEntries(entries);
 }
+
+} // namespace
+
+ColourLegend::ColourLegend(Qt::Orientation flow, QWidget *parent) : QWidget(parent), m_flow(flow)
+{
+    // Entries close together, in the middle of the space they are given.
+    QBoxLayout *outer = flow == Qt::Vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(this))
+                                             : static_cast<QBoxLayout *>(new QHBoxLayout(this));
+    outer->setContentsMargins(4, 4, 4, 4);
+    m_grid = new QGridLayout;
+    m_grid->setHorizontalSpacing(10);
+    m_grid->setVerticalSpacing(2);
+    outer->addStretch(1);
+    outer->addLayout(m_grid);
+    outer->addStretch(1);
+}
+
+void ColourLegend::setEntries(const QList<std::pair<QString, QColor>> &entries)
+{
+    QStringList names;
+    for (const auto &e : entries)
+        names << e.first;
+    if (names == m_names)
+        return;
+    m_names = names;
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    // Beside a pie the height is short: more than six entries go in columns.
+    // Above a chart the entries go in rows of up to eight.
+    const int count = int(entries.size());
+    const int rows = m_flow == Qt::Vertical ? std::max(1, std::min(6, count)) : std::max(1, (count + 7) / 8);
+    QFont small = font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 1.0));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto *label = new QLabel(entries.at(i).first, this);
+        label->setFont(small);
+        QPixmap swatch(QSize(10, 10));
+        swatch.fill(entries.at(i).second);
+        auto *mark = new QLabel(this);
+        mark->setPixmap(swatch);
+        const int perRow = (count + rows - 1) / rows;
+        const int row = m_flow == Qt::Vertical ? int(i) % rows : int(i) / perRow;
+        const int column = (m_flow == Qt::Vertical ? int(i) / rows : int(i) % perRow) * 2;
+        m_grid->addWidget(mark, row, column);
+        m_grid->addWidget(label, row, column + 1);
+    }
+}
+
+QList<QLabel *> ColourLegend::labels() const
+{
+    QList<QLabel *> out;
+    for (int i = 0; i < m_grid->count(); ++i)
+        if (auto *l = qobject_cast<QLabel *>(m_grid->itemAt(i)->widget()); l && l->pixmap().isNull())
+            out << l;
+    return out;
+}
+
+namespace {
 
 // The place of a value in the one order every chart uses: the mode classes
 // CW, RTTY, Data, Phone; the bands from 160 m up; others after them.
@@ -180,10 +335,20 @@ ChartBlock::ChartBlock(ChartMark mark, ChartAxisField x, ChartColourField colour
 {
     m_chart = new QChart();
     styleChart(m_chart);
+    // The chart library's legend drops names (or whole entries) that do not
+    // fit; this one keeps every coloured value, in rows above the chart.
+    m_chart->legend()->setVisible(false);
     m_view = makeChartView(m_chart, this);
+    m_legend = new ColourLegend(Qt::Horizontal, this);
+    m_legend->setAutoFillBackground(true);
+    QPalette p = m_legend->palette();
+    p.setColor(QPalette::Window, common::namedColor(QStringLiteral("WinBackground")));
+    m_legend->setPalette(p);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    layout->addWidget(m_legend);
+    layout->addWidget(m_view, 1);
 }
 
 void ChartBlock::draw(const DatasetList &points)
@@ -262,11 +427,29 @@ void ChartBlock::draw(const DatasetList &points)
         for (qint64 t : std::as_const(totals))
             maxY = std::max(maxY, t);
         m_chart->addSeries(series);
-        auto *xAxis = new QBarCategoryAxis();
-        xAxis->append(m_categories);
-        // Many categories (years, stations): upright labels stay readable.
-        if (m_categories.size() > 10)
-            xAxis->setLabelsAngle(-90);
+        QAbstractAxis *xAxis = nullptr;
+        const bool years = !overTime && !m_categories.isEmpty() && std::all_of(m_categories.cbegin(), m_categories.cend(), [](const QString &c) {
+            return c.size() == 4 && c.toInt() > 0;
+        });
+        const TimeLine line = overTime ? (m_x == ChartAxisField::Hour ? TimeLine::Hours : TimeLine::Days)
+                                       : TimeLine::Years;
+        if ((overTime || years) && m_categories.size() > mostLabels(line)) {
+            // A long time line names every few steps, as a time axis does: a
+            // label for each of 35 hours would be cut to nothing.
+            auto *time = new QCategoryAxis();
+            time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+            time->setStartValue(-0.5);
+            time->setRange(-0.5, double(m_categories.size()) - 0.5);
+            const int step = labelStep(int(m_categories.size()), line);
+            for (int i = 0; i < m_categories.size(); i += step)
+                time->append(timeLabel(m_categories.at(i), line), double(i));
+            xAxis = time;
+        } else {
+            // Upright labels would be cut to their width as if they lay flat.
+            auto *names = new QBarCategoryAxis();
+            names->append(m_categories);
+            xAxis = names;
+        }
         m_chart->addAxis(xAxis, Qt::AlignBottom);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
@@ -308,6 +491,15 @@ void ChartBlock::draw(const DatasetList &points)
             xAxis->setRange(times.first(), times.last() > times.first() ? times.last() : times.first().addSecs(3600));
     }
     setCountRange(yAxis, maxY);
+    QList<std::pair<QString, QColor>> entries;
+    for (QAbstractSeries *series : m_chart->series()) {
+        if (auto *bars = qobject_cast<QStackedBarSeries *>(series))
+            for (QBarSet *set : bars->barSets())
+                entries.append({set->label(), set->color()});
+        else if (auto *area = qobject_cast<QAreaSeries *>(series))
+            entries.append({area->name(), area->color()});
+    }
+    m_legend->setEntries(entries);
 }
 
 ChartContentView::ChartContentView(std::unique_ptr<ChartModel> model, ChartMark mark, ChartAxisField x,
@@ -343,10 +535,20 @@ ContentViewQpB::ContentViewQpB(ChartSource source, QWidget *parent)
     row->setContentsMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin);
     m_modePie = new QChart();
     m_bandPie = new QChart();
-    for (QChart *pie : {m_modePie, m_bandPie}) {
+    m_modeLegend = new ColourLegend(Qt::Vertical, pies);
+    m_modeLegend->setObjectName(QStringLiteral("modeLegend"));
+    m_bandLegend = new ColourLegend(Qt::Vertical, pies);
+    m_bandLegend->setObjectName(QStringLiteral("bandLegend"));
+    for (auto [pie, legend] : {std::pair{m_modePie, m_modeLegend}, std::pair{m_bandPie, m_bandLegend}}) {
         styleChart(pie);
-        pie->legend()->setAlignment(Qt::AlignRight);
-        row->addWidget(makeChartView(pie, pies));
+        // The chart library's legend cuts entries off once they outgrow the
+        // pie's height; this one sets them in columns beside it.
+        pie->legend()->setVisible(false);
+        connect(pie, &QChart::plotAreaChanged, pie, [pie = pie] { placeZeroLabels(pie); });
+        auto *cell = new QHBoxLayout;
+        cell->addWidget(makeChartView(pie, pies), 1);
+        cell->addWidget(legend);
+        row->addLayout(cell, 1);
     }
     static_cast<QVBoxLayout *>(layout())->addWidget(pies, 1);
     redraw();
@@ -355,8 +557,8 @@ ContentViewQpB::ContentViewQpB(ChartSource source, QWidget *parent)
 void ContentViewQpB::redraw()
 {
     ChartContentView::redraw();
-    fillPie(m_modePie, dataSet()->data_mode(), ChartColourField::Mode);
-    fillPie(m_bandPie, dataSet()->data_band(), ChartColourField::Band);
+    fillPie(m_modePie, m_modeLegend, dataSet()->data_mode(), ChartColourField::Mode);
+    fillPie(m_bandPie, m_bandLegend, dataSet()->data_band(), ChartColourField::Band);
 }
 
 ContentViewQpOp::ContentViewQpOp(ChartSource source, QWidget *parent)

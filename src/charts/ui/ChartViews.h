@@ -11,6 +11,8 @@
 
 class QChart;
 class QChartView;
+class QGridLayout;
+class QLabel;
 
 namespace tvk::charts {
 
@@ -22,6 +24,23 @@ enum class ChartMark { Bar, Area };
 // The colours of the four mode classes (green, orange, red, blue).
 QColor modeClassColour(const QString &modeClass);
 
+// The coloured values of a chart with their colours: every one is named.
+// Vertical: columns of up to six beside a pie; horizontal: rows of up to
+// eight above a chart.
+class ColourLegend : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColourLegend(Qt::Orientation flow, QWidget *parent = nullptr);
+    void setEntries(const QList<std::pair<QString, QColor>> &entries);
+    // The entries' names as shown, in order.
+    QList<QLabel *> labels() const;
+
+private:
+    Qt::Orientation m_flow;
+    QGridLayout *m_grid = nullptr;
+    QStringList m_names;
+};
+
 // One chart of a series: marks, left value axis, margins and background.
 class ChartBlock : public QWidget {
     Q_OBJECT
@@ -32,6 +51,7 @@ public:
     // Categories as drawn (bars) and the colour values, for tests.
     QStringList categories() const { return m_categories; }
     QStringList colourValues() const { return m_colourValues; }
+    ColourLegend *legend() const { return m_legend; }
 
 private:
     ChartMark m_mark;
@@ -39,6 +59,7 @@ private:
     ChartColourField m_colour;
     QChartView *m_view = nullptr;
     QChart *m_chart = nullptr;
+    ColourLegend *m_legend = nullptr;
     QStringList m_categories;
     QStringList m_colourValues;
 };
@@ -60,6 +81,7 @@ protected:
     ChartBlock *m_block = nullptr;
 };
 
+
 class ContentViewQpB : public ChartContentView {
     Q_OBJECT
 public:
@@ -74,6 +96,8 @@ protected:
 private:
     QChart *m_modePie = nullptr;
     QChart *m_bandPie = nullptr;
+    ColourLegend *m_modeLegend = nullptr;
+    ColourLegend *m_bandLegend = nullptr;
 };
 
 class ContentViewQpOp : public ChartContentView {

@@ -404,12 +404,6 @@ int WinDX_Cluster_Controller::selectedConnection() const
     return m_tabView->currentIndex() + 1;
 }
 
-void WinDX_Cluster_Controller::setPauseFlag(bool on)
-{
-    m_pauseBox->setChecked(on);
-    m_pause = on;
-}
-
 void WinDX_Cluster_Controller::buttonMacroPushed(int tag)
 {
     const auto command = clusterMacroIndexForTag(tag);

@@ -53,8 +53,6 @@ public:
     // Replaces the selection of the field being edited with the placeholder.
     void buttonMacroPushed(const QString &placeholder);
     void buttonOkayPushed();
-    QLineEdit *captionField(int i) const { return m_captions.at(i); }
-    QLineEdit *commandField(int i) const { return m_commands.at(i); }
 
 private:
     platform::UserDefaults &m_defaults;
@@ -91,18 +89,14 @@ public:
     // One run of the 20 s clean-up.
     void cleanupTerminals();
     int selectedConnection() const;
-    void setPauseFlag(bool on);
-    bool pauseFlagIsSet() const { return m_pause; }
 
     // Controls of connection 1 ... 4 (tests and the touch of a key).
     QTextEdit *textClusterOut(int index) const { return m_tabs.at(index - 1).out; }
     QLineEdit *textClusterIn(int index) const { return m_tabs.at(index - 1).in; }
     QPushButton *buttonConnect(int index) const { return m_tabs.at(index - 1).connect; }
     QComboBox *popSelectDxCluster(int index) const { return m_tabs.at(index - 1).select; }
-    QCheckBox *checkAutoConnect(int index) const { return m_tabs.at(index - 1).autoConnect; }
     QTabWidget *tabView() const { return m_tabView; }
     QPushButton *macroButton(int tag) const { return m_macroButtons.value(tag - 10); }
-    WinDX_Macros_WindowController *dxMacroCtrler() const { return m_macroEditor; }
     const logbook::QsoClass &activeQSO() const { return m_activeQSO; }
 
 protected:

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/ui/LogbookInUse.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
@@ -210,6 +211,14 @@ WinDxMarathon_Controller::WinDxMarathon_Controller(std::shared_ptr<logbook::LogM
     connect(m_checkShowAllDx, &QCheckBox::clicked, this, [this] { checkShowAllDxChanged(); });
     connect(m_tableDx, &QTableView::clicked, this, [this](const QModelIndex &i) { selectDxRow(i.row()); });
     connect(m_tableCq, &QTableView::clicked, this, [this](const QModelIndex &i) { selectCqRow(i.row()); });
+    // The year of the logbook in use, also after a switch of logbooks.
+    common::ui::followLogbookInUse(this, [this] {
+        const QString year = m_popYear->currentText();
+        m_popYear->clear();
+        m_popYear->addItems(marathonYears(QDate::currentDate().year(), m_myLog->getYearOfFirstQso()));
+        m_popYear->setCurrentIndex(std::max(0, m_popYear->findText(year)));
+        start();
+    });
 
     start();
 }

@@ -41,7 +41,6 @@ public:
 
     // A well got a colour from its picker.
     void setWellColor(int tag, const QColor &color);
-    QPushButton *wellButton(int tag) const { return m_wells.value(tag); }
     SpotColourSettings &settings() { return m_settings; }
     SpotColourPreviewModel *previewModel() const { return m_preview; }
 

@@ -1,6 +1,7 @@
 #include "common/ui/ScreenFit.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,22 +15,45 @@ namespace tvk::common::ui {
 namespace {
 
 constexpr const char *kFittedProperty = "tvkScreenFitted";
+constexpr const char *kShownAtProperty = "tvkScreenFitShownAt";
+constexpr const char *kRefitQueuedProperty = "tvkScreenFitQueued";
+// The window manager frames a window after it is shown, and only then is
+// the height of its title bar known: for this long after the first show a
+// move or resize that leaves the window partly off the screen fits it again.
+constexpr qint64 kFrameSettleMs = 3000;
+
+void fitSoon(QWidget *w)
+{
+    if (w->property(kRefitQueuedProperty).toBool())
+        return;
+    w->setProperty(kRefitQueuedProperty, true);
+    QTimer::singleShot(0, w, [w] {
+        w->setProperty(kRefitQueuedProperty, false);
+        fitWindowToScreen(w);
+    });
+}
 
 class ScreenFitFilter final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
             // Menus, tool tips and splash screens place themselves.
-            const Qt::WindowType type = w->windowType();
-            if (w->isWindow() && !w->property(kFittedProperty).toBool() && type != Qt::Popup &&
-                type != Qt::ToolTip && type != Qt::SplashScreen) {
+            const Qt::WindowType kind = w->windowType();
+            if (!w->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::SplashScreen)
+                return QObject::eventFilter(watched, event);
+            if (type == QEvent::Show && !w->property(kFittedProperty).toBool()) {
                 w->setProperty(kFittedProperty, true);
+                w->setProperty(kShownAtProperty, QDateTime::currentMSecsSinceEpoch());
                 // Once the window is on the screen: its place and size are then its own
                 // (the window manager's frame included), and a resize is no longer undone.
-                QTimer::singleShot(0, w, [w] { fitWindowToScreen(w); });
+                fitSoon(w);
+            } else if (type != QEvent::Show && w->isVisible() && w->property(kFittedProperty).toBool() &&
+                       QDateTime::currentMSecsSinceEpoch() - w->property(kShownAtProperty).toLongLong() < kFrameSettleMs) {
+                fitSoon(w);
             }
         }
         return QObject::eventFilter(watched, event);

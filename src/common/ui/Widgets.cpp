@@ -337,7 +337,7 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
         if (const auto *combo = m_field ? qobject_cast<const QComboBox *>(m_field->parentWidget()) : nullptr)
             for (int i = 0; i < combo->count(); ++i)
                 known.append(combo->itemText(i));
-        r = FormatterMode::isPartialStringValid(input, m_before, m_selectionStartBefore, known);
+        r = FormatterMode::isPartialStringValid(input, m_before, m_selectionStartBefore, known, m_listedModes);
         if (r.complete)
             QMetaObject::invokeMethod(const_cast<FormatterValidator *>(this), &FormatterValidator::modeComplete,
                                       Qt::QueuedConnection);

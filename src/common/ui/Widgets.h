@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QValidator>
 
@@ -192,6 +193,9 @@ public:
     State validate(QString &input, int &pos) const override;
     // Beeps of refused mode letters (tests count them).
     mutable int beeps = 0;
+    // Mode fields: every mode and submode of the mode list, for the letters
+    // that begin none of the modes the combo box offers.
+    void setListedModes(const QStringList &modes) { m_listedModes = modes; }
 
 signals:
     // The letters typed spell the whole mode; sent once the change is settled.
@@ -202,6 +206,7 @@ private:
     QPointer<QLineEdit> m_field;
     QString m_before;
     int m_selectionStartBefore = 0;
+    QStringList m_listedModes;
 };
 
 // Installs the formatter on a field.

@@ -70,11 +70,6 @@ bool inEntities(qint64 adif, std::initializer_list<qint64> entities)
     return std::find(entities.begin(), entities.end(), adif) != entities.end();
 }
 
-bool isNorthAmerica(const QString &cnt)
-{
-    return cnt == QLatin1String("NA");
-}
-
 bool endsWithSuffix(const QString &call, SuffixSet set)
 {
     auto any = [&call](std::initializer_list<const char *> suffixes) {
@@ -166,13 +161,6 @@ std::optional<QString> modeGroup(ModeGrouping policy, const QString &mode)
     return std::nullopt;
 }
 
-bool sameModeGroup(ModeGrouping policy, const QString &a, const QString &b)
-{
-    const std::optional<QString> ga = modeGroup(policy, a);
-    const std::optional<QString> gb = modeGroup(policy, b);
-    return ga && gb && *ga == *gb;
-}
-
 std::optional<QString> normalisedZone(const QString &text, ZoneKind kind)
 {
     const qint64 value = integerOfText(text);
@@ -240,11 +228,6 @@ double geodesicKm(const QString &loc0, const QString &loc1)
     return std::isfinite(r.distance) ? r.distance / 1000.0 : 0.0;
 }
 
-Earth sphericalEarth()
-{
-    return [](const QString &a, const QString &b) { return double(sphericalKm(a, b)); };
-}
-
 qint64 stepPoints(double km, const DistanceSteps &steps)
 {
     if (!std::isfinite(km) || km < 0 || steps.stepKm <= 0)
@@ -254,11 +237,6 @@ qint64 stepPoints(double km, const DistanceSteps &steps)
     if (steps.cap > 0)
         points = std::min(points, steps.cap);
     return points;
-}
-
-qint64 stepPoints(const Earth &earth, const QString &loc0, const QString &loc1, const DistanceSteps &steps)
-{
-    return stepPoints(earth(loc0, loc1), steps);
 }
 
 QString wpxPrefix(const QString &call, int minLength)

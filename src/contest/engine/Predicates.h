@@ -41,8 +41,6 @@ enum class EntitySet : quint8 {
 std::span<const qint64> entitiesOf(EntitySet set);
 bool inEntitySet(qint64 adif, EntitySet set);
 bool inEntities(qint64 adif, std::initializer_list<qint64> entities);
-// North America by the lookup's continent text.
-bool isNorthAmerica(const QString &cnt);
 
 // ---- Call suffixes --------------------------------------------------------
 
@@ -76,8 +74,6 @@ enum class ModeGrouping : quint8 {
 };
 // The group of a mode; nullopt when the policy refuses it.
 std::optional<QString> modeGroup(ModeGrouping policy, const QString &mode);
-// Whether two modes fall into one group (never when either is refused).
-bool sameModeGroup(ModeGrouping policy, const QString &a, const QString &b);
 
 // ---- Zones ----------------------------------------------------------------
 
@@ -113,10 +109,6 @@ qint64 distancePoints(const QString &loc0, const QString &loc1);
 // an invalid locator.
 double geodesicKm(const QString &loc0, const QString &loc1);
 
-// The distance between two locators, replaceable in tests.
-using Earth = std::function<double(const QString &, const QString &)>;
-Earth sphericalEarth();
-
 // Points that grow in steps of a distance: add + floor (or ceil) of km/step,
 // capped where a cap is given.
 struct DistanceSteps {
@@ -126,7 +118,6 @@ struct DistanceSteps {
     qint64 cap = 0;  // 0: none
 };
 qint64 stepPoints(double km, const DistanceSteps &steps);
-qint64 stepPoints(const Earth &earth, const QString &loc0, const QString &loc1, const DistanceSteps &steps);
 
 // ---- Adaptors -------------------------------------------------------------
 

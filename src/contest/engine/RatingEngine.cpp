@@ -84,17 +84,6 @@ bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &cou
     return true;
 }
 
-QString exchangeColumnName(ExchangeColumn column)
-{
-    switch (column) {
-    case ExchangeColumn::Num1Rx: return QStringLiteral("num1rx");
-    case ExchangeColumn::Num1Tx: return QStringLiteral("num1tx");
-    case ExchangeColumn::Num2Rx: return QStringLiteral("num2rx");
-    case ExchangeColumn::Num2Tx: return QStringLiteral("num2tx");
-    }
-    return QStringLiteral("num1rx");
-}
-
 QString exchangeValue(const C_QsoClass &qso, ExchangeColumn column)
 {
     switch (column) {

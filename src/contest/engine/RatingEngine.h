@@ -37,8 +37,7 @@ qint64 windowSeconds(const TimeWindow &window, const platform::UserDefaults *def
 TimeWindow resolvedWindow(const TimeWindow &window, const platform::UserDefaults *defaults);
 // Whether a counted QSO (or holder) at `counted` blocks one at `t`.
 bool windowBlocks(const TimeWindow &window, qint64 seconds, const QDateTime &counted, const QDateTime &t);
-// The log column of an exchange part (a fixed list) and the record's value of it.
-QString exchangeColumnName(ExchangeColumn column);
+// The record's value of an exchange part.
 QString exchangeValue(const C_QsoClass &qso, ExchangeColumn column);
 // Whether a counted QSO of the same group blocks the QSO by the key's
 // exchange parts (always, unless the key compares them in the walk).

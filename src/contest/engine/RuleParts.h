@@ -289,7 +289,6 @@ struct TimeWindow {
     {
         return {.kind = WindowKind::Sliding, .seconds = s, .dupesBlock = true};
     }
-    static TimeWindow repeat(qint64 s) { return {.kind = WindowKind::Repeat, .seconds = s}; }
     static TimeWindow repeatMinutesFrom(const QString &key) { return {.kind = WindowKind::Repeat, .minutesKey = key}; }
     static TimeWindow fixedSlots(qint64 length, qint64 start) { return {.kind = WindowKind::Slots, .seconds = length, .slotStart = start}; }
     static TimeWindow clockHour() { return fixedSlots(3600, 0); }

@@ -45,10 +45,12 @@ struct Banner {
 // No banner (nullopt) leaves the information line as it was.
 using BannerReply = std::optional<Banner>;
 
-// An informational alert the window shows as a sheet.
+// An alert the window shows as a sheet; informational unless said otherwise.
 struct Alert {
+    enum class Style : quint8 { Informational, Warning };
     QString message;
     QString informative;
+    Style style = Style::Informational;
     bool operator==(const Alert &o) const = default;
 };
 

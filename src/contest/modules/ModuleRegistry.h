@@ -92,7 +92,6 @@ public:
     // Replaces an earlier creator of the class.
     void registerClass(const QString &className, ModuleCreator creator);
     bool hasCreator(const QString &className) const { return m_creators.contains(className); }
-    QStringList registeredClasses() const { return m_creators.keys(); }
 
     struct Creation {
         std::shared_ptr<Contests> module;  // never null

@@ -117,16 +117,41 @@ bool contestFileIdentity(const QString &path, quint64 &device, quint64 &inode)
     return true;
 }
 
+// Another program may change the contest log while it is open (a shared
+// folder, a second station's tool): its schema is checked again whenever it
+// changed, and a log that gained triggers, views or other columns is used no
+// more. (SQL of the file never runs on our connections: see sql::Connection.)
+bool contestSchemaStillSafe(sql::Connection &db)
+{
+    const auto why = db.recheckSchema(
+        [](sql::Connection &c) { return logbook::schemaRefusal(c, C_LogModel::logbookColumns()); });
+    return !why;
+}
+
+bool openContestFileOnce(sql::Connection &db, const QString &path, sql::Connection::Mode mode)
+{
+    if (!db.open(path, mode))
+        return false;
+    if (contestSchemaStillSafe(db))
+        return true;
+    db.close();
+    return false;
+}
+
 // Opens the file, once more after a short pause when another process holds it.
 bool openContestFile(sql::Connection &db, const QString &path, sql::Connection::Mode mode)
 {
-    if (db.open(path, mode))
-        return true;
+    if (db.open(path, mode)) {
+        if (contestSchemaStillSafe(db))
+            return true;
+        db.close();
+        return false;
+    }
     const int firstCode = db.lastResult();
     qWarning("Failed to open contest logbook database: %d", firstCode);
     QThread::usleep(100000);
     qWarning("Second try:");
-    if (!db.open(path, mode)) {
+    if (!openContestFileOnce(db, path, mode)) {
         qWarning("Failed again to open logbook for reading: %d", firstCode);
         return false;
     }
@@ -187,7 +212,12 @@ bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(
         return false;
     shared.writeGeneration.fetch_add(1);
     bool ok = false;
-    if (sql::Connection *db = contestWriterFor(path, wal)) {
+    sql::Connection *db = contestWriterFor(path, wal);
+    if (db && !contestSchemaStillSafe(*db)) {
+        closeContestWriter();
+        db = nullptr;
+    }
+    if (db) {
         sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
         ContestJobContext context{path, db};
         t_contestJob = &context;
@@ -261,12 +291,6 @@ QString columnText(const sql::Statement &st, int col)
     if (t.isNull() || t == kAbsentText)
         return QLatin1String("");
     return t;
-}
-
-QString columnDecoded(const sql::Statement &st, int col)
-{
-    const QString d = logbook::percentDecode(columnText(st, col));
-    return d.isNull() ? QLatin1String("") : d;
 }
 
 QString storedEncoded(const QString &v) { return v.isNull() ? kAbsentText : logbook::percentEncode(v); }
@@ -388,6 +412,8 @@ void C_LogModel::loadPrefs()
                 platform::NotificationCenter::defaultCenter().postOnMain(notif::LogFileRefused,
                                                                          QStringList{path, *why});
             path.clear();
+        } else {
+            logbook::forgetOpenRefusal(path);  // repaired: a new refusal is told again
         }
     }
     detachFromFile();
@@ -442,7 +468,6 @@ logbook::DbGate &C_LogModel::gate() { return contestShared().gate; }
 platform::SerialQueue &C_LogModel::writeQueue() { return contestShared().writeQueue; }
 
 void C_LogModel::setBusyTimeout(std::chrono::milliseconds timeout) { g_contestBusyTimeoutMs = int(timeout.count()); }
-std::chrono::milliseconds C_LogModel::busyTimeout() { return std::chrono::milliseconds(g_contestBusyTimeoutMs.load()); }
 
 // ----- jobs -----
 
@@ -511,7 +536,7 @@ std::optional<bool> C_LogModel::readSideBySide(const std::function<qsizetype(sql
     std::vector<std::unique_ptr<sql::Connection>> dbs;
     auto open = [&]() -> sql::Connection * {
         auto db = std::make_unique<sql::Connection>();
-        if (!db->open(m_path, sql::Connection::Mode::ReadOnly))
+        if (!openContestFileOnce(*db, m_path, sql::Connection::Mode::ReadOnly))
             return nullptr;
         sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
         if (!db->exec(QStringLiteral("BEGIN")))

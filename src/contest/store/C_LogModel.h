@@ -124,7 +124,6 @@ public:
     static platform::SerialQueue &writeQueue();
     // How long a statement waits for a file another connection holds (5 s; tests shorten it).
     static void setBusyTimeout(std::chrono::milliseconds timeout);
-    static std::chrono::milliseconds busyTimeout();
 
     // ----- generic statements -----
     // Every result row with its columns (NULL as an invalid QVariant).
@@ -170,8 +169,6 @@ public:
     bool saveLotwPrefs(const QVariantMap &prefs);
     std::optional<QVariantMap> getClublogPrefs();
     bool saveClublogPrefs(const QVariantMap &prefs);
-    static QString base64forData(const QByteArray &data);
-    static QByteArray base64DataFromString(const QString &text);
     // Moves passwords that older files keep as Base64 rows into the
     // credential store; a row is blanked only once the store took its
     // password. False when one could not be moved (it then stays).
@@ -208,27 +205,14 @@ public:
     // default constructor leaves it. Read as the general query's cells would
     // be (see query), for the whole-log walks of the rating engines.
     std::optional<C_QsoList> readRatingRows(const QString &whereAndOrder, const QVariantList &values = {});
-    // Reduced readers of the modules' dupe and statistics queries: records
-    // from the default constructor with only the fields read from the
-    // positions named (position 0 is the query's count or id otherwise).
-    // band 0, mode 1, dupe 2 (an integer):
+    // A reduced reader: records from the default constructor with only
+    // band (column 0), mode (1) and dupe (2, an integer) read.
     std::optional<C_QsoList> getQSOsMainDataFromQueryString(const QString &query, const QVariantList &values = {});
-    // callsign 1, band 2, mode 3:
-    std::optional<C_QsoList> getQSOsMainData_2FromQueryString(const QString &query, const QVariantList &values = {});
-    // callsign 1, band 2, mode 3, num1Rx 4, num1Tx 5:
-    std::optional<C_QsoList> getQSOsMainData_3FromQueryString(const QString &query, const QVariantList &values = {});
-    // callsign 1:
-    std::optional<C_QsoList> getQSOsMainData_5FromQueryString(const QString &query, const QVariantList &values = {});
-    // callsign 1, band 2:
-    std::optional<C_QsoList> getQSOsMainData_6FromQueryString(const QString &query, const QVariantList &values = {});
-    // callsign 1, band 2, mode 3, num2Rx 4, num2Tx 5:
-    std::optional<C_QsoList> getQSOsMainData_8FromQueryString(const QString &query, const QVariantList &values = {});
     std::optional<QList<HistoryRow>> getAllFromHistory(const QString &query, const QVariantList &values = {});
 
     // ----- counts, sums, lookups -----
     std::optional<qint64> numberOfTotalQSOsWithCallsign(const QString &call);
     std::optional<qint64> numberOfDupeQSOsWithCallsign(const QString &call);
-    std::optional<qint64> countAllPoints();
     std::optional<qint64> countPoints_1();
     std::optional<qint64> countPoints_2();
     std::optional<bool> isNewDxccInLog(qint64 adif);

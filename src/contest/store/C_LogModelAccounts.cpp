@@ -39,13 +39,6 @@ const QString kContestPasswordEntries[] = {QStringLiteral("lotwpassword"), QStri
 
 } // namespace
 
-QString C_LogModel::base64forData(const QByteArray &data) { return QString::fromLatin1(data.toBase64()); }
-
-QByteArray C_LogModel::base64DataFromString(const QString &text)
-{
-    return common::bytesFromBase64Text(text).value_or(QByteArray());
-}
-
 QString C_LogModel::credentialAccount(bool create)
 {
     // An id of the log's own, kept in the log: a moved or copied file keeps its passwords.

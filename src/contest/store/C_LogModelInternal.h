@@ -19,8 +19,6 @@ inline const QString kAbsentText = QStringLiteral("(null)");
 
 // A text column as read: NULL and "(null)" give the empty text.
 QString columnText(const logbook::sql::Statement &st, int col);
-// A percent-encoded column (note, stn); a text that does not decode reads as empty.
-QString columnDecoded(const logbook::sql::Statement &st, int col);
 
 // A cell as the general query answers it: integer, real, bytes, text or none.
 QVariant contestColumnValue(const logbook::sql::Statement &st, int col);

@@ -119,10 +119,11 @@ bool bindContestInsert(Binder &st, const C_QsoClass &q, bool ownUploadMarks)
     // A field longer than any log may hold (from a peer, a file) refuses the row:
     // the log would not be opened again with it.
     auto fits = [&](const QString &stored) {
-        if (stored.size() <= logbook::kMaxFieldLength)
+        if (logbook::fitsField(stored))
             return true;
-        qWarning("A field of the QSO with %s is longer than %lld characters", qPrintable(q.callsign.left(20)),
-                 qlonglong(logbook::kMaxFieldLength));
+        qWarning("The field %s of the QSO with %s is longer than %lld bytes",
+                 qPrintable(QString::fromLatin1(kContestInsertColumns).section(QLatin1Char(','), i, i)),
+                 qPrintable(q.callsign.left(20)), qlonglong(logbook::kMaxFieldLength));
         return false;
     };
     auto text = [&](const QString &v) {
@@ -245,6 +246,27 @@ void fillContestQsoFromRow(const sql::Statement &st, ContestRowReader &r, C_QsoC
 std::optional<qint64> contestCount(C_LogModel &log, const char *statement, const QVariantList &values = {})
 {
     return log.countFromQuery(QLatin1String(statement), values);
+}
+
+// Whether the texts bound to an "UPDATE logbook SET a=?, b=? ..." fit a field;
+// the first that does not is logged by its column.
+bool contestValuesFit(const QString &statement, const QVariantList &values)
+{
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const QVariant &v = values.at(k);
+        if (v.typeId() != QMetaType::QString || logbook::fitsField(v.toString()))
+            continue;
+        // The k-th "column=?" of the statement names it.
+        QString column;
+        qsizetype n = -1;
+        for (const QString &set : statement.section(QLatin1String(" SET "), 1).split(QLatin1Char(',')))
+            if (set.contains(QLatin1Char('?')) && ++n == k)
+                column = set.section(QLatin1Char('='), 0, 0).trimmed();
+        qWarning("Error while updating logbook: the field %s is longer than %lld bytes", qPrintable(column),
+                 qlonglong(logbook::kMaxFieldLength));
+        return false;
+    }
+    return true;
 }
 
 // Runs one single-row statement of the update operations with their log lines.
@@ -416,6 +438,8 @@ bool C_LogModel::updateQSO(C_QsoClass &qso)
                                      storedText(qso.num3Rx), storedText(qso.pm1), storedText(qso.pm2),
                                      storedText(qso.pm3), storedText(qso.iota), storedText(qso.prefix),
                                      contestStoredLocator(qso.locator), storedText(qso.op), qso.rowid};
+        if (!contestValuesFit(statement, values))
+            return false;
         if (!contestRowStatement(db, statement, values, "updateQSO: Database Timeout",
                                  "Error while updating logbook: %s", false))
             return false;
@@ -447,6 +471,12 @@ bool contestUpdateColumn(C_LogModel &log, const QString &column, qint64 row, con
 {
     if (column == QLatin1String("id") || !C_LogModel::logbookColumns().contains(column)) {
         qWarning("Error while updating field in logbook: %s is not a column", qPrintable(column));
+        markJobFailed();
+        return false;
+    }
+    if (value.typeId() == QMetaType::QString && !logbook::fitsField(value.toString())) {
+        qWarning("Error while updating field in logbook: the field %s is longer than %lld bytes", qPrintable(column),
+                 qlonglong(logbook::kMaxFieldLength));
         markJobFailed();
         return false;
     }
@@ -804,46 +834,9 @@ std::optional<C_QsoList> C_LogModel::readReduced(const QString &statement, const
     return out;
 }
 
-// The reduced readers of the modules' queries; position 0 holds the query's
-// count or id and is read only by the first.
 std::optional<C_QsoList> C_LogModel::getQSOsMainDataFromQueryString(const QString &q, const QVariantList &v)
 {
     return readReduced(q, v, {{0, &C_QsoClass::band}, {1, &C_QsoClass::mode}}, 2);
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_2FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}, {3, &C_QsoClass::mode}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_3FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v,
-                       {{1, &C_QsoClass::callsign},
-                        {2, &C_QsoClass::band},
-                        {3, &C_QsoClass::mode},
-                        {4, &C_QsoClass::num1Rx},
-                        {5, &C_QsoClass::num1Tx}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_5FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v, {{1, &C_QsoClass::callsign}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_6FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v, {{1, &C_QsoClass::callsign}, {2, &C_QsoClass::band}});
-}
-
-std::optional<C_QsoList> C_LogModel::getQSOsMainData_8FromQueryString(const QString &q, const QVariantList &v)
-{
-    return readReduced(q, v,
-                       {{1, &C_QsoClass::callsign},
-                        {2, &C_QsoClass::band},
-                        {3, &C_QsoClass::mode},
-                        {4, &C_QsoClass::num2Rx},
-                        {5, &C_QsoClass::num2Tx}});
 }
 
 // ----- counts, sums, lookups -----
@@ -856,11 +849,6 @@ std::optional<qint64> C_LogModel::numberOfTotalQSOsWithCallsign(const QString &c
 std::optional<qint64> C_LogModel::numberOfDupeQSOsWithCallsign(const QString &call)
 {
     return contestCount(*this, "SELECT count(*) FROM logbook WHERE callsign=? AND dupe=1", {call});
-}
-
-std::optional<qint64> C_LogModel::countAllPoints()
-{
-    return contestCount(*this, "SELECT ifnull(sum(p1), 0) + ifnull(sum(p2), 0) FROM logbook");
 }
 
 std::optional<qint64> C_LogModel::countPoints_1() { return contestCount(*this, "SELECT ifnull(sum(p1), 0) FROM logbook"); }

@@ -3,8 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "contest/store/C_LogModel.h"
 #include "contest/store/C_LogModelInternal.h"
+#include "logbook/QsoClass.h"
 
 namespace tvk::contest {
 
@@ -42,9 +45,19 @@ SaveReport C_LogModel::saveQtcArray(const QtcList &qtcs)
             for (qsizetype i = 0; i < qtcs.size(); ++i) {
                 const QtcClass &q = qtcs[i];
                 st.reset();
-                const bool ok = st.bindAll({q.sqlDateTime, q.fromCallsign, q.band, q.mode, q.seriesNumber, q.qtcTime,
-                                            q.qtcCall, q.qtcNumber, q.points, q.trx, q.qtcWasSent ? 1 : 0})
-                                && st.step() == SQLITE_DONE;
+                const QVariantList values = {q.sqlDateTime, q.fromCallsign, q.band,     q.mode,
+                                             q.seriesNumber, q.qtcTime,     q.qtcCall,  q.qtcNumber,
+                                             q.points,      q.trx,         q.qtcWasSent ? 1 : 0};
+                // The log would not be opened again with a field longer than a field takes.
+                if (std::any_of(values.cbegin(), values.cend(), [](const QVariant &v) {
+                        return v.typeId() == QMetaType::QString && !logbook::fitsField(v.toString());
+                    })) {
+                    qWarning("DB Error while saving a new QTC: a field is longer than %lld bytes",
+                             qlonglong(logbook::kMaxFieldLength));
+                    report.failed << i;
+                    continue;
+                }
+                const bool ok = st.bindAll(values) && st.step() == SQLITE_DONE;
                 if (!ok) {
                     qWarning("DB Error while saving a new QTC: %s", qPrintable(db.errorMessage()));
                     report.failed << i;

@@ -1,8 +1,9 @@
 #pragma once
 // What the contest log store hands back asynchronously, to the contest window
-// on the main thread: the partial-call list and the worked-before grid of an
-// entity. The store holds its delegate weakly: a delegate destroyed before
-// the answer arrives is simply not called.
+// on the main thread: the worked-before grid of an entity. The store holds
+// its delegate weakly: a delegate destroyed before the answer arrives is
+// simply not called. The styled partial-call list is declared here too; it
+// comes from the partial-call check's own worker.
 #include <QList>
 #include <QString>
 
@@ -28,8 +29,6 @@ public:
     ContestLogDelegate(const ContestLogDelegate &) = delete;
     ContestLogDelegate &operator=(const ContestLogDelegate &) = delete;
 
-    // The result of a partial-call check (main thread).
-    virtual void scpFinished(const ScpText &text) = 0;
     // The 51-character worked-before grid of an entity, empty when the log
     // has none of its QSOs (main thread).
     virtual void newDxInfoString(const QString &grid) = 0;

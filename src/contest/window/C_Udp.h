@@ -33,6 +33,8 @@ public:
     virtual void setShownStation(const QString &call) {}
     virtual void setShownDxcc(const QString &prefix) {}
     virtual void setHeadingToCountry(qint64 heading) {}
+    // The band the window shows (its band pop-up's selection).
+    virtual void setBandTitle(const QString &title) {}
     virtual void newDxSpot(const common::OneDxSpotClass &spot) {}
     // The rotator request for the antenna of `band`.
     virtual void turnRotorTo(qint64 azimuth, const QString &band) {}
@@ -68,6 +70,7 @@ public:
     void setShownStation(const QString &call) override { shownStation = call; }
     void setShownDxcc(const QString &prefix) override { shownDxcc = prefix; }
     void setHeadingToCountry(qint64 heading) override { headingToCountry = heading; }
+    void setBandTitle(const QString &title) override { bandTitle = title; }
     void newDxSpot(const common::OneDxSpotClass &spot) override
     {
         events.append({Event::Spot, {}, false, 0, spot.dxCall, spot.qrg});
@@ -78,7 +81,7 @@ public:
     }
     void postScore(const QString &xml) override { events.append({Event::Score, {}, false, 0, xml}); }
     QList<Event> events;
-    QString myCall, myLocator, contestName, opCall, shownStation, shownDxcc;
+    QString myCall, myLocator, contestName, opCall, shownStation, shownDxcc, bandTitle;
     qint64 headingToCountry = -1;
 };
 

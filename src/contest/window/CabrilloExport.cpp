@@ -199,10 +199,10 @@ QStringList cabrilloSoapboxPieces(const QString &text)
     return pieces;
 }
 
-QString makeCabrilloFile(const CabrilloHeader &h, const QString &qsoLines)
-{
-    // The category lines in file order.
-    static constexpr std::array<std::pair<CabHeader, const char *>, 12> kCategoryLines{{
+namespace {
+
+// The category lines in file order.
+constexpr std::array<std::pair<CabHeader, const char *>, 12> kCategoryLines{{
         {CabHeader::Category, "CATEGORY"},
         {CabHeader::Operator, "CATEGORY-OPERATOR"},
         {CabHeader::Assisted, "CATEGORY-ASSISTED"},
@@ -215,7 +215,28 @@ QString makeCabrilloFile(const CabrilloHeader &h, const QString &qsoLines)
         {CabHeader::Station, "CATEGORY-STATION"},
         {CabHeader::Location, "CATEGORY-LOCATION"},
         {CabHeader::Certificate, "CERTIFICATE"},
-    }};
+}};
+
+} // namespace
+
+QStringList cabrilloLinesLeftOut(const CabrilloHeader &h, const std::array<QStringList, engine::kCabHeaderCount> &offered)
+{
+    const auto leftOut = [&](CabHeader which, const std::optional<QString> &chosen) {
+        const QStringList &list = offered[size_t(which)];
+        const bool notApplicableAlone = list.size() == 1 && list.first() == QLatin1String("Not applicable");
+        return !list.isEmpty() && !chosen && !notApplicableAlone;
+    };
+    QStringList out;
+    if (leftOut(CabHeader::Contest, h.contest))
+        out << QStringLiteral("CONTEST");
+    for (const auto &[which, tag] : kCategoryLines)
+        if (leftOut(which, h.categories[size_t(which)]))
+            out << QLatin1String(tag);
+    return out;
+}
+
+QString makeCabrilloFile(const CabrilloHeader &h, const QString &qsoLines)
+{
     QString out;
     out += cabrilloLineOf(QStringLiteral("START-OF-LOG"), h.cabrilloVersion);
     out += cabrilloLineOf(QStringLiteral("CALLSIGN"), h.myCall);

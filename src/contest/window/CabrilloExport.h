@@ -99,4 +99,12 @@ struct CabrilloHeader {
 // as they come (already CR LF ended).
 QString makeCabrilloFile(const CabrilloHeader &header, const QString &qsoLines);
 
+// The header tags that a file written now would leave out because their
+// pop-up offers titles and none is chosen ("CATEGORY-OPERATOR", ...), in
+// file order. `offered` holds the titles of each pop-up (engine::CabHeader
+// order); a choice the operator made ("Do not use" too) is no omission, nor
+// is a list of "Not applicable" alone.
+QStringList cabrilloLinesLeftOut(const CabrilloHeader &header,
+                                 const std::array<QStringList, engine::kCabHeaderCount> &offered);
+
 } // namespace tvk::contest

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
@@ -14,6 +15,7 @@
 #include "contest/window/ContestEntry.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/DateTVK.h"
+#include "logbook/SqliteDb.h"
 #include "reference/RefHelpers.h"
 
 namespace tvk::contest {
@@ -108,7 +110,7 @@ void completeContestRecord(C_QsoClass &qso, Contests &module, const QString &op,
     qso.vfoB = ctx.vfoB;
 }
 
-QString contestStoreFailedText() { return saveRoadText("Database error: the log did not take the QSO. The entry is kept."); }
+QString contestStoreFailedText() { return saveRoadText("Database error"); }
 
 QString contestRatingReadFailedText()
 {
@@ -144,12 +146,18 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
     };
     C_QsoClass record = active.copy();
     const quint64 failedReads = C_LogModel::failedReadsOnThisThread();
+    // A log another program filled with SQL of its own is used no more: say so.
+    const auto changedElsewhere = [&](const QString &text) {
+        const std::optional<QString> why = logbook::sql::schemaRefusalOf(store.logFilePath());
+        return why ? text + QLatin1Char(' ') + saveRoadText("The log was changed by another program: %1").arg(*why)
+                   : text;
+    };
     completeContestRecord(record, module, texts.op, ctx);
     if (C_LogModel::failedReadsOnThisThread() != failedReads)
-        return fail(contestRatingReadFailedText());
+        return fail(changedElsewhere(contestRatingReadFailedText()));
     const std::optional<qint64> row = store.saveNewQSOtoLog(record);
     if (!row || *row < 0)
-        return fail(contestStoreFailedText());
+        return fail(changedElsewhere(contestStoreFailedText()));
     record.rowid = *row;
     // The window's list shows the exchange as a reload of the log would
     // ("009 " of a split without its second part is "009").
@@ -249,7 +257,7 @@ qint64 contestBandChanges(const C_QsoList &inStoreOrder)
     return changes;
 }
 
-QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst)
+QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst, const QDateTime &now)
 {
     const QString none = QStringLiteral("> 1 hour");
     if (lastHourNewestFirst.size() < 2)
@@ -258,8 +266,9 @@ QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst)
     for (qsizetype i = 1; i < lastHourNewestFirst.size(); ++i) {
         if (lastHourNewestFirst.at(i).band != band) {
             const QDateTime runStart = lastHourNewestFirst.at(i - 1).dateTime;
-            const qint64 minutes = runStart.secsTo(QDateTime::currentDateTimeUtc()) / 60;
-            return QStringLiteral("%1 min ago").arg(std::max<qint64>(0, minutes));
+            // The pattern "0 min ago" rounds to the nearest minute, a half to the even one.
+            const double minutes = std::nearbyint(double(runStart.secsTo(now)) / 60.0);
+            return QStringLiteral("%1 min ago").arg(qint64(std::max(0.0, minutes)));
         }
     }
     return none;
@@ -324,7 +333,7 @@ ContestHourFigures makeContestHourFigures(C_LogModel &store, const C_QsoList &al
         store, QStringLiteral("SELECT * FROM logbook WHERE datetime >= ?%1 ORDER BY id").arg(stationClause(station)),
         QVariantList{hourStart} + filter);
     f.bandChanges = QStringLiteral("%1 x").arg(thisHour.size() < 2 ? 0 : contestBandChanges(thisHour));
-    f.lastBandChange = contestLastBandChangeText(lastHour);
+    f.lastBandChange = contestLastBandChangeText(lastHour, utc);
     const ContestOnOffTimes t = contestOnOffTimes(allQsos, currentOp);
     f.allOn = contestHoursText(t.allOn);
     f.allOff = contestHoursText(t.allOff);

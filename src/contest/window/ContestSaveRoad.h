@@ -107,9 +107,9 @@ bool deleteContestQsos(const C_QsoList &qsos, Contests &module, C_LogModel &stor
 QString contestRateText(const C_QsoList &newestFirst, int n);
 // How often the band changes from one QSO to the next (in storing order).
 qint64 contestBandChanges(const C_QsoList &inStoreOrder);
-// "0 min ago" since the start of the newest run on one band, "> 1 hour"
-// when the last hour holds fewer than two QSOs or no change.
-QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst);
+// "0 min ago" since the start of the newest run on one band (to the nearest
+// minute), "> 1 hour" when the last hour holds fewer than two QSOs or no change.
+QString contestLastBandChangeText(const C_QsoList &lastHourNewestFirst, const QDateTime &now);
 // Minutes on and off (gaps under ten minutes are on), for everyone and for one operator.
 struct ContestOnOffTimes {
     double allOn = 0.0, allOff = 0.0, opOn = 0.0, opOff = 0.0;

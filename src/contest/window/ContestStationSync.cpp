@@ -56,12 +56,6 @@ ContestStationSync::ContestStationSync(C_LogModel &store, Contests &module, QStr
 {
 }
 
-bool ContestStationSync::sameQso(const C_QsoClass &a, const C_QsoClass &b)
-{
-    return a.dateTime.isValid() && b.dateTime.isValid() && a.dateTime.toSecsSinceEpoch() == b.dateTime.toSecsSinceEpoch()
-           && a.band == b.band && a.callsign == b.callsign;
-}
-
 bool ContestStationSync::isDigitalModeProgram(const QString &source)
 {
     return source.startsWith(QLatin1String("WSJT-X")) || source == QLatin1String("JTDX");

@@ -46,7 +46,6 @@ public:
     // `ownStation`: this station's name, as the QSOs logged here carry it.
     ContestStationSync(C_LogModel &store, Contests &module, QString ownStation);
 
-    static bool sameQso(const C_QsoClass &a, const C_QsoClass &b);
     // WSJT-X (any of its instances) or JTDX on this computer.
     static bool isDigitalModeProgram(const QString &source);
     static QString markerEntry(const QString &station) { return station + QStringLiteral("_lastRcvdUpdate"); }
@@ -60,8 +59,6 @@ public:
         std::optional<C_QsoClass> qso;
     };
     Lookup lookUp(const C_QsoClass &q);
-    // The same without the failure (nothing when the store failed).
-    std::optional<C_QsoClass> findStored(const C_QsoClass &q) { return lookUp(q).qso; }
 
     // ---- applying what arrives; `lines` are the status lines without time and line feed
     struct NetQso {

@@ -169,11 +169,6 @@ const QList<StatViewModeButton> &statViewModeButtons()
     return buttons;
 }
 
-QString contestChartGroup(const QString &mode)
-{
-    return charts::modeClassOf(mode);
-}
-
 const QStringList &contestChartBands()
 {
     return charts::logbookChartBands();

@@ -51,8 +51,6 @@ const QList<StatViewModeButton> &statViewModeButtons();
 
 // ---- charts
 
-// "CW", "RTTY", "Data" or "Phone"; empty for a mode charted in no group.
-QString contestChartGroup(const QString &mode);
 // The 15 bands of the band chart, in chart order.
 const QStringList &contestChartBands();
 

@@ -146,8 +146,14 @@ RttyRoutePlan rttyRoutePlan(qint64 route, qint64 rxRoute, const QString &modeTit
     if (route <= 0 || route > 5 || !(modeTitle == QLatin1String("RTTY") || modeTitle == QLatin1String("PSK")))
         return plan;
     plan.applies = true;
-    if ((route == 3 || route == 4) && rxRoute == 1)
-        plan.observe = {QStringLiteral("RttyFrom7610"), QStringLiteral("SentTextFromTrx")};
+    if (route == 3 || route == 4) {
+        // The FSK routes key through the keyer or the microHAM device; the
+        // text comes from the radio's decoder or, receive only, from fldigi.
+        if (rxRoute == 1)
+            plan.observe = {QStringLiteral("RttyFrom7610"), QStringLiteral("SentTextFromTrx")};
+        else if (rxRoute == 0)
+            plan.fldigiDelegate = true;
+    }
     switch (route) {
     case 1: plan.fldigiDelegate = true; break;
     case 2:

@@ -81,7 +81,7 @@ struct RttyRoutePlan {
     bool applies = false;           // the RTTY panel is shown (its input emptied)
     QStringList observe;            // notifications the window then observes
     bool postStartRtty = false;     // route 2: "NewRttyTextToSend" with "Start_RTTY"
-    bool fldigiDelegate = false;    // route 1: the fldigi link reports to the window
+    bool fldigiDelegate = false;    // fldigi reports to the window: route 1; 3 and 4 receiving by it
     bool microHamFsk = false;       // route 3 in RTTY: the microHAM device keys FSK
     bool sdcLink = false;           // route 5: the link to the SDC decoder program
 };

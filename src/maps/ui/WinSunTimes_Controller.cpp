@@ -26,11 +26,14 @@
 namespace tvk::maps {
 
 namespace {
+std::unique_ptr<platform::LocationService> makeGeoClueService()
+{
+    return std::make_unique<platform::GeoClueLocationService>();
+}
+
 platform::LocationRequest::Maker &sunTimesLocationMaker()
 {
-    static platform::LocationRequest::Maker maker = [] {
-        return std::unique_ptr<platform::LocationService>(new platform::GeoClueLocationService());
-    };
+    static platform::LocationRequest::Maker maker = makeGeoClueService;
     return maker;
 }
 
@@ -60,7 +63,8 @@ std::optional<double> typedNumber(const QString &text)
 
 void WinSunTimes_Controller::setLocationServiceMaker(platform::LocationRequest::Maker maker)
 {
-    sunTimesLocationMaker() = std::move(maker);
+    // None: the desktop's location service again.
+    sunTimesLocationMaker() = maker ? std::move(maker) : makeGeoClueService;
 }
 
 WinSunTimes_Controller::WinSunTimes_Controller(QWidget *parent)
@@ -155,6 +159,10 @@ QWidget *WinSunTimes_Controller::buildPoint(Point &p, const QString &title)
     Point *pp = &p;
     connect(p.textPrefix, &QLineEdit::textEdited, this, [this, pp] { prefixChanged(*pp); });
     connect(p.textLocator, &QLineEdit::textEdited, this, [this, pp] { locatorChanged(*pp); });
+    // Typing in a position field refreshes distance and bearings; the
+    // position itself is taken when the field is left.
+    for (QLineEdit *f : {p.textLatitude, p.textLongitude, p.textLatDeg, p.textLatMin, p.textLongDeg, p.textLongMin})
+        connect(f, &QLineEdit::textEdited, this, [this] { calcGeoData(); });
     for (QLineEdit *f : {p.textLatitude, p.textLongitude})
         connect(f, &QLineEdit::editingFinished, this, [this, pp] { decimalEdited(*pp); });
     for (QLineEdit *f : {p.textLatDeg, p.textLatMin})
@@ -357,9 +365,14 @@ void WinSunTimes_Controller::buttonGetLocationPushed(Point &p)
 
 void WinSunTimes_Controller::closeEvent(QCloseEvent *event)
 {
-    // Closing ends position requests; the window itself is kept.
-    a.location->stop();
-    b.location->stop();
+    // The window is only hidden. A position being asked for is asked for once
+    // more: that last request ends by itself after its five seconds, and the
+    // fields show the position when the window is opened again.
+    for (Point *p : {&a, &b})
+        if (p->buttonHome->isChecked() || p->location->isRunning()) {
+            p->buttonHome->setChecked(false);
+            buttonGetLocationPushed(*p);
+        }
     event->accept();
 }
 

@@ -31,7 +31,7 @@ public:
     explicit WinSunTimes_Controller(QWidget *parent = nullptr);
     ~WinSunTimes_Controller() override;
 
-    // Where position requests go (tests set a fake).
+    // Where position requests go (tests set a fake). None: the desktop service again.
     static void setLocationServiceMaker(platform::LocationRequest::Maker maker);
 
     struct Point {

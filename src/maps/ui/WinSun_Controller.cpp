@@ -113,6 +113,9 @@ void WinSun_Controller::loadData_2()
             const QByteArray body = reply->read(kMaxImageBytes + 1);
             if (body.size() <= kMaxImageBytes)
                 showAnswer(body, reply->header(QNetworkRequest::ContentTypeHeader).toString());
+        } else if (platform::deadlinePassed(reply)) {
+            webView->setPlainText(platform::deadlineText(reply));
+            m_stack->setCurrentWidget(webView);
         }
         emit loadFinished();
     });

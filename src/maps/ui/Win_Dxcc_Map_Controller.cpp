@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/MyCommonFucs.h"
+#include "common/ui/LogbookInUse.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/LogModel.h"
 #include "maps/DxccMapLogic.h"
@@ -98,7 +99,25 @@ Win_Dxcc_Map_Controller::Win_Dxcc_Map_Controller(QWidget *parent) : QWidget(pare
     m_callout->hide();
     resize(1000, 640);
 
+    const int type = int(std::clamp<qint64>(
+        platform::UserDefaults::standard().integerForKey(QStringLiteral("DxccMapTypeIdx")), 0, 5));
+    popMapType->setCurrentIndex(type);
+    mapView->setMapType(type);
+    loadLogbook();
+    // The entities of the logbook in use, also after a switch of logbooks.
+    common::ui::followLogbookInUse(this, [this] { loadLogbook(); });
+
+    for (QComboBox *box : {popQsl, popBand, popMode, popDxccStatus, popContinent})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { popFilterChanged(); });
+    connect(popMapType, &QComboBox::currentIndexChanged, this, [this] { popMapTypeChanged(); });
+}
+
+void Win_Dxcc_Map_Controller::loadLogbook()
+{
     // Home.
+    if (homeAnnotation)
+        mapView->removeAnnotation(homeAnnotation);
+    homeAnnotation.reset();
     logbook::LogModel log;
     const QString myLocator = log.getMyLocator();
     if (myLocator.size() >= 4) {
@@ -108,14 +127,11 @@ Win_Dxcc_Map_Controller::Win_Dxcc_Map_Controller(QWidget *parent) : QWidget(pare
         homeAnnotation->setIdent(kDxccHomeIdent);
         mapView->addAnnotation(homeAnnotation);
     }
-    const int type = int(std::clamp<qint64>(
-        platform::UserDefaults::standard().integerForKey(QStringLiteral("DxccMapTypeIdx")), 0, 5));
-    popMapType->setCurrentIndex(type);
-    mapView->setMapType(type);
 
     // The entities' lists are read (and their missing summaries worked out
     // and stored) off the main thread: the markers come with the first one,
     // the eQSL and credit views become selectable with the others.
+    m_backgroundReady = false;
     setItemEnabled(popQsl, 3, false);
     setItemEnabled(popQsl, 4, false);
     progIndicator->show();
@@ -142,10 +158,6 @@ Win_Dxcc_Map_Controller::Win_Dxcc_Map_Controller(QWidget *parent) : QWidget(pare
             emit self->backgroundListsLoaded();
         });
     });
-
-    for (QComboBox *box : {popQsl, popBand, popMode, popDxccStatus, popContinent})
-        connect(box, &QComboBox::currentIndexChanged, this, [this] { popFilterChanged(); });
-    connect(popMapType, &QComboBox::currentIndexChanged, this, [this] { popMapTypeChanged(); });
 }
 
 Win_Dxcc_Map_Controller::~Win_Dxcc_Map_Controller()

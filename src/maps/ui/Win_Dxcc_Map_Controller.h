@@ -28,6 +28,8 @@ public:
     ~Win_Dxcc_Map_Controller() override;
 
     void makeAnnotations();
+    // Home and the entities' lists of the logbook in use.
+    void loadLogbook();
     void popFilterChanged() { makeAnnotations(); }
     void popMapTypeChanged();
 

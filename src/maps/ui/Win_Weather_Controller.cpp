@@ -41,9 +41,11 @@ const char *const kRefreshTokenName = "NetatmoRefreshTokenNew";
 // letter by letter; the return itself arrives with the scheme in lower case.
 const char *const kRedirect = "Tavrikon://netatmo/firstauth";
 
+void openInDesktopBrowser(const QUrl &url) { QDesktopServices::openUrl(url); }
+
 std::function<void(const QUrl &)> &weatherUrlOpener()
 {
-    static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl &)> opener = openInDesktopBrowser;
     return opener;
 }
 
@@ -58,7 +60,8 @@ QByteArray readCapped(QNetworkReply *reply)
 
 void Win_Weather_Controller::setUrlOpener(std::function<void(const QUrl &)> opener)
 {
-    weatherUrlOpener() = std::move(opener);
+    // None: the desktop's browser again.
+    weatherUrlOpener() = opener ? std::move(opener) : openInDesktopBrowser;
 }
 
 QString Win_Weather_Controller::apiHost()
@@ -367,6 +370,11 @@ void Win_Weather_Controller::getData()
         reply->deleteLater();
         m_fetchReply = nullptr;
         const QByteArray body = readCapped(reply);
+        if (platform::deadlinePassed(reply)) {
+            fetchFailed(platform::deadlineText(reply));
+            emit fetchFinished();
+            return;
+        }
         if (body.isEmpty()) {
             qWarning("Netatmo JSON: Got no data");
             if (reply->error() != QNetworkReply::NoError)

@@ -29,7 +29,7 @@ public:
     explicit Win_Weather_Controller(QWidget *parent = nullptr);
     ~Win_Weather_Controller() override;
 
-    // Where the sign-in page goes (the browser; tests catch it).
+    // Where the sign-in page goes (the browser; tests catch it). None: the browser again.
     static void setUrlOpener(std::function<void(const QUrl &)> opener);
     // Names in the settings and the credential store.
     static QString apiHost();

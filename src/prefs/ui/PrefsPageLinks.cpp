@@ -144,6 +144,14 @@ QWidget *WinPrefs_Controller::buildLinksPage()
     textNetworkAllowedHosts->setObjectName(QStringLiteral("NetworkAllowedHosts"));
     textNetworkAllowedHosts->setToolTip(tr("One address (192.168.1.20) or subnet (192.168.1.0/24) a line; "
                                            "empty: the subnets of this computer."));
+    // UDP carries no proof of its sender: the list is no lock against the LAN itself.
+    auto *allowedNote = new QLabel(tr("The list filters connections and datagrams by their source address. Others "
+                                      "on the local network can forge the source address of a datagram, so the "
+                                      "list does not keep them from the UDP listeners (WSJT-X, N1MM, other "
+                                      "loggers, paper QSL cards)."),
+                                   net);
+    allowedNote->setObjectName(QStringLiteral("labelNetworkAllowedNote"));
+    allowedNote->setWordWrap(true);
     textNetworkAllowedHosts->setTabChangesFocus(true);
     textNetworkAllowedHosts->setMaximumHeight(80);
     labelNetworkAllowedRefused = new QLabel(net);
@@ -162,7 +170,8 @@ QWidget *WinPrefs_Controller::buildLinksPage()
     ng->addWidget(new QLabel(tr("Allowed hosts or subnets"), net), 2, 0, Qt::AlignTop);
     ng->addWidget(textNetworkAllowedHosts, 2, 1);
     ng->addWidget(labelNetworkAllowedRefused, 3, 1);
-    ng->addWidget(labelNetworkListening, 4, 0, 1, 2);
+    ng->addWidget(allowedNote, 4, 1);
+    ng->addWidget(labelNetworkListening, 5, 0, 1, 2);
     connect(checkNetworkOnLan, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;

@@ -98,7 +98,7 @@ QWidget *WinPrefs_Controller::buildLotwPage()
                }));
     lf->addRow(tr("TQSL folder"), pathRow(labelLotwTqslFolderPath, tr("Choose…"), [this] {
                    auto &s = PrefsWindowServices::shared();
-                   const QString start = m_ws->tqslFolder().isEmpty() ? QDir::homePath() : m_ws->tqslFolder();
+                   const QString start = m_ws->tqslFolderPath().isEmpty() ? QDir::homePath() : m_ws->tqslFolderPath();
                    const QStringList files = s.chooseFiles ? s.chooseFiles(this, FileChoice::TqslFolder,
                                                                            tr("Where is .tqsl located?"), start)
                                                            : QStringList();
@@ -106,7 +106,7 @@ QWidget *WinPrefs_Controller::buildLotwPage()
                        return;
                    if (auto failure = m_ws->setTqslFolder(files.first()))
                        alert(*failure);
-                   labelLotwTqslFolderPath->setText(PrefsWorkingSet::pathLabel(m_ws->tqslFolder()));
+                   labelLotwTqslFolderPath->setText(PrefsWorkingSet::pathLabel(m_ws->tqslFolderPath()));
                    reloadTqslLists();
                }));
     connect(popLotwLocation, &QComboBox::activated, this, [this](int i) {
@@ -348,7 +348,7 @@ void WinPrefs_Controller::loadQsl()
         pickerFromDateText(pickerLotwLastQsl, ws.lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString());
     checkLotwUseQslDetails->setChecked(ws.lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool());
     labelLotwTqslPath->setText(PrefsWorkingSet::pathLabel(ws.tqslProgram()));
-    labelLotwTqslFolderPath->setText(PrefsWorkingSet::pathLabel(ws.tqslFolder()));
+    labelLotwTqslFolderPath->setText(PrefsWorkingSet::pathLabel(ws.tqslFolderPath()));
     labelEqslImageFolderPath->setText(PrefsWorkingSet::pathLabel(d.stringForKey(QStringLiteral("EqslFolderPath"))));
     popEqslTimeSlot->setCurrentIndex(1);
     const int slot = popEqslTimeSlot->findText(QString::number(d.integerForKey(QStringLiteral("eQSL_Timeslot"))));

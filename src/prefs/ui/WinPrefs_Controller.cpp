@@ -16,19 +16,19 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextToSpeech>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVoice>
 
 #include "common/ui/NamedColors.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SpeechSynthesizers.h"
 #include "platform/UserDefaults.h"
 #include "common/ui/FileDialogs.h"
 
@@ -74,24 +74,19 @@ QStringList chooseWithDialog(QWidget *parent, FileChoice kind, const QString &ti
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
+// The voice test speaks through the program's synthesizers, in turn with the
+// spot announcements.
 void speakWithQt(const QString &voice, double wpm, double volume, const QString &text)
 {
-    static QPointer<QTextToSpeech> tts;
-    if (!tts)
-        tts = new QTextToSpeech(qApp);
-    tts->stop();
-    for (const QLocale &locale : tts->availableLocales()) {
-        tts->setLocale(locale);
-        for (const QVoice &v : tts->availableVoices()) {
-            if (v.name() == voice) {
-                tts->setVoice(v);
-                tts->setRate(platform::speechRateFromWordsPerMinute(wpm));
-                tts->setVolume(volume);
-                tts->say(text);
-                return;
-            }
+    static const quint64 speaker = platform::SpeechSynthesizers::newSpeaker();
+    auto &synthesizers = platform::SpeechSynthesizers::shared();
+    for (const platform::SpeechVoiceInfo &v : synthesizers.voices())
+        if (v.name == voice) {
+            synthesizers.stop(speaker);
+            synthesizers.say(speaker, {v.locale, v.name, platform::speechRateFromWordsPerMinute(wpm), volume}, text,
+                             nullptr);
+            return;
         }
-    }
 }
 
 PrefsEnvironment programEnvironment()
@@ -162,21 +157,37 @@ QLineEdit *WinPrefs_Controller::lineEdit(const QString &name, std::function<QStr
     return field;
 }
 
+namespace {
+
+// A page taller (or wider) than the screen scrolls inside its tab, so the
+// window fits a small screen and Save stays in reach.
+QScrollArea *scrolledPage(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+} // namespace
+
 void WinPrefs_Controller::buildWindow()
 {
     auto *v = new QVBoxLayout(this);
     tabView = new QTabWidget(this);
     tabView->setObjectName(QStringLiteral("tabView"));
-    tabView->addTab(buildGeneralPage(), tr("Station"));
-    tabView->addTab(buildBandPlanPage(), tr("Band plan"));
-    tabView->addTab(buildSatellitePage(), tr("Satellites"));
-    tabView->addTab(buildExceptionPage(), tr("Exceptions"));
+    const auto addPage = [this](QWidget *page, const QString &title) { tabView->addTab(scrolledPage(page), title); };
+    addPage(buildGeneralPage(), tr("Station"));
+    addPage(buildBandPlanPage(), tr("Band plan"));
+    addPage(buildSatellitePage(), tr("Satellites"));
+    addPage(buildExceptionPage(), tr("Exceptions"));
     pageQslLabels = new PrefsPageQslLabels(textMyCallsign);
-    tabView->addTab(pageQslLabels, tr("QSL labels"));
-    tabView->addTab(buildLotwPage(), tr("LoTW / eQSL"));
-    tabView->addTab(buildCallbookPage(), tr("Callbooks"));
-    tabView->addTab(buildClusterPage(), tr("DX cluster"));
-    tabView->addTab(buildAlarmPage(), tr("Alarms"));
+    addPage(pageQslLabels, tr("QSL labels"));
+    addPage(buildLotwPage(), tr("LoTW / eQSL"));
+    addPage(buildCallbookPage(), tr("Callbooks"));
+    addPage(buildClusterPage(), tr("DX cluster"));
+    addPage(buildAlarmPage(), tr("Alarms"));
     // The radio and keyer pages are built when one of them is first shown:
     // they are large, and most openings of the window never look at them.
     for (QWidget *&holder : m_radioPageHolders) {
@@ -184,18 +195,20 @@ void WinPrefs_Controller::buildWindow()
         new QVBoxLayout(holder);
         holder->layout()->setContentsMargins(0, 0, 0, 0);
     }
-    tabView->addTab(m_radioPageHolders[0], tr("Radio 1"));
-    tabView->addTab(m_radioPageHolders[1], tr("Radio 2"));
-    tabView->addTab(m_radioPageHolders[2], tr("Keyer"));
+    addPage(m_radioPageHolders[0], tr("Radio 1"));
+    addPage(m_radioPageHolders[1], tr("Radio 2"));
+    addPage(m_radioPageHolders[2], tr("Keyer"));
     pageAudio = new PrefsPageAudio(*m_ws);
-    tabView->addTab(pageAudio, tr("Audio"));
-    tabView->addTab(buildLinksPage(), tr("Program links"));
+    addPage(pageAudio, tr("Audio"));
+    addPage(buildLinksPage(), tr("Program links"));
     connect(tabView, &QTabWidget::currentChanged, this, &WinPrefs_Controller::tabViewDidSelect);
     connect(tabView, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget *page = tabView->widget(index);
-        if (page && (page == m_radioPageHolders[0] || page == m_radioPageHolders[1]))
+        if (!page)
+            return;
+        if (page->isAncestorOf(m_radioPageHolders[0]) || page->isAncestorOf(m_radioPageHolders[1]))
             buildRadioPages();
-        else if (page && page == m_radioPageHolders[2])
+        else if (page->isAncestorOf(m_radioPageHolders[2]))
             buildKeyerPage();
     });
     v->addWidget(tabView);
@@ -360,6 +373,8 @@ void WinPrefs_Controller::pushSavepushed()
         for (QWidget *page = field; page; page = page->parentWidget())
             if (const int index = tabView->indexOf(page); index >= 0) {
                 tabView->setCurrentIndex(index);
+                if (auto *area = qobject_cast<QScrollArea *>(page))
+                    area->ensureWidgetVisible(field);
                 break;
             }
         field->setFocus();

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/BandPlanDefaults.h"
 #include "common/MyFunctions.h"
 #include "common/ui/NamedColors.h"
 #include "common/ui/Widgets.h"
@@ -29,6 +30,14 @@ namespace tvk::qsoedit {
 
 namespace {
 void setWarning(QWidget *w, bool on) { w->setStyleSheet(on ? QStringLiteral("background-color: orange;") : QString()); }
+// The name a screen reader gives a control; an editable combo box's text
+// field carries it too (a reader names the box by its text).
+void setNames(QWidget *w, const QString &name)
+{
+    w->setAccessibleName(name);
+    if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit())
+        combo->lineEdit()->setAccessibleName(name);
+}
 } // namespace
 
 EditQSO_WinController::EditQSO_WinController(QWidget *parent)
@@ -42,8 +51,13 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
 
     auto *grid = new QGridLayout;
     int row = 0;
+    // Every control carries the name its label shows: screen readers (and
+    // scripts) find the fields by it.
     auto addRow = [&](const QString &label, QWidget *w, int col = 0) {
-        grid->addWidget(new QLabel(label, this), row, col);
+        auto *l = new QLabel(label, this);
+        l->setBuddy(w);
+        setNames(w, label);
+        grid->addWidget(l, row, col);
         grid->addWidget(w, row, col + 1);
     };
     auto makeField = [&](EditField f) {
@@ -77,8 +91,6 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     m_labelBand = new QLabel(this);
     m_labelQrgNote = new QLabel(this);
     m_labelQrgNote->setObjectName(QStringLiteral("labelQrgNote"));
-    m_labelQrgNote->setToolTip(tr("The frequency is saved as typed, with band ??. The band plan is under "
-                                  "Preferences > Band plan."));
     {
         auto *bandCell = new QWidget(this);
         auto *h = new QHBoxLayout(bandCell);
@@ -99,6 +111,7 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     // The sent report takes the focus once a mode is chosen, not while it is
     // typed: the next letters would land in the report.
     connect(m_comboMode, &QComboBox::activated, this, [this] { field(EditField::RstTx)->setFocus(); });
+    setNames(m_comboMode, QStringLiteral("Mode"));
     grid->addWidget(m_comboMode, row, 3);
     ++row;
     addRow(QStringLiteral("RST sent"), makeField(EditField::RstTx));
@@ -112,8 +125,12 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     m_labelState->setPopupMode(QToolButton::InstantPopup);
     grid->addWidget(m_labelState, row, 0);
     grid->addWidget(makeField(EditField::State), row, 1);
+    field(EditField::State)->setAccessibleName(QStringLiteral("State"));
+    m_labelState->setAccessibleName(QStringLiteral("States and provinces"));
     m_labelCounty = new QLabel(QStringLiteral("County"), this);
     m_popCounty = new QComboBox(this);
+    m_popCounty->setAccessibleName(QStringLiteral("County"));
+    m_labelCounty->setBuddy(m_popCounty);
     connect(m_popCounty, &QComboBox::currentIndexChanged, this, [this](int i) { m_model->setCountyIndex(i); });
     grid->addWidget(m_labelCounty, row, 2);
     grid->addWidget(m_popCounty, row, 3);
@@ -157,14 +174,19 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     connect(m_popSatRxBand, &QComboBox::activated, this,
             [this](int) { m_model->popSatRxBandChanged(m_popSatRxBand->currentText()); });
     addRow(QStringLiteral("Satellite"), m_popSatName);
+    setNames(m_comboSatMode, QStringLiteral("Satellite mode"));
+    m_popSatRxBand->setAccessibleName(QStringLiteral("Satellite RX band"));
     grid->addWidget(m_comboSatMode, row, 2);
     grid->addWidget(m_popSatRxBand, row, 3);
     ++row;
     for (int n = 0; n < 4; ++n) {
         auto *l = new QLabel(m_model->userFieldLabels().value(n), this);
         m_userLabels.append(l);
+        QLineEdit *user = makeField(EditField(int(EditField::User1) + n));
+        l->setBuddy(user);
+        user->setAccessibleName(l->text().isEmpty() ? QStringLiteral("User_%1").arg(n + 1) : l->text());
         grid->addWidget(l, row + n / 2, (n % 2) * 2);
-        grid->addWidget(makeField(EditField(int(EditField::User1) + n)), row + n / 2, (n % 2) * 2 + 1);
+        grid->addWidget(user, row + n / 2, (n % 2) * 2 + 1);
     }
     row += 2;
     addRow(QStringLiteral("Note"), makeField(EditField::Note));
@@ -258,6 +280,9 @@ void EditQSO_WinController::refresh()
     }
     m_labelBand->setText(m_model->band());
     m_labelQrgNote->setText(m_model->frequencyNote());
+    m_labelQrgNote->setToolTip(m_labelQrgNote->text().isEmpty()
+                                   ? QString()
+                                   : common::outsideBandPlanToolTip(EditLists::parseQrg(m_model->text(EditField::Frequency))));
     m_labelDXCC->setText(m_model->dxccLabel());
     setWarning(field(EditField::Callsign), m_model->callsignUnresolved());
     setWarning(field(EditField::Frequency), m_model->frequencyWarning());

@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+
+#include <numeric>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,6 +86,7 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
         m_userLabels.append(m_log->getUserFieldNameForNumber(n));
 
     m_editor = new PredicateEditor(this);
+    m_editor->setObjectName(QStringLiteral("pEditor"));
     m_editor->setPredicateText(SavedSearches::startPredicateText());
     m_editor->onEdited = [this] { m_labelStatus->setStyleSheet(QStringLiteral("color: gray;")); };
     auto *search = new QPushButton(QStringLiteral("Search"), this);
@@ -96,15 +99,32 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
     connect(csv, &QPushButton::clicked, this, [this] { buttonExportPushed(); });
 
     m_tablePredicate = new QTableWidget(0, 1, this);
+    m_tablePredicate->setObjectName(QStringLiteral("tablePredicate"));
     m_tablePredicate->setHorizontalHeaderLabels({QStringLiteral("Saved searches")});
     m_tablePredicate->horizontalHeader()->setStretchLastSection(true);
+    // Whole searches are selected; a header click (the header turns its
+    // order at each click) sorts the list itself, which is what is stored
+    // at closing, not only the rows shown.
+    m_tablePredicate->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tablePredicate->setSortingEnabled(false);
+    m_tablePredicate->horizontalHeader()->setSectionsClickable(true);
+    m_tablePredicate->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_tablePredicate->horizontalHeader()->setSortIndicatorShown(true);
+    connect(m_tablePredicate->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) {
+                if (column >= 0)
+                    sortSavedSearches(order);
+            });
     auto *add = new QPushButton(QStringLiteral("+"), this);
+    add->setObjectName(QStringLiteral("buttonAdd"));
     m_buttonDelete = new QPushButton(QStringLiteral("-"), this);
+    m_buttonDelete->setObjectName(QStringLiteral("buttonDelete"));
     m_buttonDelete->setEnabled(false);
     connect(add, &QPushButton::clicked, this, [this] {
-        const int row = SavedSearches::addSearch(m_tabelePredicates, m_tablePredicate->currentRow(),
-                                                 m_editor->predicateText());
+        // Before the selected search, or at the end with none selected.
+        const auto selected = m_tablePredicate->selectionModel()->selectedRows();
+        const int at = selected.isEmpty() ? -1 : selected.first().row();
+        const int row = SavedSearches::addSearch(m_tabelePredicates, at, m_editor->predicateText());
         reloadSavedSearches();
         m_tablePredicate->selectRow(row);
         m_tablePredicate->scrollToItem(m_tablePredicate->item(row, 0));
@@ -114,6 +134,13 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
         for (const auto &i : m_tablePredicate->selectionModel()->selectedRows())
             rows.append(i.row());
         SavedSearches::removeSearches(m_tabelePredicates, rows);
+        // The selected searches are gone: nothing stays selected (the rows
+        // now at their places hold other searches than the editor shows).
+        {
+            QSignalBlocker b(m_tablePredicate);
+            m_tablePredicate->clearSelection();
+            m_tablePredicate->setCurrentCell(-1, -1);
+        }
         reloadSavedSearches();
     });
     connect(m_tablePredicate, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
@@ -215,6 +242,30 @@ void WinQsoSearch_Conroller::reloadSavedSearches()
     m_tablePredicate->setRowCount(int(m_tabelePredicates.size()));
     for (int i = 0; i < m_tabelePredicates.size(); ++i)
         m_tablePredicate->setItem(i, 0, new QTableWidgetItem(m_tabelePredicates[i].key));
+    m_buttonDelete->setEnabled(!m_tablePredicate->selectionModel()->selectedRows().isEmpty());
+}
+
+void WinQsoSearch_Conroller::sortSavedSearches(Qt::SortOrder order)
+{
+    // The selected search stays selected wherever it goes.
+    const auto selected = m_tablePredicate->selectionModel()->selectedRows();
+    const int was = selected.size() == 1 ? selected.first().row() : -1;
+    QList<int> places(m_tabelePredicates.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(), [&](int a, int b) {
+        const int c = m_tabelePredicates[a].key.localeAwareCompare(m_tabelePredicates[b].key);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    QList<logbook::PairClass> sorted;
+    sorted.reserve(places.size());
+    for (int i : std::as_const(places))
+        sorted.append(m_tabelePredicates[i]);
+    m_tabelePredicates = sorted;
+    QSignalBlocker b(m_tablePredicate);
+    m_tablePredicate->clearSelection();
+    reloadSavedSearches();
+    if (was >= 0)
+        m_tablePredicate->selectRow(int(places.indexOf(was)));
     m_buttonDelete->setEnabled(!m_tablePredicate->selectionModel()->selectedRows().isEmpty());
 }
 

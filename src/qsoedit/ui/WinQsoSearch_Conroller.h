@@ -79,6 +79,7 @@ private:
     void qslMark(bool again);
     void saveFile(const QByteArray &data, const QString &filter, bool clearSelection, QWidget *over = nullptr);
     void reloadSavedSearches();
+    void sortSavedSearches(Qt::SortOrder order);
     void editFinished();
 
     std::unique_ptr<logbook::LogModel> m_log;

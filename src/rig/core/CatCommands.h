@@ -85,6 +85,9 @@ public:
     // Before a link closes: send an unkey request that is still queued at
     // once (drivers with a send queue override it).
     virtual void sendPendingNow() {}
+    // The radio answers now; a driver that reaches it through another
+    // program tells when that program is away.
+    virtual bool reachesRadio() const { return true; }
 
 protected:
     int m_trxNumber = 1;

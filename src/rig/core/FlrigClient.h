@@ -53,6 +53,9 @@ public:
     // An unkey that has no answer yet goes out now, and its answer is
     // waited for (bounded): the controller is about to let the driver go.
     void sendPendingNow() override;
+    // flrig answered the last request: a keying asked while it is away is
+    // refused rather than carried out whenever it comes back.
+    bool reachesRadio() const override { return m_okayPosted; }
 
     // CommanderDelegate: a client setting VFO A leaves split as it is.
     double cmdrGetFrequencyA() override { return m_qrgA; }

@@ -214,6 +214,10 @@ void Icom::poll()
     if (m_trxName != u"IC-735") {
         queue(icomHex("1C00"));
         queue(icomHex("0F"));  // split: the transmit state alone cannot tell it
+        // In split the transmitter is the other VFO: known before the first
+        // transmission, and a hand on its knob is followed.
+        if (m_splitSet == 1 && !m_pttIsOn)
+            queue(icomHex("2501"));
     }
 }
 
@@ -331,9 +335,18 @@ void Icom::analyseFrame(const QByteArray &f, double &chunkQrg, QString &chunkMod
         }
     } else if (c == 0x0F && len == 6) {
         // 00 split off, 01 on; 10-12 are simplex and duplex, which is no split.
+        const int was = m_splitSet;
         m_splitSet = at(5) == 0x01 ? 1 : 0;
         if (m_splitSet == 0)
             m_qrgTx = 0.0;
+        else if (was != 1 && !m_pttIsOn)
+            queue(icomHex("2501"));  // split just came on: where does it transmit?
+    } else if (c == 0x25 && at(5) == 0x01 && len >= 11) {
+        // The other VFO, read while receiving in split: the transmit frequency.
+        // (While transmitting the radio may have swapped them.)
+        const auto kHz = civ::bcdToKHz(f.constData() + 6, len >= 12 ? 6 : 5);
+        if (kHz && *kHz > 0 && m_splitSet == 1 && !m_pttIsOn)
+            m_qrgTx = *kHz;
     } else if (c == 0x14 && len >= 8 && at(5) == 0x0C) {
         if (const auto level = civ::twoBCDToZahl(at(6), at(7))) {
             m_cwSpeed = civ::wpmForLevel(*level);
@@ -369,9 +382,13 @@ void Icom::reportSplit()
         return;
     }
     m_splitInfo = 1;
-    // In split with the offset not known yet (nothing sent since) or none: 0.
-    const bool offset = m_qrgRx > 0 && m_qrgTx > 0 && std::abs(m_qrgRx - m_qrgTx) >= 0.1;
-    postSplit(offset ? m_qrgRx - m_qrgTx : 0.0);
+    // In split with the transmit frequency not known yet: no information,
+    // never simplex. Both known and alike: split with no offset.
+    if (m_qrgRx <= 0 || m_qrgTx <= 0) {
+        postSplit(9997);
+        return;
+    }
+    postSplit(std::abs(m_qrgRx - m_qrgTx) >= 0.1 ? m_qrgRx - m_qrgTx : 0.0);
 }
 
 // ------------------------------------------------------------- requests

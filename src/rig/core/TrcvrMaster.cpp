@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QTcpSocket>
 
+#include "common/PttClaim.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortManager.h"
@@ -153,6 +154,7 @@ void TrcvrMaster::setup()
     const ModelRow row = modelRowFor(m_trxName, maker);
     m_usedTrx.reset();
     m_usedTrx = createDriver(row);
+    m_driverLinksItself = row.kind == DriverKind::Flrig;
     if (row.kind == DriverKind::Flrig) {
         // flrig needs no link of ours: PTT through the driver, started at once.
         m_link = Link::None;
@@ -231,8 +233,15 @@ std::unique_ptr<TrxDriver> TrcvrMaster::createDriver(const ModelRow &row)
 
 void TrcvrMaster::driverInit()
 {
-    if (m_usedTrx)
-        m_usedTrx->initTrx();
+    if (!m_usedTrx)
+        return;
+    m_usedTrx->initTrx();
+    // The link is back: the last PTT request goes out again, so an unkey
+    // asked for while it was down still arrives, and a radio found
+    // transmitting that nobody holds is unkeyed.
+    if (m_linkWasUp || m_pttWish >= 0)
+        routePtt(m_pttWish == 1);
+    m_linkWasUp = true;
 }
 
 void TrcvrMaster::openLink()
@@ -671,15 +680,39 @@ void TrcvrMaster::sendBle(const QByteArray &bytes)
 
 void TrcvrMaster::switchPtt(bool on)
 {
-    if (!m_isActiveTrx)
+    // A claim's request goes to the radio it keyed, active or not; a plain
+    // one to the active radio, and its unkey also to a radio it keyed.
+    if (const int addressed = common::PttClaim::radioAddressed()) {
+        if (addressed != m_trxNumber)
+            return;
+    } else if (!m_isActiveTrx && (on || !m_plainKeyed)) {
         return;
-    routePtt(on);
+    }
+    const bool keyed = routePtt(on);
+    if (!on)
+        m_plainKeyed = false;
+    else if (!common::PttClaim::radioAnswered(m_trxNumber, keyed) && keyed)
+        m_plainKeyed = true;
 }
 
 void TrcvrMaster::switchPttFromCmdr(bool on) { routePtt(on); }
 
-void TrcvrMaster::routePtt(bool on)
+bool TrcvrMaster::canReachPtt() const
 {
+    switch (m_pttIndex) {
+    case 1: return m_usedTrx && (m_driverLinksItself || linkIsOpen()) && m_usedTrx->reachesRadio();
+    case 2: case 3: return m_link == Link::Serial && m_serPort && m_serPort->isOpen();
+    case 4: return rigServices().microHam(false) != nullptr;
+    default: return false;
+    }
+}
+
+bool TrcvrMaster::routePtt(bool on)
+{
+    // A keying the radio cannot take now is refused, not carried out later.
+    if (on && !canReachPtt())
+        return false;
+    m_pttWish = on ? 1 : 0;
     if (on)
         m_pttRoutedOn = true;
     switch (m_pttIndex) {
@@ -710,6 +743,7 @@ void TrcvrMaster::routePtt(bool on)
     default:
         break;
     }
+    return true;
 }
 
 void TrcvrMaster::pttIsOn(bool on)

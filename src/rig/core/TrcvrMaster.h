@@ -136,7 +136,9 @@ private:
     bool followOn() const;
 
     void switchPtt(bool on);
-    void routePtt(bool on);
+    // False when a keying was refused: the radio cannot be reached now.
+    bool routePtt(bool on);
+    bool canReachPtt() const;
     void unkeyBeforeClosing();
     void toggleActive(int radio);
 
@@ -193,6 +195,10 @@ private:
     // keying that was refused or never answered still gets its unkey.
     bool m_pttRoutedOn = false;
     bool m_catReportsPtt = false;  // the driver read "transmitting" from the radio
+    int m_pttWish = -1;            // the last request taken: 1 transmit, 0 receive, -1 none
+    bool m_plainKeyed = false;     // keyed by a "SwitchPtt" that no claim posted
+    bool m_linkWasUp = false;      // a link came up before: the next is a reconnection
+    bool m_driverLinksItself = false;  // flrig: no link of ours
 
     std::unique_ptr<TrxDriver> m_usedTrx;
     std::unique_ptr<platform::SerialPort> m_serPort;

@@ -6,32 +6,101 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
+#include "platform/KeyedArchive.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::rig::elecraft {
 
 using platform::UserDefaults;
 
-QByteArray TrxMemory::archive() const
+namespace {
+
+// The record as the keyed archiver sees it: the class "TrxMemory", its
+// fields under their names.
+class ArchivedTrxMemory : public platform::Archivable {
+public:
+    explicit ArchivedTrxMemory(const TrxMemory &m) : m_m(m) {}
+    QString archiveClassName() const override { return QStringLiteral("TrxMemory"); }
+    void encodeWithCoder(platform::ArchiveEncoder &c) const override
+    {
+        c.encodeString(QStringLiteral("subModeA"), m_m.subModeA);
+        c.encodeString(QStringLiteral("modeA"), m_m.modeA);
+        c.encodeString(QStringLiteral("modeB"), m_m.modeB);
+        c.encodeBool(QStringLiteral("splitIsOn"), m_m.splitIsOn);
+        c.encodeBool(QStringLiteral("ritIsOn"), m_m.ritIsOn);
+        c.encodeBool(QStringLiteral("xitIsOn"), m_m.xitIsOn);
+        c.encodeDouble(QStringLiteral("qrgVfoA"), m_m.qrgVfoA);
+        c.encodeDouble(QStringLiteral("qrgVfoB"), m_m.qrgVfoB);
+        c.encodeInt(QStringLiteral("offset"), m_m.offset);
+        c.encodeInt(QStringLiteral("bandWidthA"), m_m.bandWidthA);
+        c.encodeInt(QStringLiteral("bandWidthB"), m_m.bandWidthB);
+    }
+
+private:
+    const TrxMemory &m_m;
+};
+
+std::optional<TrxMemory> refusedTrxMemory(const QString &why, QString *error)
 {
-    QCborMap m;
-    m.insert(QStringLiteral("class"), QStringLiteral("TrxMemory"));
-    m.insert(QStringLiteral("subModeA"), subModeA);
-    m.insert(QStringLiteral("modeA"), modeA);
-    m.insert(QStringLiteral("modeB"), modeB);
-    m.insert(QStringLiteral("splitIsOn"), splitIsOn);
-    m.insert(QStringLiteral("ritIsOn"), ritIsOn);
-    m.insert(QStringLiteral("xitIsOn"), xitIsOn);
-    m.insert(QStringLiteral("qrgVfoA"), qrgVfoA);
-    m.insert(QStringLiteral("qrgVfoB"), qrgVfoB);
-    m.insert(QStringLiteral("offset"), offset);
-    m.insert(QStringLiteral("bandWidthA"), bandWidthA);
-    m.insert(QStringLiteral("bandWidthB"), bandWidthB);
-    return m.toCborValue().toCbor();
+    qWarning().noquote() << QStringLiteral("Got exception in TrxMemory: %1    Reason: %2")
+                                .arg(QStringLiteral("ArchiveError"), why);
+    if (error)
+        *error = why;
+    return std::nullopt;
 }
 
-std::optional<TrxMemory> TrxMemory::fromArchive(const QByteArray &bytes, QString *error)
+int trxMemoryInt(qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); }
+
+} // namespace
+
+QByteArray TrxMemory::archive() const { return platform::archivedData(ArchivedTrxMemory(*this)); }
+
+std::optional<TrxMemory> TrxMemory::fromArchive(const QByteArray &bytes, QString *error, bool *olderForm)
+{
+    if (olderForm)
+        *olderForm = false;
+    QString why;
+    const std::optional<platform::ArchiveDecoder> d = platform::unarchive(bytes, {QStringLiteral("TrxMemory")}, &why);
+    if (!d) {
+        // Lists kept before the keyed archive are read once more.
+        if (std::optional<TrxMemory> older = fromOlderForm(bytes, nullptr)) {
+            if (olderForm)
+                *olderForm = true;
+            return older;
+        }
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("not an archive") : why;
+        return std::nullopt;
+    }
+    TrxMemory r;
+    // The texts are read as texts only: a value of another kind refuses the record.
+    for (const auto &[key, out] : {std::pair{"subModeA", &r.subModeA}, std::pair{"modeA", &r.modeA},
+                                   std::pair{"modeB", &r.modeB}}) {
+        const QString k = QLatin1String(key);
+        const std::optional<QString> text = d->decodeString(k);
+        if (!text && d->hasNonNullValueForKey(k))
+            return refusedTrxMemory(QStringLiteral("%1 is not a text").arg(k), error);
+        *out = text.value_or(QString());
+    }
+    r.splitIsOn = d->decodeBool(QStringLiteral("splitIsOn"));
+    r.ritIsOn = d->decodeBool(QStringLiteral("ritIsOn"));
+    r.xitIsOn = d->decodeBool(QStringLiteral("xitIsOn"));
+    r.qrgVfoA = d->decodeDouble(QStringLiteral("qrgVfoA"));
+    r.qrgVfoB = d->decodeDouble(QStringLiteral("qrgVfoB"));
+    r.offset = trxMemoryInt(d->decodeInt(QStringLiteral("offset")));
+    r.bandWidthA = trxMemoryInt(d->decodeInt(QStringLiteral("bandWidthA")));
+    r.bandWidthB = trxMemoryInt(d->decodeInt(QStringLiteral("bandWidthB")));
+    if (!d->error().isEmpty())
+        return refusedTrxMemory(d->error(), error);
+    if (!std::isfinite(r.qrgVfoA) || !std::isfinite(r.qrgVfoB))
+        return refusedTrxMemory(QStringLiteral("a frequency is not a number"), error);
+    return r;
+}
+
+std::optional<TrxMemory> TrxMemory::fromOlderForm(const QByteArray &bytes, QString *error)
 {
     const auto fail = [error](const QString &why) -> std::optional<TrxMemory> {
         if (error)
@@ -46,11 +115,7 @@ std::optional<TrxMemory> TrxMemory::fromArchive(const QByteArray &bytes, QString
     if (m.value(QStringLiteral("class")).toString() != u"TrxMemory")
         return fail(QStringLiteral("not a TrxMemory"));
     // A field of the wrong kind fails the record the way a throwing decoder does.
-    const auto refuse = [&fail](const QString &why) {
-        qWarning().noquote() << QStringLiteral("Got exception in TrxMemory: %1    Reason: %2")
-                                    .arg(QStringLiteral("ArchiveError"), why);
-        return fail(why);
-    };
+    const auto refuse = [error](const QString &why) { return refusedTrxMemory(why, error); };
     TrxMemory r;
     const auto text = [&](const char *k, QString &out) {
         const QCborValue f = m.value(QLatin1String(k));
@@ -118,15 +183,22 @@ void K3MemoryList::removeRows(QList<int> rows)
 void K3MemoryList::load()
 {
     m_items.clear();
+    bool older = false;
     for (const QVariant &v : UserDefaults::standard().arrayForKey(settingsKey())) {
         QString error;
-        if (auto m = TrxMemory::fromArchive(v.toByteArray(), &error))
+        bool olderForm = false;
+        if (auto m = TrxMemory::fromArchive(v.toByteArray(), &error, &olderForm)) {
             m_items.append(*m);
-        else
+            older = older || olderForm;
+        } else {
             qWarning("Error: %s", qPrintable(error));
+        }
     }
     while (m_items.size() > kMaxEntries)
         m_items.removeLast();
+    // A list of the older form is kept in the keyed archive from now on.
+    if (older)
+        save();
 }
 
 void K3MemoryList::save() const
@@ -144,6 +216,7 @@ bool K3MacroSet::takeStored(const QStringList &stored)
     titles = stored.mid(0, kMacros);
     commands = stored.mid(kMacros, kMacros);
     modeCommands = stored.mid(2 * kMacros, kModeMacros);
+    operatorTexts = true;
     return true;
 }
 

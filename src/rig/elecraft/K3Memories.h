@@ -20,10 +20,14 @@ struct TrxMemory {
     bool ritIsOn = false, xitIsOn = false;
     int offset = 0;  // Hz
 
-    // One record as a keyed archive (field names as keys), and back; a
-    // record with a field of the wrong kind is refused whole.
+    // One record as a secure keyed archive of the class "TrxMemory" (field
+    // names as keys), and back; a record with a text of the wrong kind is
+    // refused whole. The CBOR maps of earlier versions are still read
+    // (`olderForm` tells so), so that the list can be written anew.
     QByteArray archive() const;
-    static std::optional<TrxMemory> fromArchive(const QByteArray &bytes, QString *error = nullptr);
+    static std::optional<TrxMemory> fromArchive(const QByteArray &bytes, QString *error = nullptr,
+                                                bool *olderForm = nullptr);
+    static std::optional<TrxMemory> fromOlderForm(const QByteArray &bytes, QString *error = nullptr);
     // What the table's mode column shows.
     QString modeText() const { return subModeA.size() > 1 ? subModeA : modeA; }
     bool operator==(const TrxMemory &) const = default;
@@ -38,7 +42,7 @@ public:
     // Newest first; the oldest falls off past 11.
     void add(const TrxMemory &m);
     void removeRows(QList<int> rows);
-    void load();  // undecodable items are logged and skipped
+    void load();  // undecodable items are logged and skipped; an older list is stored anew
     void save() const;
 
 private:
@@ -52,6 +56,10 @@ struct K3MacroSet {
     QStringList titles = QStringList(kMacros, QString());
     QStringList commands = QStringList(kMacros, QString());
     QStringList modeCommands = QStringList(kModeMacros, QString());
+    // The texts are the operator's (taken from the settings or the editor):
+    // the buttons then show the titles as they stand, an empty one empty.
+    // Until then they keep the window's own titles.
+    bool operatorTexts = false;
 
     // A stored list of another length is not taken: false, nothing changed.
     bool takeStored(const QStringList &stored);

@@ -449,6 +449,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
     case 0x10:
         if (n >= 2) {
             m_state.tuningStep = engineBcd(sub);
+            if (const std::optional<double> kHz = tuningStepOfCode(m_state.tuningStep))
+                m_state.tuningStepKhz = *kHz;
             emit settingsChanged();
         }
         return;
@@ -531,7 +533,8 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             }
             return;
         case 0x04:
-            if (n >= 3) {
+            // An index beyond the 14 time constants changes nothing.
+            if (n >= 3 && engineBcd(at(2)) <= kAgcTimeIndexMax) {
                 m_state.agcTimeIndex = engineBcd(at(2));
                 emit levelsChanged();
             }
@@ -606,8 +609,10 @@ void IcomEngine::decode(const QByteArray &p, FrameReport &r)
             const int x = engineBcd(at(4));
             if (at(3) == 0x03)
                 (sub == 0x01 ? m_state.filterWidthIndexSub : m_state.filterWidthIndex) = x;
-            else
+            else if (x <= kAgcTimeIndexMax)
                 (sub == 0x01 ? m_state.agcTimeIndexSub : m_state.agcTimeIndex) = x;
+            else
+                return;
             emit levelsChanged();
         }
         return;
@@ -1575,19 +1580,22 @@ void IcomEngine::setVFOA(double kHz)
     queue((m_profile->selectedVfoBy25 ? engineHex("2500") : engineHex("05")) + *bcd);
 }
 
-double IcomEngine::tuningStepKhz() const
+std::optional<double> IcomEngine::tuningStepOfCode(int code) const
 {
     static const double k9700[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 10, 12.5, 20, 25, 50, 100};
     static const double k705[] = {0.01, 0.1, 0.5, 1, 5, 6.25, 8.333, 9, 10, 12.5, 20, 25, 50, 100};
     static const double kHf[] = {0.01, 0.1, 1, 5, 9, 10, 12.5, 20, 25};
-    const int code = m_state.tuningStep;
-    const auto pick = [code](const double *t, int n) { return code >= 0 && code < n ? t[code] : 0.01; };
+    const auto pick = [code](const double *t, int n) -> std::optional<double> {
+        return code >= 0 && code < n ? std::optional<double>(t[code]) : std::nullopt;
+    };
     switch (m_model) {
     case IcomModel::IC9700: return pick(k9700, 12);
     case IcomModel::IC705: return pick(k705, 14);
     default: return pick(kHf, 9);
     }
 }
+
+double IcomEngine::tuningStepKhz() const { return m_state.tuningStepKhz; }
 
 bool IcomEngine::isTuningByWheel(bool main) const { return scheduler().nowMs() < m_wheelUntilMs[main ? 0 : 1]; }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 
 #include "rig/core/CatDriver.h"
 #include "rig/core/IcomSendQueue.h"
@@ -70,7 +71,8 @@ struct IcomRadioState {
     int usedEdgePair = 0, usedEdgePairSub = 0;
     double referenceLevel = 0.0;  // dB, main scope
     double referenceLevelSub = 0.0;  // dB, IC-7610 sub scope
-    int tuningStep = -1;
+    int tuningStep = -1;          // the code last reported (the pop-up selects it)
+    double tuningStepKhz = 0.01;  // the step of the knob: a code outside the model's table keeps it
     int attenuator = 0;
     int filterWidthIndex = -1, agcTimeIndex = -1;
     int filterWidthIndexSub = -1, agcTimeIndexSub = -1;  // IC-7610 sub receiver (29 01 1A 03 / 04)
@@ -134,6 +136,10 @@ public:
     bool isTuningByWheel(bool main) const;
     // The radio's tuning step in kHz (10 Hz until the radio has told it).
     double tuningStepKhz() const;
+    // The step of a tuning-step code in the model's table; none outside it.
+    std::optional<double> tuningStepOfCode(int code) const;
+    // The highest AGC time-constant index (1A 04): 0 off, then 13 steps.
+    static constexpr int kAgcTimeIndexMax = 13;
 
     // Commander delegate.
     QString cmdrGetMode() override { return m_fldigiMode; }

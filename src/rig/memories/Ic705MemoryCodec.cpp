@@ -241,8 +241,6 @@ int bandOf(double f)
 
 QString bandRowName(int band) { return in(band, 1, kBands) ? QString::fromLatin1(kRowNames[band - 1]) : QString(); }
 
-int edgeRangeOf(double f) { return icom::scopeEdgeBand(IcomModel::IC705, f); }
-
 QStringList registerLabels()
 {
     QStringList l;

@@ -53,11 +53,10 @@ std::optional<QByteArray> writeMemoryFrame(quint8 address, const Memory9k7 &m);
 // A 7-byte reply is a blank channel, 117 bytes or more a full one.
 std::optional<Memory9k7> memoryFromReply(const QByteArray &packet);
 
-// Band numbers (kHz): 1..15 for the band-stacking bands ("160m" … "GENE");
-// 1..17 for the scope-edge ranges, 0 outside them.
+// Band numbers (kHz): 1..15 for the band-stacking bands ("160m" … "GENE").
+// The scope-edge range of a frequency is icom::scopeEdgeBand(icom::IcomModel::IC705, kHz).
 int bandOf(double kHz);
 QString bandRowName(int band);
-int edgeRangeOf(double kHz);
 // "160m 1:" … "GENE 3:" in register order; "300 – 1.600:" … per range.
 QStringList registerLabels();
 QStringList edgeRangeLabels();

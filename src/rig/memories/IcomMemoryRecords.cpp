@@ -351,47 +351,4 @@ QString bsrBandLabel(int xBand)
     return QString::fromLatin1(labels[xBand - 1]);
 }
 
-namespace {
-template <class T>
-QList<QByteArray> memArchiveList(const QList<T> &list)
-{
-    QList<QByteArray> out;
-    for (const T &m : list) {
-        QString error;
-        const QByteArray a = platform::archivedData(m, &error);
-        if (a.isEmpty())
-            qCWarning(lcMemRecords).noquote() << QStringLiteral("Error: %1").arg(error);
-        else
-            out.append(a);
-    }
-    return out;
-}
-
-template <class T>
-QList<T> memListFromArchives(const QList<QByteArray> &archives)
-{
-    QList<T> out;
-    for (const QByteArray &a : archives) {
-        QString error;
-        if (auto m = platform::unarchiveObject<T>(a, &error))
-            out.append(*m);
-        else
-            qCWarning(lcMemRecords).noquote()
-                << QStringLiteral("Error: %1").arg(error.isEmpty() ? QStringLiteral("not a %1").arg(T::archiveClass()) : error);
-    }
-    return out;
-}
-} // namespace
-
-QList<QByteArray> archiveQuickMemories(const QList<TrxMemoryIcom> &list) { return memArchiveList(list); }
-QList<QByteArray> archiveQuickMemories(const QList<TrxMemoryIcom_2> &list) { return memArchiveList(list); }
-QList<TrxMemoryIcom> quickMemoriesFrom(const QList<QByteArray> &archives)
-{
-    return memListFromArchives<TrxMemoryIcom>(archives);
-}
-QList<TrxMemoryIcom_2> quickMemories2From(const QList<QByteArray> &archives)
-{
-    return memListFromArchives<TrxMemoryIcom_2>(archives);
-}
-
 } // namespace tvk::rig::memories

@@ -151,14 +151,6 @@ struct ScopeFixedEdges : platform::Archivable {
 // The register label of a band code: "160m:" … "6m:", "GENE:" for 11; empty outside.
 QString bsrBandLabel(int xBand);
 
-// Quick-memory lists as the settings keep them: one archive per record, in
-// list order. The readers take only their own class, skip what they cannot
-// read (with a log line) and keep the rest.
-QList<QByteArray> archiveQuickMemories(const QList<TrxMemoryIcom> &list);
-QList<QByteArray> archiveQuickMemories(const QList<TrxMemoryIcom_2> &list);
-QList<TrxMemoryIcom> quickMemoriesFrom(const QList<QByteArray> &archives);
-QList<TrxMemoryIcom_2> quickMemories2From(const QList<QByteArray> &archives);
-
 // The settings keys of the three windows' quick-memory lists.
 inline const QString kQuickMemoriesKey9700 = QStringLiteral("TrxMemoriesData_9k7new");
 inline const QString kQuickMemoriesKey7300 = QStringLiteral("TrxMemoriesData_7k3new");

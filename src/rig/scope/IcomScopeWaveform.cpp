@@ -26,19 +26,6 @@ const ScopeRadioShape &shapeOf(ScopeRadio radio)
     return kShapes[int(radio)];
 }
 
-std::optional<ScopeRadio> scopeRadioForName(const QString &trxName)
-{
-    if (trxName == QLatin1String("IC-9700"))
-        return ScopeRadio::IC9700;
-    if (trxName == QLatin1String("IC-705"))
-        return ScopeRadio::IC705;
-    if (trxName == QLatin1String("IC-7300"))
-        return ScopeRadio::IC7300;
-    if (trxName == QLatin1String("IC-7610"))
-        return ScopeRadio::IC7610;
-    return std::nullopt;
-}
-
 IcomScopeAssembler::IcomScopeAssembler(ScopeRadio radio)
     : m_radio(radio), m_shape(shapeOf(radio))
 {
@@ -116,22 +103,6 @@ ScopeFrameResult IcomScopeAssembler::addFrame(const QByteArray &f)
     }
     out.sweep = std::move(s);
     return out;
-}
-
-ScopeFrameResult IcomScopeAssembler::addHexFrame(const QStringList &entries)
-{
-    if (entries.size() < 10)
-        return {};
-    QByteArray bytes;
-    bytes.reserve(entries.size() - 4);
-    for (qsizetype k = 4; k < entries.size(); ++k) {
-        bool ok = false;
-        const uint v = entries[k].toUInt(&ok, 16);
-        if (!ok || v > 0xFF)
-            return {};
-        bytes.append(char(v));
-    }
-    return addFrame(bytes);
 }
 
 std::optional<double> autoReferenceStep(double level, int zeros, int low, int high)

@@ -29,7 +29,6 @@ struct ScopeRadioShape {
     bool readsOutOfRange;
 };
 const ScopeRadioShape &shapeOf(ScopeRadio radio);
-std::optional<ScopeRadio> scopeRadioForName(const QString &trxName);
 
 struct ScopeHeader {
     int scope = 0;            // 0 main, 1 sub
@@ -56,9 +55,6 @@ public:
     explicit IcomScopeAssembler(ScopeRadio radio);
 
     ScopeFrameResult addFrame(const QByteArray &frame);
-    // The IC-7300 decoder's form: two-character hex texts, one per byte,
-    // the four leading bytes (FE FE E0 ra) included.
-    ScopeFrameResult addHexFrame(const QStringList &entries);
 
     double startFrequency(int scope) const { return m_start[scope & 1]; }
     double endFrequency(int scope) const { return m_end[scope & 1]; }

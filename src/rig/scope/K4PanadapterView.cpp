@@ -68,11 +68,6 @@ K4Sweep k4MakeSweep(K4_PA_Packet &packet, const K4PanSnapshot &snap)
     return out;
 }
 
-int k4ColorIndex(double level, double maxLevel)
-{
-    return levelToColorIndex(level, 0.0, maxLevel, kK4MaxDb);
-}
-
 double k4PassbandOffset(int sideBandCode, double ifCentre, double bandWidth)
 {
     switch (sideBandCode) {

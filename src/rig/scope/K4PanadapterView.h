@@ -53,9 +53,6 @@ struct K4Sweep {
 // Changes the packet's bins in place (levels above the auto reference).
 K4Sweep k4MakeSweep(K4_PA_Packet &packet, const K4PanSnapshot &snap);
 
-// Colour index of a value at a max level, as the waterfall paints it.
-int k4ColorIndex(double level, double maxLevel);
-
 // Labels and axis follow every twentieth packet.
 inline bool k4LabelsFollow(quint8 sequenceNumber) { return sequenceNumber % 20 == 0; }
 

@@ -10,11 +10,6 @@
 
 namespace tvk::rig::scope {
 
-void K4_PA_Packet::setBins(const double *bins)
-{
-    std::memcpy(dataBins.data(), bins, sizeof(double) * kBins);
-}
-
 std::shared_ptr<K4PacketPool> K4PacketPool::make(int keep)
 {
     return std::shared_ptr<K4PacketPool>(new K4PacketPool(keep));

@@ -29,8 +29,6 @@ struct K4_PA_Packet {
     double sampleRate = 0;       // kHz
     double centerFrequency = 0;  // kHz, the frequency of bin 1024
     double autoReference = 0;    // dB
-
-    void setBins(const double *bins);
 };
 
 // Packets come from a small pool: a frame costs no allocation once the pool
@@ -101,16 +99,9 @@ public:
     // port that cannot be used is reported at once, on the calling thread.
     void connectToHost(const QString &host, qint64 port);
     void enableStreams();
-    void setEnableA(bool on) { m_enable[0] = on; }
-    void setEnableB(bool on) { m_enable[1] = on; }
-    void setEnableY(bool on) { m_enable[2] = on; }
-    void setEnableZ(bool on) { m_enable[3] = on; }
-    bool enableA() const { return m_enable[0]; }
-    bool enableB() const { return m_enable[1]; }
-    bool enableY() const { return m_enable[2]; }
-    bool enableZ() const { return m_enable[3]; }
     // 0..3 for "A", "B", "Y", "Z"; -1 otherwise.
     static int streamIndex(const QString &id);
+    // The wanted state of one stream (0..3); sent by the next enableStreams.
     void setEnable(int stream, bool on);
     void deInit();
 

@@ -232,8 +232,10 @@ void WinAddXmlData_Controller::buttonSavePushed()
     const int failed = m_run->save(rows);
     m_model->reload();
     if (failed > 0) {
+        const QString why = m_run->saveFailure();
         showAlert(localized("Not all callbook data were saved:"),
-                  localized("The logbook refused %1 changes; the other changes are saved.").arg(failed));
+                  localized("The logbook refused %1 changes; the other changes are saved.").arg(failed)
+                      + (why.isEmpty() ? QString() : QStringLiteral("\n\n") + why));
         return;
     }
     accept();

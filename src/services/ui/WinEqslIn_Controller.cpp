@@ -179,13 +179,16 @@ void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
         [this, body = a.body, prefs = m_prefsEqsl, start = m_startDate](logbook::LogModel &log,
                                                                        qsl::QslStore &store) mutable {
             qsl::EqslOutcome out = qsl::processEqslFile(QString::fromLatin1(body), store);
-            store.flush();
-            if (!out.empty) {
-                prefs.insert(QStringLiteral("eqsllastqsl"), qsl::sqlUtc(start));
+            auto &c = platform::NotificationCenter::defaultCenter();
+            // Cards whose marks could not be stored are fetched again next time.
+            if (!out.empty && out.marks.complete()) {
+                const QString last = qsl::sqlUtc(start);
+                prefs.insert(QStringLiteral("eqsllastqsl"), last);
                 log.saveEqslPrefs(prefs);
+                // An open preferences window shows the new date at once.
+                c.postOnMain(notif::NewEqslLastQsldate, qsl::utcFromSql(last));
             }
-            if (out.cards.size() != out.notInLog) {
-                auto &c = platform::NotificationCenter::defaultCenter();
+            if (out.marks.stored > 0) {
                 c.postOnMain(notif::LogDataChanged);
                 c.postOnMain(notif::LogWinMainChanged);
             }
@@ -198,7 +201,7 @@ void WinEqslIn_Controller::showOutcome(const qsl::EqslOutcome &out, const QVaria
     m_prefsEqsl = prefs;
     m_eQSLs = out.cards;
     m_swl = out.swl;
-    qslui::showStatus(m_labelStatus, out.status, false);
+    qslui::showStatus(m_labelStatus, out.status, out.statusIsError);
     if (!m_swl.isEmpty()) {
         m_winSwl->show();
         m_winSwl->raise();

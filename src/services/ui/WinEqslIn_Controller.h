@@ -34,7 +34,6 @@ public:
     void menuQslLoadEqslImage();
     void tbButtonLoadImagesPushed();
 
-    const logbook::QsoList &eQSLs() const { return m_eQSLs; }
     const logbook::QsoList &swlArray() const { return m_swl; }
     QPushButton *buttonReadData() const { return m_buttonReadData; }
     QPushButton *buttonLoadImages() const { return m_buttonLoadImages; }

@@ -2,9 +2,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -146,13 +150,16 @@ void WinLotwIn_Controller::answered(const QslAnswer &a)
         [this, body = a.body, details, prefs = m_lotwPrefs, myCall = m_myCall](logbook::LogModel &log,
                                                                              qsl::QslStore &store) mutable {
             qsl::LotwOutcome out = qsl::processLotwReport(QString::fromLatin1(body), details, store);
-            store.flush();
             auto &center = platform::NotificationCenter::defaultCenter();
             if (out.isReport) {
-                if (out.announced != 0) {
+                if (out.announced != 0 && out.marks.stored > 0) {
                     center.postOnMain(notif::LogDataChanged);
                     center.postOnMain(notif::LogWinMainChanged);
                 }
+                // Confirmations that could not be stored are asked for again next time.
+                if (!out.marks.complete())
+                    return std::function<void()>(
+                        [this, out = std::move(out), body, prefs] { showOutcome(out, body, prefs); });
                 if (!out.lastQsl.isEmpty()) {
                     prefs.insert(QStringLiteral("lotwlastqsl"), out.lastQsl);
                     log.saveLotwPrefs(prefs);
@@ -179,13 +186,48 @@ void WinLotwIn_Controller::showOutcome(const qsl::LotwOutcome &out, const QByteA
     m_lotwPrefs = prefs;
     m_allQsos = out.rows;
     reloadTable();
-    for (const qsl::EntityMismatch &m : out.mismatches) {
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("DXCC mismatch:"), QMessageBox::Ok, this);
-        box->setInformativeText(tr("DXCC in log: %1  DXCC on QSL: %2").arg(m.inLog, m.onQsl));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-    }
-    qslui::showStatus(m_labelStatus, out.status, false);
+    if (!out.mismatches.isEmpty())
+        showMismatches(out);
+    qslui::showStatus(m_labelStatus, out.status, out.statusIsError);
+}
+
+void WinLotwIn_Controller::showMismatches(const qsl::LotwOutcome &out)
+{
+    // One alert for the whole report, however many QSOs LoTW places elsewhere.
+    auto *box = new QDialog(this);
+    box->setObjectName(QStringLiteral("dxccMismatchAlert"));
+    box->setWindowTitle(QStringLiteral("Tavrikon"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(box);
+    auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(tr("DXCC mismatch:").toHtmlEscaped()), box);
+    layout->addWidget(title);
+    const bool stored = out.marks.complete();
+    auto *intro = new QLabel(
+        stored ? tr("LoTW places %n QSO(s) in another entity; entity, zones and continent were corrected in the log.",
+                    nullptr, int(out.mismatches.size()))
+               : tr("LoTW places %n QSO(s) in another entity; the corrections could not be stored: %1",
+                    nullptr, int(out.mismatches.size()))
+                     .arg(out.marks.failure),
+        box);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    QStringList lines;
+    lines.reserve(out.mismatches.size());
+    for (const qsl::EntityMismatch &m : out.mismatches)
+        lines << QStringLiteral("%1  %2  ").arg(m.call, -12).arg(m.sqlDateTime)
+                     + tr("DXCC in log: %1  DXCC on QSL: %2").arg(m.inLog, m.onQsl);
+    auto *list = new QPlainTextEdit(lines.join(QLatin1Char('\n')), box);
+    list->setObjectName(QStringLiteral("dxccMismatchList"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
+    connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box->resize(620, 360);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void WinLotwIn_Controller::reloadTable()

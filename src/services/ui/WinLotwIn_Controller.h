@@ -44,6 +44,7 @@ protected:
 private:
     void answered(const QslAnswer &a);
     void showOutcome(const qsl::LotwOutcome &out, const QByteArray &body, const QVariantMap &prefs);
+    void showMismatches(const qsl::LotwOutcome &out);
     void showPage(const QByteArray &body);
     void reloadTable();
     logbook::LogModel &myLog();

@@ -57,16 +57,12 @@ public:
     QLineEdit *textCallsign() const { return m_textCallsign; }
     QLineEdit *textCq() const { return m_textCq; }
     QLineEdit *textItu() const { return m_textItu; }
-    QLineEdit *textIota() const { return m_textIota; }
     QLineEdit *textLocator() const { return m_textLocator; }
-    QLineEdit *textPort() const { return m_textPort; }
     QComboBox *comboState() const { return m_comboState; }
     QComboBox *popCounty() const { return m_popCounty; }
     QCheckBox *checkAutoCfm() const { return m_checkAutoCfm; }
     QTableWidget *tableQsos() const { return m_tableQsos; }
     QTableWidget *tableQsls() const { return m_tableQsls; }
-    QLabel *labelDxcc() const { return m_labelDxcc; }
-    QLabel *labelCallInfo() const { return m_labelCallInfo; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

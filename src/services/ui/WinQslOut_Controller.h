@@ -66,16 +66,8 @@ public:
 
     labels::LabelCell selectedCell() const { return m_cell; }
     void selectCell(labels::LabelCell cell);
-    const labels::LabelLayoutState &layoutState() const { return m_layout; }
     QCheckBox *checkShowDialog() const { return m_checkShowDialog; }
-    QCheckBox *checkSwlLog() const { return m_checkSwlLog; }
-    QCheckBox *checkYouGave() const { return m_checkYouGave; }
-    QCheckBox *checkAddCallsign() const { return m_checkAddCallsign; }
-    QComboBox *popWkdStn() const { return m_popWkdStn; }
-    QComboBox *popLabelSelect() const { return m_popLabelSelect; }
-    QComboBox *popLabelSelectAddress() const { return m_popLabelSelectAddress; }
     QLabel *labelNumberOfQsos() const { return m_labelNumberOfQsos; }
-    QLabel *labelNumberOfLabels() const { return m_labelNumberOfLabels; }
     QLabel *labelInfoAddress() const { return m_labelInfoAddress; }
     QTableWidget *tableAddresses() const { return m_tableAddresses; }
     QTableWidget *matrix() const { return m_matrix; }

@@ -148,7 +148,6 @@ void Win_EqslShowImage_Controller::imageAnswered(const QslAnswer &a)
     m_labelStatus->clear();
     setSaveEnabled(true);
     m_buttonCopy->setEnabled(true);
-    platform::NotificationCenter::defaultCenter().post(notif::eQslImageChanged);
 }
 
 QString Win_EqslShowImage_Controller::saveToFolder(QString *error)

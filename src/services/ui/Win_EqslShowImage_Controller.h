@@ -36,7 +36,6 @@ public:
     const QImage &image() const { return m_image; }
     QLabel *labelStatus() const { return m_labelStatus; }
     QPushButton *buttonSaveToFolder() const { return m_buttonSave; }
-    QPushButton *buttonSaveToClipboard() const { return m_buttonCopy; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

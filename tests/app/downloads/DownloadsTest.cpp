@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -113,18 +114,21 @@ TEST_F(Downloads, ListsInstallGoodDataAndRefuseBadDownloads)
         QByteArray good;
         std::function<Alert(UserListDownloads &)> run;
         QString okTitle, failTitle;
+        const char *plainTextReason;  // for a service's plain-text message in place of the list
     };
     const QList<ListCase> lists = {
         {"lotw", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile, kLotwCsv,
-         [](UserListDownloads &d) { return d.loadLoTW(); }, "LoTW users loaded:", "Can't read LoTW users:"},
+         [](UserListDownloads &d) { return d.loadLoTW(); }, "LoTW users loaded:", "Can't read LoTW users:",
+         "only 0 of its 2 line(s)"},
         {"eqsl-ag", UserListDownloads::kEqslAgPath, UserListDownloads::kEqslFile, kEqslAg,
-         [](UserListDownloads &d) { return d.loadEqslUsers(); }, "eQSL users loaded:", "Can't read eQSL user list:"},
+         [](UserListDownloads &d) { return d.loadEqslUsers(); }, "eQSL users loaded:", "Can't read eQSL user list:",
+         "only 0 of its 2 line(s)"},
         {"eqsl-all", UserListDownloads::kEqslAllPath, UserListDownloads::kEqslAllFile, kEqslAll,
          [](UserListDownloads &d) { return d.loadAllEqslUsers(); }, "All eQSL users loaded:",
-         "Can't read complete eQSL user list:"},
+         "Can't read complete eQSL user list:", "no members"},
         {"clublog", UserListDownloads::kClublogUsersPath, UserListDownloads::kClublogJsonFile, clublogZip(kJson),
          [](UserListDownloads &d) { return d.loadClubJsonData(); }, "Club Log users loaded:",
-         "Can't read Club Log users:"},
+         "Can't read Club Log users:", "no zip file"},
     };
     struct Bad {
         const char *name;
@@ -139,6 +143,8 @@ TEST_F(Downloads, ListsInstallGoodDataAndRefuseBadDownloads)
             {"truncated", {200, l.good, true}, ""},
             {"empty", {200, ""}, ""},
             {"html page", {200, "<!DOCTYPE html><html><body>maintenance</body></html>"}, ""},
+            {"plain-text message",
+             {200, "Service temporarily unavailable, please try again later.\r\nSorry, 503.\r\n"}, l.plainTextReason},
         };
         for (const Bad &b : bad) {
             SCOPED_TRACE(b.name);
@@ -174,13 +180,36 @@ TEST_F(Downloads, LotwListIsCallsJoinedByCrLfAndCountsAdded)
     EXPECT_EQ(readAll(appFile(UserListDownloads::kLotwFile)), "DL1ABC\r\nW1AW\r\nK1ABC");
 }
 
-TEST_F(Downloads, ShortLotwAnswerKeepsTheOldList)
+TEST_F(Downloads, ListsWhoseLinesMostlyLackTheirFormKeepTheOldList)
 {
-    writeAll(appFile(UserListDownloads::kLotwFile), kOld);
-    server.answer(UserListDownloads::kLotwPath, {200, "K,1\n"});
-    UserListDownloads d;
-    EXPECT_EQ(d.loadLoTW().informative, "1 entries (0 added)");
-    EXPECT_EQ(readAll(appFile(UserListDownloads::kLotwFile)), kOld);
+    // Each list's own form: a LoTW line is a call, a date and a time; an eQSL line a call.
+    const struct {
+        const char *what;
+        QString path, file;
+        QByteArray body;
+        bool kept;
+    } cases[] = {
+        {"lotw, a short line", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile, "K,1\n", true},
+        {"lotw, calls without dates", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile,
+         "DL1ABC,x\nW1AW,y\nK1ABC,2024-03-01,12:00:00\n", true},
+        {"lotw, one bad line of three", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile,
+         "DL1ABC,2024-01-01,10:00:00\nW1AW,2024-02-01,11:00:00\n<b>,x,y\n", false},
+        {"eqsl, sentences", UserListDownloads::kEqslAgPath, UserListDownloads::kEqslFile,
+         "Down for maintenance\r\nback soon\r\nDL1ABC\r\n", true},
+        {"eqsl, a heading and calls", UserListDownloads::kEqslAgPath, UserListDownloads::kEqslFile,
+         "List of AG members\r\nDL1ABC\r\nW1AW/P\r\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeAll(appFile(c.file), kOld);
+        server.answer(c.path, {200, c.body});
+        UserListDownloads d;
+        const Alert a = c.path == UserListDownloads::kLotwPath ? d.loadLoTW() : d.loadEqslUsers();
+        EXPECT_EQ(readAll(appFile(c.file)) == kOld, c.kept) << a.informative.toStdString();
+        if (c.kept) {
+            EXPECT_TRUE(a.informative.contains(QLatin1String("The list is kept as it was."))) << a.informative.toStdString();
+        }
+    }
 }
 
 TEST_F(Downloads, ReplacedListsPostDownloadableDataChanged)
@@ -416,7 +445,13 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
     const QByteArray shipped = readAll(db);
     ASSERT_FALSE(shipped.isEmpty());
 
-    const QByteArray good = reftest::gzip(reftest::countryFixture().xml());
+    reftest::ClublogXml full = reftest::countryFixture();
+    reftest::padToInstalled(full);
+    const QByteArray good = reftest::gzip(full.xml());
+    reftest::ClublogXml one;
+    one.entity(230, "FEDERAL REPUBLIC OF GERMANY", "DL", 14, "EU", 51.0, 10.0);
+    one.prefix("DL", 230, 14, "EU", 51.0, 10.0);
+    one.date = QStringLiteral("2099-01-01T00:00:00+00:00");
     const struct {
         const char *name;
         test::CannedAnswer answer;
@@ -426,6 +461,8 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
         {"plain text", {200, "Invalid API key"}},
         {"gzip of no xml", {200, reftest::gzip("not xml at all")}},
         {"no entities", {200, reftest::gzip("<clublog><entities/><prefixes/></clublog>")}},
+        // Well formed, but a sliver of the installed data: kept, and so is its date.
+        {"one entity", {200, reftest::gzip(one.xml())}},
     };
     for (const auto &b : bad) {
         SCOPED_TRACE(b.name);
@@ -439,6 +476,17 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
             EXPECT_FALSE(e.contains(key)) << e.toStdString();
         EXPECT_EQ(readAll(db), shipped);
     }
+    {
+        server.answer("/cty.php", {200, reftest::gzip(one.xml())});
+        StatusRecorder rec;
+        UserListDownloads d;
+        const auto r = d.loadClubLogdDxccData(&rec);
+        EXPECT_TRUE(r.error.contains(QLatin1String("holds 1 entities and 1 prefixes, fewer than half of the")))
+            << r.error.toStdString();
+        EXPECT_EQ(rec.errors.value(0), r.error);
+    }
+    EXPECT_TRUE(reference::ClublogDxStuff().getLastUpdateTime().startsWith(QLatin1String("20")));
+    EXPECT_FALSE(reference::ClublogDxStuff().getLastUpdateTime().startsWith(QLatin1String("2099")));
     server.answer("/cty.php", {200, good});
     StatusRecorder rec;
     UserListDownloads d;
@@ -451,6 +499,53 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
     reftest::clearAppFolder();
 }
 
+TEST_F(Downloads, ATrickleOfOneByteASecondEndsEveryDownloadByItsDeadline)
+{
+    // Each byte would restart a transfer time-out; the deadline holds for the whole answer.
+    platform::UserDefaults::standard().setInteger(QStringLiteral("DownloadDeadlineSeconds"), 2);
+    const QString key = "0123456789abcdef0123456789abcdef01234567";
+    platform::CredentialStore::shared().writePassword(reference::ClublogDxStuff::kCredentialService,
+                                                      reference::ClublogDxStuff::kCredentialAccount, key);
+    platform::UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
+    const struct {
+        const char *what;
+        QString path, file;
+        std::function<QString(UserListDownloads &)> run;  // the text the user is shown
+    } cases[] = {
+        {"lotw", UserListDownloads::kLotwPath, UserListDownloads::kLotwFile,
+         [](UserListDownloads &d) { return d.loadLoTW().informative; }},
+        {"eqsl-ag", UserListDownloads::kEqslAgPath, UserListDownloads::kEqslFile,
+         [](UserListDownloads &d) { return d.loadEqslUsers().informative; }},
+        {"eqsl-all", UserListDownloads::kEqslAllPath, UserListDownloads::kEqslAllFile,
+         [](UserListDownloads &d) { return d.loadAllEqslUsers().informative; }},
+        {"clublog", UserListDownloads::kClublogUsersPath, UserListDownloads::kClublogJsonFile,
+         [](UserListDownloads &d) { return d.loadClubJsonData().informative; }},
+        {"country file", QStringLiteral("/cty.php"), reference::kCountryDbName,
+         [](UserListDownloads &d) {
+             StatusRecorder rec;
+             return d.loadClubLogdDxccData(&rec).error;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.file == reference::kCountryDbName)
+            reference::placeCountryDatabase();
+        else
+            writeAll(appFile(c.file), kOld);
+        const QByteArray before = readAll(appFile(c.file));
+        server.answer(c.path, {200, QByteArray(40, 'x'), false, false, {}, {}, false, 1000});
+        UserListDownloads d;
+        QElapsedTimer took;
+        took.start();
+        const QString told = c.run(d);
+        EXPECT_LT(took.elapsed(), 20000);
+        EXPECT_TRUE(told.contains(QLatin1String("did not send its whole answer within 2 s"))) << told.toStdString();
+        EXPECT_EQ(readAll(appFile(c.file)), before);
+    }
+    platform::UserDefaults::standard().removeObject(QStringLiteral("DownloadDeadlineSeconds"));
+    reftest::clearAppFolder();
+}
+
 TEST_F(Downloads, CountryFileNeedsAKey)
 {
     platform::CredentialStore::shared().deletePassword(reference::ClublogDxStuff::kCredentialService,
@@ -460,6 +555,52 @@ TEST_F(Downloads, CountryFileNeedsAKey)
     EXPECT_FALSE(d.loadClubLogdDxccData(&rec).ok);
     EXPECT_EQ(rec.errors.value(0), "No Club Log API key is set.");
     EXPECT_EQ(server.requests(), 0);
+}
+
+// "Download all data" with nothing reachable (or some lists only): what
+// loaded says so, what failed is said in one alert once all have ended; the
+// country import's error goes to its status without an alert of its own.
+TEST_F(Downloads, AllDataSaysItsFailuresInOneAlert)
+{
+    struct CountryReports : reference::ClublogDelegate {
+        QStringList status, alerted, quiet;
+        void clublogStatus(const QString &t) override { status << t; }
+        void clublogError(const QString &t) override { alerted << t; }
+        void clublogErrorWithoutAlert(const QString &t) override { quiet << t; }
+    };
+    platform::CredentialStore::shared().writePassword(reference::ClublogDxStuff::kCredentialService,
+                                                      reference::ClublogDxStuff::kCredentialAccount, "key");
+    platform::UserDefaults::standard().setString(reference::ClublogDxStuff::kCtyUrlKey, server.base() + "/cty.php");
+    for (const bool lotwAnswers : {false, true}) {
+        SCOPED_TRACE(lotwAnswers ? "LoTW answers" : "nothing answers");
+        server.answer(UserListDownloads::kLotwPath, lotwAnswers ? test::CannedAnswer{200, kLotwCsv} : test::CannedAnswer{404, {}});
+        for (const QString &path : {UserListDownloads::kEqslAgPath, UserListDownloads::kClublogUsersPath, QStringLiteral("/cty.php")})
+            server.answer(path, {404, {}});
+        Recorder rec;
+        CountryReports country;
+        UserListDownloads d(&rec);
+        d.menuLoadAllData(&country);
+        const qsizetype expected = lotwAnswers ? 2 : 1;
+        EXPECT_TRUE(test::waitUntil([&] { return rec.alerts.size() >= expected; }));
+        d.waitForDone();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rec.alerts.size(), expected);
+        const Alert failed = rec.alerts.last();
+        EXPECT_EQ(failed.message, "These downloads failed:");
+        const QStringList lines = failed.informative.split(u'\n');
+        EXPECT_EQ(lines.size(), lotwAnswers ? 3 : 4) << failed.informative.toStdString();
+        EXPECT_EQ(lines.filter("Can't read eQSL user list:").size(), 1);
+        EXPECT_EQ(lines.filter("Can't read Club Log users:").size(), 1);
+        EXPECT_EQ(lines.filter("Can't read LoTW users:").size(), lotwAnswers ? 0 : 1);
+        EXPECT_EQ(lines.filter("Club Log data").size(), 1) << failed.informative.toStdString();
+        if (lotwAnswers) {
+            EXPECT_EQ(rec.alerts.first().message, "LoTW users loaded:");
+        }
+        EXPECT_TRUE(country.alerted.isEmpty());
+        EXPECT_EQ(country.quiet.size(), 1);
+    }
+    platform::CredentialStore::shared().deletePassword(reference::ClublogDxStuff::kCredentialService,
+                                                       reference::ClublogDxStuff::kCredentialAccount);
 }
 
 TEST_F(Downloads, ScpListsReplaceTheDatabaseOnlyWhenGood)

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 #include <zip.h>
 #include <zlib.h>
@@ -65,6 +68,23 @@ void TestHttpServer::serve(QTcpSocket *socket)
             head += "Location: " + a.location + "\r\n";
         head += "Connection: close\r\n\r\n";
         socket->write(head);
+        if (a.trickleMs > 0) {
+            // A server that keeps the transfer alive with a byte now and then.
+            socket->flush();
+            auto *timer = new QTimer(socket);
+            auto sent = std::make_shared<qsizetype>(0);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = a.body] {
+                if (*sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(body.mid((*sent)++, 1));
+                socket->flush();
+            });
+            timer->start(a.trickleMs);
+            return;
+        }
         socket->write(a.truncated ? a.body.left(a.body.size() / 2) : a.body);
         socket->flush();
         socket->disconnectFromHost();

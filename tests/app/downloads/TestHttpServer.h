@@ -20,6 +20,7 @@ struct CannedAnswer {
     QByteArray location;     // a "Location" header (for redirects)
     QByteArray contentEncoding;  // a "Content-Encoding" header ("gzip")
     bool noLength = false;       // no "Content-Length": the body ends when the connection closes
+    int trickleMs = 0;           // > 0: the body one byte at a time, one every trickleMs
 };
 
 // A request as the server read it (header names in lower case).

@@ -85,9 +85,19 @@ TEST(SotaExport, LinesForEachCase)
          "V2,DL1XX,DL/AL-001,03/03/24,0905,144.300MHz,FM,DL1ABC,,two lines here"},
         {"a comma in a summit would shift the columns", qso("DL1ABC", utc(3, 9, 5), 10118.0, "CW"), typedSummit("DL/AL-001,x"),
          "V2,DL1XX,DL/AL-001;x,03/03/24,0905,10.118MHz,CW,DL1ABC,,"},
+        {"only blanks are trimmed: a tab stays, a final line break goes", qso("DL1ABC", utc(3, 9, 5), 14062.0, "CW", "\t73 \n"),
+         noteOn, "V2,DL1XX,DL/AL-001,03/03/24,0905,14.062MHz,CW,DL1ABC,,\t73"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(makeSotaLines({c.q}, c.options), QStringList{QString::fromUtf8(c.line)}) << c.what;
+}
+
+TEST(SotaExport, TrimSpacesTakesOnlyBlanks)
+{
+    const std::pair<QString, QString> trims[] = {
+        {"  a b  ", "a b"}, {"\ta\t", "\ta\t"}, {"    ", ""}, {"", ""}, {" x", "x"}};
+    for (const auto &[in, out] : trims)
+        EXPECT_EQ(trimSpaces(in), out) << in.toStdString();
 }
 
 TEST(SotaExport, FileIsInDateOrderWithCrlf)

@@ -21,8 +21,6 @@ TEST(Predicates, ContinentCodes)
         EXPECT_EQ(cont2xCont(QString::fromLatin1(c.cnt)), c.exact) << c.cnt;
         EXPECT_EQ(cont2xContUpper(QString::fromLatin1(c.cnt)), c.upper) << c.cnt;
     }
-    EXPECT_TRUE(isNorthAmerica(QStringLiteral("NA")));
-    EXPECT_FALSE(isNorthAmerica(QStringLiteral("na")));
 }
 
 TEST(Predicates, EntitySets)
@@ -56,6 +54,18 @@ TEST(Predicates, PortableSuffixes)
     }
     EXPECT_TRUE(endsWithSuffix(QStringLiteral("G3ABC/P/QRP"), SuffixSet::SlashQrp));
 }
+
+namespace {
+
+// Two modes share a group when the policy refuses neither.
+bool sameModeGroup(ModeGrouping policy, const QString &a, const QString &b)
+{
+    const std::optional<QString> ga = modeGroup(policy, a);
+    const std::optional<QString> gb = modeGroup(policy, b);
+    return ga && gb && *ga == *gb;
+}
+
+} // namespace
 
 TEST(Predicates, ModeGroupingOverThePairs)
 {
@@ -152,9 +162,7 @@ TEST(Predicates, DistancesAndTheirSteps)
     EXPECT_NEAR(geodesicKm(QStringLiteral("IO91WM"), QStringLiteral("JO62QM")), 929.0, 929 * 0.006);
     EXPECT_EQ(geodesicKm(QStringLiteral("XX99"), QStringLiteral("JO62QM")), 0.0);
 
-    // The step forms at their edges, with an earth whose distances the test decides.
-    double km = 0;
-    const Earth fixed = [&km](const QString &, const QString &) { return km; };
+    // The step forms at their edges.
     const DistanceSteps floor500{500, false, 1, 0};
     const DistanceSteps ceil500{500, true, 1, 0};
     const DistanceSteps per3000{3000, false, 0, 0};
@@ -167,15 +175,13 @@ TEST(Predicates, DistancesAndTheirSteps)
         {2999, 6, 7, 0, 6},    {3000, 7, 7, 1, 7},    {9000, 19, 19, 3, 10},  {-5, 1, 1, 0, 1},
         {std::numeric_limits<double>::quiet_NaN(), 1, 1, 0, 1},
     };
-    const QString a = QStringLiteral("JO62QM"), b = QStringLiteral("FN31PR");
     for (const Case &c : cases) {
-        km = c.km;
-        EXPECT_EQ(stepPoints(fixed, a, b, floor500), c.floor500) << c.km;
-        EXPECT_EQ(stepPoints(fixed, a, b, ceil500), c.ceil500) << c.km;
-        EXPECT_EQ(stepPoints(fixed, a, b, per3000), c.per3000) << c.km;
-        EXPECT_EQ(stepPoints(fixed, a, b, capped), c.capped) << c.km;
+        EXPECT_EQ(stepPoints(c.km, floor500), c.floor500) << c.km;
+        EXPECT_EQ(stepPoints(c.km, ceil500), c.ceil500) << c.km;
+        EXPECT_EQ(stepPoints(c.km, per3000), c.per3000) << c.km;
+        EXPECT_EQ(stepPoints(c.km, capped), c.capped) << c.km;
     }
-    EXPECT_EQ(stepPoints(sphericalEarth(), QStringLiteral("IO91WM"), QStringLiteral("JO62QM"), floor500), 2);
+    EXPECT_EQ(stepPoints(double(sphericalKm(QStringLiteral("IO91WM"), QStringLiteral("JO62QM"))), floor500), 2);
 }
 
 namespace {

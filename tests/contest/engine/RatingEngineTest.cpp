@@ -264,7 +264,7 @@ TEST_F(RatingEngineTest, AStatementFailingHalfwayLeavesTheLogAsItWas)
     // Corrupt every row, then make the update of the last row fail.
     r.sql(QStringLiteral("UPDATE logbook SET dupe = 1 - dupe, p1 = 7"));
     const C_QsoList before = r.rows();
-    r.sql(QStringLiteral("CREATE TRIGGER failing_update BEFORE UPDATE ON logbook WHEN NEW.id = %1 "
+    r.sql(QStringLiteral("CREATE TEMP TRIGGER failing_update BEFORE UPDATE ON main.logbook WHEN NEW.id = %1 "
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
               .arg(before.last().rowid));
     tvk::test::LogLines lines;

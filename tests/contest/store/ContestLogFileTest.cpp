@@ -12,6 +12,7 @@
 #include "adif/ImportLogStore.h"
 #include "contest/store/C_LogModel.h"
 #include "logbook/DateTVK.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/LogbookTestSupport.h"
@@ -145,8 +146,16 @@ TEST_F(ContestLogFile, RecognisesOnlyContestLogs)
     auto copyOfLogWith = [&](const char *sql) {
         return [this, sql](const QString &p) { return QFile::copy(file.path, p) && execSql(p, QString::fromLatin1(sql)); };
     };
+    QStringList columns;
+    for (const char *c : tvk::logbook::kContestLogColumns)
+        columns << QLatin1String(c);
+    // Every column in its place, but the LoTW mark computed by the file.
+    const QByteArray computedLotw =
+        tvk::test::remakeWithComputedColumn(QStringLiteral("logbook"), columns, QStringLiteral("lotw"), QStringLiteral("'W'"))
+            .toUtf8();
     const Case cases[] = {
         {"new.vexl", [](const QString &p) { return C_LogModel::createNewContestLog(p); }, true},
+        {"computed-lotw.vexl", copyOfLogWith(computedLotw.constData()), false},
         {"appname-case.vexl", copyOfLogWith("update prefs set value='tavrikon' where entry='appname'"), false},
         {"version-2.vexl", copyOfLogWith("update prefs set value='2' where entry='C_DB_Version'"), false},
         {"no-version.vexl", copyOfLogWith("delete from prefs where entry='C_DB_Version'"), false},

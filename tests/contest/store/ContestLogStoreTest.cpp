@@ -120,7 +120,7 @@ TEST_F(ContestStoreAccess, WithoutAFileEveryCallFailsWithOneLine)
         {"saveAllQSOsToLog", [&] { return log.saveAllQSOsToLog(list).stored > 0; }},
         {"updateQSO", [&] { return log.updateQSO(q); }},
         {"getAllQsos", [&] { return log.getAllQsos().has_value(); }},
-        {"countAllPoints", [&] { return log.countAllPoints().has_value(); }},
+        {"countPoints_1", [&] { return log.countPoints_1().has_value(); }},
         {"isNewDxccInLog", [&] { return log.isNewDxccInLog(230).has_value(); }},
         {"getOneFieldFromQueryString",
          [&] { return log.getOneFieldFromQueryString(QStringLiteral("select callsign from logbook")).has_value(); }},
@@ -264,7 +264,8 @@ TEST_F(ContestStoreAccess, FailingStatementRollsTheWholeTransactionBack)
         return log.inTransaction([&] { return log.updateLogbookField(QStringLiteral("p2"), ids->at(0).toLongLong(), qint64(2)); });
     });
     EXPECT_TRUE(committed);
-    EXPECT_EQ(log.countAllPoints(), 6);
+    EXPECT_EQ(log.countPoints_1(), 4);
+    EXPECT_EQ(log.countPoints_2(), 2);
     // A store of another file inside the job is refused rather than waited for.
     tvk::test::TempContestLog other(QStringLiteral("other.vexl"));
     C_LogModel otherLog(other.path);
@@ -351,7 +352,7 @@ TEST_F(ContestStoreAccess, PasswordsLiveInTheCredentialStore)
 TEST_F(ContestStoreAccess, OldBase64PasswordRowsAreMoved)
 {
     C_LogModel log(file.path);
-    const QString stored = C_LogModel::base64forData(QStringLiteral("Grüße 59").toUtf8());
+    const QString stored = QString::fromLatin1(QStringLiteral("Grüße 59").toUtf8().toBase64());
     EXPECT_EQ(stored, QStringLiteral("R3LDvMOfZSA1OQ=="));
     ASSERT_TRUE(execSql(file.path, QStringLiteral("insert into prefs values ('lotwpassword', 'R3LDvMO\nfZSA1OQ==')")));
     ASSERT_TRUE(execSql(file.path, QStringLiteral("insert into prefs values ('ClublogPassword', '%1')").arg(stored)));

@@ -28,6 +28,14 @@ protected:
         tvk::platform::applyProcessTimeZone(false);
         log = std::make_unique<C_LogModel>(file.path);
     }
+    // A new store on the file, after the write connection kept open on it
+    // (opened before a test's temporary triggers) was closed.
+    void reopenLog()
+    {
+        log.reset();
+        C_LogModel::writeQueue().sync([] {});
+        log = std::make_unique<C_LogModel>(file.path);
+    }
     QString column(const char *name, qint64 id)
     {
         return querySingle(file.path, QStringLiteral("select %1 from logbook where id=%2").arg(QLatin1String(name)).arg(id));
@@ -43,7 +51,6 @@ protected:
 };
 
 struct RecordingDelegate : ContestLogDelegate {
-    void scpFinished(const ScpText &) override {}
     void newDxInfoString(const QString &grid) override
     {
         onMain = QThread::currentThread() == qApp->thread();
@@ -122,48 +129,28 @@ TEST_F(ContestQsoOps, ExchangeWordsAreJoinedUpToTheFirstEmptyOne)
     }
 }
 
-TEST_F(ContestQsoOps, ReducedReaders)
+TEST_F(ContestQsoOps, ReducedReader)
 {
     C_QsoList qs = {contestQso(QStringLiteral("QX1ABC"), "20m", "CW", 0), contestQso(QStringLiteral("QX1ABC"), "20m", "CW", 1),
                     contestQso(QStringLiteral("QX2XYZ"), "40m", "SSB", 2)};
     qs[1].dupe = true;
     qs[2].num1Rx = QStringLiteral("R1");
-    qs[2].num1Tx = QStringLiteral("T1");
-    qs[2].num2Rx = QStringLiteral("R2");
-    qs[2].num2Tx = QStringLiteral("T2");
     ASSERT_TRUE(log->saveAllQSOsToLog(qs).allStored());
     ASSERT_TRUE(execSql(file.path, QStringLiteral("update logbook set mode='(null)' where callsign='QX2XYZ'")));
 
-    using Reader = std::optional<C_QsoList> (C_LogModel::*)(const QString &, const QVariantList &);
     struct Case {
         const char *name;
-        Reader reader;
         const char *query;
-        QStringList want;  // "callsign band mode num1Rx num1Tx num2Rx num2Tx dupe" of each row
+        QStringList want;  // "callsign band mode num1Rx dupe" of each row
     };
-    auto row = [](const C_QsoClass &q) {
-        return QStringList{q.callsign, q.band, q.mode, q.num1Rx, q.num1Tx, q.num2Rx, q.num2Tx, q.dupe ? "1" : "0"}.join('|');
-    };
+    auto row = [](const C_QsoClass &q) { return QStringList{q.callsign, q.band, q.mode, q.num1Rx, q.dupe ? "1" : "0"}.join('|'); };
     const Case cases[] = {
-        {"band mode dupe", &C_LogModel::getQSOsMainDataFromQueryString,
-         "select band, mode, dupe from logbook order by id", {"|20m|CW|||||0", "|20m|CW|||||1", "|40m||||||0"}},
-        {"_2 dupes by call band mode", &C_LogModel::getQSOsMainData_2FromQueryString,
-         "select count(*), callsign, band, mode from logbook group by callsign, band, mode having count(*) > 1",
-         {"QX1ABC|20m|CW|||||0"}},
-        {"_3", &C_LogModel::getQSOsMainData_3FromQueryString,
-         "select id, callsign, band, mode, num1rx, num1tx from logbook where callsign='QX2XYZ'", {"QX2XYZ|40m||R1|T1|||0"}},
-        {"_5", &C_LogModel::getQSOsMainData_5FromQueryString, "select id, callsign from logbook order by id desc limit 1",
-         {"QX2XYZ|||||||0"}},
-        {"_6", &C_LogModel::getQSOsMainData_6FromQueryString,
-         "select count(*), callsign, band from logbook group by callsign, band order by callsign",
-         {"QX1ABC|20m||||||0", "QX2XYZ|40m||||||0"}},
-        {"_8", &C_LogModel::getQSOsMainData_8FromQueryString,
-         "select id, callsign, band, mode, num2rx, num2tx from logbook where callsign='QX2XYZ'", {"QX2XYZ|40m||||R2|T2|0"}},
-        {"nothing found", &C_LogModel::getQSOsMainData_5FromQueryString, "select id, callsign from logbook where 0", {}},
+        {"band mode dupe", "select band, mode, dupe from logbook order by id", {"|20m|CW||0", "|20m|CW||1", "|40m|||0"}},
+        {"nothing found", "select band, mode, dupe from logbook where 0", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = (log.get()->*c.reader)(QString::fromLatin1(c.query), {});
+        const auto got = log->getQSOsMainDataFromQueryString(QString::fromLatin1(c.query), {});
         ASSERT_TRUE(got.has_value());
         QStringList rows;
         for (const C_QsoClass &q : *got) {
@@ -173,7 +160,7 @@ TEST_F(ContestQsoOps, ReducedReaders)
         EXPECT_EQ(rows, c.want);
     }
     // A failed query is not an empty answer.
-    EXPECT_FALSE(log->getQSOsMainData_2FromQueryString(QStringLiteral("select * from nosuchtable"), {}).has_value());
+    EXPECT_FALSE(log->getQSOsMainDataFromQueryString(QStringLiteral("select * from nosuchtable"), {}).has_value());
     EXPECT_FALSE(log->getQSOsFromQueryString(QStringLiteral("select callsign from logbook")).has_value());
 }
 
@@ -190,7 +177,6 @@ TEST_F(ContestQsoOps, CountsAndSums)
     // On an empty log every count is a real zero.
     EXPECT_EQ(log->numberOfTotalQSOsWithCallsign(QStringLiteral("QX1ABC")), 0);
     EXPECT_EQ(log->numberOfDupeQSOsWithCallsign(QStringLiteral("QX1ABC")), 0);
-    EXPECT_EQ(log->countAllPoints(), 0);
     EXPECT_EQ(log->countPoints_1(), 0);
     EXPECT_EQ(log->countPoints_2(), 0);
     EXPECT_EQ(log->isNewDxccInLog(230), true);
@@ -207,7 +193,6 @@ TEST_F(ContestQsoOps, CountsAndSums)
     ASSERT_TRUE(log->saveAllQSOsToLog(qs).allStored());
     EXPECT_EQ(log->numberOfTotalQSOsWithCallsign(QStringLiteral("QX1ABC")), 2);
     EXPECT_EQ(log->numberOfDupeQSOsWithCallsign(QStringLiteral("QX1ABC")), 1);
-    EXPECT_EQ(log->countAllPoints(), 6);
     EXPECT_EQ(log->countPoints_1(), 5);
     EXPECT_EQ(log->countPoints_2(), 1);
     EXPECT_EQ(log->isNewDxccInLog(230), false);
@@ -317,8 +302,11 @@ TEST_F(ContestQsoOps, SingleColumns)
 
 TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
 {
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    tvk::test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                                    QStringLiteral("CREATE TEMP TRIGGER undo BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='UNDO' BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")});
+    reopenLog();
     C_QsoList qs = {contestQso(QStringLiteral("QX1ABC")), contestQso(QStringLiteral("BAD")), contestQso(QStringLiteral("QX3C"))};
     qs[0].locator = QStringLiteral("JO31");
     qs[0].vfoA = 14025.5;
@@ -342,8 +330,6 @@ TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
     EXPECT_EQ(rows->at(1).callsign, QStringLiteral("QX3C"));
 
     // A row that makes SQLite give up the whole transaction: nothing is stored.
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER undo BEFORE INSERT ON logbook WHEN NEW.callsign='UNDO' "
-                                                  "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")));
     C_QsoList second = {contestQso(QStringLiteral("QX4D")), contestQso(QStringLiteral("UNDO")), contestQso(QStringLiteral("QX5E"))};
     const SaveReport none = log->saveAllQSOsToLog(second);
     EXPECT_EQ(none.stored, 0);
@@ -360,8 +346,9 @@ TEST_F(ContestQsoOps, BulkInsertWithOneFailingRow)
 // the only one missing.
 TEST_F(ContestQsoOps, ALargeBatchStoresEveryRowAsASmallOneDoes)
 {
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    tvk::test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END")});
+    reopenLog();
     C_QsoList large;
     for (int i = 0; i < 1500; ++i) {
         C_QsoClass q = tvk::test::fullContestQso(QStringLiteral("QX%1A").arg(i));
@@ -404,10 +391,11 @@ TEST_F(ContestQsoOps, ALargeBatchStoresEveryRowAsASmallOneDoes)
 TEST_F(ContestQsoOps, ALargeBatchKeepsTheLogsIndexes)
 {
     ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE UNIQUE INDEX one_per_note ON logbook (note)")));
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logbook WHEN NEW.callsign='BAD' "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    ASSERT_TRUE(execSql(file.path, QStringLiteral("CREATE TRIGGER undo BEFORE INSERT ON logbook WHEN NEW.callsign='UNDO' "
-                                                  "BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")));
+    tvk::test::TempTriggers refuse({QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                                    QStringLiteral("CREATE TEMP TRIGGER undo BEFORE INSERT ON main.logbook WHEN "
+                                                   "NEW.callsign='UNDO' BEGIN SELECT RAISE(ROLLBACK, 'undone'); END")});
+    reopenLog();
     const auto indexes = [&] {
         return querySingle(file.path, QStringLiteral("select group_concat(name || ':' || sql, '|') from (select name, sql "
                                                      "from sqlite_master where type = 'index' and sql is not null order by name)"));

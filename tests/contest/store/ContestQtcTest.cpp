@@ -121,6 +121,18 @@ TEST_F(ContestQtc, LinesComeBackInTheirOrder)
     EXPECT_FALSE(back->at(0).qtcWasSent);
 }
 
+// A line with a field longer than the log can be opened with is refused, the others stored.
+TEST_F(ContestQtc, ALineWithAnOverlongFieldIsRefusedAlone)
+{
+    QtcList lines = receivedLines(QStringLiteral("W1XYZ"), 3);
+    lines[1].qtcCall = QString(32768, QChar(u'ä')) + QLatin1Char('a');  // 65,537 bytes
+    const SaveReport report = log->saveQtcArray(lines);
+    EXPECT_EQ(report.stored, 2);
+    EXPECT_EQ(report.failed, QList<qsizetype>{1});
+    QString refusal;
+    EXPECT_TRUE(C_LogModel::checkIfContestLogFile(file.path, &refusal)) << refusal.toStdString();
+}
+
 TEST_F(ContestQtc, LogWithoutQtcTableFails)
 {
     tvk::test::TempContestLog plain(QStringLiteral("plain.vexl"));

@@ -101,6 +101,11 @@ TEST_F(ContestSettingsFile, EveryKeyHasAShippedDefaultTheReadersAccept)
             const qint64 v = d->integerForKey(s.key);
             EXPECT_TRUE(v >= s.minimum && v <= s.maximum) << s.key.toStdString() << " default out of its range";
         }
+        // A host ships as the readers take a missing one: the broadcasts
+        // reach every station of the local network, as the logbook's do.
+        if (s.isHost) {
+            EXPECT_EQ(d->stringForKey(s.key), s.textFallback) << s.key.toStdString();
+        }
     }
     // Spelled as the readers outside the contest side spell them.
     for (const char *key : {"C_UdbN1mmInfoEnable", "C_UdpN1mmInfoHost", "C_UdpN1mmInfoPort", "C_UdbWsjtFillDx",

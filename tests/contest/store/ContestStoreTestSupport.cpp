@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "support/TestSupport.h"
+
 namespace tvk::test {
 
 namespace {
@@ -62,6 +64,8 @@ TempContestLog::TempContestLog(const QString &name, bool withHistory, const QStr
             qWarning("could not add the history table");
     }
 }
+
+TempContestLog::~TempContestLog() { endBackgroundJobs(); }
 
 contest::C_QsoClass contestQso(const QString &call, const QString &band, const QString &mode, int minute)
 {

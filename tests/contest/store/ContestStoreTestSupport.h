@@ -39,6 +39,7 @@ private:
 struct TempContestLog {
     explicit TempContestLog(const QString &name = QStringLiteral("test.vexl"), bool withHistory = true,
                             const QString &parent = {});
+    ~TempContestLog();  // after the program's jobs have ended
     QTemporaryDir dir;
     QString path;
 };

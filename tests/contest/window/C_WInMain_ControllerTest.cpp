@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
@@ -200,6 +201,47 @@ TEST_F(ContestWindow, EachDisplayNameSetsTitleBandsPointsLayoutAndAlerts)
             EXPECT_EQ(alerts.first().informative, QStringLiteral("It was created by a newer Tavrik version."));
         }
     }
+}
+
+// The boxes the window puts up: informational or warning as the alert says,
+// and the notes of a log (a QSO party's opening note) go when the next log
+// opens: they never stand over another contest's window.
+TEST_F(ContestWindow, ALogsNotesGoWhenTheNextLogOpens)
+{
+    tvk::test::RecordingContestSetup party = setup;
+    party.implemented.insert(Op::ShowAlertAfterStart);
+    party.startAlert = Alert{QStringLiteral("Please note:"),
+                             QStringLiteral("County line stations are not supported. You have to log the QSO twice!")};
+    registry.registerClass(QStringLiteral("Contest_WPX"), tvk::test::recordingCreator(party, calls));
+    C_WInMain_Controller w(registry, defaults());  // the window's own boxes
+    w.show();
+    const auto shown = [&w] {
+        QStringList out;
+        for (QMessageBox *b : w.findChildren<QMessageBox *>())
+            if (b->isVisible())
+                out << b->informativeText();
+        return out;
+    };
+    ASSERT_TRUE(w.tryOpenFile(makeLog(QStringLiteral("CQ WPX CW/SSB"), 1)));
+    ASSERT_TRUE(loaded(w));
+    EXPECT_EQ(shown(), QStringList{party.startAlert->informative});
+    QMessageBox *note = w.findChildren<QMessageBox *>().value(0);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->icon(), QMessageBox::Information);
+
+    ASSERT_TRUE(w.tryOpenFile(makeLog(QStringLiteral("General Contest"), 1)));
+    ASSERT_TRUE(loaded(w));
+    EXPECT_TRUE(shown().isEmpty());
+
+    w.showAlertSheet(Alert{QStringLiteral("Can't save QSO:"), QStringLiteral("Database error"), Alert::Style::Warning});
+    QMessageBox *warning = nullptr;
+    for (QMessageBox *b : w.findChildren<QMessageBox *>())
+        if (b->isVisible())
+            warning = b;
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->icon(), QMessageBox::Warning);
+    EXPECT_EQ(warning->text(), QStringLiteral("Can't save QSO:"));
+    warning->close();
 }
 
 TEST_F(ContestWindow, EscapeAbortsAllTransmissions)

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QApplication>
 #include <QLabel>
@@ -432,6 +433,23 @@ TEST_F(ContestSelectWindow, ACancelledPanelWritesNothingButKeepsTheLastStationAn
     EXPECT_EQ(prefValue(storedPrefs(path), "ExchangeToSend"), QStringLiteral("14"));
 }
 
+// The program's own save panel: its title, and the dialog stays usable behind it.
+TEST_F(ContestSelectWindow, TheSavePanelAsksForALogbookFilename)
+{
+    ContestSelectServices::shared().chooseSavePath = nullptr;
+    C_WinSelect &d = open();
+    typeInto(d.textCallsign, QStringLiteral("DL1ABC"));
+    typeInto(d.textLocator, QStringLiteral("JO62QM"));
+    choose(d.popContest, QStringLiteral("CQ WPX CW/SSB"));
+    d.buttonSavePushed();
+    auto *panel = d.findChild<QFileDialog *>(QStringLiteral("contestSavePanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Select the location and a logbook filename"));
+    EXPECT_EQ(panel->windowModality(), Qt::NonModal);
+    panel->reject();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(ContestSelectWindow, AnExistingFileGivesTheAlertAndTheDialogStays)
 {
     C_WinSelect &d = open();
@@ -498,6 +516,14 @@ TEST_F(ContestSelectWindow, TheQuestionAlertsAnswer)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(), QStringLiteral("W0AAA"));
         EXPECT_EQ(field->height(), 24);
+        EXPECT_EQ(box->focusWidget(), field);  // typed into at once
+        // Drawn under the message and above the buttons.
+        for (QAbstractButton *b : box->buttons())
+            EXPECT_LE(field->mapTo(box, QPoint(0, field->height())).y(), b->mapTo(box, QPoint(0, 0)).y())
+                << b->text().toStdString();
+        const QLabel *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GE(field->mapTo(box, QPoint(0, 0)).y(), text->geometry().bottom());
         field->setFocus();
         field->end(false);
         QTest::keyClicks(field, QStringLiteral(", k0b#c"));

@@ -219,3 +219,25 @@ TEST(CabrilloFilters, CompareValuesExactly)
 }
 
 } // namespace
+
+// The lines the sheet names as left out: offered and not chosen. A choice
+// ("Do not use" too) or a pop-up with nothing or "Not applicable" alone is none.
+TEST(CabrilloHeaderFile, TheLinesLeftOutAreTheOfferedOnesNotChosen)
+{
+    using engine::CabHeader;
+    std::array<QStringList, engine::kCabHeaderCount> offered;
+    offered[size_t(CabHeader::Contest)] = {QStringLiteral("CQ-WPX-CW"), QStringLiteral("CQ-WPX-SSB")};
+    offered[size_t(CabHeader::Operator)] = {QStringLiteral("SINGLE-OP"), QStringLiteral("MULTI-OP")};
+    offered[size_t(CabHeader::Power)] = {QStringLiteral("Do not use"), QStringLiteral("HIGH"), QStringLiteral("LOW")};
+    offered[size_t(CabHeader::Mode)] = {QStringLiteral("CW"), QStringLiteral("SSB")};
+    offered[size_t(CabHeader::Location)] = {QStringLiteral("Not applicable")};
+    CabrilloHeader h;
+    EXPECT_EQ(cabrilloLinesLeftOut(h, offered),
+              (QStringList{"CONTEST", "CATEGORY-OPERATOR", "CATEGORY-POWER", "CATEGORY-MODE"}));
+    h.contest = QStringLiteral("CQ-WPX-CW");
+    h.categories[size_t(CabHeader::Power)] = QStringLiteral("Do not use");
+    h.categories[size_t(CabHeader::Mode)] = QStringLiteral("CW");
+    EXPECT_EQ(cabrilloLinesLeftOut(h, offered), QStringList{"CATEGORY-OPERATOR"});
+    h.categories[size_t(CabHeader::Operator)] = QStringLiteral("SINGLE-OP");
+    EXPECT_TRUE(cabrilloLinesLeftOut(h, offered).isEmpty());
+}

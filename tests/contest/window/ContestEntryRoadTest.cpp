@@ -393,6 +393,30 @@ TEST_F(ContestEntryRoad, SavedRecordIsCompletedAsTheModuleExpects)
     }
 }
 
+// "Last band change" counts the minutes since the newest band's run began,
+// to the nearest minute (a half to the even one), as its number pattern does.
+TEST_F(ContestEntryRoad, LastBandChangeRoundsItsMinutes)
+{
+    const std::pair<int, const char *> cases[] = {{168, "3 min ago"}, {150, "2 min ago"}, {210, "4 min ago"},
+                                                  {29, "0 min ago"},  {31, "1 min ago"}};
+    for (const auto &[seconds, text] : cases) {
+        ScriptedEntryFixture f;
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        // 40 m ten minutes ago, then 20 m since `seconds` ago.
+        for (const auto &[band, ago] : {std::pair{"40m", 600}, std::pair{"20m", seconds}}) {
+            C_QsoClass q = entryActive(QStringLiteral("QX%1A").arg(ago));
+            q.band = QString::fromLatin1(band);
+            ContestSaveContext ctx = entrySaveContext(now.addSecs(-ago));
+            ASSERT_EQ(saveContestQso(entryTexts(q), q, *f.module, *f.harness->store(), ctx, {}).outcome,
+                      ContestSaveOutcome::Saved);
+        }
+        EXPECT_EQ(makeContestHourFigures(*f.harness->store(), f.harness->rows(), {}, {}, now).lastBandChange.toStdString(),
+                  text)
+            << seconds;
+    }
+}
+
 TEST_F(ContestEntryRoad, RatesAndHourFigures)
 {
     // Ten QSOs twenty minutes apart end to end: 30 an hour.
@@ -419,8 +443,9 @@ TEST_F(ContestEntryRoad, RatesAndHourFigures)
     const C_QsoList bands{timedQso("10:00", "20m"), timedQso("10:01", "20m"), timedQso("10:02", "40m"),
                           timedQso("10:03", "20m")};
     EXPECT_EQ(contestBandChanges(bands), 2);
-    EXPECT_EQ(contestLastBandChangeText({timedQso("10:00")}), QStringLiteral("> 1 hour"));
-    EXPECT_EQ(contestLastBandChangeText({timedQso("10:01"), timedQso("10:00")}), QStringLiteral("> 1 hour"));
+    const QDateTime later = timedQso("10:05").dateTime;
+    EXPECT_EQ(contestLastBandChangeText({timedQso("10:00")}, later), QStringLiteral("> 1 hour"));
+    EXPECT_EQ(contestLastBandChangeText({timedQso("10:01"), timedQso("10:00")}, later), QStringLiteral("> 1 hour"));
 
     // From the store: the station filter compares the stored form of the name.
     ScriptedEntryFixture f;

@@ -70,11 +70,11 @@ protected:
     static UserDefaults &defaults() { return UserDefaults::standard(); }
 
     // A WPX log of QSOs a minute apart; odd ones are phone.
-    std::unique_ptr<C_WInMain_Controller> openWpx(int qsos)
+    std::unique_ptr<C_WInMain_Controller> openWpx(int qsos, const QString &contest = QStringLiteral("CQ WPX CW/SSB"))
     {
         {
             C_LogModel log(temp.path);
-            EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("CQ WPX CW/SSB")));
+            EXPECT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), contest));
             EXPECT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
             for (int i = 0; i < qsos; ++i) {
                 C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1A%1").arg(i), QStringLiteral("20m"),
@@ -107,6 +107,39 @@ protected:
     QStringList alerts, revealed;
 };
 
+// The summary item stays in the Contest menu; it is enabled only for a
+// module with a summary sheet (CQ WW DX has one, CQ WPX none).
+TEST_F(ContestExportWindow, TheSummaryItemIsDisabledNotHiddenWithoutASheet)
+{
+    for (const auto &[contest, enabled] : {std::pair{"CQ WPX CW/SSB", false}, std::pair{"CQ WW DX Contest CW", true}}) {
+        auto w = openWpx(1, QString::fromLatin1(contest));
+        ASSERT_TRUE(w->menuExportSummary);
+        for (QObject *o : w->menuExportSummary->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(o))
+                emit menu->aboutToShow();
+        EXPECT_TRUE(w->menuExportSummary->isVisible()) << contest;
+        EXPECT_EQ(w->menuExportSummary->isEnabled(), enabled) << contest;
+    }
+}
+
+// The Cabrillo sheet of a CQ WW DX log offers both contests of the module
+// under "Contest:" and chooses neither: the operator picks the weekend.
+TEST_F(ContestExportWindow, TheCqWwContestChoiceOffersBothWeekends)
+{
+    auto w = openWpx(2, QStringLiteral("CQ WW DX Contest CW"));
+    w->menuContestExportCabrillo();
+    ASSERT_TRUE(w->winCabrillo);
+    QComboBox *contest = w->winCabrillo->headerPops[size_t(engine::CabHeader::Contest)];
+    ASSERT_EQ(contest->count(), 2);
+    EXPECT_EQ(contest->itemText(0), QStringLiteral("CQ-WW-CW"));
+    EXPECT_EQ(contest->itemText(1), QStringLiteral("CQ-WW-SSB"));
+    EXPECT_EQ(contest->currentIndex(), -1);
+    // The one-title lists are chosen for the operator.
+    EXPECT_EQ(w->winCabrillo->headerPops[size_t(engine::CabHeader::Category)]->currentText(),
+              QStringLiteral("Not applicable"));
+    w->winCabrillo->reject();
+}
+
 TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
 {
     auto w = openWpx(3);
@@ -119,7 +152,19 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_EQ(sheet.labelInfo->text(), QStringLiteral("3 QSOs to export"));
     EXPECT_EQ(sheet.labelTotalTime->text(), QStringLiteral("0:03"));
     EXPECT_FALSE(sheet.textScore->text().isEmpty());
+    // The sheet says which header lines a Save would leave out, nothing
+    // being chosen in their pop-ups; a choice takes its line off the list.
+    const auto leftOut = [&sheet] {
+        const QString text = sheet.labelLeftOut->isVisible() ? sheet.labelLeftOut->text() : QString();
+        return text.section(QStringLiteral(": "), 1).split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    };
+    const QStringList before = leftOut();
+    EXPECT_TRUE(before.contains(QStringLiteral("CATEGORY-OPERATOR"))) << before.join(u' ').toStdString();
+    EXPECT_TRUE(before.contains(QStringLiteral("CONTEST"))) << before.join(u' ').toStdString();
+    EXPECT_FALSE(before.contains(QStringLiteral("CATEGORY-LOCATION")));  // "Not applicable" alone
     sheet.headerPops[size_t(engine::CabHeader::Operator)]->setCurrentIndex(0);
+    EXPECT_FALSE(leftOut().contains(QStringLiteral("CATEGORY-OPERATOR")));
+    EXPECT_EQ(leftOut().size(), before.size() - 1);
     sheet.textClub->setText(QStringLiteral("Contest Club  "));
     sheet.textName->setText(QStringLiteral("Test\nOperator"));
     sheet.textSoapBox->setPlainText(QStringLiteral("Great fun.\r\nThanks!"));
@@ -152,6 +197,8 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_TRUE(sheet.isVisible());
     contest->setCurrentIndex(0);
     const QString chosen = contest->currentText();
+    const QStringList named = leftOut();
+    EXPECT_FALSE(named.contains(QStringLiteral("CONTEST")));
 
     sheet.buttonSavePushed();
     EXPECT_EQ(revealed, QStringList{nextPath});
@@ -162,6 +209,10 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_EQ(lines.first(), QStringLiteral("START-OF-LOG: 3.0"));
     EXPECT_TRUE(lines.contains(QStringLiteral("CALLSIGN: QX9ME")));
     EXPECT_TRUE(lines.contains(QStringLiteral("CONTEST: ") + chosen)) << chosen.toStdString();
+    // Exactly the lines it named are missing.
+    for (const QString &tag : named)
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^%1: ").arg(tag))).isEmpty()) << tag.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^CATEGORY-OPERATOR: "))).size(), 1);
     EXPECT_TRUE(lines.contains(QStringLiteral("CLUB: Contest Club")));
     EXPECT_TRUE(lines.contains(QStringLiteral("NAME: Test Operator")));
     EXPECT_TRUE(lines.contains(QStringLiteral("SOAPBOX: Thanks!")));

@@ -330,12 +330,10 @@ TEST(ContestImport, FailingRowIsCountedAndNamed)
 {
     ModuleHarness h(importWpx(), kImportWpxInEurope);
     // The store refuses one call; the others of the same insert are kept.
-    {
-        tvk::logbook::sql::Connection db;
-        ASSERT_TRUE(db.open(h.store()->logFilePath(), tvk::logbook::sql::Connection::Mode::ReadWrite));
-        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON logbook WHEN NEW.callsign = "
-                                           "'K1AB' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-    }
+    // (A temporary trigger on the store's own write connection: a log's own
+    // triggers never run, and a log that gains one is refused.)
+    ASSERT_TRUE(h.store()->exec(QStringLiteral("CREATE TEMP TRIGGER refuse_one BEFORE INSERT ON main.logbook WHEN "
+                                               "NEW.callsign = 'K1AB' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const ImportRun run = importInto(h, adifFile({ImportRec{"DL1ABC"}, ImportRec{"K1AB"}, ImportRec{"OK1XY"}}));
     EXPECT_EQ(run.result.accepted, 3);
     EXPECT_EQ(run.result.stored, 2);

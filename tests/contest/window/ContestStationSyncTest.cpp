@@ -46,10 +46,9 @@ TEST(ContestStationSync, QsosMatchOnTimeBandAndCallNeverOnTheDisplayDate)
         SCOPED_TRACE(c.what);
         C_QsoClass other = base;
         c.change(other);
-        EXPECT_EQ(ContestStationSync::sameQso(base, other), c.same);
-        EXPECT_EQ(a.sync.findStored(other).has_value(), c.same);
+        EXPECT_EQ(a.sync.lookUp(other).qso.has_value(), c.same);
     }
-    EXPECT_EQ(a.sync.findStored(base)->rowid, stored.rowid);
+    EXPECT_EQ(a.sync.lookUp(base).qso->rowid, stored.rowid);
 }
 
 TEST(ContestStationSync, LiveQsoEditAndDeleteLeaveBothLogsEqual)
@@ -312,7 +311,7 @@ TEST(ContestStationSync, CatchUpMakesTheLogsEqualAndTheMarkerNeverSkipsAFailedRo
 
     // The store of B fails the second history row once.
     ASSERT_TRUE(b.h.store()->exec(QStringLiteral(
-        "CREATE TRIGGER failupdate BEFORE UPDATE ON logbook BEGIN SELECT RAISE(ABORT, 'disk gone'); END")));
+        "CREATE TEMP TRIGGER failupdate BEFORE UPDATE ON main.logbook BEGIN SELECT RAISE(ABORT, 'disk gone'); END")));
     const auto catchUp = [&]() {
         const QList<HistoryRow> rows =
             a.sync.updatesFrom(b.sync.dateOfLastUpdateForStn(a.name).value(), b.sync.dateOfLastLoggedQso().value());
@@ -417,7 +416,7 @@ TEST(ContestStationSync, AFailedLookIsNeverNotHere)
     EXPECT_EQ(a.sync.dateOfLastUpdateForStn(QStringLiteral("tent-B")), QStringLiteral("2024-03-05 09:00:00"));
 
     // A deletion the log refuses re-rates nothing: nothing was deleted.
-    ASSERT_TRUE(a.h.store()->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON logbook BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    ASSERT_TRUE(a.h.store()->exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE DELETE ON main.logbook BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     const ContestStationSync::Deletion refused = a.sync.deleteFromNet(QStringLiteral("tent-B"), {here});
     EXPECT_FALSE(refused.stored);
     EXPECT_TRUE(refused.rerating.isEmpty());

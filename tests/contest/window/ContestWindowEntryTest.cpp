@@ -103,7 +103,7 @@ protected:
     static bool loaded(C_WInMain_Controller &w) { return tvk::test::contestWindowLoaded(w); }
 
     ModuleRegistry registry;
-    QTemporaryDir dir;
+    tvk::test::TempFolder dir;
     QString contest = QStringLiteral("CQ WPX CW/SSB");
     QString path;
     QList<Alert> alerts;

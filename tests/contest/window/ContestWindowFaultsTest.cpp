@@ -48,7 +48,7 @@ protected:
     }
     RecordingContestUdp &udp() { return static_cast<RecordingContestUdp &>(w->udp()); }
     // The log refuses statements of a kind until the trigger is dropped.
-    void refuse(const char *when) { ASSERT_TRUE(w->myLog()->exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(QLatin1String(when)))); }
+    void refuse(const char *when) { ASSERT_TRUE(w->myLog()->exec(QStringLiteral("CREATE TEMP TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(QLatin1String(when)))); }
     void stopRefusing() { ASSERT_TRUE(w->myLog()->exec(QStringLiteral("DROP TRIGGER refuse"))); }
     void type(const QString &call, const QString &exchange)
     {
@@ -107,10 +107,10 @@ TEST_F(ContestWindowFaults, AQsoTheLogDoesNotTakeStaysInTheEntry)
     } cases[] = {
         {"the log refuses the new row", "k1abc",
          [this] {
-             refuse("BEFORE INSERT ON logbook");
+             refuse("BEFORE INSERT ON main.logbook");
              return nullptr;
          },
-         contestStoreFailedText()},
+         QStringLiteral("Database error")},
         {"the looks of the rating fail", "dl1xyz",
          [this] { return std::make_unique<C_LogModel::FailingReadsForTesting>(path); }, contestRatingReadFailedText()},
     };
@@ -125,7 +125,7 @@ TEST_F(ContestWindowFaults, AQsoTheLogDoesNotTakeStaysInTheEntry)
             QTest::keyClick(w->textNumRx, Qt::Key_Return);
         }
         ASSERT_EQ(alerts.size(), 1);
-        EXPECT_EQ(alerts.first(), (Alert{QStringLiteral("Can't save QSO:"), c.why}));
+        EXPECT_EQ(alerts.first(), (Alert{QStringLiteral("Can't save QSO:"), c.why, Alert::Style::Warning}));
         // Nothing stored, nobody told, and the entry as it was typed.
         EXPECT_EQ(storedCount(), stored);
         EXPECT_EQ(w->allQSOs().size(), stored);
@@ -150,7 +150,7 @@ TEST_F(ContestWindowFaults, ADeletionTheLogRefusesIsToldToNobody)
     logQso(QStringLiteral("dl1xyz"), QStringLiteral("016"));
     const C_QsoClass first = w->allQSOs().first();
     const qsizetype events = udp().events.size();
-    refuse("BEFORE DELETE ON logbook");
+    refuse("BEFORE DELETE ON main.logbook");
     w->tableLog->selectRow(rowOf(first.rowid));
     w->menuQsoDelete();
     ASSERT_EQ(alerts.size(), 1);
@@ -178,7 +178,7 @@ TEST_F(ContestWindowFaults, AReratingTheLogRefusesIsToldAndCountedAgain)
     const C_QsoClass first = w->allQSOs().first();
 
     // The first moves to 40 m; the log takes the edit but not the new points and dupe flags.
-    refuse("BEFORE UPDATE OF dupe, p1 ON logbook");
+    refuse("BEFORE UPDATE OF dupe, p1 ON main.logbook");
     w->tableLog->selectRow(rowOf(first.rowid));
     w->menuQsoEdit();
     ASSERT_TRUE(w->winEditQso->isVisible());

@@ -382,7 +382,7 @@ TEST_F(ContestWindowQtc, ASeriesTheLogRefusesStaysWithTheOperator)
                          QStringLiteral("The log refused the series, so none of its 2 QTCs was stored. The series stays "
                                         "in the window; save it again. The program's log holds the database error.")};
     const auto refuse = [&](C_WInMain_Controller &w, bool on) {
-        ASSERT_TRUE(w.myLog()->exec(on ? QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON qtc "
+        ASSERT_TRUE(w.myLog()->exec(on ? QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.qtc "
                                                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                                        : QStringLiteral("DROP TRIGGER refuse")));
     };

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -342,6 +343,44 @@ TEST_F(ContestWindowRtty, TheKeyerSwitchesToFskOnItsOwnRouteAndBackToCwForCw)
         EXPECT_EQ(keyer, c.expected) << c.route << ' ' << c.mode;
     }
     ContestWindowServices::shared().cwSwitchMode = nullptr;
+}
+
+// Both RTTY texts use the bold system font of the chosen size.
+TEST_F(ContestWindowRtty, TheTextsUseTheBoldSystemFont)
+{
+    defaults().setInteger(QStringLiteral("C_RttyFontSize"), 15);
+    w->loadPrefs();
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (const QPlainTextEdit *view : {w->textRttyIn, w->textRttyOut}) {
+        EXPECT_EQ(view->font().family(), system.family());
+        EXPECT_TRUE(view->font().bold());
+        EXPECT_EQ(view->font().pointSize(), 15);
+    }
+    defaults().removeObject(QStringLiteral("C_RttyFontSize"));
+}
+
+// A log of an RTTY contest, open when the window is made, starts in RTTY
+// with its route set up: the panel shown, fldigi reporting to the window
+// and the RTTY reports in the entry.
+TEST_F(ContestWindowRtty, ALogOfAnRttyContestOpensWithThePanel)
+{
+    w.reset();
+    QStringList delegates;
+    ContestWindowServices::shared().setFldigiContestDelegate = [&](QObject *window) {
+        delegates << (window ? QStringLiteral("window") : QStringLiteral("none"));
+        return true;
+    };
+    defaults().setInteger(QStringLiteral("C_RttyInterface"), 1);
+    const QString rttyPath = dir.filePath(QStringLiteral("wwrtty.vexl"));
+    const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("CQ WW DX Contest RTTY"));
+    ASSERT_TRUE(createNewContestLogFile(defaults(), rttyPath, form.contest, newContestRows(form, {})).created);
+    w = tvk::test::openQuietContestWindow(registry, defaults());
+    ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    EXPECT_EQ(w->popMode->currentText(), QStringLiteral("RTTY"));
+    EXPECT_TRUE(w->winRtty->isVisible());
+    EXPECT_EQ(delegates.value(delegates.size() - 1), QStringLiteral("window"));
+    EXPECT_EQ(w->textRstTx->text(), QStringLiteral("599"));
+    ContestWindowServices::shared().setFldigiContestDelegate = [](QObject *) { return true; };
 }
 
 TEST_F(ContestWindowRtty, KeyboardModeOnTheRadioKeepsTheEndCharacterUntilTheReceiveButton)

@@ -158,7 +158,10 @@ TEST(ContestRttyRoutes, WhatEachRouteOpensObservesAndMarks)
         {1, 0, "PSK", true, {}, false, true, false, false},
         {2, 1, "RTTY", true, k3, true, false, false, false},
         {3, 1, "RTTY", true, radioRx, false, false, true, false},
-        {3, 0, "PSK", true, {}, false, false, false, false},
+        // FSK keying with fldigi decoding: its text reaches the window.
+        {3, 0, "PSK", true, {}, false, true, false, false},
+        {3, 0, "RTTY", true, {}, false, true, true, false},
+        {4, 0, "RTTY", true, {}, false, true, false, false},
         {4, 1, "PSK", true, radioRx, false, false, false, false},
         {4, 2, "RTTY", true, {}, false, false, false, false},
         {5, 1, "RTTY", true, {}, false, false, false, true},

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +67,20 @@ TEST_F(ContestWindowSweepstakesWalk, TheWholeExchangeInOneFieldAndAnEditEndingIn
     const NewContestResult made = createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
     ASSERT_TRUE(made.created) << (made.alert ? (made.alert->message + u' ' + made.alert->informative).toStdString() : "");
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+
+    // The exchange to send reads as it goes out, serial first, and the field
+    // holds it with a serial of four digits; the fields after it make room.
+    ASSERT_EQ(w->textNumTx->text(), QStringLiteral("001 A W1ABC 72 CT"));
+    EXPECT_EQ(w->textNumTx->cursorPosition(), 0);
+    {
+        QStyleOptionFrame option;
+        option.initFrom(w->textNumTx);
+        const QRect inside = w->textNumTx->style()->subElementRect(QStyle::SE_LineEditContents, &option, w->textNumTx);
+        EXPECT_LE(w->textNumTx->fontMetrics().horizontalAdvance(QStringLiteral("1000 A W1ABC 72 CT")), inside.width());
+        const QWidget *row[] = {w->textCallsign, w->textRstTx, w->textNumTx, w->textRstRx, w->textNumRx, w->buttonSaveQso};
+        for (size_t i = 1; i < std::size(row); ++i)
+            EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left()) << i;
+    }
 
     w->popMode->setCurrentText(QStringLiteral("CW"));
     w->popBand->setCurrentText(QStringLiteral("20m"));

@@ -55,7 +55,7 @@ protected:
     static platform::UserDefaults &defaults() { return platform::UserDefaults::standard(); }
 
     contest::ModuleRegistry registry;
-    QTemporaryDir dir;
+    TempFolder dir;
     QString path;
 
 private:

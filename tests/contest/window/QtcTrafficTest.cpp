@@ -369,14 +369,14 @@ TEST_F(QtcStore, ASeriesTheLogRefusesLeavesNothingBehind)
     } cases[] = {
         {"a sent series whose QSO was deleted meanwhile", nullptr, true},
         {"a sent series whose second line the log refuses",
-         "CREATE TRIGGER refuse BEFORE INSERT ON qtc WHEN (SELECT count(*) FROM qtc) >= 1 "
+         "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.qtc WHEN (SELECT count(*) FROM qtc) >= 1 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
          true},
         {"a received series one of whose lines the log refuses",
-         "CREATE TRIGGER refuse BEFORE INSERT ON qtc WHEN NEW.dxcall = 'DL4DD' BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+         "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.qtc WHEN NEW.dxcall = 'DL4DD' BEGIN SELECT RAISE(ABORT, 'disk full'); END",
          false},
         {"a received series whose points the log refuses",
-         "CREATE TRIGGER refuse BEFORE UPDATE OF points ON qtc BEGIN SELECT RAISE(ABORT, 'disk full'); END", false},
+         "CREATE TEMP TRIGGER refuse BEFORE UPDATE OF points ON main.qtc BEGIN SELECT RAISE(ABORT, 'disk full'); END", false},
     };
     const QString m3Before = m3Column();
     for (const Case &c : cases) {

@@ -332,3 +332,43 @@ TEST_F(IcomTest, quittingUnkeysBeforeTheLinkCloses)
     controller->appWillTerminate();
     EXPECT_TRUE(waitUntil([&] { return !radio->ptt; }));
 }
+
+// Split switched on at the radio, nothing transmitted yet: the driver asks
+// the radio for its transmit VFO at once and reports the real offset, never
+// simplex on the way; a hand on the transmit VFO's knob is followed. A
+// radio that cannot tell its other VFO leaves the offset "not known".
+TEST_F(IcomTest, splitOnBeforeAnyTransmissionKnowsTheTransmitFrequency)
+{
+    NotificationLog log({notif::SplitForTrx_1});
+    start("IC-7300");
+    radio->freqA = 14025.0;
+    radio->freqB = 14027.5;
+    run(3000);  // one poll
+    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), 9998.0);
+    log.clear();
+    radio->split = true;  // the operator presses SPLIT
+    ASSERT_TRUE(runUntil([&] { return log.last(notif::SplitForTrx_1).toDouble() == -2.5; }, 4000))
+        << log.last(notif::SplitForTrx_1).toDouble();
+    EXPECT_FALSE(radio->ptt);
+    EXPECT_EQ(icom()->readVfoB(), 14027.5);
+    EXPECT_EQ(icom()->readSplitStatus(), 1);
+    // Off until the radio's own answer says on; from then on never simplex.
+    QList<QVariant> seen = log.values(notif::SplitForTrx_1);
+    while (!seen.isEmpty() && seen.first().toDouble() == 9998.0)
+        seen.removeFirst();
+    for (const QVariant &v : seen)
+        EXPECT_TRUE(v.toDouble() == 9997.0 || v.toDouble() == -2.5) << "reported " << v.toDouble() << " in split";
+
+    radio->freqB = 14029.0;
+    EXPECT_TRUE(runUntil([&] { return log.last(notif::SplitForTrx_1).toDouble() == -4.0; }, 4000));
+    EXPECT_EQ(icom()->readVfoB(), 14029.0);
+
+    // An older radio answers "no" to a read of its other VFO.
+    const auto feed = [&](const char *hex) { icom()->newDataFromTrx(QByteArray::fromHex(hex)); };
+    icom()->initTrx();
+    log.clear();
+    feed("FEFEE09403" "0050021400" "FD" "FEFEE0941C0000FD" "FEFEE0940F01FD" "FEFEE094FAFD");
+    EXPECT_EQ(log.last(notif::SplitForTrx_1).toDouble(), 9997.0);
+    EXPECT_EQ(icom()->readSplitStatus(), 1);
+    EXPECT_EQ(icom()->readVfoB(), 0.0);
+}

@@ -4,9 +4,15 @@
 // set-up, sleep, the end of the session) or the Commander client that keyed
 // goes; and split as the radio, both Commander servers and the broadcasts'
 // notification see it after a transmission.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
 #include "IcomRadioTest.h"
+#include "common/PttClaim.h"
 #include "network/DxLabTcpServer.h"
 #include "network/NetworkTestSupport.h"
+#include "support/radio/FakeRadios.h"
 
 using namespace tvk;
 using namespace tvk::rig;
@@ -130,5 +136,81 @@ TEST_F(KeyedRadioTest, splitIsReportedOnlyWhileTheRadioIsInSplit)
         EXPECT_EQ(controller->readSplitStatus(), c.inSplit ? 1 : 0) << c.name;
         EXPECT_EQ(radioClient.ask(QStringLiteral("CmdSendSplit")), c.answer) << c.name;
         EXPECT_EQ(wsjtClient.ask(QStringLiteral("CmdSendSplit")), c.answer) << c.name;
+    }
+}
+
+namespace {
+
+// A radio whose link goes while it transmits (the USB cable pulled: the
+// radio itself keeps transmitting), the source of the keying ending while
+// the link is down, then the radio coming back on the same port.
+class ReturningRadioTest : public rigtest::RigTest {
+protected:
+    void SetUp() override
+    {
+        RigTest::SetUp();
+        ports.setPollInterval(3'600'000);  // rounds by hand
+    }
+    static bool transmits(const test::FakeRadio &fake)
+    {
+        return QJsonDocument::fromJson(fake.stateJson().toUtf8()).object().value("ptt").toBool();
+    }
+    // Send ticks of the scheduler until `done` holds or `maxMs` have passed.
+    bool runUntil(const std::function<bool()> &done, int maxMs)
+    {
+        for (int t = 0; t < maxMs && !done(); t += 10) {
+            clock.advance(10);
+            test::waitUntil([] { return false; }, 3);
+        }
+        return done();
+    }
+
+    rig::ManualScheduler clock;
+    platform::SerialPortManager ports;
+    platform::SleepSource sleep{false};
+};
+
+} // namespace
+
+TEST_F(ReturningRadioTest, anUnkeyAskedForWhileTheLinkWasDownArrivesWhenItReturns)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *protocol, *model, *maker;
+    } cases[] = {
+        {"civ", "IC-7300", "Icom"},
+        {"kenwood", "TS-590SG", "Kenwood"},
+        {"ft991", "FT-991", "Yaesu"},
+        {"ft857", "FT-857D", "Yaesu"},
+    };
+    for (const auto &c : cases) {
+        const QString link = dir.filePath(QLatin1String(c.protocol));
+        auto fake = test::makeFakeRadio(QLatin1String(c.protocol), {});
+        ASSERT_TRUE(fake && fake->servePty(link)) << c.protocol;
+        setRadio(1, {{"TrxName", c.model}, {"TrxManufacturer", c.maker}, {"TrxInterfaceIndex", 0},
+                     {"TrxSerialPort", link}, {"TrxPttForFldigiIdx", 1}, {"IcomAddress", 0x94}});
+        auto controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+        controller->setTrxNumber(1);
+        controller->setIsActiveTrx(true);
+        controller->setup();
+        ASSERT_TRUE(controller->linkIsOpen()) << c.protocol;
+        clock.advance(250);
+        auto claim = std::make_unique<common::PttClaim>();  // as a script keys
+        ASSERT_TRUE(claim->key(true)) << c.protocol;
+        ASSERT_TRUE(runUntil([&] { return transmits(*fake); }, 3000)) << c.protocol;
+
+        fake->unplug();
+        ports.poll();
+        ASSERT_TRUE(test::waitUntil([&] { return !controller->linkIsOpen(); })) << c.protocol;
+        claim.reset();  // the script ends while the radio is away
+        EXPECT_FALSE(common::PttClaim().key(true)) << c.protocol << ": nothing keys a radio that is away";
+
+        fake = test::makeFakeRadio(QLatin1String(c.protocol), {});
+        fake->keyUp(true);
+        ASSERT_TRUE(fake->servePty(link)) << c.protocol;
+        ports.poll();
+        ASSERT_TRUE(runUntil([&] { return controller->linkIsOpen(); }, 3000)) << c.protocol;
+        EXPECT_TRUE(runUntil([&] { return !transmits(*fake); }, 1000)) << c.protocol << ": still transmitting";
+        controller.reset();
     }
 }

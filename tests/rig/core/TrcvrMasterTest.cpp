@@ -9,6 +9,7 @@
 #include <QWebSocketServer>
 
 #include "RigTestSupport.h"
+#include "common/PttClaim.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
@@ -354,7 +355,7 @@ TEST_F(ControllerTest, microHamLinkMakesTheDeviceOnceAndStartsTheDriverAtOnce)
     restart();  // the device was attached again
     EXPECT_EQ(log.count(notif::MicroHamIsLivingNow), 0) << "the device was there already";
     EXPECT_EQ(ham->calls, (QStringList{"inUse:1", "open", "inUse:0", "inUse:1", "open"}));
-    EXPECT_EQ(driver()->calls, QStringList{"initTrx"});
+    EXPECT_EQ(driver()->calls, (QStringList{"initTrx", "switchPtt:0"})) << "back: unkeyed in case it transmits";
     c.reset();
 }
 
@@ -597,4 +598,63 @@ TEST_F(ControllerTest, icomBluetoothLinkUsesItsOwnRadiosPairing)
     c->setup();
     EXPECT_EQ(transports, 0);
     EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("[TRX#2] Icom not paired\n"));
+}
+
+// Two radios: a source keys radio 1, then radio 2 becomes the active one.
+// Whatever the source does next reaches radio 1, the radio it keyed, and
+// leaves radio 2 (and whoever keyed it) alone.
+TEST_F(ControllerTest, aKeyingEndsOnTheRadioItKeyedWhicheverIsActiveBy)
+{
+    test::PtyPair pty1, pty2;
+    const struct {
+        const char *name;
+        std::function<void(common::PttClaim &a, common::PttClaim &b)> afterTheSwitch;
+        QStringList radio1, radio2;  // PTT requests each driver got
+    } cases[] = {
+        {"the source goes", [](auto &a, auto &) { a.release(); }, {"switchPtt:1", "switchPtt:0"}, {}},
+        {"the source unkeys", [](auto &a, auto &) { a.key(false); }, {"switchPtt:1", "switchPtt:0"}, {}},
+        {"it keys again first",
+         [](auto &a, auto &) {
+             a.key(true);
+             a.release();
+         },
+         {"switchPtt:1", "switchPtt:1", "switchPtt:0"},
+         {}},
+        {"another source keyed radio 2 meanwhile",
+         [](auto &a, auto &b) {
+             b.key(true);
+             a.release();
+         },
+         {"switchPtt:1", "switchPtt:0"},
+         {"switchPtt:1"}},
+        {"a plain request ends a plain keying",
+         [](auto &, auto &) { platform::NotificationCenter::defaultCenter().post(notif::SwitchPtt, 0); },
+         {"switchPtt:1", "switchPtt:0"},
+         {"switchPtt:0"}},
+    };
+    for (const auto &k : cases) {
+        setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
+                     {"TrxSerialPort", pty1.slavePath()}, {"TrxPttForFldigiIdx", 1}});
+        setRadio(2, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
+                     {"TrxSerialPort", pty2.slavePath()}, {"TrxPttForFldigiIdx", 1}});
+        auto one = controller(1), two = controller(2);
+        one->setup();
+        two->setup();
+        clock.advance(250);
+        const auto pttCalls = [](TrcvrMaster &c) {
+            return static_cast<RecordingDriver *>(c.usedTrx())->calls.filter(QStringLiteral("switchPtt"));
+        };
+        auto &center = platform::NotificationCenter::defaultCenter();
+        center.post(notif::ActiveTrxIsNow, 1);
+        common::PttClaim a, b;
+        if (QString::fromLatin1(k.name).contains(u"plain"))
+            center.post(notif::SwitchPtt, 1);
+        else
+            ASSERT_TRUE(a.key(true)) << k.name;
+        center.post(notif::ActiveTrxIsNow, 2);
+        k.afterTheSwitch(a, b);
+        EXPECT_EQ(pttCalls(*one), k.radio1) << k.name;
+        EXPECT_EQ(pttCalls(*two), k.radio2) << k.name;
+        b.release();
+    }
 }

@@ -9,6 +9,7 @@
 #include "K3TestPrinters.h"
 #include "rig/core/RigTestSupport.h"
 #include "common/OneDxSpotClass.h"
+#include "platform/KeyedArchive.h"
 #include "rig/elecraft/K3Engine.h"
 #include "support/TestSupport.h"
 
@@ -662,6 +663,70 @@ TEST_F(K3EngineTest, captureAssemblerEdges)
             EXPECT_TRUE(finished);
         }
     }
+}
+
+namespace {
+
+// A record of the class "TrxMemory" with a number where a mode text belongs.
+class NumberForModeA : public platform::Archivable {
+public:
+    QString archiveClassName() const override { return QStringLiteral("TrxMemory"); }
+    void encodeWithCoder(platform::ArchiveEncoder &c) const override
+    {
+        c.encodeInt(QStringLiteral("modeA"), 5);
+        c.encodeDouble(QStringLiteral("qrgVfoA"), 14025.0);
+    }
+};
+
+} // namespace
+
+// The quick memories are kept as secure keyed archives of "TrxMemory", one
+// per entry; a list of the CBOR form of earlier versions is read once and
+// kept in the archive form from then on.
+TEST_F(K3EngineTest, quickMemoriesAreKeyedArchives)
+{
+    TrxMemory m;
+    m.splitIsOn = true;
+    m.qrgVfoA = 14025.5;
+    m.qrgVfoB = 14030.0;
+    m.bandWidthA = 500;
+    m.bandWidthB = 2700;
+    m.modeA = QStringLiteral("Data");
+    m.subModeA = QStringLiteral("PSK D");
+    m.modeB = QStringLiteral("USB");
+    m.ritIsOn = true;
+    m.offset = -120;
+    const QByteArray archive = m.archive();
+    const std::optional<platform::ArchiveDecoder> d = platform::unarchive(archive, {QStringLiteral("TrxMemory")});
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->className(), QStringLiteral("TrxMemory"));
+    EXPECT_EQ(d->decodeString(QStringLiteral("subModeA")), QStringLiteral("PSK D"));
+    EXPECT_DOUBLE_EQ(d->decodeDouble(QStringLiteral("qrgVfoB")), 14030.0);
+    EXPECT_EQ(d->decodeInt(QStringLiteral("offset")), -120);
+    EXPECT_TRUE(d->decodeBool(QStringLiteral("splitIsOn")));
+    EXPECT_EQ(TrxMemory::fromArchive(archive), m);
+    // A mode that is not a text refuses the record.
+    EXPECT_FALSE(TrxMemory::fromArchive(platform::archivedData(NumberForModeA())));
+
+    // The form of earlier versions: read, then written anew as archives.
+    QCborMap older;
+    older.insert(QStringLiteral("class"), QStringLiteral("TrxMemory"));
+    older.insert(QStringLiteral("modeA"), QStringLiteral("CW"));
+    older.insert(QStringLiteral("qrgVfoA"), 7012.5);
+    older.insert(QStringLiteral("bandWidthA"), 400);
+    prefs().setObject("TrxMemoriesData", QVariantList{older.toCborValue().toCbor(), archive});
+    K3MemoryList list;
+    list.load();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.items().at(0).modeA, QStringLiteral("CW"));
+    EXPECT_DOUBLE_EQ(list.items().at(0).qrgVfoA, 7012.5);
+    EXPECT_EQ(list.items().at(1), m);
+    const QVariantList stored = prefs().arrayForKey("TrxMemoriesData");
+    ASSERT_EQ(stored.size(), 2);
+    for (const QVariant &v : stored)
+        EXPECT_TRUE(platform::unarchive(v.toByteArray(), {QStringLiteral("TrxMemory")}));
+    EXPECT_EQ(stored.at(1).toByteArray(), archive);
+    prefs().removeObject("TrxMemoriesData");
 }
 
 TEST_F(K3EngineTest, quickMemoriesAndMacros)

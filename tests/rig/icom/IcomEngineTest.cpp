@@ -456,6 +456,32 @@ TEST_F(IcomEngineTest, ic7610ReceiverRepliesReachEachReceiver)
     EXPECT_EQ(other->state().filterWidthIndex, -1);
 }
 
+// A tuning-step code beyond the model's table is selected as reported but
+// keeps the knob's step; an AGC time-constant index above 13 changes nothing.
+TEST_F(IcomEngineTest, codesBeyondTheTablesKeepTheStepAndTheAgc)
+{
+    struct Case {
+        const char *model;
+        const char *valid, *beyond;
+        int beyondCode;
+        double kHz;
+    };
+    for (const Case c : {Case{"IC-9700", "10 05", "10 12", 12, 6.25}, Case{"IC-705", "10 07", "10 14", 14, 9.0},
+                         Case{"IC-7300", "10 05", "10 09", 9, 10.0}, Case{"IC-7610", "10 03", "10 09", 9, 5.0}}) {
+        SCOPED_TRACE(c.model);
+        auto e = make(c.model);
+        feed(*e, {c.valid, c.beyond});
+        EXPECT_EQ(e->state().tuningStep, c.beyondCode);
+        EXPECT_DOUBLE_EQ(e->tuningStepKhz(), c.kHz);
+        feed(*e, {"1A 04 05", "1A 04 14"});
+        EXPECT_EQ(e->state().agcTimeIndex, 5);
+    }
+    auto e = make("IC-7610");
+    feed(*e, {"29 01 1A 04 07", "29 01 1A 04 20"});
+    EXPECT_EQ(e->state().agcTimeIndexSub, 7);
+    EXPECT_EQ(agcText7610(e->state(), true), QStringLiteral("AGC: 1.6 s"));
+}
+
 // A new span of the sub scope restores its reference for that span.
 TEST_F(IcomEngineTest, ic7610SubScopeSpanRestoresItsReference)
 {

@@ -2,6 +2,7 @@
 // band tables and the band-stack pick's frame order.
 #include <gtest/gtest.h>
 
+#include "rig/icom/IcomProfile.h"
 #include "rig/memories/Ic705MemoryCodec.h"
 
 namespace tvk::rig::memories::ic705 {
@@ -179,7 +180,7 @@ TEST(Ic705MemoryCodecTest, bandAndEdgeRangeNumbers)
                          Case{430000, 14, 17}, Case{470000, 15, 17}, Case{470001, 15, 0}, Case{29, 15, 0}}) {
         SCOPED_TRACE(c.kHz);
         EXPECT_EQ(bandOf(c.kHz), c.band);
-        EXPECT_EQ(edgeRangeOf(c.kHz), c.range);
+        EXPECT_EQ(icom::scopeEdgeBand(icom::IcomModel::IC705, c.kHz), c.range);
     }
     const QStringList labels = registerLabels();
     ASSERT_EQ(labels.size(), kRegisters);

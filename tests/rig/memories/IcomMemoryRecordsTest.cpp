@@ -2,6 +2,10 @@
 // read back whole, and decoders that take only the class they were asked for.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "common/MyFunctions.h"
+
 #include "platform/KeyedArchive.h"
 #include "rig/icom/IcomStatus.h"
 #include "rig/memories/IcomMemoryRecords.h"
@@ -185,26 +189,40 @@ TEST(IcomMemoryRecordsTest, missingKeysAndForeignClasses)
 
 TEST(IcomMemoryRecordsTest, quickMemoryListsKeepWhatTheyCanRead)
 {
+    // The windows store and load their lists through MyFunctions; the real
+    // record classes must come back whole, and each reader takes its own class.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto defaults = platform::UserDefaults::atPath(dir.filePath(QStringLiteral("settings.ini")));
+    using common::MyFunctions;
+
     TrxMemoryIcom_2 a, b;
     a.qrgVfoA = 14074.0;
+    a.dataModeA = 2;
     b.qrgVfoA = 7074.0;
-    QList<QByteArray> stored = archiveQuickMemories(QList<TrxMemoryIcom_2>{a, b});
+    b.duplexFrequency = -600.0;
+    MyFunctions::setIcomTrxMem_2Array(std::vector<TrxMemoryIcom_2>{a, b}, kQuickMemoriesKey7610, *defaults);
+    QVariantList stored = defaults->arrayForKey(kQuickMemoriesKey7610);
     ASSERT_EQ(stored.size(), 2);
     stored.insert(1, QByteArray("not an archive"));
-    stored.append(platform::archivedData(TrxMemoryIcom()));  // the other window's class
-    const QList<TrxMemoryIcom_2> back = quickMemories2From(stored);
-    ASSERT_EQ(back.size(), 2);
+    stored.append(platform::archivedData(TrxMemoryIcom()));  // the other windows' class
+    defaults->setObject(kQuickMemoriesKey7610, stored);
+    const auto back = MyFunctions::icomTrxMem_2ArrayForKey<TrxMemoryIcom_2>(kQuickMemoriesKey7610, *defaults);
+    ASSERT_EQ(back.size(), 2u);
     EXPECT_DOUBLE_EQ(back[0].qrgVfoA, 14074.0);
+    EXPECT_EQ(back[0].dataModeA, 2);
     EXPECT_DOUBLE_EQ(back[1].qrgVfoA, 7074.0);
+    EXPECT_DOUBLE_EQ(back[1].duplexFrequency, -600.0);
 
     TrxMemoryIcom p;
     p.splitIsOn = true;
     p.modeB = QStringLiteral("CW");
-    const QList<TrxMemoryIcom> plain = quickMemoriesFrom(archiveQuickMemories(QList<TrxMemoryIcom>{p}));
-    ASSERT_EQ(plain.size(), 1);
+    MyFunctions::setIcomTrxMemArray(std::vector<TrxMemoryIcom>{p}, kQuickMemoriesKey9700, *defaults);
+    const auto plain = MyFunctions::icomTrxMemArrayForKey<TrxMemoryIcom>(kQuickMemoriesKey9700, *defaults);
+    ASSERT_EQ(plain.size(), 1u);
     EXPECT_TRUE(plain[0].splitIsOn);
     EXPECT_EQ(plain[0].modeB, QStringLiteral("CW"));
-    EXPECT_TRUE(quickMemoriesFrom({}).isEmpty());
+    EXPECT_TRUE(MyFunctions::icomTrxMemArrayForKey<TrxMemoryIcom>(kQuickMemoriesKey7300, *defaults).empty());
 }
 
 } // namespace

@@ -45,14 +45,6 @@ QByteArray singleFrameSweep(int points)
     return f;
 }
 
-QStringList hexEntries(const QByteArray &bytes)
-{
-    QStringList l = {"FE", "FE", "E0", "94"};
-    for (char c : bytes)
-        l << QStringLiteral("%1").arg(quint8(c), 2, 16, QLatin1Char('0')).toUpper();
-    return l;
-}
-
 } // namespace
 
 TEST(IcomScopeWaveform, aSingleFrameAndTheMultiFrameFormGiveTheSameSweep)
@@ -133,32 +125,27 @@ TEST(IcomScopeWaveform, headersGiveTheSpan)
     EXPECT_TRUE(a.addFrame(fixed).sweep);
 }
 
-TEST(IcomScopeWaveform, theIc7300HexTextGivesTheSameSweep)
+TEST(IcomScopeWaveform, theIc7300ReadsASweepAsTheIc9700Does)
 {
-    IcomScopeAssembler bytes(ScopeRadio::IC9700), text(ScopeRadio::IC7300);
-    QVector<double> fromBytes, fromText;  // the values of the last sweep of each
+    IcomScopeAssembler ic9700(ScopeRadio::IC9700), ic7300(ScopeRadio::IC7300);
+    QVector<double> from9700, from7300;  // the values of the last sweep of each
     const QByteArray header = centreHeader(0, 11, kCentre1455, kHalf50);
-    bytes.addFrame(header);
-    const ScopeFrameResult h = text.addHexFrame(hexEntries(header));
+    ic9700.addFrame(header);
+    const ScopeFrameResult h = ic7300.addFrame(header);
     ASSERT_TRUE(h.header);
     EXPECT_DOUBLE_EQ(h.header->start, 145450.0);
     EXPECT_DOUBLE_EQ(h.header->end, 145550.0);
     for (int n = 2; n <= 11; ++n) {
         const QByteArray d = dataFrame(0, n, 11, (n - 2) * 50, n == 11 ? 25 : 50);
-        const ScopeFrameResult b = bytes.addFrame(d), t = text.addHexFrame(hexEntries(d));
+        const ScopeFrameResult a = ic9700.addFrame(d), b = ic7300.addFrame(d);
+        if (a.sweep)
+            from9700 = a.sweep->values;
         if (b.sweep)
-            fromBytes = b.sweep->values;
-        if (t.sweep)
-            fromText = t.sweep->values;
+            from7300 = b.sweep->values;
     }
-    ASSERT_FALSE(fromBytes.isEmpty());
-    ASSERT_FALSE(fromText.isEmpty());
-    EXPECT_EQ(fromText, fromBytes);
-    // Short lists and entries that are not hex are dropped.
-    EXPECT_FALSE(text.addHexFrame(hexEntries(header).mid(0, 9)).header);
-    QStringList bad = hexEntries(header);
-    bad[9] = QStringLiteral("ZZ");
-    EXPECT_FALSE(text.addHexFrame(bad).header);
+    ASSERT_FALSE(from9700.isEmpty());
+    ASSERT_FALSE(from7300.isEmpty());
+    EXPECT_EQ(from7300, from9700);
 }
 
 TEST(IcomScopeWaveform, theIc7610KeepsMainAndSubApart)

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "rig/scope/K4PanadapterView.h"
+#include "rig/scope/ScopeColorMap.h"
 #include "rig/scope/K4_Panadapter.h"
 
 using namespace tvk::rig::scope;
@@ -142,7 +143,7 @@ TEST(K4Frames, packetsComeBackToTheirPool)
 TEST(K4Frames, streamCommandsAndUsablePorts)
 {
     K4_Panadapter client;
-    client.setEnableB(true);
+    client.setEnable(1, true);
     EXPECT_EQ(client.streamCommands(), (QList<QByteArray>{"A0", "B1", "Y0", "Z0"}));
     client.setEnable(0, true);
     client.setEnable(3, true);
@@ -256,8 +257,10 @@ TEST(K4PanadapterView, spanChoiceLevelsAndColours)
         double dBAbove, maxLevel;
         int index;
     } colours[] = {{65, 130, 1001}, {-5, 130, 0}, {200, 130, 2001}, {5, 10, 1001}, {nan, 130, 0}, {0, 130, 0}};
+    // The window paints its waterfall with floor 0 and the max level as range.
     for (const ColourCase &c : colours)
-        EXPECT_EQ(k4ColorIndex(c.dBAbove / kK4MaxDb, c.maxLevel), c.index) << c.dBAbove << " dB at " << c.maxLevel;
+        EXPECT_EQ(levelToColorIndex(c.dBAbove / kK4MaxDb, 0.0, c.maxLevel, kK4MaxDb), c.index)
+            << c.dBAbove << " dB at " << c.maxLevel;
 
     for (int seq : {0, 20, 100, 240})
         EXPECT_TRUE(k4LabelsFollow(quint8(seq))) << seq;

@@ -55,6 +55,8 @@ public:
     virtual void turnDial(double kHz) {}
     virtual void keyUp(bool on) {}
     virtual QString stateJson() const { return QStringLiteral("{}"); }
+    // Bytes the radio sends of its own accord (a report the program did not ask for).
+    void sendUnasked(const QByteArray &bytes) { reply(bytes); }
 
     // Everything received, and the commands the protocol layer recognised.
     QByteArray received;

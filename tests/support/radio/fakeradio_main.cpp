@@ -6,7 +6,9 @@
 //             [--full IC-9700|IC-705|IC-7300|IC-7610] [--sweeps N]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
-// (or standard input): "dial <kHz>", "ptt 0|1", "quit". After every change
+// (or standard input): "dial <kHz>", "ptt 0|1", "send <hex bytes>" (sent to
+// the program as they stand), "quit"; CI-V also "vfob <kHz>" and "split 0|1"
+// (the operator's hand on the radio). After every change
 // the state is written as one JSON line to the state file; every command the
 // radio recognised is appended to the log file, one a line.
 #include <QCommandLineParser>
@@ -123,8 +125,14 @@ int main(int argc, char **argv)
                 radio->turnDial(words.value(1).toDouble());
             else if (words.value(0) == "ptt")
                 radio->keyUp(words.value(1) == "1");
+            else if (words.value(0) == "send")
+                radio->sendUnasked(QByteArray::fromHex(words.mid(1).join()));
             else if (words.value(0) == "quit")
                 app.quit();
+            else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
+                civ->freqB = words.value(1).toDouble();
+            else if (civ && words.value(0) == "split")
+                civ->split = words.value(1) == "1";
             writeState();
         }
     });

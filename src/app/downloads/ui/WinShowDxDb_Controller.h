@@ -29,8 +29,6 @@ public:
     void bottonDeleteManagerPushed();
     bool listsLoaded() const { return m_loaded == 2; }
     QTableView *iotaTable() const { return tableIota; }
-    QTableView *managerTable() const { return tableManager; }
-    const QVector<DxDb_Dataset> &shownIota() const { return iotaTableData; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

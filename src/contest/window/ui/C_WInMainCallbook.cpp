@@ -41,7 +41,6 @@ const QColor kQrzCallRed(255, 59, 48);
 class ContestDxInfoReceiver : public ContestLogDelegate {
 public:
     explicit ContestDxInfoReceiver(C_WInMain_Controller *window) : m_window(window) {}
-    void scpFinished(const ScpText &) override {}
     void newDxInfoString(const QString &grid) override { m_window->newDxInfoString(grid); }
 
 private:
@@ -237,8 +236,6 @@ void C_WInMain_Controller::tbButtonSidePanelPushed()
 }
 
 void C_WInMain_Controller::qrzPanelClosedByUser() { disQrz->setChecked(true); }
-
-void C_WInMain_Controller::pushZoomOutPushed() { mapPanel->zoomOutMap(); }
 
 void C_WInMain_Controller::newQrzXmlDataAvailable(const services::CallbookRows &rows, bool callMatches)
 {

@@ -507,6 +507,7 @@ void C_WInMain_Controller::controlTextDidEndEditing(QLineEdit *field)
                 QSignalBlocker block(popBand);
                 popBand->setCurrentText(band);
             }
+            m_udp->setBandTitle(band);
             makeDataForCallCheck();
             markStatisticsBandRow();
         }
@@ -533,8 +534,6 @@ void C_WInMain_Controller::startPartialCheck()
             self->textSimilarCalls->setHtml(entryScpHtml(text));
     });
 }
-
-QString C_WInMain_Controller::similarCallsText() const { return textSimilarCalls->toPlainText(); }
 
 void C_WInMain_Controller::callForDxInfoChangedInBg(const QString &call)
 {
@@ -731,6 +730,8 @@ void C_WInMain_Controller::popModeChanged()
 void C_WInMain_Controller::popBandChanged()
 {
     activeQSO.band = popBand->currentText();
+    if (m_udp)
+        m_udp->setBandTitle(activeQSO.band);
     // A band picked by hand moves the frequency to the band's lower edge
     // unless it already lies on it (as the radio's does when it changed the
     // band), so no QSO goes to the log with the band of one and the
@@ -897,7 +898,7 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
             labelLogInfo->repaint();
         }
     };
-    hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why}); };
+    hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why, Alert::Style::Warning}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};
     const ContestSaveResult result = saveContestQso(texts, activeQSO, *m_contest, *m_log, ctx, hooks);

@@ -41,8 +41,7 @@ void C_WInMain_Controller::validateExportMenu()
     const Contests *module = m_contest.get();
     menuExportCabrillo->setEnabled(contestMenuItemEnabled(ContestMenuItem::ExportCabrillo, s, module));
     menuExportEdi->setEnabled(contestMenuItemEnabled(ContestMenuItem::ExportEdi, s, module));
-    menuExportSummary->setVisible(contestMenuItemEnabled(ContestMenuItem::ExportSummary, s, module));
-    menuExportSummary->setEnabled(menuExportSummary->isVisible());
+    menuExportSummary->setEnabled(contestMenuItemEnabled(ContestMenuItem::ExportSummary, s, module));
     const bool selected = s.selectedRows > 0;
     menuExportAdif->setText(selected ? tr("Export selected QSOs as ADIF...") : tr("Export all QSOs as ADIF..."));
     menuExportAdx->setText(selected ? tr("Export selected QSOs as ADX...") : tr("Export all QSOs as ADX..."));

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QPlainTextEdit>
@@ -17,6 +19,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QValidator>
+
+#include <utility>
 
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "common/MyCommonFucs.h"
@@ -40,6 +44,8 @@ namespace {
 // Designed places of the DX-pedition layout: the received report where the
 // sent exchange was, the note after it and wider.
 constexpr int kDxPedRstRxX = 206, kDxPedNoteX = 274, kDxPedNoteWidth = 275;
+// The widest the number-to-send field grows (a long exchange scrolls in it).
+constexpr int kNumberToSendMaxWidth = 260;
 
 void refillContestBandPopup(QComboBox *pop, const QStringList &bands)
 {
@@ -163,7 +169,9 @@ void C_WInMain_Controller::loadContestData()
     if (services.setMenuState)
         services.setMenuState(QStringLiteral("menuContestSbUploadAuto"), false);
     buttonSaveQso->setEnabled(false);
-    // 3. The multiplier, chart and statistics windows belonged to the log before.
+    // 3. The multiplier, chart and statistics windows belonged to the log
+    // before, and so did its notes (a QSO party's opening note among them).
+    closeAlertsOfFormerLog();
     closeStatisticsWindows();
     if (m_winGridMap)
         m_winGridMap->close();  // its module may have no grid map
@@ -193,6 +201,14 @@ void C_WInMain_Controller::loadContestData()
         setTabOrder(chain.at(i - 1), chain.at(i));
     // The next keys go to the call of the log just opened, not to a field of the one before.
     textCallsign->setFocus();
+}
+
+void C_WInMain_Controller::closeAlertsOfFormerLog()
+{
+    const QList<QPointer<QMessageBox>> open = std::exchange(m_logAlerts, {});
+    for (const QPointer<QMessageBox> &box : open)
+        if (box)
+            box->close();
 }
 
 void C_WInMain_Controller::applyLoadedContest(const LoadedContest &loaded)
@@ -264,6 +280,9 @@ void C_WInMain_Controller::tellBroadcasterOfStation()
         m_udp->setMode_1(popMode->currentText());
     if (activeQrg > 0.0)
         m_udp->setQrg_1(activeQrg);
+    // The band the window shows, for every AppInfo from now on.
+    if (popBand)
+        m_udp->setBandTitle(popBand->currentText());
 }
 
 void C_WInMain_Controller::sayIfModeScoresNothing()
@@ -377,6 +396,41 @@ void C_WInMain_Controller::applyEntryLayout(EntryLayout layout)
     textEditNumRx->setValidator(numbers);
     viewOverStatBox->setCurrentWidget(layout == EntryLayout::Contest ? viewContest : viewDxPed);
     viewOverStatBox->setVisible(layout != EntryLayout::Contest);
+}
+
+void C_WInMain_Controller::fitNumberToSendField(const QString &exchange)
+{
+    // Room for a serial one digit longer than now (999 becomes 1000); digits
+    // are drawn alike wide, so zeros measure every number.
+    QString widest = exchange;
+    for (QChar &c : widest)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    if (!widest.isEmpty() && widest.at(0).isDigit())
+        widest.prepend(QLatin1Char('0'));
+    const QFontMetrics metrics(textNumTx->font());
+    // A line edit's size hint is 17 "x" wide plus its margins and frame.
+    const int frame = textNumTx->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+    const int needed = std::min(metrics.horizontalAdvance(widest) + std::max(frame, 12), kNumberToSendMaxWidth);
+    const int grow = needed - rectFieldNumTx.width();
+    if (grow <= 0)
+        return;
+    rectLabelNumTx.setWidth(rectLabelNumTx.width() + grow);
+    rectFieldNumTx.setWidth(rectFieldNumTx.width() + grow);
+    for (QRect *r : {&rectLabelRstRx, &rectFieldRstRx, &rectLabelNumRx, &rectFieldNumRx})
+        r->translate(grow, 0);
+    buttonSaveQso->move(buttonSaveQso->x() + grow, buttonSaveQso->y());
+    if (QWidget *strip = buttonSaveQso->parentWidget())
+        strip->setMinimumWidth(strip->minimumWidth() + grow);
+    // The dx-pedition layout hides the field and puts its own fields there.
+    if (textNumTx->isHidden())
+        return;
+    labelNumberTx->setGeometry(rectLabelNumTx);
+    textNumTx->setGeometry(rectFieldNumTx);
+    labelRstRx->setGeometry(rectLabelRstRx);
+    textRstRx->setGeometry(rectFieldRstRx);
+    labelNumberRx->setGeometry(rectLabelNumRx);
+    textNumRx->setGeometry(rectFieldNumRx);
 }
 
 void C_WInMain_Controller::qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation)

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,12 +70,12 @@ QLabel *contestSmallLabel(const QString &text, QWidget *parent)
     return l;
 }
 
-// Gives the RTTY panel's views a bold font of the chosen size.
+// Gives the RTTY panel's views the bold system font of the chosen size.
 void setContestRttyFont(QPlainTextEdit *view, int size)
 {
     if (!view)
         return;
-    QFont f = tvk::common::ui::fixedPitchFont();
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setBold(true);
     f.setPointSize(size);
     view->setFont(f);
@@ -100,12 +101,16 @@ C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platf
     setObjectName(QStringLiteral("C_WInMain_Controller"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     showAlertSheet = [this](const Alert &alert) {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Tavrikon"), alert.message,
-                                    QMessageBox::NoButton, this);
+        auto *box = new QMessageBox(alert.style == Alert::Style::Warning ? QMessageBox::Warning
+                                                                          : QMessageBox::Information,
+                                    QStringLiteral("Tavrikon"), alert.message, QMessageBox::NoButton, this);
         box->addButton(tr("Okay"), QMessageBox::AcceptRole);
         box->setInformativeText(alert.informative);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
+        // What it says is about the log open now: it goes when another opens.
+        m_logAlerts.removeIf([](const QPointer<QMessageBox> &b) { return b.isNull(); });
+        m_logAlerts.append(box);
         box->open();
     };
     askForContestFile = [this](std::function<void(const QString &)> done) {
@@ -466,6 +471,13 @@ void C_WInMain_Controller::windowDidLoad()
     rectFieldRstRx = textRstRx->geometry();
     rectFieldNumRx = textNumRx->geometry();
     rectFieldNumTx = textNumTx->geometry();
+    // The whole exchange to send is read from its start (the serial leads)
+    // and the field holds it: set by the window, it is shown from the left.
+    connect(textNumTx, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!textNumTx->isModified())
+            textNumTx->setCursorPosition(0);
+        fitNumberToSendField(text);
+    });
     // 8.
     common::applyWindowBackground(this);
     common::applyWindowBackground(winRtty);
@@ -514,6 +526,9 @@ void C_WInMain_Controller::windowDidLoad()
     qrgA = qrgB = 0;
     wireEntry();
     wireStatistics();
+    // The log opened above may have set the mode before the pop-up was
+    // wired: its set-up (RTTY routes and window, reports) runs now.
+    popModeChanged();
     buildMessageMenu();
     wireMultiStation();
     clearFields();

@@ -56,6 +56,7 @@ class QDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -144,7 +145,6 @@ public:
     void cancelOperation();
     void deInit();
     bool contestSupportsRtcs() const;
-    QString contestNameInTvl() const { return contestName; }
 
     // ---- opening a contest log
     void loadContestData();
@@ -212,8 +212,6 @@ public:
     }
     // The own call, locator, contest, operator, running state, band and mode for the broadcaster.
     void tellBroadcasterOfStation();
-    // The last partial-call list shown (plain text of the runs).
-    QString similarCallsText() const;
 
     // ---- contest preferences sheet
     void menuContestpreferences();
@@ -263,7 +261,6 @@ public:
     void disQrzChanged();
     // Windows > Side Panel: shows the side panel (and looks the station up) or hides it.
     void tbButtonSidePanelPushed();
-    void pushZoomOutPushed();
     void doubleClickInQrzTable(int row);
     void newQrzXmlDataAvailable(const services::CallbookRows &rows, bool callMatches) override;
     void qrzParserError(const services::CallbookAlert &alert) override;
@@ -277,7 +274,6 @@ public:
     void qrzPanelClosedByUser();
     // Asks the callbook (or the test's hook) for a call.
     void askCallbook(const QString &call, const QDateTime &date);
-    const services::CallbookRows &qrzQueryResultArray() const { return m_qrzQueryResultArray; }
     // The heading the needle shows (-1: none) and where it was turned to last.
     int needlePosition = -1;
     // ---- exports of the log (C_WInMainExports.cpp)
@@ -463,12 +459,10 @@ public:
     // ---- model
     std::shared_ptr<Contests> myContest() const { return m_contest; }
     std::shared_ptr<C_LogModel> myLog() const { return m_log; }
-    const LoadedContest &loadedContest() const { return m_loaded; }
     const C_QsoList &allQSOs() const { return m_allQSOs; }
     QMenu *recentFilesMenu() const { return m_recentMenu; }
     QMenu *logTableHeaderMenu() const { return m_headerMenu; }
     QStringList logTableColumns() const;
-    bool isLoadingQsos() const { return m_loadingQsos; }
 
     // ---- state of the window (names as its other parts use them)
     QString contestName, mycallsign, myLocator, currentOp;
@@ -691,6 +685,9 @@ private:
     void observe();
     void applyLoadedContest(const LoadedContest &loaded);
     void applyEntryLayout(EntryLayout layout);
+    // The number-to-send field widens (never narrows) to hold the exchange
+    // it shows with one digit more, the fields after it moving right.
+    void fitNumberToSendField(const QString &exchange);
     void qsosLoaded(std::optional<C_QsoList> qsos, quint64 generation);
     void applyRttyRoutes();
     void observeRttyText(const QStringList &names);
@@ -745,6 +742,9 @@ private:
     platform::UserDefaults &m_defaults;
     std::shared_ptr<WindowState> m_windowState;
     std::unique_ptr<ContestLoader> m_loader;
+    // The alert boxes the window put up for the log open now.
+    QList<QPointer<QMessageBox>> m_logAlerts;
+    void closeAlertsOfFormerLog();
     LoadedContest m_loaded;
     std::shared_ptr<Contests> m_contest;
     std::shared_ptr<C_LogModel> m_log;

@@ -41,7 +41,7 @@ QString titleOrEmpty(const QComboBox *pop) { return pop->currentIndex() < 0 ? QS
 
 void showSavePanel(QWidget *parent, std::function<void(const QString &)> done)
 {
-    auto *panel = makeContestFilePanel(parent, selectTr("Select the location and a contest log filename"));
+    auto *panel = makeContestFilePanel(parent, selectTr("Select the location and a logbook filename"));
     panel->setObjectName(QStringLiteral("contestSavePanel"));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);

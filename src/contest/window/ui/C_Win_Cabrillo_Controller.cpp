@@ -84,6 +84,19 @@ void C_Win_Cabrillo_Controller::buildWindow()
     };
     textScore = field("textScore");
     left->addRow(tr("Claimed score:"), textScore);
+    labelLeftOut = new QLabel(this);
+    labelLeftOut->setObjectName(QStringLiteral("labelLeftOut"));
+    labelLeftOut->setWordWrap(true);
+    labelLeftOut->setMaximumWidth(320);
+    {
+        QPalette p = labelLeftOut->palette();
+        p.setColor(QPalette::WindowText, QColor(0xB0, 0x40, 0x00));
+        labelLeftOut->setPalette(p);
+    }
+    labelLeftOut->hide();
+    left->addRow(labelLeftOut);
+    for (QComboBox *pop : headerPops)
+        connect(pop, &QComboBox::currentIndexChanged, this, &C_Win_Cabrillo_Controller::showLinesLeftOut);
     outer->addLayout(left);
 
     auto *right = new QVBoxLayout;
@@ -221,6 +234,20 @@ void C_Win_Cabrillo_Controller::windowDidLoad()
     textLocation->setFocus();
     reloadOffTimes();
     labelTotalTime->setText(cabrilloTotalTime(m_allQsos));
+    showLinesLeftOut();
+}
+
+void C_Win_Cabrillo_Controller::showLinesLeftOut()
+{
+    std::array<QStringList, engine::kCabHeaderCount> offered;
+    for (size_t i = 0; i < offered.size(); ++i)
+        for (int item = 0; item < headerPops[i]->count(); ++item)
+            offered[i] << headerPops[i]->itemText(item);
+    const QStringList left = cabrilloLinesLeftOut(headerFromForm(), offered);
+    labelLeftOut->setText(left.isEmpty() ? QString()
+                                         : tr("Left out of the file, nothing being chosen: %1")
+                                               .arg(left.join(QStringLiteral(", "))));
+    labelLeftOut->setVisible(!left.isEmpty());
 }
 
 std::optional<QString> C_Win_Cabrillo_Controller::filterValue(QComboBox *pop) const

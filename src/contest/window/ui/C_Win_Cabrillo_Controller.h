@@ -72,6 +72,8 @@ public:
     QPlainTextEdit *textSoapBox = nullptr;
     QComboBox *popBands = nullptr, *popStations = nullptr, *popOperators = nullptr;
     QLabel *labelInfo = nullptr, *labelTotalTime = nullptr, *labelTotalOffTime = nullptr;
+    // The header lines a Save now would leave out, nothing being chosen.
+    QLabel *labelLeftOut = nullptr;
     QDialog *winEditTimes = nullptr;
     QTableWidget *tableOffTimes = nullptr;
     QPushButton *addButton = nullptr, *deleteButton = nullptr;
@@ -80,6 +82,7 @@ public:
 private:
     void buildWindow();
     void buildOffTimesSheet();
+    void showLinesLeftOut();
     void reloadOffTimes();
     QList<QLineEdit *> formFields() const;
     std::optional<QString> filterValue(QComboBox *pop) const;

@@ -370,11 +370,4 @@ void C_Win_MemPad_Dx_Controller::waitForQueue()
     m_memPadQueue->sync([] {});
 }
 
-QList<OneDxSpotClass> C_Win_MemPad_Dx_Controller::allSpots() const
-{
-    QList<OneDxSpotClass> all;
-    m_memPadQueue->sync([&] { all = m_lists->all; });
-    return all;
-}
-
 } // namespace tvk::contest

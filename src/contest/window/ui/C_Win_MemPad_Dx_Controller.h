@@ -56,7 +56,6 @@ public:
 
     // Reading the lists (waits for the queue; for tests and the window's owner).
     void waitForQueue();
-    QList<common::OneDxSpotClass> allSpots() const;
     QList<common::OneDxSpotClass> shownSpots() const { return m_shown; }
     QList<common::OneDxSpotClass> memPad() const { return m_memPadShown; }
 

@@ -34,7 +34,6 @@ public:
     // Ten lists, areas 0-9; anything else shows an empty table.
     void reloadData(const QList<QStringList> &areas);
     CallCheckModel *model() const { return m_model; }
-    QTableView *tableCalls() const { return m_table; }
 
 private:
     CallCheckModel *m_model = nullptr;

@@ -58,7 +58,6 @@ public:
     QtcSeriesModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
     const QList<QPushButton *> &fkeyButtons() const { return m_fkeys; }
-    QPushButton *abortButton() const { return m_abort; }
     // Return and Enter press this button when it is enabled (null: none).
     void setDefaultButton(QPushButton *button);
     QPushButton *defaultButton() const { return m_default; }

@@ -3,7 +3,9 @@
 #include "common/ui/Widgets.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +24,33 @@ QMessageBox *contestQuestionBox(QWidget *parent, const QString &message, const Q
     if (!informative.isEmpty())
         box->setInformativeText(informative);
     return box;
+}
+
+// The accessory field under the message and above the buttons, in the
+// message's column.
+void placeAboveButtons(QMessageBox &box, QWidget *field)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    auto *buttons = box.findChild<QDialogButtonBox *>();
+    const int at = grid && buttons ? grid->indexOf(buttons) : -1;
+    if (at < 0) {
+        if (grid)
+            grid->addWidget(field, grid->rowCount(), 0, 1, grid->columnCount());
+        return;
+    }
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    int textColumn = column;
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        const int i = grid->indexOf(label);
+        if (i >= 0 && label->text() == box.text()) {
+            int r = 0, rs = 0, cs = 0;
+            grid->getItemPosition(i, &r, &textColumn, &rs, &cs);
+        }
+    }
+    grid->removeWidget(buttons);
+    grid->addWidget(field, row, textColumn, 1, 1, Qt::AlignLeft);
+    grid->addWidget(buttons, row + 1, column, rows, columns);
 }
 
 } // namespace
@@ -51,8 +80,9 @@ std::optional<QString> ContestQuestionAlerts::askList(const QString &message, co
     field->setFixedSize(200, tallField ? 72 : 24);
     field->setText(startText);
     common::setFormatter(field, common::FormatterValidator::Kind::Callsign);
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addWidget(field, grid->rowCount(), 0, 1, grid->columnCount());
+    placeAboveButtons(*box, field);
+    // The calls are typed at once; Return still answers "Okay".
+    field->setFocus();
     box->exec();
     if (box->clickedButton() != okay)
         return std::nullopt;

@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "platform/WebAddress.h"
 
 namespace tvk::contest {
 
@@ -167,6 +168,7 @@ void ContestScoreBoards::send(const QUrl &url, const QByteArray &method, const Q
     // A redirect could carry the account elsewhere: none is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_nam->sendCustomRequest(request, method, body);
+    platform::setOverallDeadline(reply);
     m_replies.removeIf([](const QPointer<QNetworkReply> &r) { return !r; });
     m_replies.append(reply);
     auto tooLarge = std::make_shared<bool>(false);
@@ -184,6 +186,8 @@ void ContestScoreBoards::send(const QUrl &url, const QByteArray &method, const Q
         QString error;
         if (*tooLarge)
             error = tr("The answer is too large");
+        else if (platform::deadlinePassed(reply))
+            error = platform::deadlineText(reply);
         else if (reply->error() != QNetworkReply::NoError && status == 0)
             error = reply->errorString();
         done(error, status, answer);

@@ -149,8 +149,6 @@ public:
     void popDxccChanged();
     void checkRttyChanged();
     ContestRowsModel *callsModel() const { return m_calls; }
-    ContestRowsModel *slotsModel() const { return m_slots; }
-    ContestRowsModel *bandsModel() const { return m_bands; }
     QComboBox *popDxccs() const { return m_popDxccs; }
     QCheckBox *checkRttyExtra() const { return m_checkRtty; }
     QStringList labelTexts() const;

@@ -143,8 +143,8 @@ void WinP3ImageView_Controller::buttonSavePushed()
 
 void WinP3ImageView_Controller::closeEvent(QCloseEvent *event)
 {
+    // The K3 window that made it forgets it.
     emit windowWillClose(this);
-    NotificationCenter::defaultCenter().post(notif::P3WinWillClose);
     QWidget::closeEvent(event);
 }
 
@@ -192,6 +192,7 @@ QLineEdit *K3MacroEditorDialog::field(int tag) const { return tag >= 0 && tag < 
 K3MacroSet K3MacroEditorDialog::macros() const
 {
     K3MacroSet m;
+    m.operatorTexts = true;
     for (int i = 0; i < K3MacroSet::kMacros; ++i) {
         m.titles[i] = m_fields[10 + i]->text();
         m.commands[i] = m_fields[30 + i]->text();
@@ -954,9 +955,10 @@ void WinK3Full_Controller::refreshMacroTitles()
     if (!m_engine)
         return;
     const K3MacroSet &m = m_engine->macros();
+    if (!m.operatorTexts)
+        return;
     for (int i = 0; i < m_macroButtons.size(); ++i)
-        if (!m.titles.value(i).isEmpty())
-            m_macroButtons[i]->setText(m.titles.value(i));
+        m_macroButtons[i]->setText(m.titles.value(i));
 }
 
 void WinK3Full_Controller::openK3Window()
@@ -1008,7 +1010,7 @@ void WinK3Full_Controller::buttonEditMacrosPushed()
     m_macroEditor->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_macroEditor, &K3MacroEditorDialog::titleEdited, this, [this](int i, const QString &t) {
         if (i >= 0 && i < m_macroButtons.size())
-            m_macroButtons[i]->setText(t.isEmpty() ? tr("Macro %1").arg(i + 1) : t);
+            m_macroButtons[i]->setText(t);
     });
     connect(m_macroEditor, &QDialog::finished, this, &WinK3Full_Controller::closeMacroEditor);
     m_macroEditor->open();

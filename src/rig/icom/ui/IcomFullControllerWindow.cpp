@@ -520,23 +520,50 @@ void IcomFullControllerWindow::buildMacroSection()
     connect(m_engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::modeMayHaveChanged);
 }
 
+QString IcomFullControllerWindow::weatherPortKey() const
+{
+    return m_model == IcomModel::IC705 ? QStringLiteral("WeatherPortName_705") : QStringLiteral("WeatherPortName");
+}
+
 void IcomFullControllerWindow::addWeatherPort(QGridLayout *grid, int row, int column)
 {
+    const bool ic705 = m_model == IcomModel::IC705;
     grid->addWidget(new QLabel(tr("Weather port")), row, column);
     m_weatherPort = new QComboBox;
     m_weatherPort->setObjectName(QStringLiteral("popPort"));
-    m_weatherPort->setToolTip(tr("Readings of the weather station go to the radio on this port "
-                                 "while its USB-B function is set to weather data"));
+    m_weatherPort->setToolTip(ic705 ? tr("Readings of the weather station go to the radio on this port "
+                                         "while its USB-B function is set to weather data")
+                                    : tr("Readings of the weather station go to the radio on this port "
+                                         "while its data port function is set to weather data"));
     grid->addWidget(m_weatherPort, row, column + 1);
     readSerialPorts();
     connect(m_weatherPort, &QComboBox::activated, this, [this](int index) {
-        platform::UserDefaults::standard().setString(QStringLiteral("WeatherPortName_705"),
+        platform::UserDefaults::standard().setString(weatherPortKey(),
                                                      index > 0 ? m_weatherPort->itemText(index) : QString());
-        // Ask for the USB-B port function the lines depend on.
-        if (index > 0 && m_engine)
-            m_engine->addDataToSend(civ::frame(m_engine->icomAddress(), civ::kController,
-                                               QByteArray::fromHex("1A050133")));
     });
+
+    // The radio's data-port function (setting 01 33): item 3 takes weather lines.
+    grid->addWidget(new QLabel(ic705 ? tr("USB-B function") : tr("Data port")), row, column + 2);
+    m_dataPortFunction = new QComboBox;
+    m_dataPortFunction->setObjectName(ic705 ? QStringLiteral("popUsbBfunction") : QStringLiteral("popDataPortFunction"));
+    m_dataPortFunction->addItems(ic705 ? QStringList{tr("OFF"), tr("RTTY Decode"), tr("DV Data"), tr("Weather")}
+                                       : QStringList{tr("OFF"), tr("DV Data"), tr("GPS Out"), tr("Weather")});
+    m_dataPortFunction->setCurrentIndex(-1);
+    grid->addWidget(m_dataPortFunction, row, column + 3);
+    connect(m_dataPortFunction, &QComboBox::activated, this, [this](int index) {
+        if (m_engine && index >= 0)
+            m_engine->addDataToSend(civ::frame(m_engine->icomAddress(), civ::kController,
+                                               QByteArray::fromHex("1A050133") + char(index)));
+    });
+    if (m_engine)
+        connect(m_engine, &IcomEngine::menuItemReported, m_dataPortFunction, [this](int item, const QByteArray &value) {
+            if (item != 133 || value.isEmpty())
+                return;
+            const int index = quint8(value[0]);
+            if (index < m_dataPortFunction->count())
+                m_dataPortFunction->setCurrentIndex(index);
+        });
+
     auto &ports = platform::SerialPortManager::shared();
     connect(&ports, &platform::SerialPortManager::portsAdded, this, &IcomFullControllerWindow::readSerialPorts);
     connect(&ports, &platform::SerialPortManager::portsRemoved, this, &IcomFullControllerWindow::readSerialPorts);
@@ -556,7 +583,7 @@ void IcomFullControllerWindow::readSerialPorts()
     const QSignalBlocker quiet(m_weatherPort);
     m_weatherPort->clear();
     m_weatherPort->addItem(tr("Do not use"));
-    const QString chosen = platform::UserDefaults::standard().stringForKey(QStringLiteral("WeatherPortName_705"));
+    const QString chosen = platform::UserDefaults::standard().stringForKey(weatherPortKey());
     QStringList ports = platform::SerialPortManager::shared().availablePorts();
     // A chosen port the system list does not show (a pty, a link) stays offered.
     if (!chosen.isEmpty() && !ports.contains(chosen) && QFile::exists(chosen))
@@ -569,10 +596,8 @@ void IcomFullControllerWindow::readSerialPorts()
 
 bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
 {
-    if (!m_weatherPort || m_weatherPort->currentIndex() < 1 || !m_engine)
-        return false;
-    const QByteArray function = m_engine->state().menuItems.value(133);
-    if (function.isEmpty() || quint8(function[0]) != kIcomWeatherPortFunction)
+    if (!m_weatherPort || m_weatherPort->currentIndex() < 1 || !m_engine || !m_dataPortFunction ||
+        m_dataPortFunction->currentIndex() != kIcomWeatherPortFunction)
         return false;
     m_weatherText = icomWeatherLine(reading);
     // Opened for each reading and closed a second later, so the port is free

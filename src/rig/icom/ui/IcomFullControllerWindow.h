@@ -107,10 +107,12 @@ public:
     QPushButton *clockButton(int tag) const { return tag == 1 ? m_clockUtc : m_clockLocal; }
     void setClock(int tag, const QDateTime &now);
     QTimer *clockTimer() const { return m_clockTimer; }
-    // IC-705 weather data port ("popPort"): "Do not use" and the serial
-    // ports; each reading goes out as one weather line, only while the
-    // radio's USB-B port function is the weather input.
+    // IC-9700 and IC-705 weather data port ("popPort"): "Do not use" and
+    // the serial ports; each reading goes out as one weather line, only while
+    // the radio's data-port function ("popDataPortFunction", on the IC-705
+    // "popUsbBfunction"; it follows the radio's setting 01 33) is the weather input.
     QComboBox *weatherPortPopup() const { return m_weatherPort; }
+    QComboBox *dataPortFunctionPopup() const { return m_dataPortFunction; }
     void readSerialPorts();
     // False when nothing was written (no port, other port function, not opened).
     bool newWeather(const IcomWeatherReading &reading);
@@ -220,6 +222,7 @@ protected:
     void addPositionLabels(QGridLayout *grid, int row, int column);
     void showPosition();
     void addWeatherPort(QGridLayout *grid, int row, int column);
+    QString weatherPortKey() const;
     void addDvMonitorButton(QGridLayout *grid, int row, int column);
     void addOwnPositionButton(QGridLayout *grid, int row, int column);
     // "Band Stack…" and "Scope Edges…", side by side from (row, column).
@@ -277,7 +280,7 @@ private:
     QTimer *m_clockTimer = nullptr;
     std::optional<IcomClockFrames> m_clockFrames;
     int m_lastMode = -1, m_lastData = -1;
-    QComboBox *m_weatherPort = nullptr;
+    QComboBox *m_weatherPort = nullptr, *m_dataPortFunction = nullptr;
     QComboBox *m_memoryPopup = nullptr;
     QLabel *m_agcLabel = nullptr, *m_notchLabel = nullptr;  // every model (IC-7610: main receiver)
     QLabel *m_agcSubLabel = nullptr, *m_notchSubLabel = nullptr;  // IC-7610 sub receiver

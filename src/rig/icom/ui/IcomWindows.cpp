@@ -189,6 +189,7 @@ void WinIC9700_Full_Controller::addModelControls()
     addKeyEditorButton(settings, 0, 4);
     addDvMonitorButton(settings, 1, 4);
     addOwnPositionButton(settings, 2, 4);
+    addWeatherPort(settings, 3, 0);
     addPositionLabels(addSection(QStringLiteral("Position"), tr("Position"), kSectionRowLevel + 2, 0, 1, 3), 0, 0);
     addOptionBoxes(sectionGrid(QStringLiteral("Scope")), 2, 0,
                    {{"checkAutoReference", "IC9700_AutoReference", tr("Auto reference")}});

@@ -56,7 +56,6 @@ public:
     // Called before a register read (the window ends a waiting band switch).
     std::function<void()> onRegisterRead;
     QLabel *summaryLabel() const { return m_label; }
-    QComboBox *channelPopup() const { return m_channel; }
 
 private:
     void showForControls(const Memory9k7 &m);

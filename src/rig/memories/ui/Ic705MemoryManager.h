@@ -38,7 +38,6 @@ public:
 
     QTableView *table() const { return m_table; }
     Ic705MemoryTableModel *model() const { return m_model; }
-    QComboBox *groupPopup() const { return m_group; }
     QPushButton *csvButton() const { return m_csv; }
     QLabel *statusLabel() const { return m_status; }
     Ic705RunSheet *sheet() const { return m_sheet; }

@@ -172,7 +172,6 @@ public:
     bool saveDefaultCopy();
     bool loadFrom(const QString &path);
     void setDocumentsFolder(const QString &dir) { m_documents = dir; }
-    QString documentsFolder() const { return m_documents; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -219,8 +219,6 @@ void K4PanadapterWindows::k4PaStreamIsDisconnected(const QString &error)
 
 void openK4Panadapter(int stream, int trxNumber) { K4PanadapterWindows::forRadio(trxNumber).open(stream); }
 
-void closeK4Panadapter(int stream, int trxNumber) { K4PanadapterWindows::forRadio(trxNumber).close(stream); }
-
 void toggleK4Panadapter(int stream, int trxNumber)
 {
     K4PanadapterWindows &r = K4PanadapterWindows::forRadio(trxNumber);

@@ -22,9 +22,8 @@ namespace tvk::rig::scope::ui {
 // Opens the window of a stream (connecting the stream first when there is
 // no client yet), or raises it when it is open.
 void openK4Panadapter(int stream, int trxNumber);
-// Closes it as the panadapter button does: the stream is switched off.
-void closeK4Panadapter(int stream, int trxNumber);
-// The panadapter button: opens the window, or closes it when it is open.
+// The panadapter button: opens the window, or closes it when it is open
+// (the stream is then switched off).
 void toggleK4Panadapter(int stream, int trxNumber);
 bool isK4PanadapterOpen(int stream, int trxNumber);
 // The K4 window that takes the clicks of the two large windows.

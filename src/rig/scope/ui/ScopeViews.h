@@ -100,7 +100,6 @@ public:
     void addRow(const QImage &row);
     // The picture as shown, newest row at the top (tests, screenshots).
     QImage picture() const;
-    int rowOffset() const { return m_offset; }
     quint64 rowsShown() const { return m_rows; }
 
     double xToFrequency(double x) const { return scope::xToFrequency(x, m_start, m_span, width()); }

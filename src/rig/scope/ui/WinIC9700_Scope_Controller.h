@@ -102,7 +102,6 @@ public:
     QCheckBox *newsOnlyCheck() const { return m_checkNewsOnly; }
     QSlider *rangeSlider() const { return m_sliderMax; }
     QSlider *floorSlider() const { return m_sliderFloor; }
-    QLabel *currentFrequencyLabel() const { return m_labelCurrent; }
     QLabel *khzPerDivLabel() const { return m_labelKhzPerDiv; }
     QDialog *colorSheet() const;
     void openColorSheet();

@@ -101,7 +101,6 @@ public:
     double samplingRate() const { return m_samplingRate; }
     double scopeStartFrequency() const { return m_start; }
     double scopeEndFrequency() const { return m_end; }
-    double scopeCenterFrequency() const { return m_centre; }
     quint64 sweepsShown() const { return m_sweeps; }
     ViewAmplitude *amplitude() const { return m_amplitude; }
     ViewGrid_K4 *grid() const { return m_grid; }

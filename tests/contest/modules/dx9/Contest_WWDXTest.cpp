@@ -214,6 +214,23 @@ TEST_F(WwdxModule, CasesHoldOnEveryRoad)
     EXPECT_EQ(declared, caseLabels(wwdxCases()));
 }
 
+// A received zone outside 1 to 40 counts for no zone, but the window neither
+// marks it nor asks before saving: the field stays as typed.
+TEST_F(WwdxModule, AZoneThatCountsForNoneIsNotQuestioned)
+{
+    ModuleHarness h(wwdxFactory(), kWwdxInGermany);
+    Contests &m = h.module();
+    const std::pair<const char *, const char *> cases[] = {{"5", "5"}, {"05", "5"}, {"40", "40"}, {"99", ""},
+                                                           {"41", ""}, {"0", ""},   {"abc", ""}};
+    for (const auto &[rx, zone] : cases) {
+        C_QsoClass q = h.record({.call = "K1ABC", .rx = rx});
+        EXPECT_TRUE(m.m1IsValidForQso(q)) << rx;
+        EXPECT_TRUE(m.m2IsValidForQso(q)) << rx;
+        m.makePossMultiInfos(q);
+        EXPECT_EQ(q.pm2, QString::fromLatin1(zone)) << rx;
+    }
+}
+
 TEST_F(WwdxModule, NamesFollowTheWeekend)
 {
     struct Case {

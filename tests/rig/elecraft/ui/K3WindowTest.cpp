@@ -206,6 +206,29 @@ TEST_F(K3WindowTest, macroEditorRetitlesAndStoresThirtySixTexts)
     EXPECT_EQ(take(), "SWH44;");
 }
 
+// The macro buttons keep the window's titles until the operator's macros
+// are there; from then on each shows its stored title, an empty one empty.
+TEST_F(K3WindowTest, storedMacroTitlesShowAsTheyStand)
+{
+    make();
+    EXPECT_EQ(button("buttonMacro41")->text(), "Macro 1");
+    QStringList stored(36, QString());
+    stored[1] = "Tune";
+    prefs().setObject("TrxMacrosData", stored);
+    platform::NotificationCenter::defaultCenter().post(notif::TrxAuxDataHasChanged);
+    EXPECT_EQ(button("buttonMacro41")->text(), "");
+    EXPECT_EQ(button("buttonMacro42")->text(), "Tune");
+    window->buttonEditMacrosPushed();
+    K3MacroEditorDialog *e = window->macroEditor();
+    ASSERT_NE(e, nullptr);
+    e->field(11)->setText("");
+    emit e->field(11)->editingFinished();
+    EXPECT_EQ(button("buttonMacro42")->text(), "");
+    window->closeMacroEditor();
+    EXPECT_EQ(button("buttonMacro42")->text(), "");
+    EXPECT_EQ(prefs().stringArrayForKey("TrxMacrosData").at(1), "");
+}
+
 TEST_F(K3WindowTest, memoriesTableAddsRecallsAndDeletes)
 {
     make();

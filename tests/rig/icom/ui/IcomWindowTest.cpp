@@ -1391,6 +1391,7 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-9700", {"040601"}, "labelActiveVfoMode", ""},
         {"IC-9700", {"040101", "1A0405"}, "labelAgc", "AGC: 0.8 s"},
         {"IC-9700", {"040201", "1A0400"}, "labelAgc", "AGC: Off"},
+        {"IC-9700", {"040101", "1A0405", "1A0414"}, "labelAgc", "AGC: 0.8 s"},  // beyond the table: as it was
         {"IC-9700", {"164101"}, "labelNotch", "Notch: Auto"},
         {"IC-9700", {"040101", "164100", "164801", "140D0138"}, "labelNotch", "Notch: 1700 Hz"},
         {"IC-9700", {"040001", "164100", "164801", "140D0138"}, "labelNotch", "Notch: 1300 Hz"},
@@ -1769,53 +1770,79 @@ TEST(IcomMacroWindowTest, clockKeysQueueTimeThenDateAtTheHead)
 namespace tvk::rig::icom::ui {
 namespace {
 
-// The IC-705's weather port: a reading posted by the weather window goes to
-// the chosen port as one line, byte for byte, and only while the radio's
-// USB-B port takes weather data.
+// The weather port of the IC-9700 and IC-705 windows: a reading posted by
+// the weather window goes to the chosen port as one line, byte for byte, and
+// only while the data-port function pop-up (which follows the radio's
+// setting 01 33 and sets it) stands at the weather input.
 TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
 {
-    test::PtyPair pty;
-    ASSERT_TRUE(pty.isValid());
-    QByteArray received;
-    QObject::connect(&pty, &test::PtyPair::received, [&received](const QByteArray &b) { received += b; });
-    auto &defaults = platform::UserDefaults::standard();
-    defaults.setString(QStringLiteral("WeatherPortName_705"), pty.slavePath());
-    ManualScheduler clock;
-    auto engine = makeIcomEngine(QStringLiteral("IC-705"), 1, clock);
-    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
-    ASSERT_NE(w->weatherPortPopup(), nullptr);
-    EXPECT_EQ(w->weatherPortPopup()->itemText(0), QStringLiteral("Do not use"));
-    EXPECT_EQ(w->weatherPortPopup()->currentText(), pty.slavePath());
-
-    maps::NetatmoWeatherData d;
-    d.windAngle = 225, d.windStrenght = 10, d.windGust = 20, d.temperature = 15.0;
-    d.currentRain = 0, d.rain24 = 0.5, d.humidity = 80, d.pressure = 1013.2;
-    const auto post = [&] {
-        platform::NotificationCenter::defaultCenter().post(notif::NewNetatmoWeather, QVariant::fromValue(d));
+    struct Model {
+        const char *name, *key, *functionPopup;
     };
-    const auto function = [&](const char *value) {
-        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("1A050133") +
-                                                                            QByteArray::fromHex(value)));
-    };
-    post();  // the radio has not told its port function yet
-    function("02");
-    post();
-    QTest::qWait(100);
-    EXPECT_TRUE(received.isEmpty()) << "only while the port takes weather data";
+    for (const Model m : {Model{"IC-9700", "WeatherPortName", "popDataPortFunction"},
+                          Model{"IC-705", "WeatherPortName_705", "popUsbBfunction"}}) {
+        SCOPED_TRACE(m.name);
+        test::PtyPair pty;
+        ASSERT_TRUE(pty.isValid());
+        QByteArray received;
+        QObject::connect(&pty, &test::PtyPair::received, [&received](const QByteArray &b) { received += b; });
+        auto &defaults = platform::UserDefaults::standard();
+        defaults.setString(QString::fromLatin1(m.key), pty.slavePath());
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(m.name), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        ASSERT_NE(w->weatherPortPopup(), nullptr);
+        EXPECT_EQ(w->weatherPortPopup()->itemText(0), QStringLiteral("Do not use"));
+        EXPECT_EQ(w->weatherPortPopup()->currentText(), pty.slavePath());
+        QComboBox *function = w->findChild<QComboBox *>(QString::fromLatin1(m.functionPopup));
+        ASSERT_NE(function, nullptr);
+        ASSERT_EQ(function, w->dataPortFunctionPopup());
+        EXPECT_EQ(function->currentIndex(), -1);
 
-    function("03");
-    post();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.endsWith("\r\n"); }, 2000));
-    EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
-    EXPECT_EQ(w->weatherText(), received);
+        maps::NetatmoWeatherData d;
+        d.windAngle = 225, d.windStrenght = 10, d.windGust = 20, d.temperature = 15.0;
+        d.currentRain = 0, d.rain24 = 0.5, d.humidity = 80, d.pressure = 1013.2;
+        const auto post = [&] {
+            platform::NotificationCenter::defaultCenter().post(notif::NewNetatmoWeather, QVariant::fromValue(d));
+        };
+        const auto reported = [&](const char *value) {
+            engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("1A050133") +
+                                                                                QByteArray::fromHex(value)));
+        };
+        post();  // the radio has not told its port function yet
+        reported("02");
+        EXPECT_EQ(function->currentIndex(), 2);
+        post();
+        QTest::qWait(100);
+        EXPECT_TRUE(received.isEmpty()) << "only while the port takes weather data";
 
-    // "Do not use": nothing goes out.
-    received.clear();
-    w->weatherPortPopup()->setCurrentIndex(0);
-    post();
-    QTest::qWait(100);
-    EXPECT_TRUE(received.isEmpty());
-    defaults.removeObject(QStringLiteral("WeatherPortName_705"));
+        reported("03");
+        EXPECT_EQ(function->currentIndex(), 3);
+        post();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.endsWith("\r\n"); }, 2000));
+        EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
+        EXPECT_EQ(w->weatherText(), received);
+
+        // The operator's choice of function goes to the radio.
+        while (!engine->queuedFrames().empty())
+            engine->sendDataToTrx();
+        function->setCurrentIndex(1);
+        emit function->activated(1);
+        EXPECT_EQ(queuedHex(*engine).value(0), QString::fromLatin1(engine->frame(QByteArray::fromHex("1A05013301"))
+                                                                       .toHex(' ')
+                                                                       .toUpper()));
+
+        // "Do not use": nothing goes out, and the choice is kept.
+        received.clear();
+        function->setCurrentIndex(3);
+        w->weatherPortPopup()->setCurrentIndex(0);
+        emit w->weatherPortPopup()->activated(0);
+        EXPECT_TRUE(defaults.stringForKey(QString::fromLatin1(m.key)).isEmpty());
+        post();
+        QTest::qWait(100);
+        EXPECT_TRUE(received.isEmpty());
+        defaults.removeObject(QString::fromLatin1(m.key));
+    }
 }
 
 } // namespace

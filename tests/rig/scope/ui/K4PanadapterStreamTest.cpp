@@ -81,9 +81,9 @@ TEST_F(K4StreamTest, streamCommandsGoOutInOrderOnConnectAndOnEveryChange)
     ASSERT_TRUE(connectWith({1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.commands().size() == 4; }, 2000));
     EXPECT_EQ(fake.commands(), (QList<QByteArray>{"A0", "B1", "Y0", "Z0"}));
-    client.setEnableA(true);
-    client.setEnableB(false);
-    client.setEnableZ(true);
+    client.setEnable(0, true);
+    client.setEnable(1, false);
+    client.setEnable(3, true);
     EXPECT_EQ(fake.commands().size(), 4) << "flags alone send nothing";
     client.enableStreams();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.commands().size() == 8; }, 2000));
@@ -188,7 +188,7 @@ TEST(K4Stream, aClientGoneWhileFramesArriveIsSafe)
     Recorder rec;
     auto client = std::make_unique<K4_Panadapter>();
     client->setDelegate(&rec);
-    client->setEnableA(true);
+    client->setEnable(0, true);
     client->connectToHost(QStringLiteral("127.0.0.1"), fake.port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rec.connected == 1 && fake.streamOn('A'); }, 3000));
     fake.setRate(200);

@@ -438,7 +438,7 @@ TEST_F(K4PanadapterWindowTest, theK4WindowsEntryPoints)
     EXPECT_TRUE(fake.streamOn('Z'));
     toggleK4Panadapter(1, 2);  // and opens a closed one
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake.streamOn('A'); }, 2000));
-    closeK4Panadapter(1, 2);
+    toggleK4Panadapter(1, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.streamOn('A'); }, 2000));
     shutdownK4Panadapters(2);
     EXPECT_FALSE(isK4PanadapterOpen(4, 2));

@@ -1,0 +1,416 @@
+// Seams that only the program's own start-up wiring joins, each tried in the
+// running program (the registry with every area wired) with a loopback
+// stand-in for the peer outside: the desktop's browser, WSJT-X, the logging
+// window's menu bar as the operator clicks it.
+#include "ReachFixture.h"
+
+#include <QDataStream>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QUrlQuery>
+#include <QMenuBar>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include "app/ui/MainWindow.h"
+#include "cluster/ActivityMap.h"
+#include "cluster/ui/Win_Activity_Controller.h"
+#include "maps/ui/GrayLine_Controller.h"
+#include "maps/ui/WinMap_Controller.h"
+#include "network/UdpListener.h"
+#include "network/WsjtCodec.h"
+#include "network/ui/WinNetWork_Controller.h"
+#include "prefs/ui/WinPrefs_Controller.h"
+#include "services/QslExchange.h"
+#include "services/ui/WinEqslIn_Controller.h"
+#include "services/ClublogTestServer.h"
+
+namespace tvk::test::reach {
+
+// Takes the place of the desktop's browser: QDesktopServices hands it the pages.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> pages;
+public slots:
+    void open(const QUrl &url) { pages << url; }
+};
+
+namespace {
+
+// Datagrams as WSJT-X writes them (schema 3, a Qt 5.4 stream), from 127.0.0.1.
+class Wsjtx {
+public:
+    Wsjtx() { m_socket.bind(QHostAddress::LocalHost, 0); }
+    void heartbeat(quint16 to) { send(datagram(0, [](QDataStream &s) { s << quint32(3) << QByteArray("2.6.1") << QByteArray("abc"); }), to); }
+    void status(quint16 to)
+    {
+        send(datagram(1, [](QDataStream &s) {
+                 s << quint64(14074000) << QByteArray("FT8") << QByteArray() << QByteArray("-10") << QByteArray("FT8")
+                   << false << false << false << quint32(1500) << quint32(1500) << QByteArray("DL1XYZ")
+                   << QByteArray("JO31") << QByteArray() << false << QByteArray() << false << quint8(0) << quint32(10)
+                   << quint32(15) << QByteArray("Default") << QByteArray();
+             }),
+             to);
+    }
+    void decode(const QString &message, quint16 to)
+    {
+        send(datagram(2, [&](QDataStream &s) {
+                 s << true << QTime(12, 0, 15) << qint32(-7) << 0.2 << quint32(1234) << QByteArray("~")
+                   << message.toUtf8() << false << false;
+             }),
+             to);
+    }
+    // A QSO Logged message with the contest exchange (schema 3 fields).
+    void qsoLogged(const QString &call, const QString &grid, quint16 to)
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        send(datagram(5, [&](QDataStream &s) {
+                 s << now << call.toUtf8() << grid.toUtf8() << quint64(14075500) << QByteArray("FT8")
+                   << QByteArray("-10") << QByteArray("-07") << QByteArray("100") << QByteArray() << QByteArray()
+                   << now.addSecs(-60) << QByteArray("DL1XYZ") << QByteArray("DL1XYZ") << QByteArray("JO31")
+                   << QByteArray("599 001") << QByteArray("599 042") << QByteArray();
+             }),
+             to);
+    }
+    // The messages of the Reply datagrams the program sent back.
+    QStringList replies()
+    {
+        while (m_socket.hasPendingDatagrams()) {
+            const QByteArray d = m_socket.receiveDatagram().data();
+            const auto h = network::readWsjtHeader(d);
+            if (h && h->type == 4)
+                m_replies << network::readReply(d).message;
+        }
+        return m_replies;
+    }
+
+private:
+    QByteArray datagram(quint32 type, const std::function<void(QDataStream &)> &fields)
+    {
+        QByteArray bytes;
+        QDataStream s(&bytes, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_5_4);
+        s << quint32(0xadbccbda) << quint32(3) << type << QByteArray("WSJT-X");
+        fields(s);
+        return bytes;
+    }
+    void send(const QByteArray &d, quint16 to) { m_socket.writeDatagram(d, QHostAddress::LocalHost, to); }
+    QUdpSocket m_socket;
+    QStringList m_replies;
+};
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// Chooses an item of the logging window's menu bar with the mouse while
+// another window is in front: the window manager brings the logging window to
+// the front with the click, the menu opens, the item is clicked.
+void clickMenuBarItem(app::MainWindow *main, const QString &action)
+{
+    QAction *item = main->menuAction(action);
+    ASSERT_NE(item, nullptr) << action.toStdString();
+    QAction *title = nullptr;
+    for (QAction *a : main->menuBar()->actions())
+        if (a->menu() && a->menu()->actions().contains(item))
+            title = a;
+    ASSERT_NE(title, nullptr) << action.toStdString();
+    QApplication::setActiveWindow(main);
+    QTest::mouseClick(main->menuBar(), Qt::LeftButton, {}, main->menuBar()->actionGeometry(title).center());
+    QMenu *menu = title->menu();
+    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(item->isEnabled()) << action.toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    ASSERT_TRUE(test::waitUntil([&] { return !menu->isVisible(); }));
+}
+
+void bringToFront(QWidget *window)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+}
+
+} // namespace
+
+TEST_F(ReachProgram, ClearEntryFieldsFromTheMenuBarClearsTheWindowThatWasInFront)
+{
+    app::MainWindow *main = delegate->mainWindow();
+    struct Case {
+        const char *name;
+        std::function<QWidget *()> open;
+        std::function<void(QWidget *)> fill;
+        std::function<bool(QWidget *)> cleared;
+    };
+    const Case cases[] = {
+        {"map",
+         [&] {
+             choose("menuWindowMap");
+             return delegate->window("winMapCtrler");
+         },
+         [](QWidget *w) {
+             auto *map = qobject_cast<maps::WinMap_Controller *>(w);
+             map->textLocator->setText("PM95");
+             map->controlTextDidEndEditing();
+         },
+         [](QWidget *w) {
+             auto *map = qobject_cast<maps::WinMap_Controller *>(w);
+             return map->textLocator->text().isEmpty() && map->stationAnnotations.isEmpty();
+         }},
+        {"grayline",
+         [&] {
+             choose("menuWindowGrayline");
+             return delegate->window("winGrayLineController");
+         },
+         [](QWidget *w) {
+             auto *grayline = qobject_cast<maps::GrayLine_Controller *>(w);
+             grayline->mapClickedAt(QPointF(240, 60));  // the area is at least 300 x 213
+         },
+         [](QWidget *w) {
+             auto *grayline = qobject_cast<maps::GrayLine_Controller *>(w);
+             return grayline->destinationLocator.isEmpty() && grayline->labelLocator->text().isEmpty();
+         }},
+        {"Club Log viewer",
+         [&] {
+             choose("menuShowClublogDb");
+             return delegate->window("winShowClDb");
+         },
+         [](QWidget *w) {
+             for (QLineEdit *f : w->findChildren<QLineEdit *>())
+                 f->setText("JA");
+         },
+         [](QWidget *w) {
+             for (QLineEdit *f : w->findChildren<QLineEdit *>())
+                 if (!f->text().isEmpty())
+                     return false;
+             return true;
+         }},
+        {"media",
+         [&]() -> QWidget * {
+             choose("menuWindowMultimedia");
+             return w->winMedia();
+         },
+         [](QWidget *w) { dynamic_cast<audio::Win_Media_Controller *>(w)->searchCallsign->setText("JA1ABC"); },
+         [](QWidget *w) { return dynamic_cast<audio::Win_Media_Controller *>(w)->searchCallsign->text().isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *window = c.open();
+        ASSERT_NE(window, nullptr);
+        bringToFront(window);
+        c.fill(window);
+        ASSERT_FALSE(c.cleared(window));
+        w->textCallsign->setText("JA1ABC");
+
+        clickMenuBarItem(main, "menuLogClearFields");
+        EXPECT_TRUE(c.cleared(window)) << "the window in front keeps its fields";
+        EXPECT_EQ(w->textCallsign->text(), "JA1ABC") << "the logging window was not the one in front";
+        window->close();
+    }
+
+    // Once the operator works in the logging window, the command is its own.
+    QApplication::setActiveWindow(main);
+    QTest::mouseClick(w->textCallsign, Qt::LeftButton);
+    clickMenuBarItem(main, "menuLogClearFields");
+    EXPECT_TRUE(w->textCallsign->text().isEmpty());
+}
+
+TEST_F(ReachProgram, KiwiSdrOpensItsReceiverPageInTheDesktopsBrowser)
+{
+    PageRecorder browser;
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    const std::unique_ptr<PageRecorder, void (*)(PageRecorder *)> unset(
+        &browser, [](PageRecorder *) { QDesktopServices::unsetUrlHandler("http"); });
+    auto &d = platform::UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    d.setString("TrxManufacturer", "Other");
+    d.setString("TrxName", "Kiwi SDR");
+    d.setInteger("TrxInterfaceIndex", 1);
+    d.setString("TrxTcpHost", "kiwi.example");
+    d.setString("TrxTcpPort", "8073");
+    d.setInteger("AuxKiwiSdrZoomIdx", 10);
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    app::TrxController *radio = delegate->trxCtrler();
+    ASSERT_NE(radio, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return radio->usedTrxName() == "Kiwi SDR" && radio->isActiveTrx(); }));
+
+    // A spot tuned from the spot list (double click) opens the page once.
+    common::OneDxSpotClass spot;
+    spot.qrg = 14025.0;
+    spot.mode = "CW";
+    spot.band = "20m";
+    platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+    EXPECT_TRUE(test::waitUntil([&] { return !browser.pages.isEmpty(); }));
+    EXPECT_EQ(browser.pages, QList<QUrl>{QUrl("http://kiwi.example:8073/?f=14025.000000,cwz10")});
+}
+
+TEST_F(ReachProgram, NetatmoSignInGoesToTheDesktopsBrowser)
+{
+    PageRecorder browser;
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    const std::unique_ptr<PageRecorder, void (*)(PageRecorder *)> unset(
+        &browser, [](PageRecorder *) { QDesktopServices::unsetUrlHandler("http"); });
+    // The app's client id typed in the window's service settings; no token yet.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetatmoApiHost", "http://127.0.0.1:1");
+    d.setString("NetatmoClientId", "my-app");
+    choose("menuWindowNetatmoWeather");
+    ASSERT_NE(delegate->window("winNetAtmoWeather"), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !browser.pages.isEmpty(); }));
+    ASSERT_EQ(browser.pages.size(), 1);
+    const QUrl page = browser.pages.first();
+    EXPECT_EQ(page.host(), "127.0.0.1");
+    EXPECT_EQ(page.path(), "/oauth2/authorize");
+    EXPECT_TRUE(QUrlQuery(page).queryItemValue("client_id") == "my-app") << page.toString().toStdString();
+    delegate->window("winNetAtmoWeather")->close();
+}
+
+TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)
+{
+    // The logbook's own call DL1XYZ: Europe. WSJT-X on 127.0.0.1 with its
+    // automatic answer switched on in the network window.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setBool("UdbWsjtFillDx", true);
+    // Spots of entities never worked are marked (the preferences' colour switch).
+    d.setInteger("CheckDxAlarm_511", -1);
+    platform::NotificationCenter::defaultCenter().post(notif::DxColorsChanged);
+    d.setInteger("UdpWjstPort", freeUdpPort());
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) != 0; }));
+    const quint16 port = listener->boundPort(network::UdpListener::Socket::Wsjt);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->myContinent() == "EU"; }));
+
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);
+    wsjtx.status(port);
+    network::WinNetWork_Controller *net = nullptr;
+    // The switch can be set once the program's first Status has come in.
+    ASSERT_TRUE(test::waitUntil([&] {
+        net = qobject_cast<network::WinNetWork_Controller *>(delegate->window("winNet"));
+        return net && !net->stations().stations().isEmpty() && net->stations().wsjtAnswerEditable(0);
+    }));
+    ASSERT_TRUE(net->stations().setCheckBox(0, "wsjtAnswer", true));
+
+    // France is in Europe: not answered. Australia is not: answered.
+    wsjtx.decode("CQ DX F5ABC JN18", port);
+    test::settleEvents(500);
+    EXPECT_TRUE(wsjtx.replies().isEmpty());
+    wsjtx.decode("CQ DX VK2ABC QF56", port);
+    ASSERT_TRUE(test::waitUntil([&] { return !wsjtx.replies().isEmpty(); }));
+    EXPECT_EQ(wsjtx.replies(), QStringList{"CQ DX VK2ABC QF56"});
+}
+
+TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)
+{
+    // The Club Log records come from the services the program installs at start.
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
+    // The account with real-time upload on, as the preferences store it and tell it.
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, "ja1xyz");
+    w->textFrequency->setText("14025");
+    emit w->textFrequency->editingFinished();
+    w->comboMode->setEditText("CW");
+    QTest::mouseClick(w->buttonSave, Qt::LeftButton);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    ASSERT_TRUE(test::waitUntil([&] { return !clublog.requests().isEmpty(); }));
+    const test::ClublogRequest &sent = clublog.requests().first();
+    EXPECT_EQ(sent.path, "realtime.php");
+    EXPECT_EQ(sent.formValue("email"), "op@example.org");
+    EXPECT_EQ(sent.formValue("callsign"), "DL1XYZ");
+    EXPECT_TRUE(sent.formValue("adif").contains("<call:6>JA1XYZ", Qt::CaseInsensitive)) << sent.formValue("adif").toStdString();
+    // The answer marks the QSO uploaded and empties the queue.
+    EXPECT_TRUE(test::waitUntil([&] { return column("JA1XYZ", "clublog") == "X"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return logbook::LogModel(path).getDataForClublog().isEmpty(); }));
+}
+
+TEST_F(ReachProgram, AContestQsoLoggedInWsjtxShowsOnTheMapOfOwnQsos)
+{
+    // WSJT-X on 127.0.0.1; its logged QSOs go to the contest log.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setBool("C_UdbWsjtSaveQs", true);
+    d.setInteger("UdpWjstPort", freeUdpPort());
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) != 0; }));
+    const quint16 port = listener->boundPort(network::UdpListener::Socket::Wsjt);
+
+    choose("menuWindowMyQsosMap");
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window("winActivity_MyQSOs"));
+    ASSERT_NE(map, nullptr);
+    const QString key = cluster::activityEntryKey("JN88LM", "20m");  // the middle of the square
+    ASSERT_FALSE(map->model().entry(key).has_value());
+
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);
+    wsjtx.qsoLogged("OE1XYZ", "JN88", port);
+    EXPECT_TRUE(test::waitUntil([&] { return map->model().entry(key).has_value(); }));
+}
+
+TEST_F(ReachProgram, AnEqslDownloadShowsItsDateInTheOpenPreferences)
+{
+    // eQSL's two-step inbox on 127.0.0.1: one card.
+    test::ClublogTestServer eqsl;
+    eqsl.answer("qslcard/DownloadInBox.cfm",
+                {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    eqsl.answer("qslcard/downloadedfiles/in.adi",
+                {200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"});
+    auto &d = platform::UserDefaults::standard();
+    d.setString(services::qsl::kEqslHostKey, eqsl.base());
+    logbook::LogModel(path).saveEqslPrefs({{"eqsluser", "dl1xyz"}, {"eqsllastqsl", "2024-01-01 00:00:00"}});
+
+    choose("menuApplicatiomPreferences");
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_EQ(prefs->pickerEqslLastQsl->date(), QDate(2024, 1, 1));
+
+    choose("menuQslEqslIn");
+    auto *inbox = dynamic_cast<services::WinEqslIn_Controller *>(delegate->window("winEqslInController"));
+    ASSERT_NE(inbox, nullptr);
+    if (inbox->buttonReadData()->isEnabled())
+        inbox->buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return eqsl.requests().size() == 2 && inbox->buttonReadData()->isEnabled(); }));
+    const QString stored = logbook::LogModel(path).getEqslPrefs().value("eqsllastqsl").toString();
+    ASSERT_NE(stored, "2024-01-01 00:00:00");
+    EXPECT_TRUE(test::waitUntil([&] {
+        return prefs->pickerEqslLastQsl->dateTime().toString("yyyy-MM-dd HH:mm:ss") == stored;
+    })) << prefs->pickerEqslLastQsl->dateTime().toString(Qt::ISODate).toStdString() << " " << stored.toStdString();
+}
+
+TEST_F(ReachProgram, ThePreferencesShowTheTqslFolderPathChosen)
+{
+    // The path the operator chose is shown; the folder is read through its own key.
+    auto &d = platform::UserDefaults::standard();
+    const QString tqsl = dir.filePath(".tqsl");
+    ASSERT_TRUE(QDir().mkpath(tqsl));
+    d.setString("LotwTqslFolderPath", "/home/op/.tqsl");
+    d.setString("tqslFolderUrlStringSecured", tqsl);
+    choose("menuApplicatiomPreferences");
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->labelLotwTqslFolderPath->text(), "/home/op/.tqsl");
+}
+
+} // namespace tvk::test::reach
+
+#include "ProgramWiringTest.moc"
