@@ -45,6 +45,21 @@ using platform::NotificationCenter;
 using platform::UserDefaults;
 
 namespace {
+
+// Raises the window, and after it an alert already open over the program (no
+// logbook at a first start): without a window manager nothing else keeps the
+// alert in front, and it would wait unseen behind the window it blocks.
+void bringToFront(QWidget *w)
+{
+    w->raise();
+    w->activateWindow();
+    QWidget *alert = QApplication::activeModalWidget();
+    if (alert && alert != w && alert->isVisible()) {
+        alert->raise();
+        alert->activateWindow();
+    }
+}
+
 AppDelegate *g_shared = nullptr;
 
 UserDefaults &defaults()
@@ -249,8 +264,7 @@ bool AppDelegate::applicationWillFinishLaunching()
         m_clublog = m_factories.makeClublogRealTime();
     // 21.
     if (m_mainWindow->isVisible()) {
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        bringToFront(m_mainWindow);
     }
     // 22.
     if (!m_notifier)
@@ -373,17 +387,8 @@ void AppDelegate::makeActive()
     QWidget *front = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : nullptr;
     if (!front)
         front = window(QStringLiteral("win_C_Main"));
-    if (front) {
-        front->raise();
-        front->activateWindow();
-    }
-    // An alert already open (no logbook at a first start) stays in front of
-    // the window brought forward: without a window manager nothing else would
-    // keep it there, and it would wait unseen behind the window it blocks.
-    if (QWidget *alert = QApplication::activeModalWidget()) {
-        alert->raise();
-        alert->activateWindow();
-    }
+    if (front)
+        bringToFront(front);
 }
 
 void AppDelegate::startApps()
@@ -475,8 +480,7 @@ bool AppDelegate::openFile(const QString &path)
             return m_mainWindow->tryToOpenFile(path);
         m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        bringToFront(m_mainWindow);
         return true;
     case DocumentKind::ContestLog: {
         QWidget *contest = openWindow(QStringLiteral("win_C_Main"));
@@ -488,8 +492,7 @@ bool AppDelegate::openFile(const QString &path)
         QMetaObject::invokeMethod(contest, "tryOpenFile", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
                                   Q_ARG(QString, path));
         contest->show();
-        contest->raise();
-        contest->activateWindow();
+        bringToFront(contest);
         return ok;
     }
     case DocumentKind::Other:
@@ -513,8 +516,7 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
         }
         m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        bringToFront(m_mainWindow);
         return;
     case DocumentKind::ContestLog:
         openFile(path);
@@ -599,8 +601,7 @@ QWidget *AppDelegate::openWindow(const QString &property)
     if (property == QLatin1String("winMainController")) {
         if (m_mainWindow) {
             m_mainWindow->show();
-            m_mainWindow->raise();
-            m_mainWindow->activateWindow();
+            bringToFront(m_mainWindow);
             if (WinMain_Controller *c = m_mainWindow->controller())
                 c->openQrzIfReq();
         }
@@ -619,8 +620,7 @@ QWidget *AppDelegate::openWindow(const QString &property)
             s->held->installEventFilter(this);
     }
     s->held->show();
-    s->held->raise();
-    s->held->activateWindow();
+    bringToFront(s->held);
     return s->held.data();
 }
 
@@ -702,8 +702,7 @@ void AppDelegate::menuWindowNewBandmap()
     for (const auto &w : m_addBandMaps) {
         if (w && !w->isVisible()) {
             w->show();
-            w->raise();
-            w->activateWindow();
+            bringToFront(w);
             return;
         }
     }
