@@ -302,6 +302,8 @@ TEST(OpenCheck, MakingALogbookObjectWaitsForNothing)
     LogModel(file.path).openError();
     tvk::logbook::sql::Connection holder;
     ASSERT_TRUE(holder.open(file.path, tvk::logbook::sql::Connection::Mode::ReadWrite));
+    // The first object's jobs may still be reading.
+    sqlite3_busy_timeout(holder.handle(), 10000);
     ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
     // Another program changed the file: it is checked again, in the job.
     ASSERT_TRUE(holder.exec("INSERT INTO prefs (entry, value) VALUES ('other', 'program')"));
