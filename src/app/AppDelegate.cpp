@@ -471,7 +471,9 @@ bool AppDelegate::openFile(const QString &path)
     switch (documentKind(path)) {
     case DocumentKind::Logbook:
         if (!m_mainWindow) {
+            // Checked from now on, while the program sets itself up.
             m_fileToOpen = path;
+            m_fileCheck = QFileInfo(path).isFile() ? MainWindow::startLogbookCheck(path) : nullptr;
             return false;
         }
         // The check reads the whole file: it runs in a job, and the switch or
@@ -512,6 +514,7 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
     case DocumentKind::Logbook:
         if (!m_mainWindow) {
             m_fileToOpen = path;
+            m_fileCheck = QFileInfo(path).isFile() ? MainWindow::startLogbookCheck(path) : nullptr;
             return;
         }
         m_mainWindow->openFileInBackground(path);

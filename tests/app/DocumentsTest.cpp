@@ -240,6 +240,30 @@ TEST_F(DocumentsFixture, ALogbookHandedOverBeforeTheWindowIsTakenOverAtSetUp)
         EXPECT_NE(box->objectName(), QStringLiteral("noLogfileAlert"));
 }
 
+// Handed over before the window and checked before the window is made (the
+// check starts when the file arrives): a refused file is told once, on the
+// shown window, and no logbook is taken.
+TEST_F(DocumentsFixture, ALogbookRefusedBeforeTheWindowIsToldOnceTheWindowShows)
+{
+    const QString crafted = logbook("crafted-early.tavl");
+    logbook::sql::Connection db;
+    ASSERT_TRUE(db.open(crafted, logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(db.exec("CREATE VIEW seen AS SELECT * FROM prefs"));
+    db.close();
+    delegate = std::make_unique<AppDelegate>();
+    test::quietDelegate(*delegate);
+    journal().clear();
+    EXPECT_FALSE(delegate->openFile(crafted));
+    test::settleEvents(20, 300);  // the check is done before the window
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    EXPECT_TRUE(journal().isEmpty()) << "told before the window showed";
+    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
+    test::settleEvents(20, 200);
+    ASSERT_EQ(journal().size(), 1);
+    EXPECT_TRUE(journal().first().contains("triggers or views")) << qPrintable(journal().first());
+    EXPECT_NE(inUse(), crafted);
+}
+
 // The check of a logbook handed over at start (the command line, the desktop)
 // runs in a job: a file another program holds just now delays the switch,
 // not the window.
