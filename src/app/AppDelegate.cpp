@@ -614,14 +614,20 @@ QWidget *AppDelegate::openWindow(const QString &property)
     if (!s)
         return nullptr;
     if (!s->held) {
-        if (!s->factory)
+        // Asked again while it is being made: the one being made is shown when done.
+        if (!s->factory || s->making)
             return nullptr;
-        s->held = s->factory();
+        s->making = true;
+        QWidget *made = s->factory();
+        s->making = false;
+        s->held = made;
         if (!s->held)
             return nullptr;
         if (s->info.lifetime == WindowLifetime::ActivityMap)
             s->held->installEventFilter(this);
     }
+    if (s->held->isMinimized())
+        s->held->setWindowState(s->held->windowState() & ~Qt::WindowMinimized);
     s->held->show();
     bringToFront(s->held);
     return s->held.data();

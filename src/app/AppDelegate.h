@@ -190,6 +190,7 @@ private:
         WindowSlotInfo info;
         WindowFactory factory;
         QPointer<QWidget> held;
+        bool making = false;  // its factory runs (and may wait in a nested event loop)
     };
     Slot *slot(const QString &property);
     const Slot *slot(const QString &property) const;

@@ -58,6 +58,10 @@ XML_Parser::XML_Parser()
 {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, notif::downloadableDataChanged, [this](const QVariant &) { downloadableDataChanged(); });
+    // The quit waits for background jobs; a lookup under way is of no use
+    // any more and ends at once instead of holding the quit.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [token = m_token] { token->cancel = true; });
 }
 
 XML_Parser::~XML_Parser()

@@ -70,7 +70,6 @@ using common::FormatterValidator;
 using common::frequencyKHzToText;
 using common::frequencyTextToKHz;
 using common::MyStatic;
-using common::namedColor;
 using common::setFormatter;
 using common::setTextColour;
 
@@ -827,7 +826,8 @@ void WinMain_Controller::buildUi()
         callForDxInfoChanged(textCallsign->text(), -9999, getLogDate());
         m_currentOpsIsValid = dx().checkIfOperationIsValid(textCallsign->text(), getLogDate().value_or(QDateTime()),
                                                             nullptr);
-        const QColor c = m_currentOpsIsValid ? namedColor(QStringLiteral("BoxLabel")) : kPurple;
+        // The plain colour is none of the label's own, so it follows the appearance.
+        const std::optional<QColor> c = m_currentOpsIsValid ? std::nullopt : std::optional<QColor>(kPurple);
         for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
             setTextColour(l, c);
     };
@@ -1360,7 +1360,7 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
             common::MyCommonFucs::calcSunsetWithLocator(loc, kSunHeight, now),
             common::MyCommonFucs::getDistanceFrom8WithLoc1(m_myLocator, loc), bearing, m_unitsIndex));
         NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, loc);
-        setTextColour(labelDxInfo1, m_activeCntry.deleted ? kPurple : namedColor(QStringLiteral("BoxLabel")));
+        setTextColour(labelDxInfo1, m_activeCntry.deleted ? std::optional<QColor>(kPurple) : std::nullopt);
     }
     if (m_activeCntry.adif != previous)
         makeShortDxStats(adif == -9999 ? -9999 : std::abs(adif));
@@ -1689,7 +1689,8 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
                                                                 &m_activeCntry);
         }
-        const QColor c = m_currentOpsIsValid ? namedColor(QStringLiteral("BoxLabel")) : kPurple;
+        // The plain colour is none of the label's own, so it follows the appearance.
+        const std::optional<QColor> c = m_currentOpsIsValid ? std::nullopt : std::optional<QColor>(kPurple);
         for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
             setTextColour(l, c);
         // The lists go; the texts stay.
@@ -2694,7 +2695,7 @@ void WinMain_Controller::resetInfoBoxes()
     m_dxUtcOffset = 1.0;  // no known offset
     datePickerTimeDx->hide();
     labelDxInfo1->setText(tr("Country"));
-    setTextColour(labelDxInfo1, namedColor(QStringLiteral("BoxLabel")));
+    setTextColour(labelDxInfo1, std::nullopt);
     for (QLabel *l : {labelDxInfo2, labelDxInfo3, labelDxInfo4})
         l->clear();
     showCountryDataDate();
