@@ -594,6 +594,35 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     EXPECT_EQ(store->saved.size(), 1);
 }
 
+// A QSO Logged cut short (or garbled) reads as a QSO without a call: nothing
+// is stored, the program says so, and a whole one that follows is stored.
+TEST_F(UdpListenerTest, AQsoLoggedWithoutACallIsNotStored)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    start();
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
+    const QByteArray whole = test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, off);
+    const QByteArray cuts[] = {
+        whole.left(30),                                          // ends inside the time off
+        whole.left(40),                                          // ends inside the call
+        test::wsjtxQsoLogged(QStringLiteral(" "), off, off),     // a call of blanks only
+    };
+    for (const QByteArray &cut : cuts)
+        peer.send(cut, wsjtPort());
+    ASSERT_TRUE(inLog(QStringLiteral("[WSJT-X] QSO NOT imported: no call sign\n")));
+    peer.send(whole, wsjtPort());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard g(store->lock);
+        return !store->saved.isEmpty();
+    }));
+    settle(200);
+    std::lock_guard g(store->lock);
+    ASSERT_EQ(store->saved.size(), 1);
+    EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
+}
+
 // WSJT-X sends its Heartbeat every 15 s; a QSO logged before the first one,
 // after a Status, is stored.
 TEST_F(UdpListenerTest, AStatusChecksItsProgramInLikeAHeartbeat)
