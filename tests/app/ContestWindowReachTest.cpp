@@ -46,6 +46,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "reference/DXCCModel.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -166,6 +167,60 @@ TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
     ASSERT_EQ(map->model().heldCount(), 1);
     EXPECT_EQ(map->model().entries().front().key,
               cluster::activityEntryKey(cluster::activityMapLocator(QStringLiteral("JO62QM")), QStringLiteral("20m")));
+}
+
+// A contest QSO without a locator stands at its country's on the own-QSO
+// map, whether the map was filled when it opened or took the QSO as it was
+// saved.
+TEST_F(ContestWindowInProgram, OwnQsosMapPlacesContestQsosWithoutLocatorAtTheirCountry)
+{
+    const QString path = makeContestLog(QStringLiteral("nolocator"), QDateTime::currentDateTimeUtc().addSecs(-600));
+    {
+        contest::C_LogModel log(path);
+        contest::C_QsoClass q;
+        q.callsign = QStringLiteral("VK2XYZ");
+        q.band = QStringLiteral("40m");
+        q.mode = QStringLiteral("CW");
+        q.qrg = 7025.0;
+        q.adif = 150;
+        q.dateTime = QDateTime::currentDateTimeUtc().addSecs(-300);
+        ASSERT_TRUE(log.saveNewQSOtoLog(q));
+    }
+    const QString australia = reference::DXCCModel().adifToCountry(150).locator;
+    ASSERT_GE(australia.size(), 4);
+    ASSERT_TRUE(delegate->openFile(path));
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    delegate->mainWindow()->validateMenus();
+    QAction *item = delegate->mainWindow()->menuAction(QStringLiteral("menuWindowMyQsosMap"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window(QStringLiteral("winActivity_MyQSOs")));
+    ASSERT_NE(map, nullptr);
+    const auto keys = [&] {
+        QStringList k;
+        for (const auto &e : map->model().entries())
+            k << e.key;
+        return k;
+    };
+    const QString vk = cluster::activityEntryKey(cluster::activityMapLocator(australia), QStringLiteral("40m"));
+    EXPECT_TRUE(keys().contains(vk)) << keys().join(u' ').toStdString();
+
+    // Saved in the window while the map is open: a Japanese station on 20 m.
+    const QString japan = reference::DXCCModel().adifToCountry(339).locator;
+    ASSERT_GE(japan.size(), 4);
+    const scripting::ScriptingHooks hooks = app::scriptingHooks(*delegate);
+    scripting::ScriptableContestWindow *s = hooks.contestWindow();
+    ASSERT_NE(s, nullptr);
+    w->askDoubtfulExchange = [] { return true; };
+    s->scriptSetCallsign(QStringLiteral("JA1XYZ"));
+    s->commandBand(QStringLiteral("20m"));
+    s->saveQSO();
+    ASSERT_EQ(w->allQSOs().last().callsign, QStringLiteral("JA1XYZ"));
+    ASSERT_TRUE(w->allQSOs().last().locator.isEmpty());
+    const QString ja = cluster::activityEntryKey(cluster::activityMapLocator(japan), QStringLiteral("20m"));
+    EXPECT_TRUE(keys().contains(ja)) << keys().join(u' ').toStdString();
 }
 
 } // namespace
