@@ -24,6 +24,7 @@
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "services/QslExchange.h"
 #include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinQslIn_Controller.h"
 #include "services/ClublogTestServer.h"
 
 namespace tvk::test::reach {
@@ -198,6 +199,29 @@ TEST_F(ReachProgram, ClearEntryFieldsFromTheMenuBarClearsTheWindowThatWasInFront
          },
          [](QWidget *w) { dynamic_cast<audio::Win_Media_Controller *>(w)->searchCallsign->setText("JA1ABC"); },
          [](QWidget *w) { return dynamic_cast<audio::Win_Media_Controller *>(w)->searchCallsign->text().isEmpty(); }},
+        {"paper QSLs received",
+         [&] {
+             choose("menuQslPaperIn");
+             return delegate->window("winQslInCtrler");
+         },
+         [](QWidget *w) { dynamic_cast<services::WinQslIn_Controller *>(w)->textCallsign()->setText("JA1ABC"); },
+         [](QWidget *w) {
+             return dynamic_cast<services::WinQslIn_Controller *>(w)->textCallsign()->text().isEmpty();
+         }},
+        {"eQSL confirmations",
+         [&] {
+             platform::UserDefaults::standard().setInteger(services::WinEqslIn_Controller::kAutoReadKey, 0);
+             choose("menuQslEqslIn");
+             return delegate->window("winEqslInController");
+         },
+         [](QWidget *w) {
+             QTableWidget *cards = dynamic_cast<services::WinEqslIn_Controller *>(w)->tableQsos();
+             cards->setRowCount(1);
+             cards->selectRow(0);
+         },
+         [](QWidget *w) {
+             return !dynamic_cast<services::WinEqslIn_Controller *>(w)->tableQsos()->selectionModel()->hasSelection();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +243,21 @@ TEST_F(ReachProgram, ClearEntryFieldsFromTheMenuBarClearsTheWindowThatWasInFront
     QTest::mouseClick(w->textCallsign, Qt::LeftButton);
     clickMenuBarItem(main, "menuLogClearFields");
     EXPECT_TRUE(w->textCallsign->text().isEmpty());
+}
+
+TEST_F(ReachProgram, ClearAndResetEntryFromTheMenuBarResetsThePaperQslWindowInFront)
+{
+    app::MainWindow *main = delegate->mainWindow();
+    choose("menuQslPaperIn");
+    auto *paper = dynamic_cast<services::WinQslIn_Controller *>(delegate->window("winQslInCtrler"));
+    ASSERT_NE(paper, nullptr);
+    bringToFront(paper);
+    paper->textCallsign()->setText("JA1ABC");
+    w->textCallsign->setText("JA1XYZ");
+    clickMenuBarItem(main, "menuLogClearAndResetFields");
+    EXPECT_TRUE(paper->textCallsign()->text().isEmpty());
+    EXPECT_EQ(w->textCallsign->text(), "JA1XYZ") << "the logging window was not the one in front";
+    paper->close();
 }
 
 TEST_F(ReachProgram, KiwiSdrOpensItsReceiverPageInTheDesktopsBrowser)

@@ -909,7 +909,7 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     lastLoggedCallsign = saved.callsign;
     markSavedQso(saved.callsign);
     if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs"))))
-        map->newQsoLogged(toLogbookQso(saved));
+        map->newContestQsoLogged(saved);
     m_allQSOs.append(saved);
     ++m_allQsosVersion;
     if (!saved.numAllTx.isEmpty())

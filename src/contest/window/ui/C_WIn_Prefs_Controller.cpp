@@ -255,6 +255,9 @@ void C_WIn_Prefs_Controller::buildTabs()
         area->setWidget(page);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
+        // A click on a placeholder button would otherwise hand the focus to
+        // the scroll area and take it from the field being edited.
+        area->setFocusPolicy(Qt::NoFocus);
         return area;
     };
     tabAll->addTab(scrolled(buildGeneralTab()), prefsTr("Contest"));
