@@ -1268,9 +1268,11 @@ void installAreaWindows(AppDelegate &d)
             }();
             return spots->spotFromLocal(spot);
         };
-        hooks.spotPosted = [registry](const common::OneDxSpotClass &spot) {
+        hooks.spotReady = [registry](const common::OneDxSpotClass &spot) {
             if (!registry)
                 return;
+            if (!registry->window(QStringLiteral("winDxSpotController")))
+                registry->showDxSpoWindow();
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registry->window(QStringLiteral("winActivity_wsjt"))))
                 map->newWsjtSpot(spot, true);
             if (spot.toAnnounce) {
@@ -1280,8 +1282,6 @@ void installAreaWindows(AppDelegate &d)
                         registry->window(QStringLiteral("winDXclusterController"))))
                     cluster->intake().announceSpot(spot);
             }
-            if (!registry->window(QStringLiteral("winDxSpotController")))
-                registry->showDxSpoWindow();
         };
         hooks.ownQsoLogged = [registry](const logbook::QsoClass &qso) {
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(

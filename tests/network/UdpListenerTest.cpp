@@ -949,6 +949,23 @@ TEST_F(UdpListenerTest, AdifDatagramsAreStored)
     EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
     EXPECT_EQ(store->saved.first().qsl, QStringLiteral("-"));
     EXPECT_TRUE(inLog(QStringLiteral("[Flex] QSO imported --> K1ABC 20m FT8\n")));
+
+    // A repeat, and a QSO the store turns down, are not reported as logged.
+    int logged = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::NewQsoWasLogged,
+                                                              [&](const QVariant &) { ++logged; });
+    sender.send("<call:5>K1ABC <qso_date:8>20240501 <time_on:6>120000 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
+                listener->boundPort(UdpListener::Socket::Adif));
+    {
+        std::lock_guard g(store->lock);
+        store->refuse = true;
+    }
+    sender.send("<call:5>K2ABC <qso_date:8>20240501 <time_on:6>120100 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
+                listener->boundPort(UdpListener::Socket::Adif));
+    settle(500);
+    EXPECT_EQ(logged, 0);
+    EXPECT_EQ(table.logText().count(QStringLiteral("QSO imported")), 1) << table.logText().toStdString();
 }
 
 TEST_F(UdpListenerTest, EachSocketOpensOnItsOwn)
