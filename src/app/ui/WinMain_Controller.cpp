@@ -803,7 +803,11 @@ void WinMain_Controller::buildUi()
         setTextColour(comboIota, std::nullopt);
         checkForNewIOTA();
     });
-    connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
+    connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString t = comboIota->currentText();
+        if (t.isEmpty() || common::MyCommonFucs::iotaIsValid(t))
+            checkForNewIOTA();
+    });
     connect(comboManager->lineEdit(), &QLineEdit::editingFinished, this, [this] { postActiveQsoChanged(); });
     connect(comboState, &QComboBox::textActivated, this, [this](const QString &t) {
         menuStateAction(t);
@@ -811,10 +815,21 @@ void WinMain_Controller::buildUi()
     connect(comboState->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::fillCountyMenu);
     connect(comboPower->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { defaults().setString(QStringLiteral("ComboPowerText"), comboPower->currentText()); });
-    // One letter per QSL field moves on to the next.
-    connect(textQSL, &QLineEdit::textEdited, this, [this] { textLoTW->setFocus(); });
-    connect(textLoTW, &QLineEdit::textEdited, this, [this] { textEqsl->setFocus(); });
-    connect(textEqsl, &QLineEdit::textEdited, this, [this] { textCQ->setFocus(); });
+    // One letter per QSL field moves on to the next, which stands selected as
+    // a field reached by Tab: the next letter typed replaces its letter. The
+    // letters are capitals, whichever case was typed.
+    const auto moveOn = [](QLineEdit *to) {
+        to->setFocus(Qt::TabFocusReason);
+        to->selectAll();
+    };
+    for (QLineEdit *e : {textLoTW, textEqsl})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            if (t != t.toUpper())
+                e->setText(t.toUpper());
+        });
+    connect(textQSL, &QLineEdit::textEdited, this, [this, moveOn] { moveOn(textLoTW); });
+    connect(textLoTW, &QLineEdit::textEdited, this, [this, moveOn] { moveOn(textEqsl); });
+    connect(textEqsl, &QLineEdit::textEdited, this, [this, moveOn] { moveOn(textCQ); });
     connect(buttonSave, &QPushButton::clicked, this, &WinMain_Controller::buttonSavePressed);
     connect(popRealTime, &QComboBox::activated, this, [this](int index) {
         defaults().setInteger(QStringLiteral("PopRealTime"), index);
@@ -1464,6 +1479,11 @@ void WinMain_Controller::frequencyEditingFinished()
 
 void WinMain_Controller::locatorEditingFinished()
 {
+    // A refused locator keeps the focus (the leaving check): its editing has
+    // not ended, so the station is not placed there nor announced.
+    const QString t = entryLocator();
+    if (!t.isEmpty() && !common::MyCommonFucs::locatorIsValid8(t))
+        return;
     checkForNewLocator();
     callForStationInfoChanged(textCallsign->text(), entryLocator(), false);
     postActiveQsoChanged();
