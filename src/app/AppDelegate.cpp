@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "logbook/LogbookFile.h"
 
 #include "app/Documents.h"
 #include "common/Formatters.h"
@@ -457,7 +458,10 @@ void AppDelegate::applicationWillTerminate()
     // 7. The eQSL image queue stops with its owner.
     if (m_registeredActions.contains(QStringLiteral("stopEqslImageTimer")))
         m_registeredActions.value(QStringLiteral("stopEqslImageTimer"))(0);
-    d.synchronize();
+    // The logbooks checked in this run and written only by it are not read whole again at the next start.
+    logbook::LogbookFile::keepCheckedLogbooks();
+    // At quit the file is waited for.
+    d.waitUntilWritten();
 }
 
 // ------------------------------------------------------------------- documents
@@ -467,11 +471,16 @@ bool AppDelegate::openFile(const QString &path)
     switch (documentKind(path)) {
     case DocumentKind::Logbook:
         if (!m_mainWindow) {
+            // Checked from now on, while the program sets itself up.
             m_fileToOpen = path;
+            m_fileCheck = QFileInfo(path).isFile() ? MainWindow::startLogbookCheck(path) : nullptr;
             return false;
         }
-        if (!m_mainWindow->tryToOpenFile(path))
-            return false;
+        // The check reads the whole file: it runs in a job, and the switch or
+        // the alert follows. Only a file that is not there is refused at once.
+        if (!QFileInfo(path).isFile())
+            return m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
         bringToFront(m_mainWindow);
         return true;
@@ -505,9 +514,10 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
     case DocumentKind::Logbook:
         if (!m_mainWindow) {
             m_fileToOpen = path;
+            m_fileCheck = QFileInfo(path).isFile() ? MainWindow::startLogbookCheck(path) : nullptr;
             return;
         }
-        m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
         bringToFront(m_mainWindow);
         return;

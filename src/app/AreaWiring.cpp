@@ -918,11 +918,15 @@ void installAreaServices()
     contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
-    // The synced logbook on this computer, and its journal between computers.
-    auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
-    logbook::LogbookServices::setSyncedBackend(synced);
-    logbook::MediaServices::setSyncedMediaBackend(synced);
-    startSyncedJournal();
+    // The synced logbook on this computer, and its journal between computers,
+    // made when first used: opening the store writes to the disk.
+    logbook::LogbookServices::setSyncedBackendMaker([] {
+        auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
+        logbook::MediaServices::setSyncedMediaBackend(synced);
+        // The journal's timers and questions belong to the main thread.
+        platform::runOnMain([] { startSyncedJournal(); });
+        return synced;
+    });
 }
 
 // LoTW, eQSL and paper QSLs: the confirmation windows, the card windows and their queue.
@@ -1264,9 +1268,11 @@ void installAreaWindows(AppDelegate &d)
             }();
             return spots->spotFromLocal(spot);
         };
-        hooks.spotPosted = [registry](const common::OneDxSpotClass &spot) {
+        hooks.spotReady = [registry](const common::OneDxSpotClass &spot) {
             if (!registry)
                 return;
+            if (!registry->window(QStringLiteral("winDxSpotController")))
+                registry->showDxSpoWindow();
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registry->window(QStringLiteral("winActivity_wsjt"))))
                 map->newWsjtSpot(spot, true);
             if (spot.toAnnounce) {
@@ -1276,8 +1282,6 @@ void installAreaWindows(AppDelegate &d)
                         registry->window(QStringLiteral("winDXclusterController"))))
                     cluster->intake().announceSpot(spot);
             }
-            if (!registry->window(QStringLiteral("winDxSpotController")))
-                registry->showDxSpoWindow();
         };
         hooks.ownQsoLogged = [registry](const logbook::QsoClass &qso) {
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(

@@ -268,7 +268,9 @@ void NetStationClass::timerPingAction()
 {
     if (!m_keepAlive) {
         post(QStringLiteral("[%1] Keepalive test failed").arg(m_peer.isNull() ? ipAddress : m_peer.toString()));
-        closeLink(QStringLiteral("keep-alive missed"));
+        // This side closes the link: the window says "closed", as for any
+        // connection we end ourselves; the line above gives the reason.
+        closeLink(QString());
         return;
     }
     m_keepAlive = false;

@@ -329,7 +329,7 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
         timeout = m_timeoutMs;
     }
     const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
-    if (!m_token->alive)
+    if (!m_token->alive || m_token->cancel)  // gone, or ended by the quit: no "Lost Connection"
         return;
     if (f.tooLarge) {
         reportCallbookAnswerTooLarge();
@@ -442,7 +442,7 @@ void XML_Parser::makeHamCallQuerry(const QString &call)
         timeout = m_timeoutMs;
     }
     const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
-    if (!m_token->alive)
+    if (!m_token->alive || m_token->cancel)  // gone, or ended by the quit: no "Lost Connection"
         return;
     if (f.tooLarge) {
         reportCallbookAnswerTooLarge();

@@ -14,6 +14,7 @@
 
 #include "app/ui/MainWindow.h"
 #include "cluster/ActivityMap.h"
+#include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -345,6 +346,38 @@ TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)
     wsjtx.decode("CQ DX VK2ABC QF56", port);
     ASSERT_TRUE(test::waitUntil([&] { return !wsjtx.replies().isEmpty(); }));
     EXPECT_EQ(wsjtx.replies(), QStringList{"CQ DX VK2ABC QF56"});
+}
+
+TEST_F(ReachProgram, TheFirstDecodeShowsInTheSpotListItOpens)
+{
+    // No spot list is open yet: the first decoded CQ opens it and is its first row.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setBool("UdbWsjtFillDx", true);
+    d.setInteger("UdpWjstPort", freeUdpPort());
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) != 0; }));
+    const quint16 port = listener->boundPort(network::UdpListener::Socket::Wsjt);
+    ASSERT_EQ(delegate->window("winDxSpotController"), nullptr);
+
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);
+    wsjtx.status(port);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *net = qobject_cast<network::WinNetWork_Controller *>(delegate->window("winNet"));
+        return net && !net->stations().stations().isEmpty();
+    }));
+    test::settleEvents(300);
+    wsjtx.decode("CQ DX K1ABC FN42", port);
+    cluster::WinDX_Controller *spots = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window("winDxSpotController"));
+        return spots != nullptr;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return !spots->store().snapshot().isEmpty(); }));
+    EXPECT_EQ(spots->store().snapshot().first()->dxCall, "K1ABC");
 }
 
 TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)

@@ -1051,6 +1051,29 @@ protected:
 
 // A logbook file taken into the synced logbook: read and stored off the main
 // thread; the count and the two questions follow, the second also after a No.
+// The program's start-up makes no synced store (opening one writes to the
+// disk): it is made, once, when the synced logbook is first used.
+TEST(SyncedStoreWiring, TheSyncedStoreIsMadeWhenFirstUsed)
+{
+    const QString path = logbook::MyCoreData::defaultStorePath();
+    for (const QString &f : {path, path + "-wal", path + "-shm"})
+        QFile::remove(f);
+    app::installAreaServices();
+    EXPECT_FALSE(QFile::exists(path));
+    const auto backend = logbook::LogbookServices::syncedBackend();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(logbook::LogbookServices::syncedBackend(), backend);
+    EXPECT_EQ(std::dynamic_pointer_cast<logbook::SyncedMediaBackend>(backend), logbook::MediaServices::syncedMediaBackend());
+    // Its journal starts on the main thread; it goes with the store.
+    QCoreApplication::processEvents();
+    logbook::LogbookServices::setSyncedBackend(nullptr);
+    logbook::MediaServices::setSyncedMediaBackend(nullptr);
+    app::startSyncedJournal();
+    for (const QString &f : {path, path + "-wal", path + "-shm"})
+        QFile::remove(f);
+}
+
 TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
 {
     WinMain_Controller &w = launch();

@@ -153,6 +153,7 @@ TEST_F(Lookup, LegacyPasswordWithoutACredentialServiceServesThisSessionOnly)
     ASSERT_TRUE(waitUntil([&] { return delegate.answerCount() >= 1; }));
     // The secret left the settings file, and the user heard of it once.
     EXPECT_FALSE(d.hasStoredValue("QrzPassword"));
+    ASSERT_TRUE(d.waitUntilWritten());
     QFile file(d.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("QrzPassword"));

@@ -1,5 +1,8 @@
 #include "common/ui/FixedPitchFont.h"
 #include "app/ui/WinMain_Controller.h"
+#include "app/ui/MainWindow.h"
+#include <future>
+#include <QEventLoop>
 #include "maps/ui/StationMapPanel.h"
 
 #include "app/CallbookEntry.h"
@@ -1070,7 +1073,9 @@ void WinMain_Controller::setup()
     comboSatMode->setEditText(QString());
     comboSatMode->setEnabled(false);
     popSatRxBand->setEnabled(false);
-    if (!m_log->checkIfLogAvailable()) {
+    // A logbook handed over is still being checked: the switch or its refusal follows.
+    const auto *mainWindow = qobject_cast<const MainWindow *>(parentWidget());
+    if (!(mainWindow && mainWindow->isCheckingLogbook()) && !m_log->checkIfLogAvailable()) {
         // A logbook that is named but cannot be used says which and why.
         const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
         const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
@@ -1895,6 +1900,15 @@ EntryValues WinMain_Controller::entryValues() const
     return v;
 }
 
+namespace {
+// The entry's QSOs, stored one after the other in the order logged.
+platform::SerialQueue &entrySaveQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("entrySaves"));
+    return queue;
+}
+} // namespace
+
 void WinMain_Controller::showCantLogAlert(const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Can't save this QSO:"),
@@ -1918,6 +1932,54 @@ void WinMain_Controller::buttonSavePressed()
     saveEntry();
     if (editing && !QApplication::focusWidget())
         editing->setFocus();
+}
+
+qint64 WinMain_Controller::storeQso(QsoClass &qso, QString *failure)
+{
+    if (!m_log)
+        return -1;
+    const bool synced = m_log->isSyncLog();
+    const QString path = m_log->logFilePath();
+    if (!synced && path.isEmpty()) {
+        // No logbook to write: nothing waits, the answer says why.
+        const qint64 id = m_log->saveNewQSOtoLog(qso);
+        *failure = m_log->lastSaveFailure();
+        return id;
+    }
+    // The write and what follows it (the entity's worked text, the Club Log
+    // queue) run on a queue of their own, one QSO after the other; the
+    // window waits with its event loop running: timers, drawing and the
+    // answers of other jobs go on while the disk takes the QSO, and typing
+    // and the sockets' traffic (a script's next command) follow once it is
+    // stored, as they would after a save that held the thread.
+    struct Outcome {
+        qint64 id = -1;
+        QsoClass qso;
+        QString failure;
+        std::promise<void> stored;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::future<void> stored = outcome->stored.get_future();
+    QEventLoop waiting;
+    QPointer<QEventLoop> loop(&waiting);
+    entrySaveQueue().async([outcome, qso, synced, path, loop] {
+        auto log = synced ? std::make_unique<logbook::LogModel>() : std::make_unique<logbook::LogModel>(path);
+        outcome->qso = qso;
+        outcome->id = log->saveNewQSOtoLog(outcome->qso);
+        outcome->failure = log->lastSaveFailure();
+        outcome->stored.set_value();
+        platform::runOnMain([loop] {
+            if (loop)
+                loop->quit();
+        });
+    });
+    if (stored.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        waiting.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // The loop also ends when the program quits: the QSO is waited for then.
+    stored.wait();
+    qso = outcome->qso;
+    *failure = outcome->failure;
+    return outcome->id;
 }
 
 void WinMain_Controller::saveEntry()
@@ -1946,13 +2008,13 @@ void WinMain_Controller::saveEntry()
         return;
     }
     QsoClass qso = buildQsoRecord(v, m_activeCntry, m_currentOpsIsValid);
-    const qint64 answer = m_log ? m_log->saveNewQSOtoLog(qso) : -1;
+    QString reason;
+    const qint64 answer = storeQso(qso, &reason);
     // Any negative answer is a failure, whatever the record carries.
     if (answer < 0) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("databaseErrorAlert"));
-        const QString reason = m_log ? m_log->lastSaveFailure() : QString();
         m_lastSaveFailure = reason.isEmpty() ? tr("Error while saving the QSO")
                                              : tr("Error while saving the QSO: %1.").arg(reason);
         box->setInformativeText(m_lastSaveFailure);

@@ -128,13 +128,52 @@ ContestStationSync::NetQso ContestStationSync::saveQsoFromNet(const QString &sou
     return out;
 }
 
+std::optional<QSet<QString>> ContestStationSync::keysHere(const C_QsoList &qsos)
+{
+    // Only the stored QSOs an incoming one can match: those in the import's
+    // span of time (by the time index), and the ones without a valid time
+    // when the import brings such.
+    QString first, last;
+    bool undated = false;
+    for (const C_QsoClass &q : qsos) {
+        if (!q.dateTime.isValid()) {
+            undated = true;
+            continue;
+        }
+        const QString at = reference::sqlDateTimeUtc(q.dateTime);
+        if (first.isEmpty() || at < first)
+            first = at;
+        if (last.isEmpty() || at > last)
+            last = at;
+    }
+    QSet<QString> here;
+    if (!first.isEmpty()) {
+        const std::optional<C_QsoList> rows =
+            m_store.readRatingRows(QStringLiteral("WHERE datetime >= ? AND datetime <= ?"), {first, last});
+        if (!rows)
+            return std::nullopt;
+        here.reserve(rows->size());
+        for (const C_QsoClass &q : *rows)
+            if (q.dateTime.isValid())
+                here.insert(matchKey(q));
+    }
+    if (undated) {
+        const std::optional<C_QsoList> rows = m_store.readRatingRows(QString());
+        if (!rows)
+            return std::nullopt;
+        for (const C_QsoClass &q : *rows)
+            if (!q.dateTime.isValid())
+                here.insert(matchKey(q));
+    }
+    return here;
+}
+
 ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList &qsos, const QString &station)
 {
     Import out;
     out.received = qsos.size();
-    QSet<QString> here;
-    const std::optional<C_QsoList> all = m_store.getAllQsos();
-    if (!all) {
+    std::optional<QSet<QString>> known = keysHere(qsos);
+    if (!known) {
         // Without knowing what is here every QSO would be stored again.
         out.readFailed = true;
         out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) not imported, the contest log could not be read")
@@ -142,10 +181,9 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
                          .arg(qsos.size());
         return out;
     }
-    here.reserve(all->size());
-    for (const C_QsoClass &q : *all)
-        here.insert(matchKey(q));
+    QSet<QString> &here = *known;
     C_QsoList fresh;
+    fresh.reserve(qsos.size());
     for (C_QsoClass q : qsos) {
         const QString key = matchKey(q);
         if (here.contains(key)) {
@@ -156,16 +194,20 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
         if (q.station.isEmpty())
             q.station = station;
         q.rowid = -1;
-        fresh.append(q);
+        fresh.append(std::move(q));
     }
     if (!fresh.isEmpty()) {
         const SaveReport report = m_store.saveAllQSOsToLog(fresh);
-        QList<qsizetype> failed = report.failed;
-        std::sort(failed.begin(), failed.end());
-        for (qsizetype i = 0; i < fresh.size(); ++i) {
-            if (std::binary_search(failed.begin(), failed.end(), i))
-                continue;
-            out.storedQsos.append(fresh.at(i));
+        if (report.failed.isEmpty()) {
+            out.storedQsos = fresh;  // shared, not copied
+        } else {
+            QList<qsizetype> failed = report.failed;
+            std::sort(failed.begin(), failed.end());
+            for (qsizetype i = 0; i < fresh.size(); ++i) {
+                if (std::binary_search(failed.begin(), failed.end(), i))
+                    continue;
+                out.storedQsos.append(fresh.at(i));
+            }
         }
         out.failed = fresh.size() - out.storedQsos.size();
     }

@@ -18,6 +18,7 @@
 // arrived is not stored (it would be stored twice) and the caller tries
 // again later (`retry`, `Outcome::Failed`, `readFailed`).
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -124,6 +125,8 @@ public:
     const QString &ownStation() const { return m_own; }
 
 private:
+    // The match keys of the stored QSOs an import of these could match; none when the log could not be read.
+    std::optional<QSet<QString>> keysHere(const C_QsoList &qsos);
     C_LogModel &m_store;
     Contests &m_module;
     QString m_own;

@@ -358,6 +358,7 @@ TEST_F(ContestPrefsSheetTest, PasswordsMoveIntoTheCredentialStoreAndNeverStayInT
     EXPECT_FALSE(d->hasStoredValue(QStringLiteral("SB_Password")));
     EXPECT_EQ(credentials.readPassword(QStringLiteral("ContestScoreBoard"), QStringLiteral("SB_Password")),
               QStringLiteral("s3cret"));
+    ASSERT_TRUE(d->waitUntilWritten());
     QFile settings(d->filePath());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("czNjcmV0"));

@@ -198,6 +198,24 @@ TEST(ContestStationSync, ImportsChooseTheirRatingRoadAndCountWhatWasStored)
     const ContestStationSync::Import overlap = a.sync.saveImportedQsos(batch(a, 30, 0), QStringLiteral("tent-B"));
     EXPECT_EQ(overlap.stored, 10);
     EXPECT_EQ(a.h.rows().size(), 30);
+
+    // Only the stored QSOs in the batch's span of time are looked at: QSOs
+    // at its very ends are found, one without a time is found among those
+    // without a time, and a QSO outside the span is not taken for one inside.
+    C_QsoList ends = {first.first(), first.last()};
+    C_QsoClass undated = first.at(3);
+    undated.dateTime = QDateTime();
+    const ContestStationSync::Import withUndated = a.sync.saveImportedQsos({undated}, QStringLiteral("tent-B"));
+    EXPECT_EQ(withUndated.stored, 1);
+    ends << undated;
+    const ContestStationSync::Import atTheEnds = a.sync.saveImportedQsos(ends, QStringLiteral("tent-B"));
+    EXPECT_EQ(atTheEnds.stored, 0);
+    EXPECT_EQ(atTheEnds.alreadyHere, 3);
+    C_QsoClass later = first.at(5);
+    later.dateTime = later.dateTime.addDays(1);
+    const ContestStationSync::Import outside = a.sync.saveImportedQsos({later}, QStringLiteral("tent-B"));
+    EXPECT_EQ(outside.stored, 1);
+    EXPECT_EQ(a.h.rows().size(), 32);
 }
 
 TEST(ContestStationSync, UpdatesAnswerRowsAfterTheMarkerLessThoseAfterThePeersNewestQso)
