@@ -76,26 +76,26 @@ QString Win_Weather_Controller::clientId()
 }
 
 namespace {
-// Without a credential service the secret and the tokens are kept for this
-// run only (never written anywhere), so signing in still works until quit.
+// Where the credential service is missing or refuses (a keyring left
+// locked), the secret and the tokens are kept for this run only (never
+// written anywhere), so signing in still works until quit.
 QString readWeatherSecret(const QString &account)
 {
-    auto &store = platform::CredentialStore::shared();
-    if (auto v = store.readPassword(QLatin1String(kWeatherService), account); v && !v->isEmpty())
+    if (auto v = platform::CredentialStore::shared().readPassword(QLatin1String(kWeatherService), account);
+        v && !v->isEmpty())
         return *v;
-    if (!store.isAvailable())
-        if (auto kept = platform::sessionSecret(QLatin1String(kWeatherService), account))
-            return *kept;
-    return QString();
+    return platform::sessionSecret(QLatin1String(kWeatherService), account).value_or(QString());
 }
 
 // False when the value could only be kept for this run.
 bool saveWeatherSecret(const QString &account, const QString &value)
 {
-    if (platform::CredentialStore::shared().savePassword(QLatin1String(kWeatherService), account, value))
+    const bool stored = platform::CredentialStore::shared().savePassword(QLatin1String(kWeatherService), account, value);
+    if (stored && !platform::sessionSecret(QLatin1String(kWeatherService), account))
         return true;
-    platform::keepSessionSecret(QLatin1String(kWeatherService), account, value);
-    return false;
+    // A stored value leaves no older copy of this run behind.
+    platform::keepSessionSecret(QLatin1String(kWeatherService), account, stored ? QString() : value);
+    return stored;
 }
 } // namespace
 
