@@ -222,6 +222,70 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
     return out;
 }
 
+ContestStationSync::Import ContestStationSync::saveImportedQsos(qsizetype count, const C_QsoRuns::Make &make,
+                                                                const QString &station)
+{
+    Import out;
+    C_QsoRuns runs(count, [&make, &station](qsizetype i) {
+        std::optional<C_QsoClass> q = make(i);
+        if (q) {
+            if (q->station.isEmpty())
+                q->station = station;
+            q->rowid = -1;
+        }
+        return q;
+    });
+    // The keys seen so far, so that twice in the batch is once; each run
+    // looks into the log for its own span of time.
+    QSet<QString> here;
+    qsizetype chosen = 0;
+    const C_LogModel::RunChoice take = [&](const std::vector<ReadyContestQso> &run) -> std::optional<std::vector<bool>> {
+        out.received += qsizetype(run.size());
+        C_QsoList qsos;
+        qsos.reserve(qsizetype(run.size()));
+        for (const ReadyContestQso &r : run)
+            qsos.append(r.qso);
+        const std::optional<QSet<QString>> known = keysHere(qsos);
+        if (!known)
+            return std::nullopt;
+        here.unite(*known);
+        std::vector<bool> wanted(run.size(), false);
+        for (size_t k = 0; k < run.size(); ++k) {
+            const QString key = matchKey(run[k].qso);
+            if (here.contains(key)) {
+                ++out.alreadyHere;
+                continue;
+            }
+            here.insert(key);
+            wanted[k] = true;
+            ++chosen;
+        }
+        return wanted;
+    };
+    bool readFailed = false;
+    const SaveReport report = m_store.saveRunsToLog(runs, take, out.storedQsos, &readFailed);
+    if (readFailed) {
+        out = Import();
+        out.received = count;
+        out.readFailed = true;
+        out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) not imported, the contest log could not be read")
+                         .arg(station)
+                         .arg(count);
+        return out;
+    }
+    out.stored = out.storedQsos.size();
+    out.failed = chosen - out.stored;
+    if (bulkChangesAreRecounted(m_module.adifNameForMode(QString()), out.stored))
+        out.rerating.recountAll = true;
+    else
+        out.rerating.changed = out.storedQsos;
+    out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
+    if (out.failed > 0)
+        out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+    (void)report;
+    return out;
+}
+
 ContestStationSync::Change ContestStationSync::updateFromHistory(const C_QsoClass &oldQso, C_QsoClass newQso,
                                                                  const QString &station)
 {

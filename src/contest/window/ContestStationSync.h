@@ -85,6 +85,9 @@ public:
     // QSOs a peer sent on request; those already here, and repeats within
     // the batch, are skipped.
     Import saveImportedQsos(const C_QsoList &qsos, const QString &station);
+    // The same for QSOs still being made (unarchived), stored run by run as
+    // they come, in one transaction: the same rows as saveImportedQsos of them all.
+    Import saveImportedQsos(qsizetype count, const C_QsoRuns::Make &make, const QString &station);
 
     enum class Outcome { Applied, NotFound, Failed };
     struct Change {
