@@ -366,6 +366,34 @@ std::optional<QStringList> setAsidePlainIndexes(sql::Connection &db, qsizetype b
     return definitions;
 }
 
+// The plain indexes set aside for a batch, built again.
+bool restorePlainIndexes(sql::Connection &db, const QStringList &definitions)
+{
+    for (const QString &definition : definitions) {
+        if (!db.exec(definition)) {
+            logStatementError("DB Error while saving new QSOs: %s", db);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A batch's indexes set aside and its insert prepared; nothing when either fails.
+std::optional<QStringList> beginBatchInsert(sql::Connection &db, qsizetype batch, sql::Statement &insert)
+{
+    const std::optional<QStringList> indexes = setAsidePlainIndexes(db, batch);
+    if (!indexes) {
+        logStatementError("DB Error while saving new QSOs: %s", db);
+        return std::nullopt;
+    }
+    insert = sql::Statement(db.handle(), contestInsertStatement());
+    if (!insert.isValid()) {
+        logStatementError("DB Error while saving a new QSO: %s", db);
+        return std::nullopt;
+    }
+    return indexes;
+}
+
 } // namespace
 
 SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
@@ -389,25 +417,11 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
     // One transaction; a row that fails is logged and the next follows.
     const bool ran = inTransaction([&] {
         return writeJob([&](sql::Connection &db) {
-            const std::optional<QStringList> indexes = setAsidePlainIndexes(db, qsos.size());
-            if (!indexes) {
-                logStatementError("DB Error while saving new QSOs: %s", db);
+            sql::Statement st;
+            const std::optional<QStringList> indexes = beginBatchInsert(db, qsos.size(), st);
+            if (!indexes)
                 return false;
-            }
-            sql::Statement st(db.handle(), contestInsertStatement());
-            if (!st.isValid()) {
-                logStatementError("DB Error while saving a new QSO: %s", db);
-                return false;
-            }
-            const auto rebuilt = [&] {
-                for (const QString &definition : *indexes) {
-                    if (!db.exec(definition)) {
-                        logStatementError("DB Error while saving new QSOs: %s", db);
-                        return false;
-                    }
-                }
-                return true;
-            };
+            const auto rebuilt = [&] { return restorePlainIndexes(db, *indexes); };
             for (qsizetype i = 0; i < qsos.size(); ++i) {
                 st.reset();
                 const bool bound = prepared.empty() ? bindContestInsert(st, qsos[i], true)
@@ -513,16 +527,10 @@ SaveReport C_LogModel::saveRunsToLog(C_QsoRuns &runs, const RunChoice &take, C_Q
     qsizetype chosen = 0;
     const bool ran = inTransaction([&] {
         return writeJob([&](sql::Connection &db) {
-            const std::optional<QStringList> indexes = setAsidePlainIndexes(db, runs.count());
-            if (!indexes) {
-                logStatementError("DB Error while saving new QSOs: %s", db);
+            sql::Statement st;
+            const std::optional<QStringList> indexes = beginBatchInsert(db, runs.count(), st);
+            if (!indexes)
                 return false;
-            }
-            sql::Statement st(db.handle(), contestInsertStatement());
-            if (!st.isValid()) {
-                logStatementError("DB Error while saving a new QSO: %s", db);
-                return false;
-            }
             while (std::optional<std::vector<ReadyContestQso>> run = runs.next()) {
                 const std::optional<std::vector<bool>> wanted = take(*run);
                 if (!wanted || wanted->size() != run->size()) {
@@ -547,13 +555,7 @@ SaveReport C_LogModel::saveRunsToLog(C_QsoRuns &runs, const RunChoice &take, C_Q
                     stored.append(std::move((*run)[k].qso));
                 }
             }
-            for (const QString &definition : *indexes) {
-                if (!db.exec(definition)) {
-                    logStatementError("DB Error while saving new QSOs: %s", db);
-                    return false;
-                }
-            }
-            return true;
+            return restorePlainIndexes(db, *indexes);
         });
     });
     if (!ran) {
