@@ -11,7 +11,9 @@
 #include <mutex>
 
 #include "logbook/DateTVK.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogAnswerInternal.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
 #include "logbook/QueueCountLedger.h"
 #include "platform/AppFolder.h"
@@ -203,7 +205,7 @@ void LogModel::dropUserLists()
 // ----- Club Log queue -----
 
 namespace {
-const QString kQueueEntry = QStringLiteral("dataforclublog");
+const QString kQueueEntry = QString::fromLatin1(kClubLogQueueEntry);
 // The synced logbook's settings have no atomic append; appends of this process are serialised.
 std::mutex g_syncedQueueLock;
 } // namespace

@@ -149,6 +149,28 @@ TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
     EXPECT_EQ(posted, kSwitchNotifications);
 }
 
+// An operator offline for a weekend has a few hundred QSOs waiting for
+// Club Log in the logbook: it still opens from the menu, queue and all.
+TEST_F(DocumentsFixture, ALogbookWithManyQsosWaitingForClubLogOpens)
+{
+    const QString waiting = logbook("waiting.tavl");
+    {
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(waiting, logbook::sql::Connection::Mode::ReadWrite));
+        QString queue;
+        for (int i = 0; i < 1000; ++i)
+            queue += QStringLiteral("<CALL:6>DL%1 <QSO_DATE:8>20261227 <TIME_ON:4>1200 <BAND:3>20m <MODE:2>CW "
+                                    "<RST_SENT:3>599 <RST_RCVD:3>599 <FREQ:6>14.025 <OPERATOR:5>W3TKV <EOR>\n")
+                         .arg(1000 + i, 4, 10, QLatin1Char('0'));
+        ASSERT_GT(queue.size(), 64 * 1024);
+        ASSERT_TRUE(db.exec("INSERT INTO prefs (entry, value) VALUES ('dataforclublog', ?)", {queue}));
+    }
+    AppDelegate &d = launch();
+    EXPECT_TRUE(d.openFile(waiting));
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == waiting; }));
+    EXPECT_EQ(posted, kSwitchNotifications);
+}
+
 TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
 {
     const QString good = logbook("good.tavl");
