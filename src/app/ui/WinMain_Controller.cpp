@@ -1344,9 +1344,12 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
         return;
     const qint64 previous = m_activeCntry.adif;
     if (adif != -9999) {
-        m_activeCntry = dx().adifToCountry(std::abs(adif));
+        // The entity given (a spot's, a script's) holds; its zones are the
+        // call's own where the call lies in it (VE3 is CQ 4, not Canada's 5).
+        const reference::CountryClass ofCall = dx().getDXCC(call, date.value_or(QDateTime::currentDateTime()));
+        m_activeCntry = std::abs(ofCall.adif) == std::abs(adif) ? ofCall : dx().adifToCountry(std::abs(adif));
         if (m_activeCntry.whiteListed || m_activeCntry.cq == 0 || m_activeCntry.itu == 0)
-            m_activeCntry = dx().getDXCC(call, date.value_or(QDateTime::currentDateTime()));
+            m_activeCntry = ofCall;
     } else {
         QDateTime when;  // now, through the resolver's cache
         if (popRealTime->currentIndex() == 2)
