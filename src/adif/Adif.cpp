@@ -44,6 +44,9 @@ QString programVersion()
 
 QString makeLower(std::string_view v) { return lower(v); }
 QString makePlain(std::string_view v) { return fromUtf8(v); }
+// ADIF's enumerations are of any case; the log, the awards and the writer
+// know modes in capitals ("cw" would count as a data mode).
+QString makeMode(std::string_view v) { return fromUtf8(v).toUpper(); }
 QString makeZone(std::string_view v) { return rules::dropOneLeadingZero(fromUtf8(v)); }
 QString makeCont(std::string_view v) { return rules::normaliseContinentAnyCase(fromUtf8(v)); }
 
@@ -1124,8 +1127,8 @@ void Adif::fillQsoFromScan(const AdifScan &scan, const ScannedRecord &record, Qs
     readBandAndQrg(r, q.band, q.qrg);
     q.qrgString = rules::qrgText(q.qrg);
     // 7-8
-    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makePlain)
-                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makePlain);
+    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makeMode)
+                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makeMode);
     q.rstrx = cached(F_RST_RCVD, r.raw(F_RST_RCVD), makePlain);
     q.rsttx = cached(F_RST_SENT, r.raw(F_RST_SENT), makePlain);
     // 9: locator
@@ -1248,8 +1251,8 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
         q.vfoA = rx;
     }
     q.qrgString = rules::qrgText(q.qrg);
-    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makePlain)
-                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makePlain);
+    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makeMode)
+                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makeMode);
     q.rstRx = r.text(F_RST_RCVD);
     q.rstTx = r.text(F_RST_SENT);
     q.numAllRx = r.text(F_SRX_STRING);
