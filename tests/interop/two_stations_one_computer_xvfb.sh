@@ -11,6 +11,13 @@ CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/contest_log_table.sh"
 skip_without sqlite3 openbox python3 ss
+# Station names are claimed computer-wide (abstract sockets, one set per
+# network namespace): a namespace of the test's own, loopback only, keeps
+# any other program on this computer that talks to stations under the
+# host's name out of the test.
+if [ -z "${TVK_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+  exec env TVK_OWN_NETNS=1 unshare -n bash -c 'ip link set lo up && exec bash "$@"' _ "$0" "$@"
+fi
 in_x_session "$0" "$@"
 
 ROOT="$(mktemp -d)"
