@@ -5,7 +5,7 @@
 //             [--state FILE] [--log FILE] [--control FIFO] [--seed N] [--echo]
 //             [--full IC-9700|IC-705|IC-7300|IC-7610] [--sweeps N]
 //   fakeradio --protocol winkey [--firmware 23] [--autokey MS]
-//   fakeradio --protocol microham [--product 18] [--firmware 31]
+//   fakeradio --protocol microham [--product 18] [--firmware 31] [--cat-protocol kenwood]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "send <hex bytes>" (sent to
@@ -54,12 +54,14 @@ int main(int argc, char **argv)
     p.addOption({"firmware", "Winkey: firmware version; microHAM: its keyer's version", "n"});
     p.addOption({"autokey", "Winkey: key one buffered character every MS milliseconds", "ms", "0"});
     p.addOption({"product", "microHAM: product type", "n", "18"});
+    p.addOption({"cat-protocol", "microHAM: a fake radio of this protocol behind the CAT channel", "name"});
     p.addOption({"stray-byte", "Elecraft: one stray byte before the P3 screen capture"});
     p.process(app);
 
     FakeRadioOptions o;
     o.seed = p.value("seed").toUInt();
     std::unique_ptr<FakeRadio> radio;
+    std::unique_ptr<FakeRadio> catRadio;  // behind a microHAM router's CAT channel
     if (p.value("protocol") == u"winkey") {
         auto wk = std::make_unique<FakeWinkey>(p.value("firmware").isEmpty() ? 23 : p.value("firmware").toInt(), o);
         wk->setAutoKey(p.value("autokey").toInt());
@@ -69,6 +71,13 @@ int main(int argc, char **argv)
         if (!p.value("firmware").isEmpty())
             mh->winkeyVersion = p.value("firmware").toInt();
         mh->echoWinkey = true;
+        if (p.isSet("cat-protocol")) {
+            catRadio = makeFakeRadio(p.value("cat-protocol"), o);
+            if (!catRadio || !catRadio->servePty(QString()) || !mh->bridgeCatTo(*catRadio)) {
+                std::fprintf(stderr, "fakeradio: no radio behind the CAT channel\n");
+                return 2;
+            }
+        }
         radio = std::move(mh);
     } else {
         radio = makeFakeRadio(p.value("protocol"), o);
@@ -109,6 +118,9 @@ int main(int argc, char **argv)
     if (p.isSet("log") && log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         QObject::connect(radio.get(), &FakeRadio::commandReceived,
                          [&log](const QString &c) { log.write(c.toUtf8() + '\n'); });
+    if (catRadio && log.isOpen())
+        QObject::connect(catRadio.get(), &FakeRadio::commandReceived,
+                         [&log](const QString &c) { log.write("CAT " + c.toUtf8() + '\n'); });
 
     QString where;
     if (p.isSet("tcp"))
