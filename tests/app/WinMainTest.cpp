@@ -1058,6 +1058,40 @@ TEST_F(WinMainFixture, PictureDataDroppedOnTheStationBoxIsKeptForItsStation)
     EXPECT_EQ(types, (QStringList{"application/pdf", "image/jpeg", "image/png", "image/tiff"}));
 }
 
+// The preferences saved while the table is narrowed to a mode: the mode
+// filter keeps its choice while the mode is still offered, and when it is no
+// longer offered the table shows what the filters now say.
+TEST_F(WinMainFixture, SavedPreferencesKeepTheModeFilterAndTheTableInStep)
+{
+    auto &d = UserDefaults::standard();
+    d.setObject("UsedOpModes", QVariantMap{{"CW", 1}, {"SSB", 1}});
+    WinMain_Controller &w = launch();
+    for (const char *mode : {"CW", "SSB", "CW"}) {
+        typeCall(w, "DL1ABC");
+        setFrequency(w, "14025");
+        w.comboMode->setEditText(mode);
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    }
+    ASSERT_EQ(w.tableModel()->rowCount(), 3);
+    w.popSearchMode->setCurrentIndex(w.popSearchMode->findText("SSB"));
+    w.actionSearchItemChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    EXPECT_EQ(w.popSearchMode->currentText().toStdString(), "SSB");
+    EXPECT_EQ(w.tableModel()->rowCount(), 1);
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+
+    d.setObject("UsedOpModes", QVariantMap{{"CW", 1}});
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
+    EXPECT_EQ(w.popSearchMode->currentIndex(), 0);
+    EXPECT_EQ(w.tableModel()->rowCount(), 3);
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+    EXPECT_TRUE(w.popNumberOfQs->isEnabled());
+}
+
 } // namespace
 
 namespace {
