@@ -1514,6 +1514,36 @@ TEST_F(LogMenuWindow, NothingToPrintOrUploadIsACriticalAlert)
     EXPECT_EQ(w->winQslOutCtrler(), nullptr);
 }
 
+// A file that cannot be written: the headline and the system's reason in the
+// critical alert itself, not the headline in its title bar.
+TEST_F(LogMenuWindow, AFailedExportWriteNamesItselfInTheAlert)
+{
+    w->showAlert = nullptr;
+    w->chooseExportPath = [&](bool) { return dir.filePath("missing/out.adi"); };
+    for (bool adx : {false, true}) {
+        bool answered = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text, informative;
+        answerDialog<QMessageBox>(
+            [&] {
+                exportAndWait(adx);
+                test::waitUntil([&] { return answered; });
+            },
+            [&](QMessageBox *box) {
+                icon = box->icon();
+                text = box->text();
+                informative = box->informativeText();
+                answered = true;
+                box->close();
+            });
+        ASSERT_TRUE(answered) << adx;
+        EXPECT_EQ(icon, QMessageBox::Critical);
+        EXPECT_EQ(text.toStdString(), "Error while saving file:");
+        EXPECT_FALSE(informative.isEmpty());
+        EXPECT_NE(informative, "Error while saving file:");
+    }
+}
+
 // A right-click on a row outside the selection works on that row alone and
 // leaves the selection as the operator made it.
 TEST_F(LogMenuWindow, ARightClickOutsideTheSelectionActsOnItsRowAndKeepsTheSelection)

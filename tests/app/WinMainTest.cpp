@@ -37,6 +37,9 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QElapsedTimer>
@@ -1048,6 +1051,87 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     w.actionSearchItemChanged();
     EXPECT_EQ(w.tableModel()->rowCount(), 3);
     EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+}
+
+// A picture dragged from a browser or an image viewer comes as data with no
+// local file: the station box keeps it for the station it shows, as it keeps
+// a dropped file; the entity box takes nothing.
+TEST_F(WinMainFixture, PictureDataDroppedOnTheStationBoxIsKeptForItsStation)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    ASSERT_EQ(w.labelCallInfo1->text(), "DL1ABC");
+    const auto drop = [](QWidget *box, const QByteArray &format, const QByteArray &bytes) {
+        QMimeData data;
+        data.setUrls({QUrl("https://example.org/qsl/dl1abc.png")});
+        data.setData(QString::fromLatin1(format), bytes);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &dropped);
+        return std::pair{enter.isAccepted(), dropped.isAccepted()};
+    };
+    QWidget *station = w.findChild<QWidget *>("myBoxStationInfo");
+    QWidget *entity = w.findChild<QWidget *>("myBoxDxccBox");
+    ASSERT_TRUE(station && entity);
+    const struct {
+        const char *format;
+        QByteArray bytes;
+    } pictures[] = {{"image/png", QByteArray("\x89PNG\r\n\x1a\nfront", 13)}, {"image/tiff", "II*\0back"},
+                    {"application/pdf", "%PDF-1.4 card"}, {"image/jpeg", "\xff\xd8\xff photo"}};
+    for (const auto &p : pictures)
+        EXPECT_EQ(drop(station, p.format, p.bytes), std::pair(true, true)) << p.format;
+    EXPECT_FALSE(drop(entity, "image/png", "\x89PNG").second);
+    // Neither a file nor a picture: refused, nothing kept.
+    EXPECT_FALSE(drop(station, "text/plain", "hello").second);
+
+    logbook::LogModel log(path);
+    QList<logbook::MediaDataSet> kept = logbook::LogMedia(log).getAllMedia();
+    ASSERT_EQ(kept.size(), 4);
+    QStringList types;
+    for (const auto &m : kept) {
+        EXPECT_EQ(m.callsign, "DL1ABC");
+        types << m.mimeType;
+    }
+    types.sort();
+    EXPECT_EQ(types, (QStringList{"application/pdf", "image/jpeg", "image/png", "image/tiff"}));
+}
+
+// The preferences saved while the table is narrowed to a mode: the mode
+// filter keeps its choice while the mode is still offered, and when it is no
+// longer offered the table shows what the filters now say.
+TEST_F(WinMainFixture, SavedPreferencesKeepTheModeFilterAndTheTableInStep)
+{
+    auto &d = UserDefaults::standard();
+    d.setObject("UsedOpModes", QVariantMap{{"CW", 1}, {"SSB", 1}});
+    WinMain_Controller &w = launch();
+    for (const char *mode : {"CW", "SSB", "CW"}) {
+        typeCall(w, "DL1ABC");
+        setFrequency(w, "14025");
+        w.comboMode->setEditText(mode);
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    }
+    ASSERT_EQ(w.tableModel()->rowCount(), 3);
+    w.popSearchMode->setCurrentIndex(w.popSearchMode->findText("SSB"));
+    w.actionSearchItemChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    EXPECT_EQ(w.popSearchMode->currentText().toStdString(), "SSB");
+    EXPECT_EQ(w.tableModel()->rowCount(), 1);
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+
+    d.setObject("UsedOpModes", QVariantMap{{"CW", 1}});
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
+    EXPECT_EQ(w.popSearchMode->currentIndex(), 0);
+    EXPECT_EQ(w.tableModel()->rowCount(), 3);
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+    EXPECT_TRUE(w.popNumberOfQs->isEnabled());
 }
 
 } // namespace

@@ -695,8 +695,13 @@ void WinMain_Controller::exportFinished(bool completed, const QString &error)
     const QString info = error.isEmpty() ? tr("No Error") : error;
     if (showAlert)
         showAlert(tr("Error while saving file:"), info);
-    else
-        QMessageBox::critical(window(), tr("Error while saving file:"), info);
+    else {
+        // The headline in the box itself, the system's reason below it, as the other export alerts.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Error while saving file:"), QMessageBox::Ok,
+                        window());
+        box.setInformativeText(info);
+        box.exec();
+    }
 }
 
 void WinMain_Controller::showQsosOnMaps()

@@ -2785,6 +2785,7 @@ void WinMain_Controller::prefsChanged()
     m_useDxSpotDatabase = d.boolForKey(QStringLiteral("UseDxSpotDatabase"));
     m_dxSpotTimeLimit = dxSpotTimeLimitForIndex(d.integerForKey(QStringLiteral("DxSpotDatabaseTimeLimitIdx")));
     const QString mode = comboMode->currentText();
+    const QString searchMode = popSearchMode->currentIndex() > 0 ? popSearchMode->currentText() : QString();
     comboMode->clear();
     popSearchMode->clear();
     popSearchMode->addItem(tr("All"));
@@ -2795,6 +2796,15 @@ void WinMain_Controller::prefsChanged()
             popSearchMode->addItem(it.key());
         }
     comboMode->setEditText(mode);
+    // A table narrowed to a mode stays as the filters say: the mode kept while
+    // it is offered, the table filtered again once it is not.
+    if (!searchMode.isEmpty()) {
+        const int at = popSearchMode->findText(searchMode);
+        if (at > 0)
+            popSearchMode->setCurrentIndex(at);
+        else if (m_filterIsSet)
+            actionSearchItemChanged();
+    }
     m_comboTimeOn = nullptr;
     for (int n = 0; n < 4; ++n) {
         const QString name = m_log ? m_log->getUserFieldNameForNumber(n + 1) : QString();

@@ -232,9 +232,25 @@ void MyClickableBox::mouseMoveEvent(QMouseEvent *event)
     m_doNotSendEvent = true;
 }
 
+namespace {
+// A picture dragged without a file of its own (from a browser or an image
+// viewer): the format kept, PNG, TIFF and PDF first, then any other image.
+QString droppedPictureFormat(const QMimeData *data)
+{
+    for (const char *format : {"image/png", "image/tiff", "application/pdf"})
+        if (data->hasFormat(QLatin1String(format)))
+            return QLatin1String(format);
+    const QStringList formats = data->formats();
+    for (const QString &format : formats)
+        if (format.startsWith(QLatin1String("image/")))
+            return format;
+    return QString();
+}
+} // namespace
+
 void MyClickableBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || !droppedPictureFormat(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -264,8 +280,19 @@ bool MyClickableBox::dropFile(const QUrl &url)
 
 void MyClickableBox::dropEvent(QDropEvent *event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && dropFile(urls.first()))
+    const QMimeData *data = event->mimeData();
+    const QList<QUrl> urls = data->urls();
+    bool taken = !urls.isEmpty() && dropFile(urls.first());
+    // A browser names the picture's web address; the bytes come along.
+    if (!taken && m_delegate && m_delegate->answersDataDropped()) {
+        const QString format = droppedPictureFormat(data);
+        const QByteArray contents = format.isEmpty() ? QByteArray() : data->data(format);
+        if (!contents.isEmpty()) {
+            m_delegate->dataDropped(contents, format, QStringLiteral("NoName"));
+            taken = true;
+        }
+    }
+    if (taken)
         event->acceptProposedAction();
     else
         event->ignore();
