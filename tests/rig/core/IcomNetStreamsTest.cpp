@@ -239,6 +239,24 @@ TEST_F(IcomNetTest, tokenIsRenewedEveryMinuteAndAnUnansweredRenewalEndsTheLink)
     EXPECT_TRUE(stream->isEnded());
 }
 
+// A radio that refuses the streams at first (another client holds them)
+// grants them to the request that follows a renewal; the pings start then,
+// and the time before them is no silence of the radio.
+TEST_F(IcomNetTest, streamsGrantedOnlyAtARenewalStayUp)
+{
+    radio->grantStreams = false;
+    stream = makeStream();
+    ASSERT_TRUE(stream->start());
+    ASSERT_TRUE(runUntil([&] { return radio->tokenCodes.contains(5); }, 3000));
+    run(20000, 200);
+    EXPECT_FALSE(rec.reports.contains("Serial:1")) << "refused";
+    radio->grantStreams = true;
+    ASSERT_TRUE(runUntil([&] { return rec.reports.contains("Serial:1"); }, 45000, 200)) << rec.reports.join(' ').toStdString();
+    run(20000, 200);
+    EXPECT_FALSE(rec.reports.contains("Control:0")) << rec.reports.join(' ').toStdString();
+    EXPECT_FALSE(stream->isEnded());
+}
+
 TEST_F(IcomNetTest, aSilentRadioIsReportedGoneAfterFifteenSeconds)
 {
     rigtest::NotificationLog log({notif::WriteDebug});
