@@ -187,6 +187,19 @@ TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
     EXPECT_EQ(saved[0].band, "20m");
 }
 
+TEST_F(EntryRepairs, APrefixTypedInFrontOfTheCallLandsInFront)
+{
+    WinMain_Controller &w = launch();
+    w.textCallsign->setFocus();
+    QTest::keyClicks(w.textCallsign, "w1aw");
+    QTest::keyClick(w.textCallsign, Qt::Key_Home);
+    QTest::keyClicks(w.textCallsign, "ve3/");
+    EXPECT_EQ(w.textCallsign->text(), "VE3/W1AW");
+    QTest::keyClick(w.textCallsign, Qt::Key_End);
+    QTest::keyClicks(w.textCallsign, "/p");
+    EXPECT_EQ(w.textCallsign->text(), "VE3/W1AW/P");
+}
+
 TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffThePlanIsNoted)
 {
     WinMain_Controller &w = launch();

@@ -341,8 +341,15 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
 {
     PartialResult r;
     switch (m_kind) {
-    case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
-    case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
+    case Kind::Callsign:
+    case Kind::Hex:
+        r = m_kind == Kind::Callsign ? FormatterCallsign::isPartialStringValid(input, m_before)
+                                     : FormatterHex::isPartialStringValid(input, m_before);
+        // The upper-case text keeps the insertion point where the letters were
+        // typed: put at the end, a call typed from its front came out jumbled.
+        if (r.replacement)
+            r.cursor = std::clamp(pos + int(r.replacement->size() - input.size()), 0, int(r.replacement->size()));
+        break;
     case Kind::Lotw: r = FormatterLotw::isPartialStringValid(input); break;
     case Kind::Locator:
         r = FormatterLocator::isPartialStringValid(input);
