@@ -1514,6 +1514,57 @@ TEST_F(LogMenuWindow, NothingToPrintOrUploadIsACriticalAlert)
     EXPECT_EQ(w->winQslOutCtrler(), nullptr);
 }
 
+// TQSL's end is told in an alert of its own kind (a result, or an error) with
+// the progress window gone, not left standing behind the alert.
+TEST_F(LogMenuWindow, TqslEndsInAnAlertOfItsKindWithTheProgressGone)
+{
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    w->showAlert = nullptr;
+    const struct {
+        const char *exit;
+        QMessageBox::Icon icon;
+        const char *text;
+    } cases[] = {
+        {"8", QMessageBox::Critical, "tqsl Error"},
+        {"0", QMessageBox::Information, "Success!"},
+    };
+    for (const auto &c : cases) {
+        runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
+        w->loadLogData();
+        ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() > 0; }));
+        select({rowOf("AA1AA")});
+        qputenv("FAKE_TQSL_EXIT", c.exit);
+        bool seen = false, progressShown = true;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || seen)
+                return;
+            seen = true;
+            icon = box->icon();
+            text = box->text();
+            progressShown = w->tqslProgress() && w->tqslProgress()->isVisible();
+            box->close();
+        });
+        poll.start(20);
+        delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return seen; })) << c.exit;
+        EXPECT_EQ(text.toStdString(), c.text);
+        EXPECT_EQ(icon, c.icon) << c.exit;
+        EXPECT_FALSE(progressShown) << c.exit;
+        ASSERT_TRUE(test::waitUntil([this] { return w->tqslProgress() == nullptr; }));
+    }
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
 // A right-click on a row outside the selection works on that row alone and
 // leaves the selection as the operator made it.
 TEST_F(LogMenuWindow, ARightClickOutsideTheSelectionActsOnItsRowAndKeepsTheSelection)

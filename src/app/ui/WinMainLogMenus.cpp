@@ -217,6 +217,17 @@ void WinMain_Controller::warn(const QString &message, const QString &informative
     box.exec();
 }
 
+void WinMain_Controller::inform(const QString &message, const QString &informative)
+{
+    if (showAlert) {
+        showAlert(message, informative);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, window());
+    box.setInformativeText(informative);
+    box.exec();
+}
+
 void WinMain_Controller::showTableContextMenu(const QPoint &pos)
 {
     m_clickedRow = tableLog->indexAt(pos).row();

@@ -77,10 +77,13 @@ void WinMain_Controller::menuQslLotwOut()
 
     tqslRunner().start(program, folder, prefs.value(QStringLiteral("lotwlocation")).toString(), records,
                        [this, qsos](const services::TqslResult &r) {
-                           if (m_tqslProgress)
+                           // Hidden at once: its deletion waits until the alert below is answered.
+                           if (m_tqslProgress) {
+                               m_tqslProgress->hide();
                                m_tqslProgress->deleteLater();
+                           }
                            if (!r.success)
-                               return warn(r.message, r.informative);
+                               return warn(r.message, r.informative, true);
                            if (tableLog->selectionModel())
                                tableLog->selectionModel()->clearSelection();
                            QsoList marked = qsos;
@@ -95,7 +98,7 @@ void WinMain_Controller::menuQslLotwOut()
                            loadLogData();
                            textCallsign->setFocus();
                            countShownQSOs();
-                           warn(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
+                           inform(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
                        });
 }
 
