@@ -1403,6 +1403,51 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     qunsetenv("FAKE_TQSL_RECORD");
 }
 
+// Another logbook opened while TQSL signs (a file handed over from outside)
+// keeps its letters; the upload's own QSOs are the ones marked as sent.
+TEST_F(LogMenuWindow, LotwMarksTheLogbookItWasTakenFromWhenAnotherIsOpenedMeanwhile)
+{
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    qputenv("FAKE_TQSL_EXIT", "0");
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(other);
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+        for (const char *call : {"DD1DD", "EE1EE", "FF1FF", "GG1GG"}) {
+            QsoClass q = qso(call, kT0);
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+        }
+    }
+    runSql(other, "update logbook set lotwqsl='X'");
+    runSql(path, "update logbook set lotwqsl='W'");
+    w->loadLogData();
+    ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() == 4; }));
+    w->tableLog->clearSelection();
+
+    questions.clear();
+    delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+    ASSERT_EQ(app::switchToLogbookFile(platform::UserDefaults::standard(), other), app::SwitchResult::Switched);
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions.first().startsWith("alert Success!")) << questions.first().toStdString();
+    const auto letters = [](const QString &file) {
+        QStringList out;
+        for (const QsoClass &q : logbook::LogModel(file).getQSOsFromQueryString("select * from logbook order by id", {}))
+            out << q.lotwqsl;
+        return out.join(QLatin1Char(',')).toStdString();
+    };
+    EXPECT_EQ(letters(other), "X,X,X,X");
+    EXPECT_EQ(letters(path), "S,S,S,S");
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
 // The logbook server of the station network runs, so uploads are pushed to its peers.
 class LogMenuWithStationServer : public LogMenuWindow {
 protected:
