@@ -1682,6 +1682,30 @@ TEST_F(LogMenuWindow, TheSpotNoteIsAskedWithOkayAndCancel)
     EXPECT_EQ(sent, QStringList({"dx 14025.3 AA1AA CW tnx\r\n"}));
 }
 
+// The alert the operator reads: its message and text, not a window title.
+TEST_F(LogMenuWindow, TheDxccRenewalAlertSaysWhatFinished)
+{
+    w->showAlert = nullptr;
+    bool seen = false;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        text = box->text() + " | " + box->informativeText();
+        icon = box->icon();
+        box->close();
+    });
+    poll.start(20);
+    delegate->mainWindow()->menuAction("menuLogRenewDxccStats")->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return seen; }, 30000));
+    EXPECT_EQ(text.toStdString(), "Renew DXCC statistic: | Finished");
+    EXPECT_EQ(icon, QMessageBox::Information);
+}
+
 TEST_F(LogMenuWindow, TheDxccRenewalIsToldFinishedOnceItsStringsAreStored)
 {
     {

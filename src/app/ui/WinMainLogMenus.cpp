@@ -530,13 +530,10 @@ void WinMain_Controller::menuLogRenewDxccStats()
     m_log->renewAllDxccInfoStrings([self](bool ok) {
         if (!self)
             return;
-        const QString text = ok ? tr("Finished") : tr("The DXCC statistic could not be stored.");
-        if (self->showAlert)
-            self->showAlert(tr("Renew DXCC statistic:"), text);
-        else if (ok)
-            QMessageBox::information(self->window(), tr("Renew DXCC statistic:"), text);
+        if (ok)
+            self->inform(tr("Renew DXCC statistic:"), tr("Finished"));
         else
-            QMessageBox::warning(self->window(), tr("Renew DXCC statistic:"), text);
+            self->warn(tr("Renew DXCC statistic:"), tr("The DXCC statistic could not be stored."));
     });
 }
 
