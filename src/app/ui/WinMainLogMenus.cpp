@@ -217,6 +217,17 @@ void WinMain_Controller::warn(const QString &message, const QString &informative
     box.exec();
 }
 
+void WinMain_Controller::inform(const QString &message, const QString &informative)
+{
+    if (showAlert) {
+        showAlert(message, informative);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, window());
+    box.setInformativeText(informative);
+    box.exec();
+}
+
 void WinMain_Controller::showTableContextMenu(const QPoint &pos)
 {
     m_clickedRow = tableLog->indexAt(pos).row();
@@ -519,13 +530,10 @@ void WinMain_Controller::menuLogRenewDxccStats()
     m_log->renewAllDxccInfoStrings([self](bool ok) {
         if (!self)
             return;
-        const QString text = ok ? tr("Finished") : tr("The DXCC statistic could not be stored.");
-        if (self->showAlert)
-            self->showAlert(tr("Renew DXCC statistic:"), text);
-        else if (ok)
-            QMessageBox::information(self->window(), tr("Renew DXCC statistic:"), text);
+        if (ok)
+            self->inform(tr("Renew DXCC statistic:"), tr("Finished"));
         else
-            QMessageBox::warning(self->window(), tr("Renew DXCC statistic:"), text);
+            self->warn(tr("Renew DXCC statistic:"), tr("The DXCC statistic could not be stored."));
     });
 }
 

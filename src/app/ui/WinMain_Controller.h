@@ -461,6 +461,8 @@ private:
              const QString &informative, bool noIsDefault);
     // critical: an error alert (nothing to do, a step that failed) rather than a warning.
     void warn(const QString &message, const QString &informative, bool critical = false);
+    // A result the operator reads (a finished upload), not a warning.
+    void inform(const QString &message, const QString &informative);
     void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
