@@ -149,16 +149,21 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
             return QProcess::startDetached(info.absoluteFilePath(), {});
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     };
-    warning = [this](const QString &title, const QString &text) {
-        // A sheet on the logging window while it is shown (else on the window
-        // in front): without a parent the alert went behind the window at the
-        // next click on it and stayed open there, unseen.
-        QWidget *parent = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : QApplication::activeWindow();
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), title, QMessageBox::Ok, parent);
-        box->setInformativeText(text);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+    const auto alertOfStyle = [this](QMessageBox::Icon style) {
+        return [this, style](const QString &title, const QString &text) {
+            // A sheet on the logging window while it is shown (else on the window
+            // in front): without a parent the alert went behind the window at the
+            // next click on it and stayed open there, unseen.
+            QWidget *parent =
+                m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : QApplication::activeWindow();
+            auto *box = new QMessageBox(style, QStringLiteral("Tavrikon"), title, QMessageBox::Ok, parent);
+            box->setInformativeText(text);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        };
     };
+    warning = alertOfStyle(QMessageBox::Warning);
+    critical = alertOfStyle(QMessageBox::Critical);
     askNewLogbookPath = [this](std::function<void(const QString &)> done) {
         auto *dialog = new QFileDialog(m_mainWindow, tr("Select the location and a logbook filename"));
         common::typeFilesByExtensionOnly(*dialog);
@@ -1194,6 +1199,7 @@ MenuContext AppDelegate::menuContext() const
     c.trxUseCat2 = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     c.storedText = [](const QString &key) { return UserDefaults::standard().stringForKey(key); };
     c.contestMultiStation = m_contestMultiStation ? m_contestMultiStation() : -1;
+    c.allEqslUsersDownloadRunning = m_allEqslDownloadRunning && m_allEqslDownloadRunning();
     return c;
 }
 

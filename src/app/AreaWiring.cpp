@@ -969,13 +969,13 @@ void installQslServices(AppDelegate &d)
             platform::UserDefaults::standard().stringForKey(services::Win_EqslShowImage_Controller::kFolderKey);
         // A sheet, as the card window's own Save says it: not chosen, or chosen and gone since.
         if (folder.isEmpty()) {
-            registry->warning(QObject::tr("Download folder not selected yet:"),
-                              QObject::tr("See the Preferences eQSL tab!"));
+            registry->critical(QObject::tr("Download folder not selected yet:"),
+                               QObject::tr("See the Preferences eQSL tab!"));
             return;
         }
         if (!QFileInfo(folder).isDir()) {
-            registry->warning(QObject::tr("Can't save eQSL image:"),
-                              QObject::tr("The folder %1 is no longer there.").arg(folder));
+            registry->critical(QObject::tr("Can't save eQSL image:"),
+                               QObject::tr("The folder %1 is no longer there.").arg(folder));
             return;
         }
         for (const QPointer<QWidget> &w : registry->winEqslImagesCtrlerArray())
@@ -1577,6 +1577,7 @@ void installAreaWindows(AppDelegate &d)
     d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
                      [](quint64) { service.menuLoadDataAllEqslUsers(); });
+    d.setAllEqslUsersDownloadRunning([] { return service.allEqslRunning(); });
     d.registerAction(QStringLiteral("menuLoadDataDxcc"), [&d, countryImported](quint64) {
         countryReporter.window = loggingWindow(d);
         service.menuLoadDataDxcc(&countryReporter, countryImported);

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QUrlQuery>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -26,6 +27,7 @@
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinQslIn_Controller.h"
 #include "services/ClublogTestServer.h"
+#include "app/downloads/UserListDownloads.h"
 
 namespace tvk::test::reach {
 
@@ -481,6 +483,35 @@ TEST_F(ReachProgram, ThePreferencesShowTheTqslFolderPathChosen)
     auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->labelLotwTqslFolderPath->text(), "/home/op/.tqsl");
+}
+
+
+TEST_F(ReachProgram, TheCompleteEqslListItemIsDisabledWhileItsDownloadRuns)
+{
+    test::ClublogTestServer eqsl;
+    test::ClublogTestServer::Answer list{200, "QQ1AA,JO62,Y,20240101\r\nQQ2BB,FN42,N,20240102\r\n"};
+    list.held = true;
+    eqsl.answer("DownloadedFiles/eQSLMemberList.csv", list);
+    platform::UserDefaults::standard().setString(downloads::UserListDownloads::kEqslHostKey, eqsl.base());
+
+    choose("menuLoadDataAllEqslUsers");
+    ASSERT_TRUE(test::waitUntil([&] { return eqsl.heldCount() == 1; }));
+    EXPECT_FALSE(item("menuLoadDataAllEqslUsers")->isEnabled());
+
+    // The result is said in an alert of its own; answered, the item comes back.
+    QStringList said;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&said] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said << box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    eqsl.releaseHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return !said.isEmpty(); }));
+    EXPECT_EQ(said, QStringList{"All eQSL users loaded:"});
+    EXPECT_TRUE(item("menuLoadDataAllEqslUsers")->isEnabled());
 }
 
 } // namespace tvk::test::reach
