@@ -443,13 +443,21 @@ TEST_F(IcomNetTest, passwordMovesFromTheOldSettingIntoTheCredentialStore)
     store.deletePassword("IcomServer", "TrxIcomServerPassword_2");
 }
 
-// Where no credential service runs, the password an older version left in
-// the settings serves this run and leaves the settings file all the same,
-// as the callbook password does; the user is told once.
+// Where no credential service runs, or one is on the bus but refuses every
+// request (a keyring that cannot be unlocked), the password an older version
+// left in the settings serves this whole run, every rebuild of the link
+// included, and leaves the settings file all the same, as the callbook
+// password does; the user is told once.
 TEST_F(IcomNetTest, passwordLeavesTheSettingsEvenWithoutACredentialService)
 {
     struct NoCredentialService : platform::CredentialStore {
-        std::optional<QString> readPassword(const QString &, const QString &, QString *) override { return {}; }
+        explicit NoCredentialService(bool onTheBus) : onTheBus(onTheBus) {}
+        std::optional<QString> readPassword(const QString &, const QString &, QString *error) override
+        {
+            if (error)
+                *error = QStringLiteral("The name org.freedesktop.secrets was not provided");
+            return {};
+        }
         bool writePassword(const QString &, const QString &, const QString &, QString *error) override
         {
             if (error)
@@ -457,21 +465,30 @@ TEST_F(IcomNetTest, passwordLeavesTheSettingsEvenWithoutACredentialService)
             return false;
         }
         bool deletePassword(const QString &, const QString &, QString *) override { return true; }
-        bool isAvailable() const override { return false; }
+        bool isAvailable() const override { return onTheBus; }
+        bool onTheBus;
     };
-    platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
     struct PutBack {
         ~PutBack() { platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>()); }
     } putBack;
-    prefs().setString("TrxIcomServerPassword_2", QString::fromLatin1(QByteArray("radio pass").toBase64()));
-    bool kept = false;
-    EXPECT_EQ(icomNetPassword(2, &kept), "radio pass");
-    EXPECT_TRUE(kept);
-    EXPECT_FALSE(prefs().hasStoredValue("TrxIcomServerPassword_2"));
-    kept = false;
-    EXPECT_EQ(icomNetPassword(2, &kept), "radio pass") << "kept for the session";
-    EXPECT_FALSE(kept) << "told once";
-    EXPECT_EQ(icomNetPassword(1, &kept), "") << "nothing for the other radio";
+    int radio = 0;
+    for (const bool onTheBus : {false, true}) {
+        SCOPED_TRACE(onTheBus ? "a refusing service" : "no service");
+        platform::CredentialStore::setShared(std::make_unique<NoCredentialService>(onTheBus));
+        ++radio;  // a radio of its own each time: the session keeps what the first pass left
+        const QString account = radio == 2 ? "TrxIcomServerPassword_2" : "TrxIcomServerPassword";
+        prefs().setString(account, QString::fromLatin1(QByteArray("radio pass").toBase64()));
+        bool kept = false;
+        EXPECT_EQ(icomNetPassword(radio, &kept), "radio pass");
+        EXPECT_TRUE(kept);
+        EXPECT_FALSE(prefs().hasStoredValue(account));
+        kept = false;
+        EXPECT_EQ(icomNetPassword(radio, &kept), "radio pass") << "kept for the session";
+        EXPECT_FALSE(kept) << "told once";
+        if (radio == 1) {
+            EXPECT_EQ(icomNetPassword(2, &kept), "") << "nothing for the other radio";
+        }
+    }
 }
 
 TEST_F(IcomNetTest, controllerFollowsAndTunesTheRadioAndReportsItsLoss)
