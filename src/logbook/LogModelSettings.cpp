@@ -295,10 +295,14 @@ QString LogModel::readPassword(const QString &entry)
     }
     // Written by older versions; moved to the credential store on open.
     const QString legacy = readPrefsForEntry(entry);
-    if (legacy.isEmpty())
-        return QLatin1String("");
-    const QString text = decodeLegacyPassword(legacy);
-    return text.isNull() ? QLatin1String("") : text;
+    const QString text = legacy.isEmpty() ? QString() : decodeLegacyPassword(legacy);
+    if (!text.isEmpty())
+        return text;
+    // Typed this run where no credential service took it.
+    if (!account.isEmpty())
+        if (auto kept = platform::sessionSecret(entry, account))
+            return *kept;
+    return QLatin1String("");
 }
 
 bool LogModel::savePassword(const QString &entry, const QString &secret)
@@ -309,9 +313,14 @@ bool LogModel::savePassword(const QString &entry, const QString &secret)
     QString error;
     if (!platform::CredentialStore::shared().savePassword(entry, account, secret, &error)) {
         // Never fall back to the settings: the secret would sit in the clear.
-        qWarning("The password for %s was not stored: %s", qPrintable(entry), qPrintable(error));
+        // Kept in memory, the uploads of this run still have it.
+        qWarning("The password for %s was not stored, it is kept until Tavrikon quits: %s", qPrintable(entry),
+                 qPrintable(error));
+        platform::keepSessionSecret(entry, account, secret);
         return false;
     }
+    if (platform::sessionSecret(entry, account))
+        platform::keepSessionSecret(entry, account, secret);
     // The synced logbook never held passwords in its settings.
     return m_isSyncLog || updatePrefs(entry, QLatin1String(""));
 }

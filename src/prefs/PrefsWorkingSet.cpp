@@ -427,7 +427,8 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
                     ok = false;
                     out.alerts.append({trWs("The password was not stored."),
                                        trWs("The credential service refused the password \"%1\"; it was not written "
-                                            "anywhere else. Please check the desktop's key ring.")
+                                            "anywhere else and is kept until Tavrikon quits. Please check the "
+                                            "desktop's key ring.")
                                            .arg(entry)});
                 }
             }
@@ -526,7 +527,7 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
                     ok = false;
                     out.alerts.append({trWs("The password was not stored."),
                                        trWs("The credential service refused the Club Log password; it was not "
-                                            "written anywhere else.")});
+                                            "written anywhere else and is kept until Tavrikon quits.")});
                 }
             }
         }

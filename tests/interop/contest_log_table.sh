@@ -110,8 +110,9 @@ delete_row() {  # station, row
 gone() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
 there() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 1 ]; }
 place_contest_window() {  # station
-  local w
-  w="$(window_of "$1" "$1\.tvcl")"
-  [ -n "$w" ] || fail "no contest window of $1"
+  local w=""
+  # Asked for while the window manager may still be mapping it on a busy machine.
+  found() { w="$(window_of "$1" "$1\.tvcl")"; [ -n "$w" ]; }
+  wait_for 0 found "$1" || fail "no contest window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
 }

@@ -110,6 +110,34 @@ TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
     EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "");
 }
 
+// A desktop with no credential service (or one that refuses): a password
+// typed this run is refused, never written to the file, and still serves
+// this run's uploads, from this store and from another on the same logbook.
+TEST_F(LogSettings, APasswordNoCredentialServiceTakesServesThisRunOnly)
+{
+    class Refusing : public tvk::platform::CredentialStore {
+    public:
+        std::optional<QString> readPassword(const QString &, const QString &, QString *) override { return {}; }
+        bool writePassword(const QString &, const QString &, const QString &, QString *error) override
+        {
+            *error = QStringLiteral("the key ring is locked");
+            return false;
+        }
+        bool deletePassword(const QString &, const QString &, QString *) override { return false; }
+        bool isAvailable() const override { return true; }
+    };
+    tvk::platform::CredentialStore::setShared(std::make_unique<Refusing>());
+    EXPECT_FALSE(log->savePassword("eqslpassword", "kept-secret"));
+    EXPECT_EQ(log->readPassword("eqslpassword"), "kept-secret");
+    EXPECT_EQ(LogModel(file.path).getEqslPrefs().value("eqslpassword").toString(), "kept-secret");
+    flushWrites();
+    EXPECT_EQ(querySingle(file.path, "select count(*) from prefs where value like '%kept-secret%'"), "0");
+    // Once a service takes it, the newer one is read.
+    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+    EXPECT_TRUE(log->savePassword("eqslpassword", "newer"));
+    EXPECT_EQ(log->readPassword("eqslpassword"), "newer");
+}
+
 TEST_F(LogSettings, FormerCallsignsKeepTheirOrderAndDates)
 {
     QList<FormerCallsign> calls;

@@ -64,8 +64,13 @@ std::optional<QString> C_LogModel::readPassword(const QString &entry)
     const auto legacy = readPrefsForEntry(entry);
     if (!legacy)
         return std::nullopt;
-    if (legacy->isEmpty())
+    if (legacy->isEmpty()) {
+        // Typed this run where no credential service took it.
+        if (!account.isEmpty())
+            if (auto kept = platform::sessionSecret(entry, account))
+                return *kept;
         return QLatin1String("");
+    }
     const QString text = common::utf8TextFromBase64Text(*legacy);
     // Found in the clear (in effect): moved now, the row blanked once the store took it.
     if (!text.isEmpty())
@@ -83,9 +88,13 @@ bool C_LogModel::savePassword(const QString &entry, const QString &secret)
     QString error;
     if (!platform::CredentialStore::shared().savePassword(entry, account, secret, &error)) {
         // Never into the log instead: the password would sit there in the clear.
-        qWarning("Error updating %s: %s", qPrintable(entry), qPrintable(error));
+        // Kept in memory, the uploads of this run still have it.
+        qWarning("Error updating %s, kept until Tavrikon quits: %s", qPrintable(entry), qPrintable(error));
+        platform::keepSessionSecret(entry, account, secret);
         return false;
     }
+    if (platform::sessionSecret(entry, account))
+        platform::keepSessionSecret(entry, account, secret);
     return updatePrefs(entry, QLatin1String(""));
 }
 

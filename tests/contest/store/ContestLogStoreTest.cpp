@@ -380,6 +380,22 @@ TEST_F(ContestStoreAccess, OldBase64PasswordRowsAreMoved)
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select value from prefs where entry='LoTWSigningPW'")), "//79");
 }
 
+// No credential service: a password typed this run is refused, never
+// written to the log, and still serves this run (the score-board upload).
+TEST_F(ContestStoreAccess, APasswordNoCredentialServiceTakesServesThisRunOnly)
+{
+    tvk::platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
+    {
+        C_LogModel log(file.path);
+        EXPECT_FALSE(log.saveLotwPrefs({{QStringLiteral("lotwpassword"), QStringLiteral("run-only 7")}}));
+        EXPECT_EQ(log.getLotwPrefs()->value("lotwpassword").toString(), QStringLiteral("run-only 7"));
+        EXPECT_EQ(C_LogModel(file.path).getLotwPrefs()->value("lotwpassword").toString(), QStringLiteral("run-only 7"));
+    }
+    C_LogModel::writeQueue().sync([] {});
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where value like '%run-only%'")), "0");
+    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+}
+
 TEST_F(ContestStoreAccess, TheWalIsFoldedBackWhenTheLastStoreGoes)
 {
     {
