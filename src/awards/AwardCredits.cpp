@@ -133,19 +133,30 @@ bool AwardCredits::updateIotaCredit(QsoClass &record)
                                 "order by datetime desc")
                : QStringLiteral("select * from logbook where callsign = ? and datetime > ? and datetime < ? "
                                 "order by id");
-    auto find = [&](const QString &call) -> std::optional<QsoClass> {
+    // The file's second pass: the plain call in any letter case, or that call
+    // with a suffix of its own ("/P", "/M" ...); never a longer call (G4A is
+    // not G4AA).
+    const QString plainOrSuffixed = QStringLiteral(
+        "select * from logbook where (upper(callsign) = upper(?) or "
+        "upper(substr(callsign, 1, length(?) + 1)) = upper(?) || '/') and datetime > ? and datetime < ? order by id");
+    auto find = [&](const QString &statement, const QVariantList &calls) -> std::optional<QsoClass> {
         for (int seconds : {600, 1800, 4200}) {
             const QsoList found = m_log->getQSOsFromQueryString(
-                statement, {call, sqlDateTime(start.addSecs(-seconds)), sqlDateTime(start.addSecs(seconds))});
+                statement, calls + QVariantList{sqlDateTime(start.addSecs(-seconds)), sqlDateTime(start.addSecs(seconds))});
             if (!found.isEmpty())
                 return found.first();
         }
         return std::nullopt;
     };
-    std::optional<QsoClass> qso = find(record.callsign);
-    // A portable credit also finds the QSO logged under the plain call, and only that call.
-    if (!qso && record.callsign.endsWith(QLatin1String("/P"), Qt::CaseInsensitive))
-        qso = find(record.callsign.chopped(2));
+    std::optional<QsoClass> qso = find(statement, {record.callsign});
+    const bool portable = record.callsign.endsWith(QLatin1String("/P"), Qt::CaseInsensitive);
+    const QString plain = portable ? record.callsign.chopped(2) : record.callsign;
+    if (!qso && synced && portable)
+        // Synced logbook: a portable credit finds the QSO under the plain call, and only that call.
+        qso = find(statement, {plain});
+    else if (!qso && !synced && !plain.isEmpty())
+        // Logbook file: a credit for the plain call also finds the QSO logged portable.
+        qso = find(plainOrSuffixed, {plain, plain, plain});
     if (!qso)
         return notFound();
 

@@ -737,6 +737,34 @@ TEST_F(AwardDatasetsTest, DxccCreditImportFromLotwReport)
     EXPECT_EQ(test::querySingle(book.path, "select group_concat(id) from logbook where credits = 'DXCC'"), "1");
 }
 
+TEST_F(AwardDatasetsTest, IotaCreditForThePlainCallInTheLogbookFile)
+{
+    ASSERT_TRUE(test::execSql(book.path, QStringLiteral(
+        "insert into logbook (callsign, datetime, band, mode, iota, dxccadif) values "
+        "('OH1BB/P', '2024-06-01 10:00:00', '20m', 'CW', 'EU-101', 224), "
+        "('OH1BBX', '2024-06-01 10:00:00', '20m', 'CW', '', 224)")));
+    AwardCredits credits(log);
+    const struct {
+        const char *call;
+        bool found;
+    } cases[] = {
+        {"OH1BB", true},  // the QSO was logged portable
+        {"oh1bb", true},  // the plain call in any letter case
+        {"OH1B", false},  // a longer call is another station
+        {"OH1BBX/P", true},  // and a portable credit the QSO under the plain call
+    };
+    for (const auto &c : cases) {
+        QsoClass rec;
+        rec.iota = QStringLiteral("EU-101");
+        rec.callsign = QString::fromLatin1(c.call);
+        rec.sqlDateTime = QStringLiteral("2024-06-01 10:05:00");
+        EXPECT_EQ(credits.updateIotaCredit(rec), c.found) << c.call << " " << qPrintable(rec.note);
+    }
+    EXPECT_EQ(test::querySingle(book.path, "select group_concat(callsign) from logbook where iotacredits = 'IOTA' "
+                                           "and datetime like '2024-06-01%' order by id"),
+              "OH1BB/P,OH1BBX");
+}
+
 TEST_F(AwardDatasetsTest, IotaCreditWindowsAndFailedWrite)
 {
     AwardCredits credits(log);
