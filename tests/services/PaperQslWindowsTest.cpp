@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -415,9 +416,44 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
     win.textCallsign()->setFocus();
     QTest::keyClicks(win.textCallsign(), QStringLiteral("qq1aa"));
-    QTest::keyClick(win.textCallsign(), Qt::Key_Tab);
+    // The completion list is open on the typed call; Tab reaches it first, as a user's key does.
+    QWidget *popup = win.textCallsign()->completer()->popup();
+    QTest::keyClick(popup->isVisible() ? popup : win.textCallsign(), Qt::Key_Tab);
     EXPECT_EQ(win.textCallsign()->text(), QStringLiteral("QQ1AA"));
     EXPECT_EQ(win.qsos().size(), 3);
+}
+
+// The logbook offers every call that holds the typed fragment, in any case;
+// the completer must show them all, not only those starting with it as typed.
+TEST_F(PaperQslInTest, CallCompletionOffersEveryCallHoldingTheFragment)
+{
+    const QDateTime t0(QDate(2024, 3, 5), QTime(10, 0));
+    storeQso(QStringLiteral("QQ1ABC"), QStringLiteral("W"), t0);
+    storeQso(QStringLiteral("QQ2ABC/P"), QStringLiteral("W"), t0);
+    storeQso(QStringLiteral("ZZ9XY"), QStringLiteral("W"), t0);
+    WinQslIn_Controller win;
+    win.show();
+    win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
+    const struct {
+        const char *typed;
+        QStringList offered;
+    } cases[] = {
+        {"abc", {QStringLiteral("QQ1ABC"), QStringLiteral("QQ2ABC/P")}},
+        {"qq1", {QStringLiteral("QQ1ABC")}},
+        {"2AB", {QStringLiteral("QQ2ABC/P")}},
+    };
+    for (const auto &c : cases) {
+        win.textCallsign()->clear();
+        win.textCallsign()->setFocus();
+        QTest::keyClicks(win.textCallsign(), QString::fromLatin1(c.typed));
+        QAbstractItemModel *shown = win.textCallsign()->completer()->completionModel();
+        QStringList offered;
+        for (int r = 0; r < shown->rowCount(); ++r)
+            offered << shown->index(r, 0).data().toString();
+        offered.sort();
+        EXPECT_EQ(offered, c.offered) << c.typed;
+    }
 }
 
 TEST_F(PaperQslInTest, CountyPickedForOneQsoIsNotWrittenIntoTheNext)

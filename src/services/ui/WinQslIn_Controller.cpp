@@ -90,7 +90,11 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     m_textCallsign = new QLineEdit(this);
     m_textCallsign->setObjectName(QStringLiteral("textCallsign"));
     m_textCallsign->setPlaceholderText(tr("Callsign"));
+    // The logbook offers every call holding the typed fragment, in any case;
+    // the completer keeps them all rather than only those starting with it as typed.
     auto *completer = new QCompleter(new QStringListModel(m_textCallsign), m_textCallsign);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_textCallsign->setCompleter(completer);
     m_textCq = new QLineEdit(this);
     m_textItu = new QLineEdit(this);
@@ -209,7 +213,12 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     resize(980, 560);
 }
 
-WinQslIn_Controller::~WinQslIn_Controller() = default;
+WinQslIn_Controller::~WinQslIn_Controller()
+{
+    // Hiding a focused field during destruction ends its editing; the look-up
+    // it starts would use the logbook already freed with the members.
+    QObject::disconnect(m_textCallsign, nullptr, this, nullptr);
+}
 
 logbook::LogModel &WinQslIn_Controller::myLog()
 {
