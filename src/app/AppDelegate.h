@@ -41,6 +41,7 @@ class QWidget;
 namespace tvk::app {
 
 class MainWindow;
+struct LogbookCheck;
 
 enum class WindowLifetime { Kept, Released, ActivityMap };
 
@@ -80,6 +81,8 @@ public:
     void openDocuments(const QStringList &arguments, const QString &workingDir);
     QString fileToOpen() const { return m_fileToOpen; }
     void setFileToOpen(const QString &path) { m_fileToOpen = path; }
+    // The check of fileToOpen, started when it was handed over (null when none was).
+    std::shared_ptr<LogbookCheck> takeFileCheck() { return std::move(m_fileCheck); }
     void menuLogNew();
     // A new logbook at path from the template; on success it becomes the one in use.
     bool createNewLogbook(const QString &path);
@@ -187,6 +190,7 @@ private:
         WindowSlotInfo info;
         WindowFactory factory;
         QPointer<QWidget> held;
+        bool making = false;  // its factory runs (and may wait in a nested event loop)
     };
     Slot *slot(const QString &property);
     const Slot *slot(const QString &property) const;
@@ -229,6 +233,7 @@ private:
     QHash<QString, std::function<void(quint64)>> m_registeredActions;
     std::function<int()> m_contestMultiStation;
     QString m_fileToOpen;
+    std::shared_ptr<LogbookCheck> m_fileCheck;
     bool m_ignoreTrxChanged = false;
     bool m_ignoreTrx2Changed = false;
 };

@@ -103,6 +103,15 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
     EXPECT_EQ(qint16(quint16(quint8(sent[0])) | quint16(quint8(sent[1])) << 8), -16384);
     EXPECT_TRUE(waitUntil([&] { return win->txLamp() == audio::WinIcomAudio::Lamp::Available; }));
 
+    // Closing the window takes the microphone off the air and stops playback;
+    // opening it again plays again without a click.
+    win->close();
+    EXPECT_FALSE(in->isRunning()) << "the microphone still goes to the radio";
+    EXPECT_FALSE(win->player()->outputSoundcard()->isRunning());
+    choose("menuTrxAudio_1");
+    ASSERT_EQ(shownIcomAudioWindow(), win);
+    EXPECT_TRUE(waitUntil([&] { return win->player()->outputSoundcard()->isRunning(); }));
+
     // A restart of the radio: the window was open, so it opens again once the link is back.
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
     EXPECT_TRUE(d.boolForKey(QStringLiteral("WinIcomAudio_1_Open")));

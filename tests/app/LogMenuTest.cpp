@@ -536,6 +536,26 @@ TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
     w->winQslOutCtrler()->close();
 }
 
+// Once counted, the menus' counts follow each logged QSO at once: the save
+// moves them, nothing counts the logbook again.
+TEST_F(LogMenuWindow, ALoggedQsoMovesTheMenuCountsAtOnce)
+{
+    ASSERT_TRUE(test::waitUntil([this] { return w->badgeCount(app::MenuBadge::TotalQsos) == 4; }));
+    const qint64 newForClublog = w->badgeCount(app::MenuBadge::NewForClublog);
+    for (int n = 1; n <= 3; ++n) {
+        w->textCallsign->setText(QStringLiteral("DL%1ABC").arg(n));
+        w->textFrequency->setText("14025");
+        w->comboMode->setEditText("CW");
+        w->buttonSavePressed();
+        ASSERT_TRUE(w->lastSaveFailure().isEmpty()) << w->lastSaveFailure().toStdString();
+        logbook::LogModel::writeQueue().sync([] {});
+        // Asked before any job could answer: the new count is there already.
+        EXPECT_EQ(w->badgeCount(app::MenuBadge::TotalQsos), 4 + n);
+    }
+    EXPECT_GE(newForClublog, 0);
+    EXPECT_EQ(w->badgeCount(app::MenuBadge::NewForClublog), logbook::LogModel(path).numberOfNewQs4Cl());
+}
+
 TEST_F(LogMenuWindow, AddressesAreCollectedFromTheShownCallbookAnswer)
 {
     w->menuQslAddAddress();  // no answer shown: nothing

@@ -594,6 +594,48 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
     EXPECT_EQ(w.activeCntry().adif, 230);
 }
 
+// A spot or a program that names the entity gets the call's own zones where
+// the call lies in that entity, as a typed call does; an entity that is not
+// the call's own holds with that entity's zones.
+TEST_F(WinMainFixture, CallsFromSpotsAndProgramsKeepTheirCallAreaZones)
+{
+    WinMain_Controller &w = launch();
+    const struct {
+        const char *call;
+        qint64 adif;
+        const char *cq, *itu;
+    } cases[] = {
+        {"VE3XYZ", 1, "4", "4"},     // Canada is CQ 5 / ITU 9 as a whole
+        {"BY8AA", 318, "24", "43"},  // China's ITU 44 as a whole
+        {"JA1XYZ", 339, "25", "45"},
+        {"DL1ABC", 339, "25", "45"},  // the spot's verdict holds
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        typeCall(w, c.call);
+        const QString typedCq = w.textCQ->text(), typedItu = w.textITU->text();
+        common::OneDxSpotClass spot;
+        spot.dxCall = QLatin1String(c.call);
+        spot.qrg = 14025.0;
+        spot.xMode = 1;
+        spot.mode = "CW";
+        spot.adif = c.adif;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+        EXPECT_EQ(w.textCQ->text(), QLatin1String(c.cq));
+        EXPECT_EQ(w.textITU->text(), QLatin1String(c.itu));
+        if (QLatin1String(c.call) != QLatin1String("DL1ABC")) {
+            EXPECT_EQ(w.textCQ->text(), typedCq);
+            EXPECT_EQ(w.textITU->text(), typedItu);
+        }
+        logbook::QsoClass fromProgram;
+        fromProgram.callsign = QLatin1String(c.call);
+        fromProgram.adif = c.adif;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(fromProgram));
+        EXPECT_EQ(w.textCQ->text(), QLatin1String(c.cq));
+        EXPECT_EQ(w.textITU->text(), QLatin1String(c.itu));
+    }
+}
+
 // A script sets one field at a time (D-Bus): a set that leaves the call as
 // it is keeps that station's analysis, heading and station line; a new
 // locator for the same call is analysed again.
@@ -1051,6 +1093,29 @@ protected:
 
 // A logbook file taken into the synced logbook: read and stored off the main
 // thread; the count and the two questions follow, the second also after a No.
+// The program's start-up makes no synced store (opening one writes to the
+// disk): it is made, once, when the synced logbook is first used.
+TEST(SyncedStoreWiring, TheSyncedStoreIsMadeWhenFirstUsed)
+{
+    const QString path = logbook::MyCoreData::defaultStorePath();
+    for (const QString &f : {path, path + "-wal", path + "-shm"})
+        QFile::remove(f);
+    app::installAreaServices();
+    EXPECT_FALSE(QFile::exists(path));
+    const auto backend = logbook::LogbookServices::syncedBackend();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(logbook::LogbookServices::syncedBackend(), backend);
+    EXPECT_EQ(std::dynamic_pointer_cast<logbook::SyncedMediaBackend>(backend), logbook::MediaServices::syncedMediaBackend());
+    // Its journal starts on the main thread; it goes with the store.
+    QCoreApplication::processEvents();
+    logbook::LogbookServices::setSyncedBackend(nullptr);
+    logbook::MediaServices::setSyncedMediaBackend(nullptr);
+    app::startSyncedJournal();
+    for (const QString &f : {path, path + "-wal", path + "-shm"})
+        QFile::remove(f);
+}
+
 TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
 {
     WinMain_Controller &w = launch();

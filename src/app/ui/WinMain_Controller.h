@@ -93,6 +93,8 @@ public:
     bool allowCallQuerry(const QString &call);
     void buttonSavePressed();
     void saveEntry();
+    // Stores the QSO without holding the main thread (see the .cpp); the row id or -1 and why.
+    qint64 storeQso(logbook::QsoClass &qso, QString *failure);
     // Why the last save of the entry did not store it (the alert's text); empty when it did.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
     std::optional<QDateTime> getLogDate() const;
@@ -545,7 +547,6 @@ private:
     };
     mutable BadgeCounts m_badges;
     mutable QString m_badgesFor;
-    mutable quint64 m_badgesGeneration = 0;
     mutable bool m_badgesCounting = false;
     void countBadgesInBackground() const;
     // Chart windows, made on first use and kept.

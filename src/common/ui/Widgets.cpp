@@ -28,10 +28,19 @@ void setTextColour(QWidget *w, const std::optional<QColor> &c)
     if (c) {
         p.setColor(QPalette::WindowText, *c);
         p.setColor(QPalette::Text, *c);
-    } else {
-        p = QApplication::palette(w);
+        w->setPalette(p);
+        return;
     }
-    w->setPalette(p);
+    // The text colours are no longer the field's own, so that it follows a
+    // later change of the appearance; whatever else was set on it stays.
+    QPalette back;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = QPalette::ColorRole(r);
+            if (role != QPalette::WindowText && role != QPalette::Text && p.isBrushSet(group, role))
+                back.setBrush(group, role, p.brush(group, role));
+        }
+    w->setPalette(back);
 }
 
 // ---------------------------------------------------------------- MyStatic

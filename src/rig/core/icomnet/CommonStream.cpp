@@ -253,7 +253,6 @@ QByteArray CommonStream::remoteSID() const
     return m_remoteSID;
 }
 
-bool CommonStream::pkt0Running() const { return m_pkt0 != nullptr; }
 
 void CommonStream::start()
 {
