@@ -260,7 +260,21 @@ int hoverHighlightIndex(int position, int textLength)
 namespace tvk::common {
 double frequencyTextToKHz(const QString &text)
 {
-    const QString t = text.trimmed();
+    // A frequency the locale wrote (the logbook's display texts are in the
+    // user's number format) comes in with its own digits and signs: grouped by
+    // blanks or an apostrophe (fr, ru, de_CH), or in Arabic-Indic digits.
+    QString t;
+    for (const QChar c : text.trimmed()) {
+        if (c.isSpace() || c == QChar(0x2019) || c == QLatin1Char('\'') || c == QChar(0x066C))
+            t.append(c == QChar(0x066C) ? QLatin1Char(',') : QChar());
+        else if (c == QChar(0x066B))
+            t.append(QLatin1Char('.'));
+        else if (c.category() == QChar::Number_DecimalDigit)
+            t.append(QLatin1Char(char('0' + c.digitValue())));
+        else
+            t.append(c);
+    }
+    t.remove(QChar());
     if (t.isEmpty())
         return 0;
     // Which separator is the decimal one: the last separator when the text

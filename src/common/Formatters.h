@@ -109,7 +109,8 @@ namespace tvk::common {
 // or ".") as kHz. With both kinds of separator the last one is the decimal
 // one; a single separator is decimal unless it can only group (three digits
 // after at most three: "14.085" is 14085 kHz). Text typed without a decimal
-// part is read as whole kHz. Unreadable text gives 0.
+// part is read as whole kHz. Blank and apostrophe groupings and the digits
+// of other scripts read as the locale wrote them. Unreadable text gives 0.
 double frequencyTextToKHz(const QString &text);
 // The frequency as that field shows it: grouped, with one to three decimals.
 QString frequencyKHzToText(double kHz);

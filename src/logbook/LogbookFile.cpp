@@ -279,6 +279,9 @@ bool updateCounties(sql::Connection &db)
         int rc;
         while ((rc = sel.step()) == SQLITE_ROW) {
             const QString stored = sel.text(1);
+            // "(null)" marks a QSO without county; encoded it would read back as a text.
+            if (stored == QLatin1String("(null)"))
+                continue;
             const QString decoded = percentDecode(stored);
             if (decoded.isNull())
                 continue;  // not an encoding we know: leave it alone

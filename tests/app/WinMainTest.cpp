@@ -693,6 +693,33 @@ TEST_F(WinMainFixture, ManualTimeStartsAtTheMomentTheWindowOpens)
     EXPECT_LE(*logDate, QDateTime::currentDateTime());
 }
 
+// In a locale with digits of its own (Arabic-Indic here) the date picker
+// shows them: the QSO is still dated and saved, and the stored form is the
+// fixed one.
+TEST_F(WinMainFixture, ALocaleWithItsOwnDigitsStillDatesAndSavesTheQso)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("ar_EG")));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    platform::UserDefaults::standard().setInteger("PopRealTime", 2);
+    WinMain_Controller &w = launch();
+    w.datePickerDate->setDate(QDate(2024, 3, 5));
+    w.datePickerTime->setTime(QTime(14, 32, 7));
+    ASSERT_NE(w.datePickerDate->text(), "2024-03-05") << "the picker shows the locale's own digits";
+    EXPECT_EQ(w.getLogDate(), std::optional<QDateTime>(QDateTime(QDate(2024, 3, 5), QTime(14, 32, 7))));
+
+    typeCall(w, "JA1XYZ");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_TRUE(takeAlerts(w).isEmpty());
+    ASSERT_EQ(qsosInFile(), 1);
+    logbook::LogModel log(path);
+    const logbook::QsoList found = log.getAllQSOsWith("JA1XYZ");
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].sqlDateTime, "2024-03-05 14:32:07");
+}
+
 // The entity filter: "All", then the resolver's list once, "##" (invalid
 // operations) and "??" first, every prefix in the country database's order.
 TEST_F(WinMainFixture, TheEntityFilterListsEachEntityOnce)

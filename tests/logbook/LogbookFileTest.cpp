@@ -80,6 +80,7 @@ TEST(LogbookFile, Version1IsUpgradedAndCorrectedOnce)
     addOldRow(path, 177, "45", "x", "99");
     addOldRow(path, 230, "28", "Müller Co");
     addOldRow(path, 231, "28", "50% off");  // does not decode: left alone
+    addOldRow(path, 232, "28", "(null)");   // no county: must not become a text
 
     {
         LogModel log(path);
@@ -101,6 +102,7 @@ TEST(LogbookFile, Version1IsUpgradedAndCorrectedOnce)
         {"select county from logbook where dxccadif=177", "10007"},
         {"select county from logbook where dxccadif=230", "Müller%20Co"},
         {"select county from logbook where dxccadif=231", "50% off"},
+        {"select county from logbook where dxccadif=232", "(null)"},
     };
     for (const auto &e : expected)
         EXPECT_EQ(querySingle(path, e.sql), QString::fromUtf8(e.value)) << e.sql;
@@ -121,6 +123,9 @@ TEST(LogbookFile, Version1IsUpgradedAndCorrectedOnce)
     EXPECT_EQ(rows[0].county, "Müller Co");
     EXPECT_EQ(rows[0].user_1, "");
     EXPECT_EQ(rows[0].iotaCredits, "");
+    const auto noCounty = log.getQSOsFromQueryString("select * from logbook where dxccadif=232");
+    ASSERT_EQ(noCounty.size(), 1);
+    EXPECT_EQ(noCounty[0].county, "");
 }
 
 TEST(LogbookFile, FailedUpgradeKeepsTheVersion)

@@ -1879,9 +1879,10 @@ void WinMain_Controller::updateGeoData(const QString &locator)
 
 std::optional<QDateTime> WinMain_Controller::getLogDate() const
 {
-    // The pickers' texts read back: a cleared picker gives no log date.
-    const QDate d = QDate::fromString(datePickerDate->text(), datePickerDate->displayFormat());
-    const QTime t = QTime::fromString(datePickerTime->text(), datePickerTime->displayFormat());
+    // The pickers' texts read back: a cleared picker gives no log date. Each
+    // shows its digits in its own locale (Arabic-Indic ones, say): read them so.
+    const QDate d = datePickerDate->locale().toDate(datePickerDate->text(), datePickerDate->displayFormat());
+    const QTime t = datePickerTime->locale().toTime(datePickerTime->text(), datePickerTime->displayFormat());
     if (!d.isValid() || !t.isValid())
         return std::nullopt;
     return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
