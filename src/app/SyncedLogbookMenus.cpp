@@ -193,6 +193,9 @@ void finishSyncedImport(const std::shared_ptr<logbook::MyCoreData> &store, const
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.post(notif::LogDataChanged);
     nc.post(notif::LogWinMainChanged);  // the logging window reads its table again
+    // The windows that show what the synced logbook holds count again, as
+    // after the emptying.
+    nc.post(notif::SyncedStoreDidChange, QVariant(true));
     syncedQuestion(parent, title,
                    QObject::tr("%1 QSO(s) imported, %2 skipped because they are already in the synced logbook.")
                        .arg(count.imported)

@@ -29,6 +29,7 @@
 #include "services/ui/WinQslOut_Controller.h"
 #include "app/ui/WinMain_Controller.h"
 #include "logbook/LogModel.h"
+#include "logbook/Media.h"
 #include "network/TcpServer.h"
 #include "network/Udp.h"
 #include "platform/NotificationCenter.h"
@@ -1011,6 +1012,47 @@ TEST_F(LogMenuWindow, MediaBrowserFollowsTheCallOfTheEntry)
     // Opened again: the same window.
     delegate->performMenuAction("menuWindowMultimedia", 0);
     EXPECT_EQ(w->winMedia(), media);
+}
+
+// Row ids name attachments of one logbook only: after a switch the window
+// lists the new logbook's attachments, and a row chosen before cannot delete
+// the attachment that has the same row id there.
+TEST_F(LogMenuWindow, MediaBrowserListsTheLogbookInUseAfterASwitch)
+{
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(logbook::LogMedia(log).saveData("card", "image/png", "card.png", "AA1AA"));
+    }
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(other);
+        ASSERT_TRUE(logbook::LogMedia(log).saveData("photo", "image/jpeg", "other.jpg", "ZZ1ZZ"));
+    }
+    const auto names = [](const audio::Win_Media_Controller *m) {
+        QStringList out;
+        for (const auto &item : m->tableDataArray())
+            out << item.fileName;
+        return out;
+    };
+    delegate->performMenuAction("menuWindowMultimedia", 0);
+    audio::Win_Media_Controller *media = w->winMedia();
+    ASSERT_NE(media, nullptr);
+    ASSERT_EQ(names(media), QStringList{"card.png"});
+    media->tableMedia->selectRow(0);
+    ASSERT_TRUE(media->buttonDelete->isEnabled());
+
+    app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), other);
+    EXPECT_TRUE(test::waitUntil([&] { return names(media) == QStringList{"other.jpg"}; }))
+        << names(media).join(' ').toStdString();
+    EXPECT_FALSE(media->buttonDelete->isEnabled());
+    media->buttonDeletePushed();
+    if (auto *box = media->findChild<QMessageBox *>(QStringLiteral("deleteQuestion")))
+        box->buttons().value(0)->click();
+    logbook::LogModel::writeQueue().sync([] {});
+    logbook::LogModel log(other);
+    EXPECT_EQ(logbook::LogMedia(log).getAllMedia().size(), 1);
 }
 
 // The context menu's resend goes through the program's broadcaster to the

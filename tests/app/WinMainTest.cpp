@@ -1358,8 +1358,9 @@ TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart
 }
 
 // The award windows show the logbook in use: the synced logbook's grids once
-// it is chosen, none once it is emptied, the file's again when it is chosen
-// again; the zone table and the DX Marathon likewise.
+// it is chosen, none once it is emptied, those of a file taken into it from
+// the menu, the file's again when it is chosen again; the zone table and the
+// DX Marathon likewise.
 TEST_F(SyncedWinMainFixture, AwardWindowsFollowTheLogbookInUse)
 {
     // This year's (the Marathon counts a year), in the past.
@@ -1420,6 +1421,26 @@ TEST_F(SyncedWinMainFixture, AwardWindowsFollowTheLogbookInUse)
     dialogs = {};
     ASSERT_EQ(store->numberOfQsForPredicate(), 0);
     EXPECT_TRUE(shows({}, 0)) << column(grids, nullptr, 0).join(' ').toStdString();
+
+    // A logbook file taken in from the menu counts at once, as the emptying did.
+    const QString source = dir.filePath("source.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
+    {
+        logbook::LogModel file(source);
+        logbook::QsoClass q = test::loggedQso("VK2ABC", t);
+        q.locator = "QF56OD";
+        q.adif = 150;
+        q.cq = "30";
+        q.dxcc = "VK";
+        ASSERT_GT(file.saveNewQSOtoLog(q), 0);
+    }
+    dialogs.chooseFile = [&](QWidget *) { return source; };
+    dialogs.ask = [](const QString &, const QString &, const QStringList &) { return true; };
+    delegate->performMenuAction("menuLogbookSyncImport", 0);
+    ASSERT_TRUE(test::waitUntil([&] { return store->numberOfQsForPredicate() == 1; }));
+    EXPECT_TRUE(shows({"QF56"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();
+    dialogs = {};
 
     app::switchToCheckedLogbookFile(UserDefaults::standard(), path);
     EXPECT_TRUE(shows({"FM19"}, 1)) << column(grids, nullptr, 0).join(' ').toStdString();

@@ -1,6 +1,7 @@
 #include "common/ui/FixedPitchFont.h"
 #include "audio/ui/Win_Media_Controller.h"
 
+#include "common/ui/LogbookInUse.h"
 #include "common/ui/NamedColors.h"
 
 #include <QAbstractTableModel>
@@ -39,6 +40,8 @@
 
 #include "audio/MediaList.h"
 #include "logbook/LogModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/Queues.h"
 
 namespace tvk::audio {
@@ -231,6 +234,20 @@ Win_Media_Controller::Win_Media_Controller(QWidget *parent) : QWidget(parent, Qt
     connect(buttonOpenExternally, &QPushButton::clicked, this, &Win_Media_Controller::openShownItemExternally);
     connect(tableMedia->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Win_Media_Controller::tableViewSelectionDidChange);
+
+    // Row ids name attachments of one logbook: the old logbook's list goes at
+    // once, so no row of it can show or delete what has its id in the new one.
+    platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
+        tableMedia->clearSelection();
+        m_allDataArray.clear();
+        applyFilter();
+    });
+    common::ui::followLogbookInUse(this, [this] {
+        if (!m_loaded)
+            return;
+        readAllMedia();
+        applyFilter();
+    });
 
     showEmpty();
 }
