@@ -934,9 +934,21 @@ public:
     void saveImportedQsosInBackground(const QList<C_QsoClass> &qsos, const QString &from,
                                       std::function<void(bool)> done) override
     {
-        m_queue->async([this, qsos, from, done = std::move(done)] {
+        importInBackground([qsos, from](ContestStationSync &sync) { return sync.saveImportedQsos(qsos, from); },
+                           std::move(done));
+    }
+    void saveImportedPayloadsInBackground(qsizetype count, const C_QsoRuns::Make &make, const QString &from,
+                                          std::function<void(bool)> done) override
+    {
+        importInBackground([count, make, from](ContestStationSync &sync) { return sync.saveImportedQsos(count, make, from); },
+                           std::move(done));
+    }
+    void importInBackground(std::function<ContestStationSync::Import(ContestStationSync &)> import,
+                            std::function<void(bool)> done)
+    {
+        m_queue->async([this, import = std::move(import), done = std::move(done)] {
             ContestStationSync sync(*m_store, *m_module, m_name);
-            const ContestStationSync::Import r = sync.saveImportedQsos(qsos, from);
+            const ContestStationSync::Import r = import(sync);
             applyContestRerating(*m_module, r.rerating);
             const std::optional<C_QsoList> all = m_store->getAllQsos();
             tvk::platform::runOnMain([this, r, all, done] {

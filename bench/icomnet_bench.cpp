@@ -112,9 +112,12 @@ void BM_RetransmitLookupWorstCase(benchmark::State &state)
 {
     const QByteArray local = QByteArray::fromHex("00010002"), remote = QByteArray::fromHex("0a0b0c0d");
     TransmitHistory history;
+    quint16 oldest = 0;
     for (int i = 0; i < kHistoryLimit; ++i)
-        history.sendTracked(QByteArray(1388, '\x01'), [](const QByteArray &) {});
-    const quint16 oldest = quint16(history.nextSequence() - kHistoryLimit);
+        history.sendTracked(QByteArray(1388, '\x01'), [&](const QByteArray &sent) {
+            if (i == 0)
+                oldest = readU16LE(sent, 6);
+        });
     const quint16 wanted = state.range(0) ? oldest : quint16(oldest - 5);
     for (auto _ : state)
         benchmark::DoNotOptimize(history.resendFor(wanted, local, remote));

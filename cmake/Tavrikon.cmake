@@ -148,6 +148,10 @@ set(TAVRIKON_TEST_SHARD_SIZE 10 CACHE STRING "Tests per ctest entry of a large t
 # tests/interop/CMakeLists.txt).
 set(TAVRIKON_REAL_PEER_SUITES
   "^(interop_xmlrpc_peers_tests|interop_wsjtx_commander_tests|interop_hamlib_cat_tests|interop_tci_panorama_tests)\\.|RealPeersTest")
+# Suites that listen in real time to a real engine's sound on a private sound
+# server (the speech synthesizer): on a crowded machine the sound breaks off
+# and the engine gives the text up, so they run alone.
+set(TAVRIKON_SERIAL_SUITES "^app_tests\\.SpeechRoad$")
 set(TAVRIKON_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TavrikonTestSuites.cmake")
 function(tavrikon_register_suites name)
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
@@ -173,6 +177,9 @@ function(tavrikon_register_suites name)
   foreach(t IN LISTS tavrikon_suite_tests)
     if(t MATCHES [==[${TAVRIKON_REAL_PEER_SUITES}]==])
       set_tests_properties(\${t} PROPERTIES RESOURCE_LOCK real_peers COST 30)
+    endif()
+    if(t MATCHES [==[${TAVRIKON_SERIAL_SUITES}]==])
+      set_tests_properties(\${t} PROPERTIES RUN_SERIAL TRUE)
     endif()
   endforeach()
 else()

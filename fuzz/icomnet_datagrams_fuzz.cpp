@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (pairs->size() > 16)
             __builtin_trap();
         for (const auto &[first, last] : *pairs) {
-            // Walking a range is bounded by 65536 steps; check a slice of it.
-            const auto seqs = sequenceRange(first, quint16(first + (quint16(last - first) & 0x3F)));
-            for (quint16 s : seqs)
-                if (history.resendFor(s, local, remote).isEmpty())
+            // A range may wrap past 65535; check a slice of it.
+            const int steps = (quint16(last - first) & 0x3F) + 1;
+            for (int i = 0; i < steps; ++i)
+                if (history.resendFor(quint16(first + i), local, remote).isEmpty())
                     __builtin_trap();
         }
     } else if (isIdle(d)) {

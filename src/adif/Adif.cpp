@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <thread>
+#include <unordered_map>
+
+#include <sqlite3.h>
 
 #include "adif/AdifText.h"
 #include "adif/UserFields.h"
@@ -15,6 +18,7 @@
 #include "common/MyFunctions.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
+#include "logbook/RowTexts.h"
 #include "platform/LargeLists.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryClass.h"
@@ -40,6 +44,9 @@ QString programVersion()
 
 QString makeLower(std::string_view v) { return lower(v); }
 QString makePlain(std::string_view v) { return fromUtf8(v); }
+// ADIF's enumerations are of any case; the log, the awards and the writer
+// know modes in capitals ("cw" would count as a data mode).
+QString makeMode(std::string_view v) { return fromUtf8(v).toUpper(); }
 QString makeZone(std::string_view v) { return rules::dropOneLeadingZero(fromUtf8(v)); }
 QString makeCont(std::string_view v) { return rules::normaliseContinentAnyCase(fromUtf8(v)); }
 
@@ -533,6 +540,354 @@ QByteArray Adif::makeAdifRecordsUtf8(const QsoList &qsos, const WriteSettings &s
     return out;
 }
 
+// ----- ADI records from logbook rows -----
+
+namespace {
+
+// One text of a row as the reader would make it: its bytes (pointing into
+// the row or into a decoding buffer), empty for NULL and "(null)".
+struct Cell {
+    const char *p = "";
+    size_t n = 0;
+    std::string_view sv() const { return std::string_view(p, n); }
+    bool empty() const { return n == 0; }
+    bool is(char c) const { return n == 1 && p[0] == c; }
+    bool is(std::string_view s) const { return sv() == s; }
+};
+
+bool isAscii(const char *p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Date and time digits in small buffers (the record's four date fields).
+struct Digits {
+    char b[8];
+    int n = 0;
+    bool empty() const { return n == 0; }
+    std::string_view sv() const { return std::string_view(b, size_t(n)); }
+    void set(const QByteArray &v)
+    {
+        n = int(std::min<qsizetype>(v.size(), 8));
+        std::memcpy(b, v.constData(), size_t(n));
+    }
+};
+
+void putDigits(char *d, int v, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        d[i] = char('0' + v % 10);
+        v /= 10;
+    }
+}
+
+} // namespace
+
+struct LogbookRowWriter::State {
+    State(const WriteSettings &s, bool syncedRows)
+        : settings(s), synced(syncedRows), modes(fucs), reader(0, QLocale::c(), syncedRows), utc(processZoneIsUtc())
+    {
+        const QStringList &map = settings.mapArray;
+        for (int n = 0; n < 4; ++n) {
+            targetNames[n] = n < map.size() ? map.at(n).toUtf8()
+                                            : QStringLiteral("app_tavrik_userfield_%1").arg(n + 1).toUtf8();
+            inMap[n] = n < map.size();
+            timeOn[n] = inMap[n] && map.at(n) == QLatin1String("time_on");
+            propMode[n] = inMap[n] && map.at(n) == QLatin1String("prop_mode");
+        }
+    }
+
+    // The text of a column; false when the row must go the record's way
+    // (a text that is not ASCII, as stored or once decoded).
+    bool cell(sqlite3_stmt *row, int col, Cell &c)
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(row, col));
+        const size_t n = size_t(sqlite3_column_bytes(row, col));
+        c = Cell();
+        if (!p || n == 0 || (n == 6 && std::memcmp(p, "(null)", 6) == 0))
+            return true;
+        if (!isAscii(p, n))
+            return false;
+        const bool encoded = !synced && (col == 17 || col == 19 || col == 29 || col == 30 || col == 32 || (col >= 35 && col <= 38));
+        if (!encoded || !std::memchr(p, '%', n)) {
+            c.p = p;
+            c.n = n;
+            return true;
+        }
+        std::string &out = decoded[size_t(col)];
+        out.clear();
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] != '%') {
+                out += p[i];
+                continue;
+            }
+            const int hi = i + 2 < n ? hexDigit(p[i + 1]) : -1;
+            const int lo = i + 2 < n ? hexDigit(p[i + 2]) : -1;
+            if (hi < 0 || lo < 0)
+                return true;  // does not decode: the empty text
+            out += char((hi << 4) | lo);
+            i += 2;
+        }
+        if (!isAscii(out.data(), out.size()))
+            return false;
+        c.p = out.data();
+        c.n = out.size();
+        return true;
+    }
+
+    const QByteArray &modeBytesOf(const Cell &mode)
+    {
+        std::string key(mode.sv());
+        auto it = modeTexts.find(key);
+        if (it != modeTexts.end())
+            return it->second;
+        QByteArray bytes;
+        modeFields(modes, QString::fromLatin1(mode.p, qsizetype(mode.n)),
+                   [&](const char *n, const QString &v) { appendField(bytes, n, v); });
+        return modeTexts.emplace(std::move(key), std::move(bytes)).first->second;
+    }
+
+    WriteSettings settings;
+    bool synced;
+    common::MyFunctions fucs;
+    ModeLookup modes;
+    QByteArray targetNames[4];
+    bool inMap[4] = {}, timeOn[4] = {}, propMode[4] = {};
+    // The rows that are not plain ASCII are read into a record and written from it.
+    logbook::QsoRowReader reader;
+    QList<QByteArray> targetList;
+    std::unordered_map<std::string, QByteArray> modeTexts;
+    std::string decoded[41];
+    bool utc;
+};
+
+LogbookRowWriter::LogbookRowWriter(const WriteSettings &settings, bool synced)
+    : d(std::make_unique<State>(settings, synced))
+{
+    for (const QByteArray &t : d->targetNames)
+        d->targetList << t;
+}
+
+LogbookRowWriter::~LogbookRowWriter() = default;
+
+void LogbookRowWriter::append(QByteArray &out, const logbook::sql::Statement &st)
+{
+    State &s = *d;
+    sqlite3_stmt *row = st.handle();
+    auto byRecord = [&] {
+        QsoClass q;
+        s.reader.readInto(st, q);
+        appendLogbookRecord(out, q, s.modes, s.settings.mapArray, s.settings.popRealTime, s.targetList);
+    };
+    if (st.columnCount() < 41)
+        return byRecord();
+    // The texts in the order the reader asks for them.
+    Cell call, band, mode, rsttx, rstrx, qsl, lotw, eqsl, cq, itu, cnt, state, note, locator, manager, qslIn, qslOut,
+        iota, satName, satMode, satRx, power, name, qth, prefix, county, clublog, user[4], credits;
+    const auto *dtp = reinterpret_cast<const char *>(sqlite3_column_text(row, 22));
+    const int dtn = sqlite3_column_bytes(row, 22);
+    if (!s.cell(row, 3, call) || !s.cell(row, 4, band))
+        return byRecord();
+    const double qrg = sqlite3_column_double(row, 5);
+    if (!s.cell(row, 6, mode) || !s.cell(row, 7, rsttx) || !s.cell(row, 8, rstrx) || !s.cell(row, 9, qsl) ||
+        !s.cell(row, 10, lotw) || !s.cell(row, 11, eqsl) || !s.cell(row, 13, cq) || !s.cell(row, 14, itu) ||
+        !s.cell(row, 15, cnt) || !s.cell(row, 16, state) || !s.cell(row, 17, note) || !s.cell(row, 18, locator) ||
+        !s.cell(row, 19, manager) || !s.cell(row, 20, qslIn) || !s.cell(row, 21, qslOut) || !s.cell(row, 23, iota) ||
+        !s.cell(row, 24, satName) || !s.cell(row, 25, satMode) || !s.cell(row, 26, satRx) || !s.cell(row, 27, power))
+        return byRecord();
+    const qint64 adif = sqlite3_column_int64(row, 28);
+    if (!s.cell(row, 29, name) || !s.cell(row, 30, qth) || !s.cell(row, 31, prefix) || !s.cell(row, 32, county) ||
+        !s.cell(row, 33, clublog))
+        return byRecord();
+    const qint64 colorCode = sqlite3_column_int64(row, 34);
+    for (int n = 0; n < 4; ++n)
+        if (!s.cell(row, 35 + n, user[n]))
+            return byRecord();
+    if (!s.cell(row, 39, credits))
+        return byRecord();
+
+    auto field = [&](const char *n, const Cell &c) { appendFieldLatin1(out, n, c.sv()); };
+    field("call", call);
+
+    // Start and end, as deriveDates makes them from the record.
+    Digits startDate, startTime, endDate, endTime;
+    logbook::SqlStamp t{};
+    QDateTime at;  // only outside UTC
+    bool dated = false;
+    Stamp stamp;
+    if (dtp && logbook::parseSqlStamp(dtp, dtn, t)) {
+        const QDate day(t.year, t.month, t.day);
+        const QTime time(t.hour, t.minute, t.second);
+        if (day.isValid() && time.isValid()) {
+            if (s.utc) {
+                stamp = Stamp{t.year, t.month, t.day, t.hour, t.minute, t.second, true};
+                dated = true;
+            } else if (const QDateTime local(day, time, Qt::LocalTime); local.isValid()) {
+                at = local;
+                stamp = stampOf(at);
+                dated = true;
+            }
+        }
+    }
+    if (dated) {
+        Digits D, T;
+        putDigits(D.b, stamp.year, 4);
+        putDigits(D.b + 4, stamp.month, 2);
+        putDigits(D.b + 6, stamp.day, 2);
+        D.n = 8;
+        putDigits(T.b, stamp.hour, 2);
+        putDigits(T.b + 2, stamp.minute, 2);
+        putDigits(T.b + 4, stamp.second, 2);
+        T.n = 6;
+        if (s.settings.popRealTime == 1) {
+            startDate = D;
+            startTime = T;
+        } else {
+            endDate = D;
+            endTime = T;
+        }
+        for (int n = 0; n < 4 && s.inMap[n]; ++n) {
+            if (!user[n].empty() && s.timeOn[n] && user[n].n == 8) {
+                startTime.n = 0;
+                for (size_t i = 0; i < user[n].n; ++i)
+                    if (user[n].p[i] != ':')
+                        startTime.b[startTime.n++] = user[n].p[i];
+            }
+        }
+        if (!startTime.empty() && !endTime.empty() && !endDate.empty() && startDate.empty()) {
+            const QByteArray from(startTime.b, startTime.n), to(endTime.b, endTime.n);
+            if (from.toLongLong() <= to.toLongLong()) {
+                startDate = endDate;
+            } else if (s.utc) {
+                const QDate before = QDate(stamp.year, stamp.month, stamp.day).addDays(-1);
+                startDate.set(yyyyMMdd(Stamp{before.year(), before.month(), before.day(), 0, 0, 0, true}));
+            } else {
+                startDate.set(yyyyMMdd(stampOf(at.addSecs(-86400))));
+            }
+        }
+        if (startDate.empty()) startDate = endDate;
+        if (endDate.empty()) endDate = startDate;
+        if (startTime.empty()) startTime = endTime;
+        if (endTime.empty()) endTime = startTime;
+        if (!startDate.empty()) appendFieldLatin1(out, "qso_date", startDate.sv());
+        if (!startTime.empty()) appendFieldLatin1(out, "time_on", startTime.sv());
+        if (!endDate.empty()) appendFieldLatin1(out, "qso_date_off", endDate.sv());
+        if (!endTime.empty()) appendFieldLatin1(out, "time_off", endTime.sv());
+    }
+    if (!band.empty() && !band.is("??"))
+        field("band", band);
+    if (qrg > 0) {
+        const QByteArray f = rules::mhzText(qrg);
+        appendFieldLatin1(out, "freq", std::string_view(f.constData(), size_t(f.size())));
+    }
+    if (mode.n >= 2)
+        out += s.modeBytesOf(mode);
+    if (!rsttx.empty()) field("rst_sent", rsttx);
+    if (!rstrx.empty()) field("rst_rcvd", rstrx);
+    if (!qsl.empty()) {
+        const char *r = "N", *snt = "N";
+        if (qsl.is('X')) { r = "Y"; snt = "Y"; }
+        else if (qsl.is('R') || qsl.is('G')) { r = "Y"; }
+        else if (qsl.is('S')) { snt = "Y"; }
+        else if (qsl.is('W')) { snt = "R"; }
+        else if (qsl.is('-')) { snt = "I"; }
+        field("app_tavrik_qsl", qsl);
+        appendFieldLatin1(out, "qsl_rcvd", r);
+        appendFieldLatin1(out, "qsl_sent", snt);
+    }
+    auto isoDay = [&](const char *n, const Cell &c) {
+        const char ymd[8] = {c.p[0], c.p[1], c.p[2], c.p[3], c.p[5], c.p[6], c.p[8], c.p[9]};
+        appendFieldLatin1(out, n, std::string_view(ymd, 8));
+    };
+    if (qslOut.n == 10) isoDay("qslsdate", qslOut);
+    if (qslIn.n == 10) isoDay("qslrdate", qslIn);
+    if (state.n >= 2) field(adif == 230 ? "darc_dok" : "state", state);
+    {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, adif < 0 ? -adif : adif);
+        appendFieldLatin1(out, "dxcc", std::string_view(buf, size_t(r.ptr - buf)));
+    }
+    auto head = [](const Cell &c) { return c.sv().substr(0, 63); };
+    if (leadingInt(head(cq)) >= 1) field("cqz", cq);
+    if (leadingInt(head(itu)) >= 1) field("ituz", itu);
+    if (cnt.n >= 2) {
+        char up[64];
+        std::string upper;
+        char *u = cnt.n <= sizeof up ? up : (upper.resize(cnt.n), upper.data());
+        for (size_t i = 0; i < cnt.n; ++i)
+            u[i] = (cnt.p[i] >= 'a' && cnt.p[i] <= 'z') ? char(cnt.p[i] - 'a' + 'A') : cnt.p[i];
+        appendFieldLatin1(out, "cont", std::string_view(u, cnt.n));
+    }
+    if (!name.empty()) field("name", name);
+    if (!qth.empty()) field("qth", qth);
+    if (!note.empty()) field("comment", note);
+    if (!manager.empty()) field("qsl_via", manager);
+    if (!locator.empty()) {
+        appendFieldLatin1(out, "gridsquare", locator.sv().substr(0, 8));
+        if (locator.n == 10 || locator.n == 12)
+            appendFieldLatin1(out, "gridsquare_ext", locator.sv().substr(8));
+    }
+    if (!iota.empty()) field("iota", iota);
+    if (!county.empty()) field("cnty", county);
+    if (const qint64 pwr = leadingInt(head(power)); pwr >= 1) {
+        char num[24];
+        const auto r = std::to_chars(num, num + sizeof num, pwr);
+        appendFieldLatin1(out, "tx_pwr", std::string_view(num, size_t(r.ptr - num)));
+    }
+    if (!power.empty()) field("app_tavrik_power", power);
+    if (!satName.empty()) {
+        out += "<prop_mode:3>SAT ";
+        field("sat_name", satName);
+        field("sat_mode", satMode);
+        field("band_rx", satRx);
+    } else {
+        for (int n = 0; n < 4 && s.inMap[n]; ++n) {
+            if (s.propMode[n] && !user[n].empty()) {
+                field("prop_mode", user[n]);
+                break;
+            }
+        }
+    }
+    const bool eqslRcvd = eqsl.is('X') || eqsl.is('R');
+    const bool eqslSent = eqsl.is('X') || eqsl.is('S');
+    appendFieldLatin1(out, "eqsl_qsl_rcvd", eqslRcvd ? "Y" : "N");
+    appendFieldLatin1(out, "eqsl_qsl_sent", eqslSent ? "Y" : "N");
+    const bool lotwRcvd = lotw.is('X');
+    const bool lotwSent = lotwRcvd || lotw.is('S');
+    appendFieldLatin1(out, "lotw_qsl_rcvd", lotwRcvd ? "Y" : "N");
+    appendFieldLatin1(out, "lotw_qsl_sent", lotwSent ? "Y" : "N");
+    if (!prefix.empty()) field("pfx", prefix);
+    if (clublog.is('X'))
+        appendFieldLatin1(out, "clublog_qso_upload_status", "Y");
+    else if (clublog.is('W') || clublog.is('Q'))
+        appendFieldLatin1(out, "clublog_qso_upload_status", "M");
+    if (!credits.empty()) field("credit_granted", credits);
+    for (int n = 0; n < 4; ++n) {
+        if (user[n].empty() || s.targetNames[n] == "time_on")
+            continue;
+        field(s.targetNames[n].constData(), user[n]);
+    }
+    if (colorCode >= 0 && colorCode <= 9) {
+        const char c[1] = {char('0' + colorCode)};
+        appendFieldLatin1(out, "app_tavrik_colorcode", std::string_view(c, 1));
+    }
+    out += "<eor>\r\n";
+}
+
 QString Adif::makeAdifFromQsos(const QsoList &qsos)
 {
     return QString::fromUtf8(makeAdifFromQsosUtf8(qsos, WriteSettings::current()));
@@ -772,8 +1127,8 @@ void Adif::fillQsoFromScan(const AdifScan &scan, const ScannedRecord &record, Qs
     readBandAndQrg(r, q.band, q.qrg);
     q.qrgString = rules::qrgText(q.qrg);
     // 7-8
-    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makePlain)
-                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makePlain);
+    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makeMode)
+                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makeMode);
     q.rstrx = cached(F_RST_RCVD, r.raw(F_RST_RCVD), makePlain);
     q.rsttx = cached(F_RST_SENT, r.raw(F_RST_SENT), makePlain);
     // 9: locator
@@ -896,8 +1251,8 @@ ContestAdifQso Adif::makeContestQsoFromScan(const AdifScan &scan, const ScannedR
         q.vfoA = rx;
     }
     q.qrgString = rules::qrgText(q.qrg);
-    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makePlain)
-                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makePlain);
+    q.mode = r.raw(F_SUBMODE).empty() ? cached(F_MODE, r.raw(F_MODE), makeMode)
+                                       : cached(F_SUBMODE, r.raw(F_SUBMODE), makeMode);
     q.rstRx = r.text(F_RST_RCVD);
     q.rstTx = r.text(F_RST_SENT);
     q.numAllRx = r.text(F_SRX_STRING);

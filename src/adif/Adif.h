@@ -20,9 +20,11 @@
 
 #include <pugixml.hpp>
 
+
 #include "adif/AdifScanner.h"
 #include "adif/ContestAdifQso.h"
 #include "logbook/QsoClass.h"
+#include "logbook/SqliteDb.h"
 
 namespace tvk::common {
 class MyFunctions;
@@ -170,6 +172,24 @@ private:
     struct ValueCache;
     std::unique_ptr<ValueCache> m_values;
     QString cached(int kind, std::string_view raw, QString (*make)(std::string_view));
+};
+
+// ADI records written straight from rows of the logbook table (every column,
+// in table order), the same bytes as makeAdifRecordsUtf8 gives for the
+// records read from those rows, without making a record per row: a whole
+// logbook's export costs little more than reading it. One writer per thread.
+class LogbookRowWriter {
+public:
+    // synced: the synced store's rows (texts as stored, no percent coding).
+    LogbookRowWriter(const WriteSettings &settings, bool synced);
+    ~LogbookRowWriter();
+    LogbookRowWriter(const LogbookRowWriter &) = delete;
+    LogbookRowWriter &operator=(const LogbookRowWriter &) = delete;
+    void append(QByteArray &out, const logbook::sql::Statement &row);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
 };
 
 // Shared value rules (also used by the import and by tests).

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "logbook/LogbookFile.h"
 
 #include "app/Documents.h"
 #include "common/Formatters.h"
@@ -44,6 +45,21 @@ using platform::NotificationCenter;
 using platform::UserDefaults;
 
 namespace {
+
+// Raises the window, and after it an alert already open over the program (no
+// logbook at a first start): without a window manager nothing else keeps the
+// alert in front, and it would wait unseen behind the window it blocks.
+void bringToFront(QWidget *w)
+{
+    w->raise();
+    w->activateWindow();
+    QWidget *alert = QApplication::activeModalWidget();
+    if (alert && alert != w && alert->isVisible()) {
+        alert->raise();
+        alert->activateWindow();
+    }
+}
+
 AppDelegate *g_shared = nullptr;
 
 UserDefaults &defaults()
@@ -133,16 +149,21 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
             return QProcess::startDetached(info.absoluteFilePath(), {});
         return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     };
-    warning = [this](const QString &title, const QString &text) {
-        // A sheet on the logging window while it is shown (else on the window
-        // in front): without a parent the alert went behind the window at the
-        // next click on it and stayed open there, unseen.
-        QWidget *parent = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : QApplication::activeWindow();
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), title, QMessageBox::Ok, parent);
-        box->setInformativeText(text);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+    const auto alertOfStyle = [this](QMessageBox::Icon style) {
+        return [this, style](const QString &title, const QString &text) {
+            // A sheet on the logging window while it is shown (else on the window
+            // in front): without a parent the alert went behind the window at the
+            // next click on it and stayed open there, unseen.
+            QWidget *parent =
+                m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : QApplication::activeWindow();
+            auto *box = new QMessageBox(style, QStringLiteral("Tavrikon"), title, QMessageBox::Ok, parent);
+            box->setInformativeText(text);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        };
     };
+    warning = alertOfStyle(QMessageBox::Warning);
+    critical = alertOfStyle(QMessageBox::Critical);
     askNewLogbookPath = [this](std::function<void(const QString &)> done) {
         auto *dialog = new QFileDialog(m_mainWindow, tr("Select the location and a logbook filename"));
         common::typeFilesByExtensionOnly(*dialog);
@@ -248,8 +269,7 @@ bool AppDelegate::applicationWillFinishLaunching()
         m_clublog = m_factories.makeClublogRealTime();
     // 21.
     if (m_mainWindow->isVisible()) {
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        bringToFront(m_mainWindow);
     }
     // 22.
     if (!m_notifier)
@@ -372,17 +392,8 @@ void AppDelegate::makeActive()
     QWidget *front = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : nullptr;
     if (!front)
         front = window(QStringLiteral("win_C_Main"));
-    if (front) {
-        front->raise();
-        front->activateWindow();
-    }
-    // An alert already open (no logbook at a first start) stays in front of
-    // the window brought forward: without a window manager nothing else would
-    // keep it there, and it would wait unseen behind the window it blocks.
-    if (QWidget *alert = QApplication::activeModalWidget()) {
-        alert->raise();
-        alert->activateWindow();
-    }
+    if (front)
+        bringToFront(front);
 }
 
 void AppDelegate::startApps()
@@ -452,7 +463,10 @@ void AppDelegate::applicationWillTerminate()
     // 7. The eQSL image queue stops with its owner.
     if (m_registeredActions.contains(QStringLiteral("stopEqslImageTimer")))
         m_registeredActions.value(QStringLiteral("stopEqslImageTimer"))(0);
-    d.synchronize();
+    // The logbooks checked in this run and written only by it are not read whole again at the next start.
+    logbook::LogbookFile::keepCheckedLogbooks();
+    // At quit the file is waited for.
+    d.waitUntilWritten();
 }
 
 // ------------------------------------------------------------------- documents
@@ -462,14 +476,18 @@ bool AppDelegate::openFile(const QString &path)
     switch (documentKind(path)) {
     case DocumentKind::Logbook:
         if (!m_mainWindow) {
+            // Checked from now on, while the program sets itself up.
             m_fileToOpen = path;
+            m_fileCheck = QFileInfo(path).isFile() ? MainWindow::startLogbookCheck(path) : nullptr;
             return false;
         }
-        if (!m_mainWindow->tryToOpenFile(path))
-            return false;
+        // The check reads the whole file: it runs in a job, and the switch or
+        // the alert follows. Only a file that is not there is refused at once.
+        if (!QFileInfo(path).isFile())
+            return m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        bringToFront(m_mainWindow);
         return true;
     case DocumentKind::ContestLog: {
         QWidget *contest = openWindow(QStringLiteral("win_C_Main"));
@@ -481,8 +499,7 @@ bool AppDelegate::openFile(const QString &path)
         QMetaObject::invokeMethod(contest, "tryOpenFile", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
                                   Q_ARG(QString, path));
         contest->show();
-        contest->raise();
-        contest->activateWindow();
+        bringToFront(contest);
         return ok;
     }
     case DocumentKind::Other:
@@ -502,12 +519,12 @@ void AppDelegate::openURLs(const QList<QUrl> &urls)
     case DocumentKind::Logbook:
         if (!m_mainWindow) {
             m_fileToOpen = path;
+            m_fileCheck = QFileInfo(path).isFile() ? MainWindow::startLogbookCheck(path) : nullptr;
             return;
         }
-        m_mainWindow->tryToOpenFile(path);
+        m_mainWindow->openFileInBackground(path);
         m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        bringToFront(m_mainWindow);
         return;
     case DocumentKind::ContestLog:
         openFile(path);
@@ -592,8 +609,7 @@ QWidget *AppDelegate::openWindow(const QString &property)
     if (property == QLatin1String("winMainController")) {
         if (m_mainWindow) {
             m_mainWindow->show();
-            m_mainWindow->raise();
-            m_mainWindow->activateWindow();
+            bringToFront(m_mainWindow);
             if (WinMain_Controller *c = m_mainWindow->controller())
                 c->openQrzIfReq();
         }
@@ -603,17 +619,22 @@ QWidget *AppDelegate::openWindow(const QString &property)
     if (!s)
         return nullptr;
     if (!s->held) {
-        if (!s->factory)
+        // Asked again while it is being made: the one being made is shown when done.
+        if (!s->factory || s->making)
             return nullptr;
-        s->held = s->factory();
+        s->making = true;
+        QWidget *made = s->factory();
+        s->making = false;
+        s->held = made;
         if (!s->held)
             return nullptr;
         if (s->info.lifetime == WindowLifetime::ActivityMap)
             s->held->installEventFilter(this);
     }
+    if (s->held->isMinimized())
+        s->held->setWindowState(s->held->windowState() & ~Qt::WindowMinimized);
     s->held->show();
-    s->held->raise();
-    s->held->activateWindow();
+    bringToFront(s->held);
     return s->held.data();
 }
 
@@ -695,8 +716,7 @@ void AppDelegate::menuWindowNewBandmap()
     for (const auto &w : m_addBandMaps) {
         if (w && !w->isVisible()) {
             w->show();
-            w->raise();
-            w->activateWindow();
+            bringToFront(w);
             return;
         }
     }
@@ -1179,6 +1199,7 @@ MenuContext AppDelegate::menuContext() const
     c.trxUseCat2 = d.boolForKey(QStringLiteral("TrxUseCat_2"));
     c.storedText = [](const QString &key) { return UserDefaults::standard().stringForKey(key); };
     c.contestMultiStation = m_contestMultiStation ? m_contestMultiStation() : -1;
+    c.allEqslUsersDownloadRunning = m_allEqslDownloadRunning && m_allEqslDownloadRunning();
     return c;
 }
 

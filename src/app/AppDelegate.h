@@ -41,6 +41,7 @@ class QWidget;
 namespace tvk::app {
 
 class MainWindow;
+struct LogbookCheck;
 
 enum class WindowLifetime { Kept, Released, ActivityMap };
 
@@ -80,6 +81,8 @@ public:
     void openDocuments(const QStringList &arguments, const QString &workingDir);
     QString fileToOpen() const { return m_fileToOpen; }
     void setFileToOpen(const QString &path) { m_fileToOpen = path; }
+    // The check of fileToOpen, started when it was handed over (null when none was).
+    std::shared_ptr<LogbookCheck> takeFileCheck() { return std::move(m_fileCheck); }
     void menuLogNew();
     // A new logbook at path from the template; on success it becomes the one in use.
     bool createNewLogbook(const QString &path);
@@ -149,6 +152,8 @@ public:
     void registerAction(const QString &action, std::function<void(quint64 tag)> handler);
     // The contest window's multi-station switch for menu validation (see MenuContext).
     void setContestMultiStationState(std::function<int()> state) { m_contestMultiStation = std::move(state); }
+    // Whether the download of the complete eQSL member list runs (its item is disabled meanwhile).
+    void setAllEqslUsersDownloadRunning(std::function<bool()> running) { m_allEqslDownloadRunning = std::move(running); }
 
     // ---- setting banks; the bank number is the menu item's tag
     void saveTrxCfg(quint64 bank);
@@ -172,6 +177,7 @@ public:
     std::function<QString()> lastCountryDataUpdate;                     // default: the importer's text
     std::function<bool(const QString &path)> launchApplication;         // default: a detached process
     std::function<void(const QString &title, const QString &text)> warning;  // default: a warning alert
+    std::function<void(const QString &title, const QString &text)> critical;  // default: a critical alert
     std::function<void(std::function<void(const QString &path)>)> askNewLogbookPath;  // default: a save dialog
     std::function<QString()> logWindowModeText;                          // mode field of the logging window
 
@@ -187,6 +193,7 @@ private:
         WindowSlotInfo info;
         WindowFactory factory;
         QPointer<QWidget> held;
+        bool making = false;  // its factory runs (and may wait in a nested event loop)
     };
     Slot *slot(const QString &property);
     const Slot *slot(const QString &property) const;
@@ -228,7 +235,9 @@ private:
     QHash<QString, std::function<void(quint64)>> m_actions;
     QHash<QString, std::function<void(quint64)>> m_registeredActions;
     std::function<int()> m_contestMultiStation;
+    std::function<bool()> m_allEqslDownloadRunning;
     QString m_fileToOpen;
+    std::shared_ptr<LogbookCheck> m_fileCheck;
     bool m_ignoreTrxChanged = false;
     bool m_ignoreTrx2Changed = false;
 };

@@ -918,11 +918,15 @@ void installAreaServices()
     contest::registerAllModules(contest::ModuleRegistry::shared());
     logbook::LogAnswerServices::setEntityDirectory(std::make_shared<DxccEntityDirectory>());
     logbook::LogAnswerServices::setClubLogRecordWriter(std::make_shared<AdifClubLogWriter>());
-    // The synced logbook on this computer, and its journal between computers.
-    auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
-    logbook::LogbookServices::setSyncedBackend(synced);
-    logbook::MediaServices::setSyncedMediaBackend(synced);
-    startSyncedJournal();
+    // The synced logbook on this computer, and its journal between computers,
+    // made when first used: opening the store writes to the disk.
+    logbook::LogbookServices::setSyncedBackendMaker([] {
+        auto synced = std::make_shared<logbook::MyCoreData>(logbook::MyCoreData::defaultStorePath());
+        logbook::MediaServices::setSyncedMediaBackend(synced);
+        // The journal's timers and questions belong to the main thread.
+        platform::runOnMain([] { startSyncedJournal(); });
+        return synced;
+    });
 }
 
 // LoTW, eQSL and paper QSLs: the confirmation windows, the card windows and their queue.
@@ -965,13 +969,13 @@ void installQslServices(AppDelegate &d)
             platform::UserDefaults::standard().stringForKey(services::Win_EqslShowImage_Controller::kFolderKey);
         // A sheet, as the card window's own Save says it: not chosen, or chosen and gone since.
         if (folder.isEmpty()) {
-            registry->warning(QObject::tr("Download folder not selected yet:"),
-                              QObject::tr("See the Preferences eQSL tab!"));
+            registry->critical(QObject::tr("Download folder not selected yet:"),
+                               QObject::tr("See the Preferences eQSL tab!"));
             return;
         }
         if (!QFileInfo(folder).isDir()) {
-            registry->warning(QObject::tr("Can't save eQSL image:"),
-                              QObject::tr("The folder %1 is no longer there.").arg(folder));
+            registry->critical(QObject::tr("Can't save eQSL image:"),
+                               QObject::tr("The folder %1 is no longer there.").arg(folder));
             return;
         }
         for (const QPointer<QWidget> &w : registry->winEqslImagesCtrlerArray())
@@ -1183,9 +1187,12 @@ void installAreaWindows(AppDelegate &d)
     // Club Log user list.
     for (const char *slot : {"winActivity_wsjt", "winActivity_skimmer", "winActivity_MyQSOs"})
         d.registerWindow(QLatin1String(slot), [] { return new cluster::Win_Activity_Controller(); });
-    cluster::ActivityMapServices::shared().locatorForCall = [](const QString &call) {
-        static services::CallbookUserLists lists(platform::getApplicationDirectory());
-        return lists.getLocatorFromClublog(call);
+    // Like every callbook client, the lists follow a new download.
+    auto userLists = std::make_shared<services::CallbookUserLists>(platform::getApplicationDirectory());
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &d, notif::downloadableDataChanged, [userLists](const QVariant &) { userLists->downloadableDataChanged(); });
+    cluster::ActivityMapServices::shared().locatorForCall = [userLists](const QString &call) {
+        return userLists->getLocatorFromClublog(call);
     };
     // The DX cluster: its window with the connections, and the spot list.
     d.registerWindow(QStringLiteral("winDXclusterController"), [] { return new cluster::WinDX_Cluster_Controller(); });
@@ -1261,9 +1268,11 @@ void installAreaWindows(AppDelegate &d)
             }();
             return spots->spotFromLocal(spot);
         };
-        hooks.spotPosted = [registry](const common::OneDxSpotClass &spot) {
+        hooks.spotReady = [registry](const common::OneDxSpotClass &spot) {
             if (!registry)
                 return;
+            if (!registry->window(QStringLiteral("winDxSpotController")))
+                registry->showDxSpoWindow();
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registry->window(QStringLiteral("winActivity_wsjt"))))
                 map->newWsjtSpot(spot, true);
             if (spot.toAnnounce) {
@@ -1273,8 +1282,6 @@ void installAreaWindows(AppDelegate &d)
                         registry->window(QStringLiteral("winDXclusterController"))))
                     cluster->intake().announceSpot(spot);
             }
-            if (!registry->window(QStringLiteral("winDxSpotController")))
-                registry->showDxSpoWindow();
         };
         hooks.ownQsoLogged = [registry](const logbook::QsoClass &qso) {
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
@@ -1285,7 +1292,7 @@ void installAreaWindows(AppDelegate &d)
         hooks.contestQsoLogged = [registry](const contest::C_QsoClass &qso) {
             if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(
                     registry ? registry->window(QStringLiteral("winActivity_MyQSOs")) : nullptr))
-                map->newQsoLogged(contest::toLogbookQso(qso));
+                map->newContestQsoLogged(qso);
         };
         return std::make_unique<network::UdpListener>(std::move(hooks));
     };
@@ -1495,8 +1502,13 @@ void installAreaWindows(AppDelegate &d)
         w.setSearchOptionsShown(hidden);
         d.setMenuState(item, !hidden);
     });
-    onLog(QStringLiteral("menuLogClearAndResetFields"),
-          [](WinMain_Controller &w, quint64) { w.menuLogClearAndResetFields(); });
+    onLog(QStringLiteral("menuLogClearAndResetFields"), [&d](WinMain_Controller &w, quint64) {
+        QWidget *front = d.mainWindow() ? d.mainWindow()->keyWindow() : QApplication::activeWindow();
+        if (auto *paper = dynamic_cast<services::WinQslIn_Controller *>(front))
+            paper->menuLogClearAndResetFields();
+        else
+            w.menuLogClearAndResetFields();
+    });
     onLog(QStringLiteral("menuQsoEdit"), [](WinMain_Controller &w, quint64) { w.menuQsoEdit(); });
     onLog(QStringLiteral("menuQsoDelete"), [](WinMain_Controller &w, quint64) { w.menuQsoDelete(); });
     onLog(QStringLiteral("menuQsoColorCode"), [](WinMain_Controller &w, quint64 tag) {
@@ -1538,6 +1550,10 @@ void installAreaWindows(AppDelegate &d)
             viewer->menuLogClearFields();
         else if (front && front == w.winMedia())
             w.winMedia()->menuLogClearFields();
+        else if (auto *paper = dynamic_cast<services::WinQslIn_Controller *>(front))
+            paper->buttonResetPushed();
+        else if (auto *inbox = dynamic_cast<services::WinEqslIn_Controller *>(front))
+            inbox->menuLogClearFields();
         else
             w.menuLogClearFields();
     });
@@ -1561,6 +1577,7 @@ void installAreaWindows(AppDelegate &d)
     d.registerAction(QStringLiteral("menuLoadDataEqslUsers"), [](quint64) { service.menuLoadDataEqslUsers(); });
     d.registerAction(QStringLiteral("menuLoadDataAllEqslUsers"),
                      [](quint64) { service.menuLoadDataAllEqslUsers(); });
+    d.setAllEqslUsersDownloadRunning([] { return service.allEqslRunning(); });
     d.registerAction(QStringLiteral("menuLoadDataDxcc"), [&d, countryImported](quint64) {
         countryReporter.window = loggingWindow(d);
         service.menuLoadDataDxcc(&countryReporter, countryImported);

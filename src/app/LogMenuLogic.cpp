@@ -2,6 +2,7 @@
 
 #include "platform/WebAddress.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QSaveFile>
@@ -259,8 +260,9 @@ namespace {
 // The logbook's rows in their date order (the order of "order by datetime"):
 // rows without a time first, then pages of the time index, each page read
 // and made into the export's text on one of several threads and handed to
-// `write` in order, with only a few pages ahead held. Answers the number of
-// rows, or -1 when the logbook could not be read.
+// `write` in order, with only a few pages ahead held. The pages' bounds come
+// from a scan of the time index that runs beside them. Answers the number of
+// rows written, or -1 when the logbook could not be read.
 qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool &cancelled,
                            const std::function<bool(const QByteArray &bytes, qint64 rows)> &write,
                            const std::function<void(qint64 rows)> &counted)
@@ -270,76 +272,116 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
         return request.synced ? std::make_unique<logbook::LogModel>()
                               : std::make_unique<logbook::LogModel>(request.logPath);
     };
+    // Rows whose time is no text sort before every text in the time index
+    // (NULL, numbers) or after it (blobs): both ends of the index, at once.
+    static const char kUndated[] = "datetime is null or datetime < '' or datetime >= x''";
+    qint64 undated = 0, all = 0;
+    const bool read = newLog()->readJob([&](logbook::sql::Connection &db) {
+        logbook::sql::Statement st;
+        if (st.prepare(db.handle(), QStringLiteral("select count() from logbook")) && st.step() == SQLITE_ROW)
+            all = st.int64(0);
+        st.finalize();
+        if (st.prepare(db.handle(), QStringLiteral("select count() from logbook where %1").arg(QLatin1String(kUndated))) &&
+            st.step() == SQLITE_ROW)
+            undated = st.int64(0);
+    });
+    if (!read)
+        return -1;
+    counted(all);
+    if (cancelled.load())
+        return all;
+
     // Where the pages start: every kPageRows-th entry of the time index.
+    // Page 0 holds the rows without a time; page k > 0 runs from starts[k - 1]
+    // to before starts[k], the last one to the end (x'' is above every text).
     struct Start {
         QByteArray dateTime;
         qint64 id = 0;
     };
-    std::vector<Start> starts;
-    qint64 undated = 0, rows = 0;
-    bool read = newLog()->readJob([&](logbook::sql::Connection &db) {
-        logbook::sql::Statement st;
-        if (st.prepare(db.handle(), QStringLiteral("select count() from logbook where datetime is null or "
-                                                   "typeof(datetime) <> 'text'")) &&
-            st.step() == SQLITE_ROW)
-            undated = st.int64(0);
-        logbook::sql::Statement idx;
-        if (!idx.prepare(db.handle(), QStringLiteral("select datetime, id from logbook where typeof(datetime) = "
-                                                     "'text' order by datetime, id")))
-            return;
-        for (qint64 n = 0; idx.step() == SQLITE_ROW; ++n) {
-            if ((n & 4095) == 0 && cancelled.load())
-                return;
-            if (n % kPageRows == 0) {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(idx.handle(), 0));
-                starts.push_back({QByteArray(p, sqlite3_column_bytes(idx.handle(), 0)), idx.int64(1)});
-            }
-            ++rows;
-        }
-    });
-    if (!read)
-        return -1;
-    counted(rows + undated);
-    if (cancelled.load())
-        return rows + undated;
-
-    // Page 0: the rows without a time (or with one that is not a text); page
-    // k > 0: from starts[k - 1] to before starts[k] (x'' is above every text).
-    const int pages = int(starts.size()) + 1;
-    const int threads = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
+    // The writer and the scan are light: a worker on every core, four at most.
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
     const int ahead = 2 * threads;  // pages made but not yet written, at most
     std::mutex lock;
     std::condition_variable changed;
+    std::vector<Start> starts;
+    bool scanned = false;
     std::map<int, std::pair<QByteArray, qint64>> made;
     int next = 0, written = 0;
     std::atomic_bool failed{false};
     const int styleIndex = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
     const QLocale locale = QLocale::system();
+    // Under the lock: the page count once the scan is done, else -1.
+    auto pageCount = [&] { return scanned ? int(starts.size()) + 1 : -1; };
+
+    std::thread scanner([&] {
+        const bool ok = newLog()->readJob([&](logbook::sql::Connection &db) {
+            logbook::sql::Statement idx;
+            if (!idx.prepare(db.handle(), QStringLiteral("select datetime, id from logbook where datetime >= '' and "
+                                                         "datetime < x'' order by datetime, id")))
+                return;
+            for (qint64 n = 0; idx.step() == SQLITE_ROW; ++n) {
+                if ((n & 4095) == 0 && (cancelled.load() || failed.load()))
+                    return;
+                if (n % kPageRows == 0) {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(idx.handle(), 0));
+                    Start s{QByteArray(p, sqlite3_column_bytes(idx.handle(), 0)), idx.int64(1)};
+                    std::lock_guard<std::mutex> hold(lock);
+                    starts.push_back(std::move(s));
+                    changed.notify_all();
+                }
+            }
+        });
+        std::lock_guard<std::mutex> hold(lock);
+        if (!ok)
+            failed = true;
+        scanned = true;
+        changed.notify_all();
+    });
 
     auto work = [&] {
         auto log = newLog();
+        // ADI straight from the rows; ADX from records.
+        std::unique_ptr<adif::LogbookRowWriter> rows;
+        if (!request.adx)
+            rows = std::make_unique<adif::LogbookRowWriter>(request.settings, request.synced);
         for (;;) {
             int page;
+            Start from, to;
+            bool last = false;
             {
                 std::unique_lock<std::mutex> hold(lock);
+                // A page can be read once its end is known: the next start, or the end of the scan.
+                auto ready = [&] {
+                    return cancelled || failed || (pageCount() >= 0 && next >= pageCount()) ||
+                           (next - written < ahead && (next == 0 || int(starts.size()) > next || scanned));
+                };
                 // Cancel comes from outside without a notification: looked at often.
-                changed.wait_for(hold, std::chrono::milliseconds(20),
-                                 [&] { return next - written < ahead || cancelled || failed; });
-                if (next - written >= ahead && !cancelled && !failed)
-                    continue;
-                if (next >= pages || cancelled || failed)
+                changed.wait_for(hold, std::chrono::milliseconds(20), ready);
+                if (cancelled || failed || (pageCount() >= 0 && next >= pageCount()))
                     return;
+                if (!ready())
+                    continue;
                 page = next++;
+                if (page > 0) {
+                    from = starts[size_t(page - 1)];
+                    last = scanned && page == int(starts.size());
+                    if (!last)
+                        to = starts[size_t(page)];
+                }
             }
             logbook::QsoList list;
-            list.reserve(page == 0 ? undated : kPageRows);
+            QByteArray bytes;
+            qint64 count = 0;
+            if (rows)
+                bytes.reserve((page == 0 ? undated : kPageRows) * 600);
+            else
+                list.reserve(page == 0 ? undated : kPageRows);
             const bool ok = log->readJob([&](logbook::sql::Connection &db) {
                 logbook::sql::Statement st;
-                const bool last = page == pages - 1;
                 if (page == 0) {
-                    if (!undated || !st.prepare(db.handle(), QStringLiteral("select * from logbook where datetime "
-                                                                            "is null or typeof(datetime) <> 'text' "
-                                                                            "order by datetime, id")))
+                    if (!undated || !st.prepare(db.handle(), QStringLiteral("select * from logbook where %1 order by "
+                                                                            "datetime, id")
+                                                                 .arg(QLatin1String(kUndated))))
                         return;
                 } else {
                     // The time range by the index; ties at its ends are sorted out by id.
@@ -348,11 +390,9 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
                                                       : QStringLiteral("select * from logbook where datetime >= ? "
                                                                        "and datetime <= ? order by datetime, id")))
                         return;
-                    const Start &from = starts[size_t(page - 1)];
                     st.bindStaticUtf8(1, from.dateTime.constData(), int(from.dateTime.size()));
                     if (!last)
-                        st.bindStaticUtf8(2, starts[size_t(page)].dateTime.constData(),
-                                          int(starts[size_t(page)].dateTime.size()));
+                        st.bindStaticUtf8(2, to.dateTime.constData(), int(to.dateTime.size()));
                 }
                 logbook::QsoRowReader reader(styleIndex, locale, request.synced);
                 while (st.step() == SQLITE_ROW) {
@@ -362,26 +402,27 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
                         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 22));
                         const QByteArray dt = QByteArray::fromRawData(p, sqlite3_column_bytes(st.handle(), 22));
                         const qint64 id = st.int64(0);
-                        const Start &from = starts[size_t(page - 1)];
                         if (dt == from.dateTime && id < from.id)
                             continue;
-                        if (page < pages - 1) {
-                            const Start &to = starts[size_t(page)];
-                            if (dt == to.dateTime && id >= to.id)
-                                continue;
-                        }
+                        if (!last && dt == to.dateTime && id >= to.id)
+                            continue;
                     }
-                    list.emplace_back();
-                    reader.readInto(st, list.back());
+                    ++count;
+                    if (rows) {
+                        rows->append(bytes, st);
+                    } else {
+                        list.emplace_back();
+                        reader.readInto(st, list.back());
+                    }
                 }
             });
             if (!ok)
                 failed = true;
-            QByteArray bytes = request.adx ? adif::Adif::makeAdxRecords(list, request.settings)
-                                           : adif::Adif::makeAdifRecordsUtf8(list, request.settings);
+            if (!rows)
+                bytes = adif::Adif::makeAdxRecords(list, request.settings);
             {
                 std::lock_guard<std::mutex> hold(lock);
-                made[page] = {std::move(bytes), list.size()};
+                made[page] = {std::move(bytes), count};
             }
             changed.notify_all();
         }
@@ -390,13 +431,15 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
     for (int t = 0; t < threads; ++t)
         workers.emplace_back(work);
     // Written here, in page order.
+    qint64 rows = 0;
     for (;;) {
         std::pair<QByteArray, qint64> piece;
         {
             std::unique_lock<std::mutex> hold(lock);
+            auto done = [&] { return pageCount() >= 0 && written >= pageCount(); };
             changed.wait_for(hold, std::chrono::milliseconds(20),
-                             [&] { return made.count(written) || cancelled || failed || written >= pages; });
-            if (written >= pages || cancelled || failed)
+                             [&] { return made.count(written) || cancelled || failed || done(); });
+            if (done() || cancelled || failed)
                 break;
             if (!made.count(written))
                 continue;
@@ -405,17 +448,19 @@ qint64 wholeLogbookInPages(const ExportRequest &request, const std::atomic_bool 
             ++written;
         }
         changed.notify_all();
+        rows += piece.second;
         if (piece.second > 0 && !write(piece.first, piece.second))
             failed = true;
     }
     {
         std::lock_guard<std::mutex> hold(lock);
-        failed = failed || cancelled;  // wakes and ends every worker
+        failed = failed || cancelled;  // wakes and ends every worker and the scan
     }
     changed.notify_all();
     for (auto &w : workers)
         w.join();
-    return rows + undated;
+    scanner.join();
+    return rows;
 }
 
 } // namespace
@@ -425,9 +470,15 @@ bool writeExportFile(const ExportRequest &request, const std::atomic_bool &cance
 {
     QSaveFile file(request.path);
     bool failed = !file.open(QIODevice::WriteOnly);
+    qint64 unsynced = 0;
     auto put = [&](const QByteArray &bytes) {
         if (!failed && file.write(bytes) != bytes.size())
             failed = true;
+        // On its way to the disk while the rest is made: the commit's sync waits for the tail only.
+        if (!failed && (unsynced += bytes.size()) >= (qint64(8) << 20)) {
+            platform::startWritingBack(file);
+            unsynced = 0;
+        }
     };
     qint64 done = 0, total = 0;
     auto writePage = [&](const logbook::QsoList &page) {

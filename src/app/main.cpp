@@ -11,6 +11,7 @@
 #include "platform/KitWeather.h"
 #include "platform/Queues.h"
 #include "platform/TerminationSignals.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,11 @@ int main(int argc, char *argv[])
     tvk::common::ui::installScreenFit(app);
     // A logout or a kill ends through the quit path: radios unkeyed, links closed.
     tvk::platform::quitOnTerminationSignals();
+    // Settings changed while the windows go, after the event loop, reach the
+    // file before the process ends.
+    struct SettingsWritten {
+        ~SettingsWritten() { tvk::platform::UserDefaults::waitForAllWrites(); }
+    } settingsWritten;
 
     // Documents as absolute paths or URLs, so the running instance reads them
     // the same from its own working folder.

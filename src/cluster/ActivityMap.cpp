@@ -330,6 +330,16 @@ common::OneDxSpotClass activitySpotFromQso(const logbook::QsoClass &qso)
     return spot;
 }
 
+common::OneDxSpotClass activitySpotFromContestQso(const contest::C_QsoClass &qso, const QString &countryLocator)
+{
+    common::OneDxSpotClass spot;
+    spot.dxCall = qso.callsign;
+    spot.band = qso.band;
+    spot.xBand = MyCommonFucs::band2xBand(qso.band);
+    spot.locator = qso.locator.isEmpty() ? countryLocator : qso.locator;
+    return spot;
+}
+
 // ---------------------------------------------------------------- sources
 
 bool addActivitySource(QStringList &sources, const QString &source)

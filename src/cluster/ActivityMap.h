@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/OneDxSpotClass.h"
+#include "contest/store/C_QsoClass.h"
 #include "logbook/QsoClass.h"
 #include "maps/MapAnnotation.h"
 
@@ -151,6 +152,10 @@ private:
 
 // A spot record for a logged QSO: its time, call, band and locator.
 common::OneDxSpotClass activitySpotFromQso(const logbook::QsoClass &qso);
+// A spot record for a contest QSO: call, band and its locator, else the
+// locator of its country. It carries no time, so the entry ages from the
+// moment it reaches the map.
+common::OneDxSpotClass activitySpotFromContestQso(const contest::C_QsoClass &qso, const QString &countryLocator);
 
 // ---- skimmer sources
 

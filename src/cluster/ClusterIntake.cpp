@@ -231,8 +231,11 @@ void ClusterAnnounceList::winAnnCallClosedWithIdx(int index)
 
 void ClusterAnnounceList::closeAll()
 {
-    for (auto &w : m_windows)
+    // Each keeps its frame for its place, as a window closed by hand does.
+    for (auto &w : m_windows) {
+        w->saveMyPosition();
         w->close();
+    }
     m_windows.clear();
 }
 

@@ -43,8 +43,17 @@ std::optional<QStringList> plainTableColumns(sql::Connection &db, const QString 
 
 // Whether a value of the table is longer than the limit. With the length
 // limit of the connection lowered, SQLite refuses such a value before it
-// reads it: a field of megabytes costs no memory here.
-bool holdsOverlongField(sql::Connection &db, const QString &table, const QStringList &columns)
+// reads it: a field of megabytes costs no memory here. `largerCap` names the
+// rows (by a column and its value) whose `largerCapColumn` may grow to
+// kMaxClubLogQueueLength.
+struct LargerCap {
+    QString keyColumn, key, column;
+};
+
+QString quotedName(const QString &name) { return QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")); }
+
+bool holdsOverlongField(sql::Connection &db, const QString &table, const QStringList &columns,
+                        const std::optional<LargerCap> &largerCap = std::nullopt)
 {
     // A field that long needs a record that long. The page statistics tell
     // the longest record without decoding a field; only a file that has one
@@ -57,16 +66,22 @@ bool holdsOverlongField(sql::Connection &db, const QString &table, const QString
     }
     QStringList tests;
     // Column names may be the file's own: quoted as SQL quotes names.
-    for (const QString &c : columns)
-        tests << QStringLiteral("length(\"%1\") > %2")
-                     .arg(QString(c).replace(QLatin1Char('"'), QLatin1String("\"\"")))
-                     .arg(kMaxForeignFieldLength);
-    const int before = sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
+    for (const QString &c : columns) {
+        if (largerCap && c == largerCap->column)
+            tests << QStringLiteral("length(\"%1\") > (CASE WHEN \"%2\" = ? THEN %3 ELSE %4 END)")
+                         .arg(quotedName(c), quotedName(largerCap->keyColumn))
+                         .arg(kMaxClubLogQueueLength)
+                         .arg(kMaxForeignFieldLength);
+        else
+            tests << QStringLiteral("length(\"%1\") > %2").arg(quotedName(c)).arg(kMaxForeignFieldLength);
+    }
+    const qsizetype limit = largerCap ? kMaxClubLogQueueLength : kMaxForeignFieldLength;
+    const int before = sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(limit));
     bool overlong = true;
     {
         sql::Statement st(db.handle(), QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 LIMIT 1")
                                            .arg(table, tests.join(QLatin1String(" OR "))));
-        overlong = !st.isValid() || st.step() != SQLITE_DONE;
+        overlong = !st.isValid() || (largerCap && !st.bindText(1, largerCap->key)) || st.step() != SQLITE_DONE;
     }
     sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, before);
     return overlong;
@@ -117,9 +132,13 @@ std::optional<QString> foreignFileRefusal(sql::Connection &db, const QStringList
             .arg(table)
             .arg(kMaxForeignFieldLength / 1024);
     };
-    for (const auto &t : tables)
-        if (holdsOverlongField(db, t.name, t.columns))
+    for (const auto &t : tables) {
+        std::optional<LargerCap> queue;
+        if (t.name == u"prefs")
+            queue = LargerCap{QStringLiteral("entry"), QString::fromLatin1(kClubLogQueueEntry), QStringLiteral("value")};
+        if (holdsOverlongField(db, t.name, t.columns, queue))
             return overlong(t.name);
+    }
     for (const QString &name : otherTables) {
         {
             sql::Statement there(db.handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"));

@@ -22,6 +22,12 @@ extern const char *const kContestLogColumns[38];
 // No field of a file from others may be longer than this (bytes, of a text
 // as of a blob): what every write holds its fields to (kMaxFieldLength).
 inline constexpr qsizetype kMaxForeignFieldLength = kMaxFieldLength;
+// The Club Log queue of a logbook ("dataforclublog" in prefs, one ADIF record
+// of about 250 bytes per QSO) grows while the operator is offline or imports
+// with real-time upload on; it is never shown. Its own, larger cap: a log
+// with a few hundred QSOs waiting must still open.
+inline constexpr char kClubLogQueueEntry[] = "dataforclublog";
+inline constexpr qsizetype kMaxClubLogQueueLength = 16 * 1024 * 1024;
 
 // Why the file open on db may not be used, or nothing. `logbookColumns` are
 // the columns its `logbook` table must have, in order; `prefs` must be

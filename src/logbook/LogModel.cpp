@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "logbook/ForeignFileCheck.h"
 #include "logbook/LogRows.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/QueueCountLedger.h"
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
 #include "platform/LargeLists.h"
@@ -30,10 +32,23 @@ namespace tvk::logbook {
 
 namespace {
 
+// Every "NewLogfileIsInUse" is a new choice of the logbook: its file is
+// checked and opened again, once for all of its logbook objects.
+std::atomic<quint64> g_choice{1};
+// Every change of the Club Log settings; they are read again when asked for.
+std::atomic<quint64> g_clublogChange{1};
+
 struct Shared {
+    Shared()
+    {
+        // Before any logbook object's own observer, so that they all see the new choice.
+        platform::NotificationCenter::defaultCenter().addObserver(choices, notif::NewLogfileIsInUse,
+                                                                  [](const QVariant &) { ++g_choice; });
+    }
     platform::ConcurrentQueue readQueue{QStringLiteral("dbQueue")};
     platform::SerialQueue writeQueue{QStringLiteral("dbQueueForWrite")};
     DbGate gate;
+    QObject *choices = new QObject;  // lives as long as the process
 };
 
 Shared &shared()
@@ -45,6 +60,9 @@ Shared &shared()
 struct Services {
     std::mutex lock;
     std::shared_ptr<SyncedLogBackend> synced;
+    // Held while the synced back-end is made, so that it is made once.
+    std::mutex making;
+    std::function<std::shared_ptr<SyncedLogBackend>()> syncedMaker;
 };
 
 Services &services()
@@ -81,6 +99,16 @@ QString encoded(const QString &v) { return v.isNull() ? kNullText : percentEncod
 void post(const QString &name, const QVariant &object = QVariant())
 {
     platform::NotificationCenter::defaultCenter().post(name, object);
+}
+
+// Told on the main thread whatever thread stored it.
+void postFromAnyThread(const QString &name, const QVariant &object = QVariant())
+{
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    if (platform::isMainThread())
+        nc.post(name, object);
+    else
+        nc.postOnMain(name, object);
 }
 
 // The insert columns in order; the list insert adds "credits".
@@ -346,10 +374,36 @@ void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend)
 {
     std::lock_guard g(services().lock);
     services().synced = std::move(backend);
+    services().syncedMaker = nullptr;
+}
+void setSyncedBackendMaker(std::function<std::shared_ptr<SyncedLogBackend>()> maker)
+{
+    std::lock_guard g(services().lock);
+    services().synced.reset();
+    services().syncedMaker = std::move(maker);
 }
 std::shared_ptr<SyncedLogBackend> syncedBackend()
 {
+    {
+        std::lock_guard g(services().lock);
+        if (services().synced || !services().syncedMaker)
+            return services().synced;
+    }
+    std::lock_guard making(services().making);
+    std::function<std::shared_ptr<SyncedLogBackend>()> maker;
+    {
+        std::lock_guard g(services().lock);
+        if (services().synced || !services().syncedMaker)
+            return services().synced;
+        maker = services().syncedMaker;
+    }
+    std::shared_ptr<SyncedLogBackend> made = maker();
     std::lock_guard g(services().lock);
+    // Unless another was installed meanwhile.
+    if (!services().synced && services().syncedMaker) {
+        services().synced = made;
+        services().syncedMaker = nullptr;
+    }
     return services().synced;
 }
 } // namespace LogbookServices
@@ -368,7 +422,6 @@ void LogModel::init()
     qRegisterMetaType<QsoList>();
     shared();  // the first instance makes the queues and the gate
     loadPrefs();
-    clublogPrefsChanged();
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.addObserver(this, notif::ClublogPrefsChanged, [this](const QVariant &) { clublogPrefsChanged(); });
     nc.addObserver(this, notif::downloadableDataChanged, [this](const QVariant &) { dropUserLists(); });
@@ -393,6 +446,7 @@ void LogModel::loadPrefs()
     m_path.clear();
     m_wal = false;
     m_openError.clear();
+    m_opening.reset();
     QString path = m_fixedPath;
     if (path.isEmpty()) {
         auto &defaults = platform::UserDefaults::standard();
@@ -427,50 +481,10 @@ void LogModel::loadPrefs()
     // WAL only where the file is the user's own and on a local disk.
     const QString docs = QDir(platform::documentsDirectory()).canonicalPath();
     m_wal = !docs.isEmpty() && path.startsWith(docs + QLatin1Char('/')) && !platform::isOnNetworkFileSystem(path);
-    runOpeningSequence();
+    m_opening = openingOf(path, m_wal);
 }
 
-void LogModel::runOpeningSequence()
-{
-    bool upgraded = false;
-    std::optional<QString> refusal;
-    // A file that gained a trigger or a view since it was chosen (a shared
-    // folder, another program) would run its SQL with our first write.
-    const bool ran = writeJob([&](sql::Connection &db) {
-        if (!(refusal = LogbookFile::openRefusal(db)))
-            upgraded = LogbookFile::runOpeningSequence(db);
-    });
-    if (!ran && !(refusal = sql::schemaRefusalOf(m_path)))
-        readJob([&](sql::Connection &db) { refusal = LogbookFile::openRefusal(db); });
-    if (!refusal)
-        refusal = sql::schemaRefusalOf(m_path);
-    if (refusal) {
-        qWarning("%s refused: %s", qPrintable(m_path), qPrintable(*refusal));
-        m_openError = QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *refusal);
-        m_path.clear();
-        return;
-    }
-    if (!ran) {
-        // The file may still be readable (read-only media); reads go on.
-        m_openError = QStringLiteral("The logbook could not be opened for writing");
-        return;
-    }
-    if (!upgraded) {
-        // Reads by column position would be wrong on a half-known schema.
-        qWarning("The logbook %s could not be upgraded and is not used", qPrintable(m_path));
-        m_openError = QStringLiteral("The logbook could not be upgraded");
-        m_path.clear();
-        return;
-    }
-    migrateLegacyPasswords();
-}
-
-void LogModel::clublogPrefsChanged()
-{
-    // Only the two plain entries: no need to reach the credential store here.
-    m_myCallForClublog = readPrefsForEntry(QStringLiteral("ClublogCallsign"));
-    m_useRealTimeForClublog = readPrefsForEntry(QStringLiteral("ClublogRealTime")) == QLatin1String("True");
-}
+void LogModel::clublogPrefsChanged() { ++g_clublogChange; }
 
 // ----- connections -----
 
@@ -523,10 +537,243 @@ bool admitConnection(sql::Connection &db, bool synced)
 }
 } // namespace
 
+// ----- the opening of a file -----
+
+// Once per logbook file and choice of it: the check of its schema and the
+// opening sequence (upgrades, one-time corrections) on a write connection,
+// as a job of the write queue, so that every write queued after it finds
+// the file ready; the Club Log settings the writes need come with it. The
+// logbook objects of the file share it; reads wait until it is done.
+struct LogbookOpening {
+    std::mutex lock;
+    std::condition_variable finishedCv;
+    bool started = false, finished = false;
+    std::optional<QString> refusal;
+    bool writable = false, upgraded = false;
+    LogModel::ClublogSettings clublog;
+    quint64 clublogChange = 0;
+    quint64 choice = 0;
+    QString path;
+    bool wal = false;
+};
+
+namespace {
+
+std::mutex g_openingsLock;
+QHash<QString, std::shared_ptr<LogbookOpening>> &openings()
+{
+    static QHash<QString, std::shared_ptr<LogbookOpening>> o;
+    return o;
+}
+
+LogModel::ClublogSettings readClublog(sql::Connection &db)
+{
+    LogModel::ClublogSettings c;
+    sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
+    auto entry = [&](const QString &name) {
+        QString value = QLatin1String("");
+        st.reset();
+        if (st.isValid() && st.bindText(1, name) && st.step() == SQLITE_ROW && !st.isNull(0))
+            value = st.text(0);
+        return value;
+    };
+    c.call = entry(QStringLiteral("ClublogCallsign"));
+    c.realTime = entry(QStringLiteral("ClublogRealTime")) == QLatin1String("True");
+    return c;
+}
+
+// Runs the opening once, on the thread that comes first (the write queue's job, or a
+// write job of that queue that cannot wait for it).
+void runOpening(const std::shared_ptr<LogbookOpening> &o)
+{
+    {
+        std::lock_guard g(o->lock);
+        if (o->started)
+            return;
+        o->started = true;
+    }
+    const quint64 clublogChange = g_clublogChange.load();
+    std::optional<QString> refusal;
+    bool upgraded = false, writable = false;
+    LogModel::ClublogSettings clublog;
+    if (LogModel::gate().enterWrite(o->wal)) {
+        {
+            counting::CountedWrite counted(o->path, true);
+            sql::Connection db;
+            if (openWithRetry(db, o->path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
+                setUpConnection(db, o->wal);
+                counted.watch(db.handle());
+                // A file that gained a trigger or a view since it was chosen (a shared
+                // folder, another program) would run its SQL with our first write.
+                if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
+                    upgraded = LogbookFile::runOpeningSequence(db);
+                    clublog = readClublog(db);
+                }
+                counted.unwatch();
+                db.close();
+                LogModel::bumpWriteGeneration();
+                writable = true;
+            }
+        }
+        LogModel::gate().leaveWrite();
+    }
+    if (!writable && !(refusal = sql::schemaRefusalOf(o->path)) && LogModel::gate().enterRead()) {
+        // The file may still be readable (read-only media); reads go on.
+        static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
+                                           "Failed again to open logbook for reading", "Second try successful"};
+        sql::Connection db;
+        if (openWithRetry(db, o->path, sql::Connection::Mode::ReadOnly, messages)) {
+            setUpConnection(db, o->wal);
+            if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db)))
+                clublog = readClublog(db);
+            db.close();
+        }
+        LogModel::gate().leaveRead();
+    }
+    // What the connections' own check refused, with its reason.
+    if (!refusal)
+        refusal = sql::schemaRefusalOf(o->path);
+    if (refusal)
+        qWarning("%s refused: %s", qPrintable(o->path), qPrintable(*refusal));
+    else if (writable && !upgraded)
+        qWarning("The logbook %s could not be upgraded and is not used", qPrintable(o->path));
+    {
+        std::lock_guard g(o->lock);
+        o->refusal = refusal;
+        o->writable = writable;
+        o->upgraded = upgraded;
+        o->clublog = clublog;
+        o->clublogChange = clublogChange;
+        o->finished = true;
+    }
+    o->finishedCv.notify_all();
+}
+
+void waitForOpening(const std::shared_ptr<LogbookOpening> &o)
+{
+    {
+        std::lock_guard g(o->lock);
+        if (o->finished)
+            return;
+    }
+    // A write job queued before the opening would wait for itself: it runs the opening now.
+    if (LogModel::writeQueue().isCurrent())
+        runOpening(o);
+    std::unique_lock g(o->lock);
+    o->finishedCv.wait(g, [&] { return o->finished; });
+}
+
+} // namespace
+
+std::shared_ptr<LogbookOpening> LogModel::openingOf(const QString &path, bool wal)
+{
+    std::shared_ptr<LogbookOpening> o;
+    // The check of the file stands while nobody else changed it (a shared
+    // folder, another program): the logbook objects made meanwhile share it.
+    const bool unchanged = counting::changedOnlyByUsSinceChecked(path);
+    {
+        std::lock_guard g(g_openingsLock);
+        std::shared_ptr<LogbookOpening> &known = openings()[path];
+        if (known && known->choice == g_choice.load() && known->wal == wal) {
+            bool finished = false;
+            {
+                std::lock_guard f(known->lock);
+                finished = known->finished;
+            }
+            if (unchanged || !finished)
+                return known;
+        }
+        known = std::make_shared<LogbookOpening>();
+        known->choice = g_choice.load();
+        known->path = path;
+        known->wal = wal;
+        o = known;
+    }
+    if (!QFileInfo(path).isFile()) {
+        // Nothing to check: every read and write fails on its own.
+        {
+            std::lock_guard g(o->lock);
+            o->started = o->finished = o->writable = o->upgraded = true;
+        }
+        return o;
+    }
+    writeQueue().async([o] { runOpening(o); });
+    // Passwords older versions kept in the file move to the credential store,
+    // off the main thread (that store answers there).
+    readQueue().async([path] {
+        LogModel log(path);
+        if (log.openError().isEmpty())
+            log.migrateLegacyPasswords();
+    });
+    return o;
+}
+
+QString LogModel::usablePath() const
+{
+    if (m_path.isEmpty() || !m_opening)
+        return m_path;
+    waitForOpening(m_opening);
+    std::lock_guard g(m_opening->lock);
+    // Reads by column position would be wrong on a half-known schema.
+    if (m_opening->refusal || (m_opening->writable && !m_opening->upgraded))
+        return QString();
+    return m_path;
+}
+
+QString LogModel::logFilePath() const { return usablePath(); }
+
+QString LogModel::openError() const
+{
+    if (!m_path.isEmpty() && m_opening) {
+        waitForOpening(m_opening);
+        std::lock_guard g(m_opening->lock);
+        if (m_opening->refusal)
+            return QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *m_opening->refusal);
+        if (!m_opening->writable)
+            return QStringLiteral("The logbook could not be opened for writing");
+        if (!m_opening->upgraded)
+            return QStringLiteral("The logbook could not be upgraded");
+    }
+    return m_openError;
+}
+
+LogModel::ClublogSettings LogModel::clublogSettings() const
+{
+    const quint64 change = g_clublogChange.load();
+    if (m_opening && !m_path.isEmpty()) {
+        waitForOpening(m_opening);
+        {
+            std::lock_guard g(m_opening->lock);
+            if (m_opening->clublogChange == change)
+                return m_opening->clublog;
+        }
+        // Only the two plain entries: no need to reach the credential store here.
+        auto *self = const_cast<LogModel *>(this);
+        ClublogSettings c{self->readPrefsForEntry(QStringLiteral("ClublogCallsign")),
+                          self->readPrefsForEntry(QStringLiteral("ClublogRealTime")) == QLatin1String("True")};
+        std::lock_guard g(m_opening->lock);
+        m_opening->clublog = c;
+        m_opening->clublogChange = change;
+        return c;
+    }
+    if (m_syncedClublogSeen != change) {
+        auto *self = const_cast<LogModel *>(this);
+        m_syncedClublog = {self->readPrefsForEntry(QStringLiteral("ClublogCallsign")),
+                           self->readPrefsForEntry(QStringLiteral("ClublogRealTime")) == QLatin1String("True")};
+        m_syncedClublogSeen = change;
+    }
+    return m_syncedClublog;
+}
+
+bool LogModel::useRealTimeForClublog() const { return clublogSettings().realTime; }
+QString LogModel::myCallForClublog() const { return clublogSettings().call; }
+
 sql::Connection LogModel::openDB()
 {
     sql::Connection db;
-    if (m_path.isEmpty()) {
+    // Waited for before the gate: the opening's writer must get in.
+    const QString path = usablePath();
+    if (path.isEmpty()) {
         qWarning("Failed to open log: Nix da");
         return db;
     }
@@ -534,7 +781,7 @@ sql::Connection LogModel::openDB()
         return db;
     static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
                                        "Failed again to open logbook for reading", "Second try successful"};
-    if (!openWithRetry(db, m_path, sql::Connection::Mode::ReadOnly, messages)) {
+    if (!openWithRetry(db, path, sql::Connection::Mode::ReadOnly, messages)) {
         gate().leaveRead();
         return db;
     }
@@ -557,13 +804,14 @@ void LogModel::closeReadDb(sql::Connection &db)
 sql::Connection LogModel::openDBforWrite()
 {
     sql::Connection db;
-    if (m_path.isEmpty()) {
+    const QString path = usablePath();
+    if (path.isEmpty()) {
         qWarning("Failed to open log: Nix da");
         return db;
     }
     if (!gate().enterWrite(m_wal))
         return db;
-    if (!openWithRetry(db, m_path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
+    if (!openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
         gate().leaveWrite();
         return db;
     }
@@ -604,13 +852,16 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
     }
     bool ran = false;
     writeQueue().sync([&] {
+        counting::CountedWrite counted(m_path);
         sql::Connection db = openDBforWrite();
         if (!db.isOpen())
             return;
+        counted.watch(db.handle());
         fn(db);
         if (m_isSyncLog)
             if (auto backend = LogbookServices::syncedBackend())
                 backend->writeCommitted(db);
+        counted.unwatch();
         closeWriteDb(db);
         bumpWriteGeneration();
         ran = true;
@@ -621,29 +872,42 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
 void LogModel::writeJobAsync(std::function<void(sql::Connection &)> fn)
 {
     // The job holds what it needs by value; the instance may be gone when it runs.
-    const QString path = m_path;
+    const QString named = m_path;
     const bool wal = m_wal;
     const bool synced = m_isSyncLog;
-    writeQueue().async([path, wal, synced, fn = std::move(fn)] {
+    writeQueue().async([named, opening = m_opening, wal, synced, fn = std::move(fn)] {
+        // Queued after the opening of its file: done by now.
+        QString path = named;
+        if (opening && !path.isEmpty()) {
+            waitForOpening(opening);
+            std::lock_guard g(opening->lock);
+            if (opening->refusal || (opening->writable && !opening->upgraded))
+                path.clear();
+        }
         if (path.isEmpty()) {
             qWarning("Failed to open log: Nix da");
             return;
         }
         if (!gate().enterWrite(wal))
             return;
-        sql::Connection db;
-        bool open = openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages);
-        if (open) {
-            setUpConnection(db, wal);
-            open = admitConnection(db, synced);
-        }
-        if (open) {
-            fn(db);
-            if (synced)
-                if (auto backend = LogbookServices::syncedBackend())
-                    backend->writeCommitted(db);
-            db.close();
-            bumpWriteGeneration();
+        {
+            counting::CountedWrite counted(path);
+            sql::Connection db;
+            bool open = openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages);
+            if (open) {
+                setUpConnection(db, wal);
+                open = admitConnection(db, synced);
+            }
+            if (open) {
+                counted.watch(db.handle());
+                fn(db);
+                if (synced)
+                    if (auto backend = LogbookServices::syncedBackend())
+                        backend->writeCommitted(db);
+                counted.unwatch();
+                db.close();
+                bumpWriteGeneration();
+            }
         }
         gate().leaveWrite();
     });
@@ -820,8 +1084,9 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
 {
     fixContinent(qso);
     const bool wasEmpty = qso.clublog.isEmpty();
-    applyLetterRule(qso, m_useRealTimeForClublog, false);
-    const bool queue = wasEmpty && m_useRealTimeForClublog;
+    const bool realTime = useRealTimeForClublog();
+    applyLetterRule(qso, realTime, false);
+    const bool queue = wasEmpty && realTime;
     if (!fitsLogbook(qso, "DB Error while saving a new QSO"))
         return -1;
 
@@ -836,8 +1101,8 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
         }
         if (queue)
             newQsoLogged(qso);
-        post(notif::LogDataChanged);
-        post(notif::TcpInfoQsosLogged, listObject({qso}));
+        postFromAnyThread(notif::LogDataChanged);
+        postFromAnyThread(notif::TcpInfoQsosLogged, listObject({qso}));
         return 0;
     }
 
@@ -865,8 +1130,9 @@ qint64 LogModel::saveNewQSOtoLog(QsoClass &qso)
     upkeep(qso);
     if (queue)
         newQsoLogged(qso);
-    post(notif::LogDataChanged);
-    post(notif::TcpInfoQsosLogged, listObject({qso}));
+    // The windows that hear of it are the main thread's (the entry stores on a queue of its own).
+    postFromAnyThread(notif::LogDataChanged);
+    postFromAnyThread(notif::TcpInfoQsosLogged, listObject({qso}));
     return newId;
 }
 
@@ -883,8 +1149,8 @@ bool LogModel::fitsLogbook(const QsoClass &qso, const char *failure)
 
 QString LogModel::saveFailureReason(int sqliteCode, const QString &sqliteMessage) const
 {
-    if (m_path.isEmpty() && !m_openError.isEmpty()) {
-        QString why = m_openError;
+    if (const QString open = openError(); usablePath().isEmpty() && !open.isEmpty()) {
+        QString why = open;
         why[0] = why[0].toLower();
         return why;
     }
@@ -940,7 +1206,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<
             qWarning("No synced logbook available");
             return stored;
         }
-        backend->saveAllQSOsToLog(qsos, m_useRealTimeForClublog);
+        backend->saveAllQSOsToLog(qsos, useRealTimeForClublog());
         const bool all = std::all_of(qsos.cbegin(), qsos.cend(), [](const QsoClass &q) { return !q.uuid.isNull(); });
         if (all) {
             stored = qsos;  // shared, not copied
@@ -950,9 +1216,11 @@ QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<
                     stored.append(q);
         }
     } else {
-        if (!copy)
+        if (!copy) {
+            const bool realTime = useRealTimeForClublog();
             for (auto &q : qsos)
-                applyLetterRule(q, m_useRealTimeForClublog, listRule);
+                applyLetterRule(q, realTime, listRule);
+        }
         std::vector<bool> inserted(size_t(qsos.size()), false);
         bool committed = false;
         int failedCode = 0;
@@ -1025,7 +1293,7 @@ QsoList LogModel::writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<
             }
         }
     }
-    if (!stored.isEmpty() && m_useRealTimeForClublog && !copy)
+    if (!stored.isEmpty() && !copy && useRealTimeForClublog())
         newQsosImported(stored);
     return stored;
 }
@@ -1119,7 +1387,7 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
             upkeep(q);
     }
     // Club Log hears of a deletion only once it has happened.
-    if (m_useRealTimeForClublog)
+    if (useRealTimeForClublog())
         for (const auto &q : deleted)
             qsoWasDeleted(q);
     post(notif::LogDataChanged);

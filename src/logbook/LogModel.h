@@ -44,6 +44,7 @@ class ConcurrentQueue;
 namespace tvk::logbook {
 
 class DbGate;
+struct LogbookOpening;
 
 class LogModel : public QObject {
 public:
@@ -56,10 +57,13 @@ public:
     // ----- access (life cycle, connections) -----
     void loadPrefs();
     bool isSyncLog() const { return m_isSyncLog; }
-    QString logFilePath() const { return m_path; }
+    // The file in use; empty when there is none or it was refused. The check
+    // and the opening sequence of a file run once per choice of it, as a job
+    // of the write queue; asking this, or reading or writing, waits for them.
+    QString logFilePath() const;
     bool usesWal() const { return m_wal; }
     // Why the last loadPrefs left no usable file (empty when it did).
-    QString openError() const { return m_openError; }
+    QString openError() const;
     // Why the last single save (saveNewQSOtoLog), list save or field change
     // (updateLogbookField) of this instance stored nothing, in words for the
     // user ("the disk is full"); empty after one that worked. An update
@@ -93,9 +97,15 @@ public:
     // Posts fn as a write job and returns at once.
     void writeJobAsync(std::function<void(sql::Connection &)> fn);
 
+    // The Club Log settings are read when first asked for after a change,
+    // once for every logbook object of the file.
     void clublogPrefsChanged();
-    bool useRealTimeForClublog() const { return m_useRealTimeForClublog; }
-    QString myCallForClublog() const { return m_myCallForClublog; }
+    struct ClublogSettings {
+        QString call;
+        bool realTime = false;
+    };
+    bool useRealTimeForClublog() const;
+    QString myCallForClublog() const;
 
     // Counts finished write jobs of this process; cached answers older than it are dropped.
     static quint64 writeGeneration();
@@ -340,6 +350,10 @@ public:
         qint64 total = 0, newForClublog = 0, qslsToPrint = 0, lotwOut = 0, eqslOut = 0;
     };
     QueueCounts queueCounts();
+    // The counts of the file as this process's writes moved them since they
+    // were last counted, without a pass; none when they were never counted
+    // or the file changed in a way no write here explains (count them then).
+    static std::optional<QueueCounts> knownQueueCounts(const QString &path);
     QsoList getQsos4eQslUpload();
     QsoList getQsos4LotwUpload();
     QsoList getQsos4PrintQsl();
@@ -384,7 +398,10 @@ private:
     // The 60 m or satellite group of an entity from dxlist; computed and stored when missing.
     QString groupInfoString(qint64 adif, bool satellite);
     QList<DxEntity> listing(int variant);
-    void runOpeningSequence();
+    // The file to read and write once its opening is done; empty when it is not to be used.
+    QString usablePath() const;
+    static std::shared_ptr<LogbookOpening> openingOf(const QString &path, bool wal);
+    ClublogSettings clublogSettings() const;
     QString credentialAccount(bool create);
     void upkeep(const QsoClass &qso);
     // False, with the reason kept and logged after `failure`, when a field of
@@ -403,8 +420,10 @@ private:
     QString m_lastSaveFailure;
     bool m_wal = false;
     bool m_isSyncLog = false;
-    bool m_useRealTimeForClublog = false;
-    QString m_myCallForClublog;
+    std::shared_ptr<LogbookOpening> m_opening;  // of a file, shared by its logbook objects
+    // The synced logbook's Club Log settings, and which change of them they follow.
+    mutable ClublogSettings m_syncedClublog;
+    mutable quint64 m_syncedClublogSeen = 0;
     QDateTime m_fixedNow;
     std::mutex m_userListLock;
     std::optional<QSet<QString>> m_lotwUsers;

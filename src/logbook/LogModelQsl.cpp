@@ -11,8 +11,11 @@
 #include <mutex>
 
 #include "logbook/DateTVK.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogAnswerInternal.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
+#include "logbook/QueueCountLedger.h"
 #include "platform/AppFolder.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -49,38 +52,64 @@ LogModel::QueueCounts LogModel::queueCounts()
         return std::nullopt;
     };
     bool first = true;
+    bool complete = true;
+    // Opened first: a slice holds the writes off, the opening among them.
+    const QString path = usablePath();
+    if (path.isEmpty() && !m_isSyncLog)
+        return c;
+    // The answer is kept for the menus, with what writes changed meanwhile.
+    counting::CountPass pass(m_path);
     while (from) {
-        const bool ran = readJob([&](sql::Connection &db) {
-            if (first) {
-                from = nextId(db, *from);
-                first = false;
-                if (!from)
+        bool ran = false;
+        pass.slice([&] {
+            ran = readJob([&](sql::Connection &db) {
+                if (first) {
+                    from = nextId(db, *from);
+                    first = false;
+                    if (!from)
+                        return;
+                }
+                sql::Statement st;
+                if (!st.prepare(db.handle(), QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or "
+                                                            "qsl = 'R'), total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl "
+                                                            "= 'R') from logbook where id >= ? and id < ?"))) {
+                    from.reset();
+                    complete = false;
                     return;
-            }
-            sql::Statement st;
-            if (!st.prepare(db.handle(), QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or qsl = "
-                                                        "'R'), total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl = 'R') "
-                                                        "from logbook where id >= ? and id < ?")))
-                return;
-            const qint64 to = *from > std::numeric_limits<qint64>::max() - kIdsPerRead ? std::numeric_limits<qint64>::max()
-                                                                                      : *from + kIdsPerRead;
-            st.bindInt(1, *from);
-            st.bindInt(2, to);
-            if (st.step() != SQLITE_ROW) {
-                from.reset();
-                return;
-            }
-            c.total += st.int64(0);
-            c.newForClublog += st.int64(1);
-            c.qslsToPrint += st.int64(2);
-            c.lotwOut += st.int64(3);
-            c.eqslOut += st.int64(4);
-            from = to == std::numeric_limits<qint64>::max() ? std::nullopt : nextId(db, to);
+                }
+                const qint64 to = *from > std::numeric_limits<qint64>::max() - kIdsPerRead
+                                      ? std::numeric_limits<qint64>::max()
+                                      : *from + kIdsPerRead;
+                st.bindInt(1, *from);
+                st.bindInt(2, to);
+                if (st.step() != SQLITE_ROW) {
+                    from.reset();
+                    complete = false;
+                    return;
+                }
+                c.total += st.int64(0);
+                c.newForClublog += st.int64(1);
+                c.qslsToPrint += st.int64(2);
+                c.lotwOut += st.int64(3);
+                c.eqslOut += st.int64(4);
+                from = to == std::numeric_limits<qint64>::max() ? std::nullopt : nextId(db, to);
+            });
+            // Every row below the next slice's start is counted.
+            pass.done(from ? *from : std::numeric_limits<qint64>::max());
         });
-        if (!ran)
+        if (!ran) {
+            complete = false;
             break;
+        }
     }
+    if (complete && !m_path.isEmpty())
+        pass.finish(c);
     return c;
+}
+
+std::optional<LogModel::QueueCounts> LogModel::knownQueueCounts(const QString &path)
+{
+    return counting::knownCounts(path);
 }
 
 QsoList LogModel::getQsos4eQslUpload()
@@ -176,7 +205,7 @@ void LogModel::dropUserLists()
 // ----- Club Log queue -----
 
 namespace {
-const QString kQueueEntry = QStringLiteral("dataforclublog");
+const QString kQueueEntry = QString::fromLatin1(kClubLogQueueEntry);
 // The synced logbook's settings have no atomic append; appends of this process are serialised.
 std::mutex g_syncedQueueLock;
 } // namespace
@@ -203,14 +232,14 @@ void LogModel::newQsosImported(const QsoList &qsos)
 void LogModel::qsoWasDeleted(const QsoClass &qso)
 {
     if (auto w = LogAnswerServices::clubLogRecordWriter())
-        addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(qso, m_myCallForClublog), true);
+        addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(qso, myCallForClublog()), true);
     else
         qWarning("No Club Log record writer: deletion not queued");
 }
 
 void LogModel::updateQsosForClublog(const QsoList &qsos)
 {
-    if (!m_useRealTimeForClublog)
+    if (!useRealTimeForClublog())
         return;
     auto w = LogAnswerServices::clubLogRecordWriter();
     if (!w)
@@ -223,12 +252,12 @@ void LogModel::updateQsosForClublog(const QsoList &qsos)
 
 void LogModel::editedQsoForClublogFrom(const QsoClass &oldQso, const QsoClass &newQso, bool tryToUpload)
 {
-    if (!m_useRealTimeForClublog)
+    if (!useRealTimeForClublog())
         return;
     auto w = LogAnswerServices::clubLogRecordWriter();
     if (!w)
         return;
-    addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(oldQso, m_myCallForClublog)
+    addRecordsForClublogUpload(w->makeOneClublogRecordToDelete(oldQso, myCallForClublog())
                                    + w->makeOneClublogRecord(newQso),
                                tryToUpload);
 }

@@ -1087,7 +1087,8 @@ bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
 
 bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
 {
-    if (m_path.isEmpty()) {
+    const QString path = usablePath();
+    if (path.isEmpty()) {
         qWarning("Failed to open log: Nix da");
         return false;
     }
@@ -1096,13 +1097,13 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     CachedConnection *conn = nullptr;
     auto found = std::find_if(t_connections.begin(), t_connections.end(),
-                              [&](const auto &c) { return c->path == m_path; });
+                              [&](const auto &c) { return c->path == path; });
     struct stat sb {};
     const quint64 generation = writeGeneration();
     const bool due = found == t_connections.end() || nowMs - (*found)->checkedAt > 250
                      || (*found)->checkedGeneration != generation;
     if (due) {
-        if (::stat(QFile::encodeName(m_path).constData(), &sb) != 0)
+        if (::stat(QFile::encodeName(path).constData(), &sb) != 0)
             return false;
         if (found != t_connections.end()) {
             if ((*found)->dev == sb.st_dev && (*found)->ino == sb.st_ino) {
@@ -1120,7 +1121,7 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
         return false;
     if (!conn) {
         auto c = std::make_unique<CachedConnection>();
-        if (!c->db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+        if (!c->db.open(path, sql::Connection::Mode::ReadOnly)) {
             qWarning("Failed to open logbook for reading: %i", c->db.lastResult());
             gate().leaveRead();
             return false;
@@ -1128,7 +1129,7 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
         sqlite3_busy_timeout(c->db.handle(), 5000);
         // Read through a mapping: no copy of every page for the questions asked per spot.
         c->db.exec(QStringLiteral("pragma mmap_size = 268435456"));
-        c->path = m_path;
+        c->path = path;
         c->checkedAt = nowMs;
         c->checkedGeneration = generation;
         c->dev = sb.st_dev;

@@ -109,6 +109,8 @@ bool LogModel::updatePrefs(const QString &entry, const QString &value)
         if (!backend)
             return false;
         backend->writeSetting(entry, v);
+        if (entry.startsWith(QLatin1String("Clublog")))
+            clublogPrefsChanged();
         return true;
     }
     bool ok = false;
@@ -119,6 +121,9 @@ bool LogModel::updatePrefs(const QString &entry, const QString &value)
             qWarning("Error: %s", qPrintable(db.errorMessage()));
         }
     });
+    // The Club Log settings the writes use are read again when next asked for.
+    if (ok && entry.startsWith(QLatin1String("Clublog")))
+        clublogPrefsChanged();
     return ok;
 }
 

@@ -1,4 +1,6 @@
 #include "logbook/LogbookFile.h"
+#include "platform/UserDefaults.h"
+#include "logbook/QueueCountLedger.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -385,7 +387,74 @@ bool runOpeningSequence(sql::Connection &db)
     return true;
 }
 
-bool checkIfLogFile(const QString &path, QString *refusal)
+namespace {
+bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore);
+}
+
+bool checkIfLogFile(const QString &path, QString *refusal) { return checkLogFile(path, refusal, false); }
+
+namespace {
+
+const char kCheckedLogbooksKey[] = "CheckedLogbookFiles";
+
+QVariantList stampValue(const counting::FileStamp &s)
+{
+    return {s.size, s.mtimeNs, s.walSize, s.walMtimeNs, QString::number(s.device), QString::number(s.inode)};
+}
+
+void rememberChecked(const QString &key, const counting::FileStamp &stamp)
+{
+    auto &d = platform::UserDefaults::standard();
+    QVariantMap known = d.dictionaryForKey(QLatin1String(kCheckedLogbooksKey));
+    known.insert(key, stampValue(stamp));
+    // A handful of files is enough; the oldest names go first.
+    while (known.size() > 10)
+        known.erase(known.begin());
+    d.setObject(QLatin1String(kCheckedLogbooksKey), known);
+}
+
+QString canonicalOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString c = info.canonicalFilePath();
+    return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+
+} // namespace
+
+bool checkHandedOverLogbook(const QString &path, QString *refusal)
+{
+    const QString key = canonicalOf(path);
+    const counting::FileStamp now = counting::stampOf(key);
+    bool known = counting::lengthsCheckedStamp(key).has_value();
+    if (!known && now.size >= 0) {
+        const QVariantMap remembered =
+            platform::UserDefaults::standard().dictionaryForKey(QLatin1String(kCheckedLogbooksKey));
+        known = remembered.value(key).toList() == stampValue(now);
+    }
+    if (known) {
+        if (!checkLogFile(path, refusal, true))
+            return false;
+        counting::noteLengthsChecked(key, now);
+        return true;
+    }
+    if (!checkLogFile(path, refusal, false))
+        return false;
+    counting::noteLengthsChecked(key, now);
+    if (counting::lengthsCheckedStamp(key))
+        rememberChecked(key, now);
+    return true;
+}
+
+void keepCheckedLogbooks()
+{
+    for (const auto &[key, stamp] : counting::lengthsCheckedFiles())
+        rememberChecked(key, stamp);
+}
+
+namespace {
+
+bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
@@ -423,9 +492,21 @@ bool checkIfLogFile(const QString &path, QString *refusal)
     QStringList columns;
     for (int i = 0; i < columnCount[v - 1]; ++i)
         columns << QLatin1String(kLogbookColumns[i]);
+    if (lengthsCheckedBefore) {
+        // Only what every open checks: its lengths were read when it passed before.
+        if (const auto why = schemaRefusal(db, columns)) {
+            qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
+            if (refusal)
+                *refusal = *why;
+            return false;
+        }
+        return true;
+    }
     // The country notes are read too; the media records may be large by nature.
     return foreignFileIsSafe(db, columns, path, refusal, {QStringLiteral("dxlist")});
 }
+
+} // namespace
 
 std::optional<QString> openRefusal(sql::Connection &db)
 {

@@ -63,6 +63,13 @@ bool runOpeningSequence(sql::Connection &db);
 // file) that is safe to use (see ForeignFileCheck). A logbook refused as
 // unsafe sets `refusal` to why.
 bool checkIfLogFile(const QString &path, QString *refusal = nullptr);
+// The check of a logbook handed to the program (the open panel, the desktop,
+// the command line): the fields' lengths are not read again when the file
+// passed the whole check before, in this run or an earlier one (its size,
+// times and inode are remembered), and only this program wrote it since.
+bool checkHandedOverLogbook(const QString &path, QString *refusal = nullptr);
+// Remembers, at quit, how the files that passed that check stand now.
+void keepCheckedLogbooks();
 // Why the logbook open on db must not be used (triggers, views, columns
 // other than its version's), or nothing; cheap enough for every open.
 std::optional<QString> openRefusal(sql::Connection &db);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "logbook/QsoClass.h"
@@ -58,6 +59,9 @@ public:
 // The installed services (process-wide).
 namespace LogbookServices {
 void setSyncedBackend(std::shared_ptr<SyncedLogBackend> backend);
+// The synced back-end is made when it is first asked for (opening its store
+// writes to the disk): maker runs once, on the thread that asks first.
+void setSyncedBackendMaker(std::function<std::shared_ptr<SyncedLogBackend>()> maker);
 std::shared_ptr<SyncedLogBackend> syncedBackend();
 } // namespace LogbookServices
 

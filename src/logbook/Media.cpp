@@ -33,6 +33,13 @@ void MediaServices::setSyncedMediaBackend(std::shared_ptr<SyncedMediaBackend> ba
 
 std::shared_ptr<SyncedMediaBackend> MediaServices::syncedMediaBackend()
 {
+    {
+        std::lock_guard lock(g_lock);
+        if (g_backend)
+            return g_backend;
+    }
+    // The synced store is made when first used; its maker installs its media side too.
+    LogbookServices::syncedBackend();
     std::lock_guard lock(g_lock);
     return g_backend;
 }

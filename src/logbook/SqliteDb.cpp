@@ -234,6 +234,10 @@ bool Connection::open(const QString &path, Mode mode)
         return false;
     }
     sqlite3_extended_result_codes(m_db, 0);
+    // A file another connection or program holds for a moment is waited for
+    // from the first read on (the check of the file included); callers that
+    // wait otherwise set their own time-out.
+    sqlite3_busy_timeout(m_db, 5000);
     // Files come from the user: no schema-defined functions with side effects,
     // and none of its triggers or views.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);

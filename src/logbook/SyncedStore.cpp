@@ -1,4 +1,5 @@
 #include "logbook/SyncedStore.h"
+#include "logbook/QueueCountLedger.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -496,9 +497,11 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
             error = QStringLiteral("the logbook is busy");
             return;
         }
+        counting::CountedWrite counted(m_path);
         sql::Connection db;
         if (db.open(m_path, sql::Connection::Mode::ReadWrite)) {
             setUpSyncedConnection(db, m_wal);
+            counted.watch(db.handle());
             // Room for a whole list save, so pages are not spilled mid-transaction.
             db.exec(QStringLiteral("pragma cache_size = -32768"));
             if (m_writeHook)
@@ -521,6 +524,7 @@ bool MyCoreData::write(const char *failureLine, const std::function<bool(sql::Co
             } else if (error.isEmpty()) {
                 error = QStringLiteral("the changes could not be committed");
             }
+            counted.unwatch();
             db.close();
         } else {
             error = db.errorMessage();
@@ -591,14 +595,20 @@ bool MyCoreData::onWriteConnection(const std::function<void(sql::Connection &)> 
 {
     if (m_path.isEmpty() || !LogModel::gate().enterWrite(m_wal))
         return false;
-    sql::Connection db;
-    const bool open = db.open(m_path, sql::Connection::Mode::ReadWrite);
-    if (open) {
-        setUpSyncedConnection(db, m_wal);
-        if (m_writeHook)
-            m_writeHook(db);
-        fn(db);
-        db.close();
+    bool open = false;
+    {
+        counting::CountedWrite counted(m_path);
+        sql::Connection db;
+        open = db.open(m_path, sql::Connection::Mode::ReadWrite);
+        if (open) {
+            setUpSyncedConnection(db, m_wal);
+            counted.watch(db.handle());
+            if (m_writeHook)
+                m_writeHook(db);
+            fn(db);
+            counted.unwatch();
+            db.close();
+        }
     }
     LogModel::gate().leaveWrite();
     return open;

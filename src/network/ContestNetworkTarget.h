@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/OneDxSpotClass.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/C_QsoClass.h"
+#include "platform/LargeLists.h"
 
 namespace tvk::network {
 
@@ -61,6 +63,26 @@ public:
                                               std::function<void(bool stored)> done)
     {
         done(saveImportedQsos(qsos, fromStation));
+    }
+    // A catch-up's QSOs still archived: make gives the i-th of count
+    // unarchived (nothing: it is left out). A target that stores them as a
+    // job unarchives them while it stores; this one does it first.
+    virtual void saveImportedPayloadsInBackground(qsizetype count, const contest::C_QsoRuns::Make &make,
+                                                  const QString &fromStation, std::function<void(bool stored)> done)
+    {
+        std::vector<std::optional<contest::C_QsoClass>> made(size_t(std::max<qsizetype>(0, count)));
+        platform::inSlices(count, 256, [&](qsizetype first, qsizetype last) {
+            for (qsizetype i = first; i < last; ++i)
+                made[size_t(i)] = make(i);
+        });
+        QList<contest::C_QsoClass> qsos;
+        for (std::optional<contest::C_QsoClass> &q : made)
+            if (q)
+                qsos << std::move(*q);
+        if (qsos.isEmpty())
+            done(true);
+        else
+            saveImportedQsosInBackground(qsos, fromStation, std::move(done));
     }
     // A row of a peer's history; false when the store failed to apply it
     // (the batch's marker must not move past it). A QSO not found here is no failure.

@@ -74,6 +74,29 @@ QList<const XmlElement *> childrenNamed(const XmlElement &root, std::initializer
     return out;
 }
 
+// The messages of a document that change the contest log.
+const QStringList &contestChangingMessages()
+{
+    static const QStringList names = {QStringLiteral("ContestRecentLoggedQsos"), QStringLiteral("ContestQsosUpdateHistory"),
+                                      QStringLiteral("ContestQsoLogged"),        QStringLiteral("ContestQsosDeleted"),
+                                      QStringLiteral("ContestQsoEdited"),        QStringLiteral("BlockedSN"),
+                                      QStringLiteral("FreeSN")};
+    return names;
+}
+
+// A catch-up's answer: its QSOs are the only change of the document. They
+// are unarchived while they are stored, not ahead.
+const XmlElement *loneCatchUp(const XmlElement &root)
+{
+    const XmlElement *recent = root.child(QStringLiteral("ContestRecentLoggedQsos"));
+    if (!recent)
+        return nullptr;
+    const auto changing = std::count_if(root.children.begin(), root.children.end(), [](const XmlElement &c) {
+        return contestChangingMessages().contains(c.name);
+    });
+    return changing == 1 ? recent : nullptr;
+}
+
 } // namespace
 
 NetStationClass::Services &NetStationClass::services()
@@ -94,9 +117,11 @@ struct NetStationClass::ReceivedDocument {
         qsos = decodeChildren<QsoClass>(childrenNamed(root, {"QsoLogged", "QsoDeleted", "PaperQslStatusChange",
                                                               "LotwQslStatusChange", "EqslStatusChange", "ClubLogStatusChange"}),
                                         QStringLiteral("QSO_Data"), false);
-        contestQsos = decodeChildren<contest::C_QsoClass>(
-            childrenNamed(root, {"ContestRecentLoggedQsos", "ContestQsoLogged", "ContestQsosDeleted"}), QStringLiteral("QSO_Data"),
-            false);
+        QList<const XmlElement *> contestParents =
+            childrenNamed(root, {"ContestRecentLoggedQsos", "ContestQsoLogged", "ContestQsosDeleted"});
+        if (const XmlElement *catchUp = loneCatchUp(root))
+            contestParents.removeAll(catchUp);
+        contestQsos = decodeChildren<contest::C_QsoClass>(contestParents, QStringLiteral("QSO_Data"), false);
         const QList<const XmlElement *> pairs = childrenNamed(root, {"ContestQsosUpdateHistory", "ContestQsoEdited"});
         contestQsos.merge(decodeChildren<contest::C_QsoClass>(pairs, QStringLiteral("QSO_Data_Old"), true));
         contestQsos.merge(decodeChildren<contest::C_QsoClass>(pairs, QStringLiteral("QSO_Data_New"), true));
@@ -268,7 +293,9 @@ void NetStationClass::timerPingAction()
 {
     if (!m_keepAlive) {
         post(QStringLiteral("[%1] Keepalive test failed").arg(m_peer.isNull() ? ipAddress : m_peer.toString()));
-        closeLink(QStringLiteral("keep-alive missed"));
+        // This side closes the link: the window says "closed", as for any
+        // connection we end ourselves; the line above gives the reason.
+        closeLink(QString());
         return;
     }
     m_keepAlive = false;
@@ -567,9 +594,7 @@ int NetStationClass::applyQslField(const XmlElement &element, const QString &fie
 void NetStationClass::applyContestPiece(const XmlElement &root, const QString &sender)
 {
     using contest::C_QsoClass;
-    static const QStringList kChanging = {QStringLiteral("ContestRecentLoggedQsos"), QStringLiteral("ContestQsosUpdateHistory"),
-                                          QStringLiteral("ContestQsoLogged"), QStringLiteral("ContestQsosDeleted"),
-                                          QStringLiteral("ContestQsoEdited"), QStringLiteral("BlockedSN"), QStringLiteral("FreeSN")};
+    const QStringList &kChanging = contestChangingMessages();
     if (std::none_of(kChanging.begin(), kChanging.end(), [&](const QString &n) { return root.child(n) != nullptr; }))
         return;
     if (!peerMayChangeContestLog())
@@ -578,23 +603,39 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
     if (const XmlElement *recent = root.child(QStringLiteral("ContestRecentLoggedQsos"))) {
         if (recent->text == QLatin1String("NIL"))
             post(QStringLiteral("[Local] %1: No new QSOs to import").arg(sender));
-        const auto qsos = ReceivedDocument::all<C_QsoClass>(m_document, *recent, QStringLiteral("QSO_Data"));
         // Stored as a job when nothing else of the document changes the
-        // contest log (a catch-up's answer); beside other changes at once, in
-        // the document's order.
-        const bool alone = std::count_if(root.children.begin(), root.children.end(), [&](const XmlElement &c) {
-                               return kChanging.contains(c.name);
-                           }) == 1;
-        if (qsos.isEmpty() || !contest) {
-            importFinished(true);
-        } else if (alone) {
-            m_importRunning = true;
-            contest->saveImportedQsosInBackground(qsos, sender, [self = QPointer<NetStationClass>(this)](bool stored) {
-                if (self)
-                    self->importFinished(stored);
-            });
+        // contest log (a catch-up's answer), unarchived meanwhile; beside
+        // other changes at once, in the document's order.
+        if (loneCatchUp(root) == recent) {
+            auto texts = std::make_shared<std::vector<QString>>();
+            for (const XmlElement &c : recent->children)
+                if (c.name == QLatin1String("QSO_Data"))
+                    texts->push_back(c.text);
+            if (texts->empty() || !contest) {
+                importFinished(true);
+            } else {
+                m_importRunning = true;
+                const qsizetype count = qsizetype(texts->size());
+                contest->saveImportedPayloadsInBackground(
+                    count,
+                    [texts](qsizetype i) -> std::optional<C_QsoClass> {
+                        QString error;
+                        std::optional<C_QsoClass> q = protocol::decodePayload<C_QsoClass>(texts->at(size_t(i)), &error);
+                        if (!q)
+                            qWarning("Error: %s", qPrintable(error));
+                        return q;
+                    },
+                    sender, [self = QPointer<NetStationClass>(this)](bool stored) {
+                        if (self)
+                            self->importFinished(stored);
+                    });
+            }
         } else {
-            importFinished(contest->saveImportedQsos(qsos, sender));
+            const auto qsos = ReceivedDocument::all<C_QsoClass>(m_document, *recent, QStringLiteral("QSO_Data"));
+            if (qsos.isEmpty() || !contest)
+                importFinished(true);
+            else
+                importFinished(contest->saveImportedQsos(qsos, sender));
         }
     }
     const XmlElement *firstHistory = root.child(QStringLiteral("ContestQsosUpdateHistory"));

@@ -55,7 +55,9 @@ quint16 listenerPortSetting(platform::UserDefaults &d, const char *key, quint16 
 
 bool UdpListener::storedOutcome(const QsoClass &q, qint64 id)
 {
-    return id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() >= 11;
+    // A record without a UUID of its own has none: the text of the empty
+    // UUID would count it as stored when the store turned it down.
+    return id >= 1 || (!q.uuid.isNull() && q.uuid.toString(QUuid::WithoutBraces).size() >= 11);
 }
 
 void UdpListener::markTakenOver(QsoClass &q)

@@ -78,8 +78,10 @@ public:
         std::function<void(const QString &text)> speak;
         // Completes a decoded spot (entity, worked state, colours).
         std::function<common::OneDxSpotClass(const common::OneDxSpotClass &)> completeSpot;
-        // After "NewDxSpot" of a decode: activity map, announcements, spot window.
-        std::function<void(const common::OneDxSpotClass &)> spotPosted;
+        // Just before "NewDxSpot" of a decode: the spot window is made sure of
+        // first (one opened after the post would miss the spot that opened
+        // it), then the activity map and the announcements.
+        std::function<void(const common::OneDxSpotClass &)> spotReady;
         // A QSO stored from outside (activity map of own QSOs).
         std::function<void(const logbook::QsoClass &)> ownQsoLogged;
         std::function<void(const contest::C_QsoClass &)> contestQsoLogged;

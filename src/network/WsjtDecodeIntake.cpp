@@ -133,9 +133,9 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
     }
 
     onMainWaiting([&] {
+        if (m_hooks.spotReady)
+            m_hooks.spotReady(spot);
         platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(spot));
-        if (m_hooks.spotPosted)
-            m_hooks.spotPosted(spot);
     });
 }
 

@@ -313,7 +313,10 @@ void UdpListener::message_5(const QByteArray &data, const QHostAddress &address,
     const bool allowed = p.allowed.allows(address);
     const bool admitted = specialModeAdmits(p.wsjtNoContestQs, m_spclMode);
     if (p.wsjtSaveToLog && admitted) {
-        if (!registered || !allowed) {
+        if (q.callsign.size() < 3) {
+            // A cut or garbled datagram reads as a QSO without a call: an empty row in the logbook.
+            statusLine(QStringLiteral("[%1] QSO NOT imported: no call sign").arg(m.id));
+        } else if (!registered || !allowed) {
             // A QSO is lost here: said every time, with its call.
             refused(address, QStringLiteral("%1 QSO %2").arg(m.id, q.callsign),
                     registered ? QString() : QStringLiteral("no Heartbeat or Status came from it"), true);

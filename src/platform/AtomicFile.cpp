@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <fcntl.h>
+
 namespace tvk::platform {
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
@@ -13,6 +15,16 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     if (!ok && error)
         *error = file.errorString().isEmpty() ? QStringLiteral("No Error") : file.errorString();
     return ok;
+}
+
+void startWritingBack(QFileDevice &file)
+{
+    if (!file.flush())
+        return;
+#ifdef Q_OS_LINUX
+    if (const int fd = file.handle(); fd >= 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 QStringList filterExtensions(const QString &nameFilter)

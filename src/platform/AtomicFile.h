@@ -5,11 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
+
 namespace tvk::platform {
 
 // False with the reason (never empty) when anything failed; the old file is
 // then untouched.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Hands what was written to the file so far to the disk without waiting
+// for it, so that the sync that completes a big file waits for its last part
+// only.
+void startWritingBack(QFileDevice &file);
 
 // The extensions of a file-dialog filter, in its order ("ADIF (*.adi *.adif)"
 // gives "adi", "adif"); none for "*" or a filter without patterns.

@@ -212,6 +212,13 @@ void retireQueue(std::shared_ptr<SerialQueue> queue)
     }).detach();
 }
 
+void detachJob(const QString &label, std::function<void()> task)
+{
+    auto queue = std::make_shared<SerialQueue>(label);
+    queue->async(std::move(task));
+    retireQueue(std::move(queue));
+}
+
 namespace {
 bool everyQueueIdle()
 {

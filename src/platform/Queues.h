@@ -70,6 +70,10 @@ bool isMainThread();
 // Lets a queue finish what it holds on a thread of its own, so that its
 // owner (a closing window, a dropped module) never waits for it.
 void retireQueue(std::shared_ptr<SerialQueue> queue);
+// A job of its own, nobody waits for it but the quit (as for a retired
+// queue): a thread left detached would still run while the program's data
+// are torn down at exit.
+void detachJob(const QString &label, std::function<void()> task);
 // Waits until every retired queue has finished: at quit, before the
 // program's data goes away under a job still running. With a limit, a job
 // that hangs (a stalled upload) does not hold the quit for ever; answers

@@ -7,6 +7,14 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <condition_variable>
+#include <utility>
+#include <vector>
+
+#include "platform/Queues.h"
 
 namespace tvk::platform {
 
@@ -61,15 +69,39 @@ QVariant asTypeOf(const QVariant &stored, const QVariant &like)
     }
 }
 
+// The key as QSettings keeps it: "/" between groups, none at the ends.
+QString normalisedKey(const QString &key)
+{
+    QString k = key;
+    k.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (k.contains(QLatin1String("//")))
+        k.replace(QLatin1String("//"), QLatin1String("/"));
+    while (k.startsWith(QLatin1Char('/')))
+        k.remove(0, 1);
+    while (k.endsWith(QLatin1Char('/')))
+        k.chop(1);
+    return k;
+}
+
+// A key goes with the keys of its group, as QSettings removes them; the empty key takes all.
+void removeStored(QHash<QString, QVariant> &values, const QString &key)
+{
+    if (key.isEmpty()) {
+        values.clear();
+        return;
+    }
+    values.remove(key);
+    const QString group = key + QLatin1Char('/');
+    for (auto it = values.begin(); it != values.end();)
+        it = it.key().startsWith(group) ? values.erase(it) : std::next(it);
+}
+
 } // namespace
 
 QString settingsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tavrikon");
 }
-
-UserDefaults::UserDefaults(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
-UserDefaults::~UserDefaults() { m_settings->sync(); }
 
 namespace {
 const QFileDevice::Permissions kOthersMayTouch = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -103,8 +135,7 @@ UserDefaults &UserDefaults::standard()
         const QString path = settingsFolder() + QStringLiteral("/Tavrikon.conf");
         keepSettingsFolderPrivate();
         keepSettingsFilePrivate(path);
-        auto s = std::make_unique<QSettings>(path, QSettings::IniFormat);
-        return new UserDefaults(std::move(s));
+        return new UserDefaults(path);
     }();
     return *instance;
 }
@@ -125,7 +156,7 @@ std::unique_ptr<UserDefaults> UserDefaults::suite(const QString &suiteName)
 
 std::unique_ptr<UserDefaults> UserDefaults::atPath(const QString &iniPath)
 {
-    return std::unique_ptr<UserDefaults>(new UserDefaults(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)));
+    return std::unique_ptr<UserDefaults>(new UserDefaults(iniPath));
 }
 
 void UserDefaults::registerDefaults(const QVariantMap &defaults)
@@ -159,24 +190,22 @@ bool UserDefaults::registerShippedDefaults(QString *error)
     return registerDefaultsFromJson(QStringLiteral(":/defaults.json"), error);
 }
 
-QVariant UserDefaults::storedValue(const QString &key) const
-{
-    return unwrapFromStore(m_settings->value(key));
-}
+QVariant UserDefaults::storedValue(const QString &key) const { return m_values.value(normalisedKey(key)); }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
 {
     std::lock_guard g(m_lock);
     const QVariant reg = m_registered.value(key);
-    if (m_settings->contains(key))
-        return asTypeOf(storedValue(key), reg);
+    const auto it = m_values.constFind(normalisedKey(key));
+    if (it != m_values.constEnd())
+        return asTypeOf(*it, reg);
     return reg;
 }
 
 bool UserDefaults::hasStoredValue(const QString &key) const
 {
     std::lock_guard g(m_lock);
-    return m_settings->contains(key);
+    return m_values.contains(normalisedKey(key));
 }
 
 QString UserDefaults::stringForKey(const QString &key) const
@@ -270,36 +299,176 @@ QVariantMap UserDefaults::dictionaryForKey(const QString &key) const
 void UserDefaults::setObject(const QString &key, const QVariant &value)
 {
     std::lock_guard g(m_lock);
+    const QString k = normalisedKey(key);
     if (!value.isValid()) {
-        m_settings->remove(key);
+        removeStored(m_values, k);
+        changed(k, QVariant());
         return;
     }
-    m_settings->setValue(key, wrapForStore(value));
+    // As it reads back from the file (lists of any kind become lists of values).
+    const QVariant stored = unwrapFromStore(wrapForStore(value));
+    m_values.insert(k, stored);
+    changed(k, stored);
 }
 
 void UserDefaults::removeObject(const QString &key)
 {
     std::lock_guard g(m_lock);
-    m_settings->remove(key);
+    const QString k = normalisedKey(key);
+    removeStored(m_values, k);
+    changed(k, QVariant());
 }
 
 QStringList UserDefaults::storedKeys() const
 {
     std::lock_guard g(m_lock);
-    return m_settings->allKeys();
+    QStringList keys = m_values.keys();
+    keys.sort();
+    return keys;
 }
+
+// ----- the writer -----
+
+// The changes of one file on their way to it, in the order they were made.
+// Its QSettings lives on the writer's thread only.
+struct UserDefaults::Writer {
+    QString path;
+    std::mutex lock;
+    std::condition_variable written;
+    std::vector<std::pair<QString, QVariant>> changes;  // an invalid value removes
+    quint64 asked = 0, done = 0;
+    bool queued = false;
+    bool lastOk = true;
+    std::unique_ptr<QSettings> settings;
+};
+
+namespace {
+
+SerialQueue &writerQueue()
+{
+    static SerialQueue queue(QStringLiteral("settingsWriter"));
+    return queue;
+}
+
+// Every file's writer, so that a file opened again first waits for what is
+// still on its way to it.
+std::mutex g_writersLock;
+QHash<QString, std::weak_ptr<UserDefaults::Writer>> &writers()
+{
+    static QHash<QString, std::weak_ptr<UserDefaults::Writer>> w;
+    return w;
+}
+
+} // namespace
+
+void writeChanges(const std::shared_ptr<UserDefaults::Writer> &w)
+{
+    std::vector<std::pair<QString, QVariant>> changes;
+    quint64 upTo = 0;
+    {
+        std::lock_guard g(w->lock);
+        changes.swap(w->changes);
+        w->queued = false;
+        upTo = w->asked;
+    }
+    if (!w->settings)
+        w->settings = std::make_unique<QSettings>(w->path, QSettings::IniFormat);
+    for (const auto &[key, value] : changes) {
+        if (value.isValid())
+            w->settings->setValue(key, wrapForStore(value));
+        else
+            w->settings->remove(key);
+    }
+    w->settings->sync();
+    // QSettings asks its own thread to sync later; this thread has no event loop.
+    QCoreApplication::removePostedEvents(w->settings.get(), QEvent::UpdateRequest);
+    const bool ok = w->settings->status() == QSettings::NoError;
+    {
+        std::lock_guard g(w->lock);
+        w->lastOk = ok;
+        w->done = upTo;
+    }
+    w->written.notify_all();
+}
+
+void UserDefaults::changed(const QString &key, const QVariant &value)
+{
+    bool queue = false;
+    {
+        std::lock_guard g(m_writer->lock);
+        m_writer->changes.emplace_back(key, value);
+        ++m_writer->asked;
+        queue = !std::exchange(m_writer->queued, true);
+    }
+    if (queue)
+        writerQueue().async([w = m_writer] { writeChanges(w); });
+}
+
+UserDefaults::UserDefaults(const QString &iniPath) : m_path(iniPath)
+{
+    std::shared_ptr<Writer> earlier;
+    {
+        std::lock_guard g(g_writersLock);
+        earlier = writers().value(iniPath).lock();
+    }
+    if (earlier) {
+        // What another object wrote to this file is read back, not missed.
+        std::unique_lock g(earlier->lock);
+        earlier->written.wait(g, [&] { return earlier->done >= earlier->asked; });
+    }
+    {
+        const QSettings file(iniPath, QSettings::IniFormat);
+        for (const QString &key : file.allKeys())
+            m_values.insert(key, unwrapFromStore(file.value(key)));
+    }
+    m_writer = std::make_shared<Writer>();
+    m_writer->path = iniPath;
+    std::lock_guard g(g_writersLock);
+    writers().insert(iniPath, m_writer);
+}
+
+UserDefaults::~UserDefaults() { synchronize(); }
 
 bool UserDefaults::synchronize()
 {
-    std::lock_guard g(m_lock);
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    bool queue = false, ok = true;
+    {
+        std::lock_guard g(m_writer->lock);
+        ok = m_writer->lastOk;
+        queue = !m_writer->queued && m_writer->done < m_writer->asked;
+        m_writer->queued = m_writer->queued || queue;
+    }
+    if (queue)
+        writerQueue().async([w = m_writer] { writeChanges(w); });
+    if (!ok)
+        return false;
+    const QFileInfo file(m_path);
+    return file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable();
 }
 
-QString UserDefaults::filePath() const
+bool UserDefaults::waitUntilWritten()
 {
-    std::lock_guard g(m_lock);
-    return m_settings->fileName();
+    synchronize();
+    std::unique_lock g(m_writer->lock);
+    m_writer->written.wait(g, [this] { return m_writer->done >= m_writer->asked; });
+    return m_writer->lastOk;
 }
+
+void UserDefaults::waitForAllWrites()
+{
+    QList<std::shared_ptr<Writer>> all;
+    {
+        std::lock_guard g(g_writersLock);
+        for (const auto &weak : std::as_const(writers()))
+            if (auto w = weak.lock())
+                all << w;
+    }
+    for (const auto &w : all) {
+        std::unique_lock g(w->lock);
+        w->written.wait(g, [&] { return w->done >= w->asked; });
+    }
+}
+
+QString UserDefaults::filePath() const { return m_path; }
 
 } // namespace tvk::platform

@@ -4,8 +4,13 @@
 // "defaults.json". A suite (a saved setting bank such as "TRX#1_Setup_3") is
 // a separate file beside the standard one. Secrets never go here; they live
 // in the credential store.
+//
+// The values live in memory: a change is seen by every reader at once, and a
+// writer on a thread of its own takes it to the file (a sync and a rename)
+// right after, so a crash loses at most the last moment's changes.
 
 #include <QByteArray>
+#include <QHash>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -14,7 +19,6 @@
 #include <memory>
 #include <mutex>
 
-class QSettings;
 
 namespace tvk::platform {
 
@@ -56,16 +60,30 @@ public:
     void removeObject(const QString &key);
 
     QStringList storedKeys() const;
+    // Asks for the changes to go to the file; a writer of its own does it, so
+    // no caller waits for the disk. False when the last write failed or the
+    // file cannot be written.
     bool synchronize();
+    // Waits until every change asked for so far is in the file (at quit).
+    bool waitUntilWritten();
+    // The same for every settings file of the program.
+    static void waitForAllWrites();
     QString filePath() const;
 
+    // The changes of one file on their way to it (internal).
+    struct Writer;
+
 private:
-    explicit UserDefaults(std::unique_ptr<QSettings> settings);
+    explicit UserDefaults(const QString &iniPath);
     QVariant storedValue(const QString &key) const;
+    void changed(const QString &key, const QVariant &value);
 
     mutable std::recursive_mutex m_lock;
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    // What is stored, as it reads back; the file follows behind.
+    QHash<QString, QVariant> m_values;
     QVariantMap m_registered;
+    std::shared_ptr<Writer> m_writer;
 };
 
 // Folder of the settings files (standard and suites).

@@ -6,8 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-
-#include <plist/plist.h>
+#include <QXmlStreamWriter>
 
 #include <memory>
 #include <vector>
@@ -21,15 +20,6 @@ namespace tvk::prefs {
 namespace {
 QString trFiles(const char *text) { return QCoreApplication::translate("Preferences", text); }
 
-// Property-list dates count from 2001-01-01 00:00:00 UTC.
-constexpr qint64 kPlistEpochOffset = 978307200LL;
-
-plist_t plistDate(const QDateTime &date)
-{
-    const qint64 msecs = date.toMSecsSinceEpoch() - kPlistEpochOffset * 1000;
-    const qint64 secs = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
-    return plist_new_date(int32_t(secs), int32_t((msecs - secs * 1000) * 1000));
-}
 } // namespace
 
 std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, QString *error)
@@ -143,23 +133,31 @@ std::optional<QList<QStringList>> readModesFile(const QString &path, QString *er
 
 QByteArray ownCallExceptionPlist(const QList<reference::CallException> &list)
 {
-    plist_t root = plist_new_array();
+    // Written as text: the property-list library holds dates only up to early
+    // 2069, and an exception may run until 2099.
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"));
+    xml.writeStartElement(QStringLiteral("plist"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    xml.writeStartElement(QStringLiteral("array"));
+    auto date = [](const QDateTime &d) { return d.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")); };
     for (const reference::CallException &e : list) {
-        plist_t item = plist_new_array();
-        const QByteArray call = e.callsign.toUtf8();
-        plist_array_append_item(item, plist_new_string(call.constData()));
+        xml.writeStartElement(QStringLiteral("array"));
+        xml.writeTextElement(QStringLiteral("string"), e.callsign);
         // Negative entity numbers (-999, invalid operation) are written signed.
-        plist_array_append_item(item, plist_new_uint(uint64_t(e.adif)));
-        plist_array_append_item(item, plistDate(logbook::dateAt0(e.startDate)));
-        plist_array_append_item(item, plistDate(logbook::dateAt24(e.endDate)));
-        plist_array_append_item(root, item);
+        xml.writeTextElement(QStringLiteral("integer"), QString::number(e.adif));
+        xml.writeTextElement(QStringLiteral("date"), date(logbook::dateAt0(e.startDate)));
+        xml.writeTextElement(QStringLiteral("date"), date(logbook::dateAt24(e.endDate)));
+        xml.writeEndElement();
     }
-    char *xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    QByteArray out(xml ? xml : "", xml ? int(length) : 0);
-    free(xml);
-    plist_free(root);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
     return out;
 }
 

@@ -646,6 +646,20 @@ QString PrefsWorkingSet::endEditMyLocator(const QString &text)
 
 bool PrefsWorkingSet::stationHasLogbook() const { return m_env.logbook && m_env.logbook->isOpen(); }
 
+void PrefsWorkingSet::reloadLogbookSettings()
+{
+    loadGeneral();
+    if (PrefsLogbook *log = m_env.logbook.get()) {
+        lotwPrefs = log->getLotwPrefs();
+        eQslPrefs = log->getEqslPrefs();
+        clublogPrefs = log->getClublogPrefs();
+    }
+    eqslComment = eQslPrefs.value(QStringLiteral("eqslcomment")).toString();
+    m_changedPasswords.clear();
+    for (PrefsFlag f : {PrefsFlag::exCallsChanged, PrefsFlag::lotwChanged, PrefsFlag::clublogHasChanged})
+        clearFlag(f);
+}
+
 void PrefsWorkingSet::reloadStation()
 {
     PrefsLogbook *log = m_env.logbook.get();

@@ -140,6 +140,11 @@ public:
     bool stationHasLogbook() const;
     // The station data of the logbook opened since the window was set up.
     void reloadStation();
+    // Everything the window keeps of the logbook opened since it was set up:
+    // station, former calls, user fields and the service accounts. Edits made
+    // for the logbook before are dropped, so that Save never writes them
+    // into the new one.
+    void reloadLogbookSettings();
     // Own call: written and announced only when it differs from the loaded one.
     bool endEditMyCall(const QString &text);
     // The own locator, upper case; the reason when it is no locator (empty is taken).

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <plist/plist.h>
 #include <sqlite3.h>
@@ -118,6 +119,65 @@ void applyAreaRow(const AreaRow (&rows)[10], int area, const char *otherLocator,
 } // namespace
 
 // Own exception file: a property list array of [call, adif, start, end].
+namespace {
+
+// The XML form is read as text: its dates may lie far beyond what the
+// property-list library holds (32-bit seconds from 2001, up to early 2069),
+// and an exception "until 2099" must keep its end.
+QVector<CallException> readOwnExceptionXml(const QByteArray &data)
+{
+    QVector<CallException> rows;
+    QXmlStreamReader xml(data);
+    xml.setEntityExpansionLimit(0);
+    int depth = 0;  // 1 plist, 2 the list, 3 one row, 4 a value of the row
+    QList<std::pair<QString, QString>> values;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType t = xml.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            ++depth;
+            const bool expected = (depth == 1 && xml.name() == QLatin1String("plist")) ||
+                                  (depth == 2 && xml.name() == QLatin1String("array")) || depth >= 3;
+            if (!expected)
+                return {};
+            if (depth == 3)
+                values.clear();
+            if (depth == 4) {
+                const QString name = xml.name().toString();
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+                values.append({name, text});
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (depth == 3 && xml.name() == QLatin1String("array") && values.size() >= 4 &&
+                values[0].first == QLatin1String("string")) {
+                CallException e;
+                e.callsign = values[0].second;
+                const auto &[kind, number] = values[1];
+                if (kind == QLatin1String("integer") || kind == QLatin1String("string"))
+                    e.adif = number.trimmed().toLongLong();
+                else if (kind == QLatin1String("real"))
+                    e.adif = static_cast<qint64>(number.trimmed().toDouble());
+                auto readDate = [](const std::pair<QString, QString> &v) {
+                    if (v.first != QLatin1String("date"))
+                        return QDateTime();
+                    QDateTime d = QDateTime::fromString(v.second.trimmed(), Qt::ISODate);
+                    return d.isValid() ? d.toUTC() : QDateTime();
+                };
+                e.startDate = readDate(values[2]);
+                e.endDate = readDate(values[3]);
+                rows.append(e);
+            }
+            --depth;
+        }
+    }
+    // Not a property list: only the built-in rows, as with a missing file.
+    if (xml.hasError())
+        return {};
+    return rows;
+}
+
+} // namespace
+
 QVector<CallException> readOwnExceptionFile(const QString &path)
 {
     QVector<CallException> rows;
@@ -125,6 +185,8 @@ QVector<CallException> readOwnExceptionFile(const QString &path)
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         return rows;
     const QByteArray data = f.read(16 * 1024 * 1024);
+    if (!data.startsWith("bplist"))
+        return readOwnExceptionXml(data);
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
     if (!root)

@@ -58,6 +58,10 @@ XML_Parser::XML_Parser()
 {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, notif::downloadableDataChanged, [this](const QVariant &) { downloadableDataChanged(); });
+    // The quit waits for background jobs; a lookup under way is of no use
+    // any more and ends at once instead of holding the quit.
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [token = m_token] { token->cancel = true; });
 }
 
 XML_Parser::~XML_Parser()
@@ -325,7 +329,7 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
         timeout = m_timeoutMs;
     }
     const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
-    if (!m_token->alive)
+    if (!m_token->alive || m_token->cancel)  // gone, or ended by the quit: no "Lost Connection"
         return;
     if (f.tooLarge) {
         reportCallbookAnswerTooLarge();
@@ -438,7 +442,7 @@ void XML_Parser::makeHamCallQuerry(const QString &call)
         timeout = m_timeoutMs;
     }
     const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
-    if (!m_token->alive)
+    if (!m_token->alive || m_token->cancel)  // gone, or ended by the quit: no "Lost Connection"
         return;
     if (f.tooLarge) {
         reportCallbookAnswerTooLarge();

@@ -256,6 +256,22 @@ TEST_F(AdifRecord, ModesQslLettersAndNotes)
 
     q = read("<call:5>K1ABC <qso_date:8>20240301 <time_on:4>1234 <band:3>20m <mode:3>FT8");
     EXPECT_EQ(q.mode, QStringLiteral("FT8"));
+    // Enumerations come in any case; the log knows modes in capitals.
+    for (const auto &[record, mode] : {std::pair{"<mode:2>cw", "CW"}, std::pair{"<mode:3>Ssb", "SSB"},
+                                       std::pair{"<mode:4>mfsk <submode:3>ft4", "FT4"}}) {
+        EXPECT_EQ(adif.makeQsoFromOneAdifRecord(
+                          QStringLiteral("<call:5>K1ABC <qso_date:8>20240301 <time_on:4>1234 <band:3>20m ") +
+                          QLatin1String(record))
+                      .mode,
+                  QLatin1String(mode))
+            << record;
+        EXPECT_EQ(adif.makeContestQsoFromOneAdifRecord(
+                          QStringLiteral("<call:5>K1ABC <qso_date:8>20240301 <time_on:4>1234 <freq:6>14.025 ") +
+                          QLatin1String(record))
+                      .mode,
+                  QLatin1String(mode))
+            << record;
+    }
     EXPECT_EQ(q.qsl, QString());
     EXPECT_EQ(q.lotwqsl, QStringLiteral("W"));
     EXPECT_EQ(q.eqsl, QStringLiteral("W"));

@@ -10,6 +10,10 @@
 #include "AdifTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "adif/AdifImport.h"
+#include "logbook/LogModel.h"
+#include "logbook/SqliteDb.h"
+
+#include <sqlite3.h>
 
 using namespace tvk;
 using namespace tvk::adif;
@@ -423,4 +427,99 @@ TEST(Adx, ReaderRules)
     q = read("<QSO_DATE>20240301</QSO_DATE><TIME_ON>1234</TIME_ON><MODE>CW</MODE>");
     EXPECT_EQ(q.rowid, -1);
     EXPECT_EQ(q.note, QStringLiteral("Error: Callsign: ??  Date: %1 Time: 1234 Band: ?? Mode: CW").arg(q.dateString));
+}
+
+// The export writes records straight from the logbook's rows: for every row,
+// stored texts of every kind included, the bytes are those of the record
+// read from the row and written the record's way.
+TEST(AdifWriter, RowsWriteTheBytesOfTheirRecords)
+{
+    adiftest::TempLog log;
+    logbook::sql::Connection db;
+    ASSERT_TRUE(db.open(log.path, logbook::sql::Connection::Mode::ReadWrite));
+    // Columns set per row; the rest keep the template's defaults (NULL).
+    struct Row {
+        const char *columns;
+        QVariantList values;
+    };
+    const QByteArray badUtf8("DL\xff\xfe" "1A");
+    const Row rows[] = {
+        {"callsign,band,qrg,mode,rsttx,rstrx,qsl,lotwqsl,eqsl,dxcc,cq,itu,cnt,state,note,locator,manager,qslindate,"
+         "qsloutdate,datetime,iota,power,dxccadif,name,qth,prefix,county,clublog,arrlcredit,user_1,user_2,user_3,"
+         "user_4,credits",
+         {"DL1ABC", "20m", "14025.5", "CW", "599", "579", "W", "W", "R", "DL", "14", "28", "Eu", "NW",
+          "tnx%20fer%20QSO", "JO30AA", "DL1XYZ", "2024-01-05", "2024-01-06", "2024-03-01 00:05:00", "EU-001", "100",
+          230, "Hans%20M%C3%BCller", "K%C3%B6ln", "DL1", "", "X", 3, "DL/AM-001", "23:58:30", "ES", "u4", "DXCC"}},
+        // Percent coding: decoded, not decodable (the empty text), short, lower-case hex.
+        {"callsign,note,name,qth,manager,county,user_1", {"G4ABC", "50%", "a%zz", "x%2", "%41%42", "%6f%6B", "%"}},
+        // Texts that are not ASCII, as stored and once decoded, and bytes that are no UTF-8.
+        {"callsign,name,qth,note", {"JA1XYZ", "田中", "Jürgen", "two\nlines"}},
+        {"callsign,name", {QString::fromUtf8(badUtf8), "%FF%FE"}},
+        // "(null)" and NULL.
+        {"callsign,band,mode,qsl,cnt,state,note,locator,name,clublog,user_2,datetime",
+         {"(null)", "(null)", "(null)", "(null)", "(null)", "(null)", "(null)", "(null)", "(null)", "(null)",
+          "(null)", "(null)"}},
+        {"callsign,band,mode", {QVariant(), QVariant(), QVariant()}},
+        // Dates and times: none valid, a leap day, the start taken from a user field on the day before.
+        {"callsign,datetime", {"K1AA", "2024-13-40 99:99:99"}},
+        {"callsign,datetime", {"K1AB", "2024-02-29 12:00"}},
+        {"callsign,datetime,user_2", {"K1AC", "2024-02-29 12:00:00", "12:34:5x"}},
+        {"callsign,datetime,user_2", {"K1AD", "2024-01-01 00:01:00", "23:59:59"}},
+        {"callsign,datetime,user_2", {"K1AE", "0000-01-01 00:00:00", "00:00:00"}},
+        // A satellite QSO with an empty mode; a propagation user field without a satellite.
+        {"callsign,satname,satmode,satrxband,user_3", {"SA1T", "AO-91", "", "2m", "ES"}},
+        {"callsign,user_3", {"ES1P", "F2"}},
+        // Locators of every length, zones, power and colour codes at their edges.
+        {"callsign,locator,cq,itu,power,arrlcredit", {"L1OC", "JO30AA12", "05", "x", "100W", -1}},
+        {"callsign,locator,cq,itu,power,arrlcredit", {"L2OC", "JO30AA12BC", " 14", "0", "abc", 10}},
+        {"callsign,locator,cq,itu,power,arrlcredit", {"L3OC", "JO30AA12BCDE", "+3", "28abc", "0", 9}},
+        {"callsign,locator,power", {"L4OC", "JO30AA12B", " 5 W"}},
+        // Status letters of every kind, continents in any case, QSL dates of other lengths.
+        {"callsign,qsl,lotwqsl,eqsl,clublog,cnt,qslindate", {"Q1SL", "R", "S", "X", "Q", "eu", "2024-1-5"}},
+        {"callsign,qsl,lotwqsl,eqsl,clublog,cnt", {"Q2SL", "G", "X", "S", "W", "e"}},
+        {"callsign,qsl,clublog,state,dxccadif", {"Q3SL", "-", "N", "NY", -291}},
+        {"callsign,qsl,state,dxccadif", {"Q4SL", "Z", "K15", 230}},
+        // Modes: short, unknown, a submode, and frequencies that are no number.
+        {"callsign,mode,qrg", {"M1OD", "C", "0"}},
+        {"callsign,mode,qrg", {"M2OD", "XYZ", "-1"}},
+        {"callsign,mode,qrg", {"M3OD", "FT4", "abc"}},
+        {"callsign,mode,qrg", {"M4OD", "USB", "7074.25"}},
+    };
+    for (const Row &r : rows) {
+        const QStringList columns = QString::fromLatin1(r.columns).split(QLatin1Char(','));
+        QString marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        ASSERT_TRUE(db.exec(QStringLiteral("insert into logbook (%1) values (%2)").arg(r.columns, marks), r.values))
+            << r.columns << db.errorMessage().toStdString();
+    }
+    // The bytes that are no UTF-8, stored as they are.
+    {
+        logbook::sql::Statement st(db.handle(), QStringLiteral("update logbook set callsign = ? where callsign = ?"));
+        ASSERT_TRUE(st.isValid());
+        sqlite3_bind_text(st.handle(), 1, badUtf8.constData(), int(badUtf8.size()), SQLITE_TRANSIENT);
+        ASSERT_TRUE(st.bindText(2, QString::fromUtf8(badUtf8)));
+        ASSERT_TRUE(st.exec());
+    }
+    const QStringList fewTargets = {QStringLiteral("time_on"), QStringLiteral("prop_mode")};
+    for (const bool synced : {false, true}) {
+        for (const WriteSettings &s : {settings(0), settings(1), settings(0, fewTargets), settings(1, fewTargets)}) {
+            LogbookRowWriter writer(s, synced);
+            logbook::QsoRowReader reader(0, QLocale::c(), synced);
+            logbook::sql::Statement st(db.handle(), QStringLiteral("select * from logbook order by id"));
+            ASSERT_TRUE(st.isValid());
+            int n = 0;
+            while (st.step() == SQLITE_ROW) {
+                SCOPED_TRACE(testing::Message() << "row " << n << " synced " << synced << " time " << s.popRealTime
+                                                << " targets " << s.mapArray.size());
+                QByteArray fromRow;
+                writer.append(fromRow, st);
+                logbook::QsoClass q;
+                reader.readInto(st, q);
+                EXPECT_EQ(fromRow, Adif::makeAdifRecordsUtf8({q}, s));
+                ++n;
+            }
+            EXPECT_EQ(n, int(std::size(rows)));
+        }
+    }
 }

@@ -99,6 +99,7 @@ void quietDelegate(app::AppDelegate &d)
 {
     d.showAlert = [](app::CountryDataAlert a) { journal() << QStringLiteral("alert %1").arg(int(a)); };
     d.warning = [](const QString &title, const QString &text) { journal() << "warning " + title + " " + text; };
+    d.critical = [](const QString &title, const QString &text) { journal() << "critical " + title + " " + text; };
     d.launchApplication = [](const QString &path) {
         journal() << "launch " + path;
         return true;

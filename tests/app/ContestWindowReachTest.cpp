@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -37,10 +40,13 @@
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "prefs/ui/WinPrefs_Controller.h"
+#include "reference/DXCCModel.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -163,6 +169,60 @@ TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
               cluster::activityEntryKey(cluster::activityMapLocator(QStringLiteral("JO62QM")), QStringLiteral("20m")));
 }
 
+// A contest QSO without a locator stands at its country's on the own-QSO
+// map, whether the map was filled when it opened or took the QSO as it was
+// saved.
+TEST_F(ContestWindowInProgram, OwnQsosMapPlacesContestQsosWithoutLocatorAtTheirCountry)
+{
+    const QString path = makeContestLog(QStringLiteral("nolocator"), QDateTime::currentDateTimeUtc().addSecs(-600));
+    {
+        contest::C_LogModel log(path);
+        contest::C_QsoClass q;
+        q.callsign = QStringLiteral("VK2XYZ");
+        q.band = QStringLiteral("40m");
+        q.mode = QStringLiteral("CW");
+        q.qrg = 7025.0;
+        q.adif = 150;
+        q.dateTime = QDateTime::currentDateTimeUtc().addSecs(-300);
+        ASSERT_TRUE(log.saveNewQSOtoLog(q));
+    }
+    const QString australia = reference::DXCCModel().adifToCountry(150).locator;
+    ASSERT_GE(australia.size(), 4);
+    ASSERT_TRUE(delegate->openFile(path));
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    delegate->mainWindow()->validateMenus();
+    QAction *item = delegate->mainWindow()->menuAction(QStringLiteral("menuWindowMyQsosMap"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window(QStringLiteral("winActivity_MyQSOs")));
+    ASSERT_NE(map, nullptr);
+    const auto keys = [&] {
+        QStringList k;
+        for (const auto &e : map->model().entries())
+            k << e.key;
+        return k;
+    };
+    const QString vk = cluster::activityEntryKey(cluster::activityMapLocator(australia), QStringLiteral("40m"));
+    EXPECT_TRUE(keys().contains(vk)) << keys().join(u' ').toStdString();
+
+    // Saved in the window while the map is open: a Japanese station on 20 m.
+    const QString japan = reference::DXCCModel().adifToCountry(339).locator;
+    ASSERT_GE(japan.size(), 4);
+    const scripting::ScriptingHooks hooks = app::scriptingHooks(*delegate);
+    scripting::ScriptableContestWindow *s = hooks.contestWindow();
+    ASSERT_NE(s, nullptr);
+    w->askDoubtfulExchange = [] { return true; };
+    s->scriptSetCallsign(QStringLiteral("JA1XYZ"));
+    s->commandBand(QStringLiteral("20m"));
+    s->saveQSO();
+    ASSERT_EQ(w->allQSOs().last().callsign, QStringLiteral("JA1XYZ"));
+    ASSERT_TRUE(w->allQSOs().last().locator.isEmpty());
+    const QString ja = cluster::activityEntryKey(cluster::activityMapLocator(japan), QStringLiteral("20m"));
+    EXPECT_TRUE(keys().contains(ja)) << keys().join(u' ').toStdString();
+}
+
 } // namespace
 
 namespace {
@@ -260,6 +320,38 @@ TEST_F(ContestWindowInProgram, RttyDecoderAndSkimmerOfTheSettingsReachTheWindow)
     w->popMode->setCurrentText(QStringLiteral("CW"));
     skimmerPeer->write("SKM:0:0:CQ QX1ABC;SKM:0:0: ;");
     EXPECT_TRUE(test::waitUntil([&] { return w->lastDetectedCwCall == QStringLiteral("QX1ABC"); }));
+    w->close();
+}
+
+// The column sizing chosen in the program's preferences reaches the spot
+// list and the MemPad of the contest window, at once and when it opens.
+TEST_F(ContestWindowInProgram, SpotListAndMemPadTakeTheTableColumnSetting)
+{
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("spots"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->menuContestShowDxSpots();
+    contest::C_Win_MemPad_Dx_Controller *lists = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<contest::C_Win_MemPad_Dx_Controller *>(top))
+            lists = c;
+    ASSERT_NE(lists, nullptr);
+    const auto sizing = [&](QTableWidget *t) {
+        return std::pair{t->horizontalHeader()->sectionResizeMode(0), t->horizontalHeader()->stretchLastSection()};
+    };
+    for (QTableWidget *t : {lists->tableDxSpots, lists->tableMemPad})
+        EXPECT_EQ(sizing(t), std::pair(QHeaderView::Interactive, false));
+
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_NE(prefs, nullptr);
+    prefs->popTableAutoResizing->setCurrentIndex(1);
+    emit prefs->popTableAutoResizing->activated(1);
+    for (QTableWidget *t : {lists->tableDxSpots, lists->tableMemPad})
+        EXPECT_EQ(sizing(t), std::pair(QHeaderView::ResizeToContents, true));
+    prefs->pushSavepushed();
     w->close();
 }
 

@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/ui/MainWindow.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/SqliteDb.h"
 #include "platform/NotificationCenter.h"
 #include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
@@ -16,6 +17,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -132,7 +134,8 @@ TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
     const QString second = logbook("second.tavl");
     AppDelegate &d = launch();
     d.openDocuments({first}, dir.path());
-    EXPECT_EQ(inUse(), first);
+    // Checked in a job: the switch follows on the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == first; }));
     EXPECT_FALSE(UserDefaults::standard().boolForKey(app::kUseSyncedKey));
     EXPECT_EQ(posted, kSwitchNotifications);
     EXPECT_TRUE(d.mainWindow()->currentLogbookText().contains(first));
@@ -140,9 +143,31 @@ TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
     // The logbook being left goes to the front of the recent list.
     posted.clear();
     EXPECT_TRUE(d.openFile(second));
-    EXPECT_EQ(inUse(), second);
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == second; }));
     // The start had no logbook yet, so the first one given is the only one left.
     EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey), QStringList{first});
+    EXPECT_EQ(posted, kSwitchNotifications);
+}
+
+// An operator offline for a weekend has a few hundred QSOs waiting for
+// Club Log in the logbook: it still opens from the menu, queue and all.
+TEST_F(DocumentsFixture, ALogbookWithManyQsosWaitingForClubLogOpens)
+{
+    const QString waiting = logbook("waiting.tavl");
+    {
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(waiting, logbook::sql::Connection::Mode::ReadWrite));
+        QString queue;
+        for (int i = 0; i < 1000; ++i)
+            queue += QStringLiteral("<CALL:6>DL%1 <QSO_DATE:8>20261227 <TIME_ON:4>1200 <BAND:3>20m <MODE:2>CW "
+                                    "<RST_SENT:3>599 <RST_RCVD:3>599 <FREQ:6>14.025 <OPERATOR:5>W3TKV <EOR>\n")
+                         .arg(1000 + i, 4, 10, QLatin1Char('0'));
+        ASSERT_GT(queue.size(), 64 * 1024);
+        ASSERT_TRUE(db.exec("INSERT INTO prefs (entry, value) VALUES ('dataforclublog', ?)", {queue}));
+    }
+    AppDelegate &d = launch();
+    EXPECT_TRUE(d.openFile(waiting));
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == waiting; }));
     EXPECT_EQ(posted, kSwitchNotifications);
 }
 
@@ -156,12 +181,18 @@ TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
     QFile::copy(good, dir.filePath("upper.TAVL"));
     AppDelegate &d = launch();
     ASSERT_TRUE(d.openFile(good));
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == good; }));
     posted.clear();
     journal().clear();
-    EXPECT_FALSE(d.openFile(bad.fileName()));
+    // Taken for checking; the check refuses it.
+    EXPECT_TRUE(d.openFile(bad.fileName()));
+    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
     EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
     EXPECT_FALSE(d.openFile(dir.filePath("upper.TAVL")));
+    // One that is not there is refused at once.
+    journal().clear();
     EXPECT_FALSE(d.openFile(dir.filePath("missing.tavl")));
+    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
     EXPECT_EQ(inUse(), good);
     EXPECT_TRUE(posted.isEmpty());
 }
@@ -200,9 +231,11 @@ TEST_F(DocumentsFixture, AHandedOverLogbookWithATriggerIsRefusedWithTheReason)
     db.close();
     AppDelegate &d = launch();
     d.openDocuments({good}, dir.path());
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == good; }));
     posted.clear();
     journal().clear();
     d.openDocuments({crafted}, dir.path());
+    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
     EXPECT_EQ(inUse(), good);
     EXPECT_TRUE(posted.isEmpty());
     ASSERT_EQ(journal().size(), 1);
@@ -218,11 +251,64 @@ TEST_F(DocumentsFixture, ALogbookHandedOverBeforeTheWindowIsTakenOverAtSetUp)
     EXPECT_FALSE(delegate->openFile(path));
     EXPECT_EQ(delegate->fileToOpen(), path);
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    EXPECT_EQ(inUse(), path);
     EXPECT_TRUE(delegate->fileToOpen().isEmpty());
-    // The window found the logbook open: no "No open log file!".
+    // The window shows itself while the logbook is checked, then takes it.
+    EXPECT_TRUE(delegate->mainWindow()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == path; }));
+    ASSERT_TRUE(test::waitUntil([&] { return delegate->mainWindow()->currentLogbookText().contains(path); }));
+    test::settleEvents(20, 200);
+    // The window waited for the logbook: no "No open log file!".
     for (QMessageBox *box : delegate->mainWindow()->findChildren<QMessageBox *>())
         EXPECT_NE(box->objectName(), QStringLiteral("noLogfileAlert"));
+}
+
+// Handed over before the window and checked before the window is made (the
+// check starts when the file arrives): a refused file is told once, on the
+// shown window, and no logbook is taken.
+TEST_F(DocumentsFixture, ALogbookRefusedBeforeTheWindowIsToldOnceTheWindowShows)
+{
+    const QString crafted = logbook("crafted-early.tavl");
+    logbook::sql::Connection db;
+    ASSERT_TRUE(db.open(crafted, logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(db.exec("CREATE VIEW seen AS SELECT * FROM prefs"));
+    db.close();
+    delegate = std::make_unique<AppDelegate>();
+    test::quietDelegate(*delegate);
+    journal().clear();
+    EXPECT_FALSE(delegate->openFile(crafted));
+    test::settleEvents(20, 300);  // the check is done before the window
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    EXPECT_TRUE(journal().isEmpty()) << "told before the window showed";
+    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
+    test::settleEvents(20, 200);
+    ASSERT_EQ(journal().size(), 1);
+    EXPECT_TRUE(journal().first().contains("triggers or views")) << qPrintable(journal().first());
+    EXPECT_NE(inUse(), crafted);
+}
+
+// The check of a logbook handed over at start (the command line, the desktop)
+// runs in a job: a file another program holds just now delays the switch,
+// not the window.
+TEST_F(DocumentsFixture, AHandedOverLogbookIsCheckedWhileTheWindowShows)
+{
+    const QString path = logbook("held.tavl");
+    logbook::sql::Connection holder;
+    ASSERT_TRUE(holder.open(path, logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+    delegate = std::make_unique<AppDelegate>();
+    test::quietDelegate(*delegate);
+    EXPECT_FALSE(delegate->openFile(path));
+    QElapsedTimer started;
+    started.start();
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    EXPECT_LT(started.elapsed(), 2000);
+    EXPECT_TRUE(delegate->mainWindow()->isVisible());
+    EXPECT_NE(inUse(), path);
+    // The other program lets go: the logbook becomes the one in use.
+    test::settleEvents(20, 200);
+    ASSERT_TRUE(holder.exec("COMMIT"));
+    holder.close();
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == path; }));
 }
 
 TEST_F(DocumentsFixture, ContestLogsGoToTheContestWindow)
@@ -247,7 +333,7 @@ TEST_F(DocumentsFixture, OnlyTheFirstUrlIsLookedAt)
     AppDelegate &d = launch();
     d.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
     d.openURLs({QUrl::fromLocalFile(path), QUrl::fromLocalFile(dir.filePath("c.vexl"))});
-    EXPECT_EQ(inUse(), path);
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == path; }));
     EXPECT_FALSE(journal().contains("create contest"));
 
     posted.clear();
@@ -268,7 +354,7 @@ TEST_F(DocumentsFixture, LinksOfOtherSchemesOpenNoDocument)
     const QString planted = logbook("planted.tavl");
     AppDelegate &d = launch();
     d.openDocuments({first}, dir.path());
-    ASSERT_EQ(inUse(), first);
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == first; }));
     d.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
     posted.clear();
     for (const QString &link : {"tavrikon://" + planted, "tavrikon:" + planted, "https://example.org" + planted,
@@ -368,6 +454,7 @@ TEST_F(DocumentsFixture, RecentItemsOpenByTheirIndexAndGoneFilesAreTold)
     const QString a = logbook("a.tavl"), b = logbook("b.tavl"), c = logbook("c.tavl");
     AppDelegate &app = launch();
     ASSERT_TRUE(app.openFile(a));
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == a; }));
     d.setObject(app::kRecentFilesKey, QStringList{b, c});
     app::MainWindow *mw = app.mainWindow();
     ASSERT_NE(mw, nullptr);

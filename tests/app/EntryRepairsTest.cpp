@@ -187,6 +187,19 @@ TEST_F(EntryRepairs, ModeTypedLetterByLetterStaysTheModeAndTheReportStaysClean)
     EXPECT_EQ(saved[0].band, "20m");
 }
 
+TEST_F(EntryRepairs, APrefixTypedInFrontOfTheCallLandsInFront)
+{
+    WinMain_Controller &w = launch();
+    w.textCallsign->setFocus();
+    QTest::keyClicks(w.textCallsign, "w1aw");
+    QTest::keyClick(w.textCallsign, Qt::Key_Home);
+    QTest::keyClicks(w.textCallsign, "ve3/");
+    EXPECT_EQ(w.textCallsign->text(), "VE3/W1AW");
+    QTest::keyClick(w.textCallsign, Qt::Key_End);
+    QTest::keyClicks(w.textCallsign, "/p");
+    EXPECT_EQ(w.textCallsign->text(), "VE3/W1AW/P");
+}
+
 TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffThePlanIsNoted)
 {
     WinMain_Controller &w = launch();
@@ -296,6 +309,70 @@ TEST_F(EntryRepairs, ReturnSavesLikeTheButtonAndKeepsTheStationsHeading)
     // One end of editing of the call field per save, either way.
     EXPECT_EQ(posts[1], posts[0]);
     EXPECT_TRUE(w.textCallsign->text().isEmpty());
+}
+
+// One typed letter per QSL field: each moves on to the next field, whose
+// letter the next key replaces; lower case is taken as the letter it names.
+TEST_F(EntryRepairs, QslLettersTypedOneAfterAnotherFillOneFieldEach)
+{
+    WinMain_Controller &w = launch();
+    typeInto(w.textCallsign, "DL1ABC");
+    const struct {
+        const char *keys;
+        const char *paper, *lotw, *eqsl;
+    } cases[] = {
+        {"rrr", "R", "R", "R"},
+        {"SSS", "S", "S", "S"},
+        {"w-r", "W", "-", "R"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        w.textQSL->setFocus();
+        w.textQSL->selectAll();
+        for (QChar k : QString::fromLatin1(c.keys)) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(k));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(w.textQSL->text(), c.paper);
+        EXPECT_EQ(w.textLoTW->text(), c.lotw);
+        EXPECT_EQ(w.textEqsl->text(), c.eqsl);
+        EXPECT_EQ(w.window()->focusWidget(), w.textCQ);
+    }
+}
+
+// A locator the field refuses ends no editing: the station is not placed
+// there, nor is it told to the other windows; the field keeps the focus.
+TEST_F(EntryRepairs, LeavingARefusedLocatorPlacesNoStation)
+{
+    WinMain_Controller &w = launch();
+    typeInto(w.textCallsign, "DL2XYZ");
+    ASSERT_EQ(w.headingToStation(), -1);
+    int activeQsoPosts = 0, placedPosts = 0;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::ActiveQSOhasChanged,
+                                                    [&](const QVariant &) { ++activeQsoPosts; });
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::ActiveDxccHasChanged,
+                                                    [&](const QVariant &) { ++placedPosts; });
+    for (const char *refused : {"ZZ9X", "JO6", "JO62Q"}) {
+        SCOPED_TRACE(refused);
+        typeInto(w.textLocator, refused);  // the call field's editing ends here
+        activeQsoPosts = placedPosts = 0;
+        w.textName->setFocus();  // Tab or a click elsewhere
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.headingToStation(), -1);
+        EXPECT_EQ(activeQsoPosts, 0);
+        EXPECT_EQ(placedPosts, 0);
+        EXPECT_EQ(w.window()->focusWidget(), w.textLocator);
+    }
+    // A locator it takes is placed at once, as before.
+    typeInto(w.textLocator, "JN58TD");
+    activeQsoPosts = 0;
+    w.textName->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w.headingToStation(), 0);
+    EXPECT_EQ(activeQsoPosts, 1);
+    EXPECT_EQ(w.window()->focusWidget(), w.textName);
 }
 
 TEST_F(EntryRepairs, ReturnInAnyTypedEntryFieldSavesWithWhatWasTypedThere)

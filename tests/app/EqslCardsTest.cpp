@@ -70,8 +70,8 @@ TEST_F(ReachProgram, CardImagesOfTheSelectedQsosOpenFromTheQslMenu)
         QString folder;
         const char *said;
     } refusals[] = {
-        {QString(), "warning Download folder not selected yet: See the Preferences eQSL tab!"},
-        {dir.filePath("gone"), "warning Can't save eQSL image:"},
+        {QString(), "critical Download folder not selected yet: See the Preferences eQSL tab!"},
+        {dir.filePath("gone"), "critical Can't save eQSL image:"},
     };
     for (const auto &r : refusals) {
         d.setString(services::Win_EqslShowImage_Controller::kFolderKey, r.folder);

@@ -2,6 +2,7 @@
 // window opens from the radio menu, plays the radio's receiver audio on the
 // chosen card, sends the microphone to the radio, and opens again by itself
 // when the link comes back if it was open.
+#include <QCoreApplication>
 #include "ReachFixture.h"
 
 #include "audio/engine/AFManager.h"
@@ -102,6 +103,27 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
     const QByteArray sent = radio.audioSamplesIn();
     EXPECT_EQ(qint16(quint16(quint8(sent[0])) | quint16(quint8(sent[1])) << 8), -16384);
     EXPECT_TRUE(waitUntil([&] { return win->txLamp() == audio::WinIcomAudio::Lamp::Available; }));
+
+    // Close Audio ends the stream and the lamp says so; Open Audio brings it back.
+    // The running program's event loop deletes the dropped stream at once;
+    // processing events here does not, so it is done by hand.
+    win->buttonCloseAudio->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitUntil([&] { return win->rxLamp() == audio::WinIcomAudio::Lamp::Unavailable; }))
+        << "lamp " << int(win->rxLamp());
+    EXPECT_TRUE(waitUntil([&] { return radio.log[FakeIcomNetRadio::Audio].disconnects == 1; }))
+        << "the radio heard the goodbye";
+    win->buttonOpenAudio->click();
+    EXPECT_TRUE(waitUntil([&] { return win->rxLamp() == audio::WinIcomAudio::Lamp::Available; }));
+
+    // Closing the window takes the microphone off the air and stops playback;
+    // opening it again plays again without a click.
+    win->close();
+    EXPECT_FALSE(in->isRunning()) << "the microphone still goes to the radio";
+    EXPECT_FALSE(win->player()->outputSoundcard()->isRunning());
+    choose("menuTrxAudio_1");
+    ASSERT_EQ(shownIcomAudioWindow(), win);
+    EXPECT_TRUE(waitUntil([&] { return win->player()->outputSoundcard()->isRunning(); }));
 
     // A restart of the radio: the window was open, so it opens again once the link is back.
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);

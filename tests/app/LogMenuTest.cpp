@@ -536,6 +536,26 @@ TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
     w->winQslOutCtrler()->close();
 }
 
+// Once counted, the menus' counts follow each logged QSO at once: the save
+// moves them, nothing counts the logbook again.
+TEST_F(LogMenuWindow, ALoggedQsoMovesTheMenuCountsAtOnce)
+{
+    ASSERT_TRUE(test::waitUntil([this] { return w->badgeCount(app::MenuBadge::TotalQsos) == 4; }));
+    const qint64 newForClublog = w->badgeCount(app::MenuBadge::NewForClublog);
+    for (int n = 1; n <= 3; ++n) {
+        w->textCallsign->setText(QStringLiteral("DL%1ABC").arg(n));
+        w->textFrequency->setText("14025");
+        w->comboMode->setEditText("CW");
+        w->buttonSavePressed();
+        ASSERT_TRUE(w->lastSaveFailure().isEmpty()) << w->lastSaveFailure().toStdString();
+        logbook::LogModel::writeQueue().sync([] {});
+        // Asked before any job could answer: the new count is there already.
+        EXPECT_EQ(w->badgeCount(app::MenuBadge::TotalQsos), 4 + n);
+    }
+    EXPECT_GE(newForClublog, 0);
+    EXPECT_EQ(w->badgeCount(app::MenuBadge::NewForClublog), logbook::LogModel(path).numberOfNewQs4Cl());
+}
+
 TEST_F(LogMenuWindow, AddressesAreCollectedFromTheShownCallbookAnswer)
 {
     w->menuQslAddAddress();  // no answer shown: nothing
@@ -1383,6 +1403,51 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     qunsetenv("FAKE_TQSL_RECORD");
 }
 
+// Another logbook opened while TQSL signs (a file handed over from outside)
+// keeps its letters; the upload's own QSOs are the ones marked as sent.
+TEST_F(LogMenuWindow, LotwMarksTheLogbookItWasTakenFromWhenAnotherIsOpenedMeanwhile)
+{
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    qputenv("FAKE_TQSL_EXIT", "0");
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(other);
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+        for (const char *call : {"DD1DD", "EE1EE", "FF1FF", "GG1GG"}) {
+            QsoClass q = qso(call, kT0);
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+        }
+    }
+    runSql(other, "update logbook set lotwqsl='X'");
+    runSql(path, "update logbook set lotwqsl='W'");
+    w->loadLogData();
+    ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() == 4; }));
+    w->tableLog->clearSelection();
+
+    questions.clear();
+    delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+    ASSERT_EQ(app::switchToLogbookFile(platform::UserDefaults::standard(), other), app::SwitchResult::Switched);
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions.first().startsWith("alert Success!")) << questions.first().toStdString();
+    const auto letters = [](const QString &file) {
+        QStringList out;
+        for (const QsoClass &q : logbook::LogModel(file).getQSOsFromQueryString("select * from logbook order by id", {}))
+            out << q.lotwqsl;
+        return out.join(QLatin1Char(',')).toStdString();
+    };
+    EXPECT_EQ(letters(other), "X,X,X,X");
+    EXPECT_EQ(letters(path), "S,S,S,S");
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
 // The logbook server of the station network runs, so uploads are pushed to its peers.
 class LogMenuWithStationServer : public LogMenuWindow {
 protected:
@@ -1494,6 +1559,87 @@ TEST_F(LogMenuWindow, NothingToPrintOrUploadIsACriticalAlert)
     EXPECT_EQ(w->winQslOutCtrler(), nullptr);
 }
 
+// A file that cannot be written: the headline and the system's reason in the
+// critical alert itself, not the headline in its title bar.
+TEST_F(LogMenuWindow, AFailedExportWriteNamesItselfInTheAlert)
+{
+    w->showAlert = nullptr;
+    w->chooseExportPath = [&](bool) { return dir.filePath("missing/out.adi"); };
+    for (bool adx : {false, true}) {
+        bool answered = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text, informative;
+        answerDialog<QMessageBox>(
+            [&] {
+                exportAndWait(adx);
+                test::waitUntil([&] { return answered; });
+            },
+            [&](QMessageBox *box) {
+                icon = box->icon();
+                text = box->text();
+                informative = box->informativeText();
+                answered = true;
+                box->close();
+            });
+        ASSERT_TRUE(answered) << adx;
+        EXPECT_EQ(icon, QMessageBox::Critical);
+        EXPECT_EQ(text.toStdString(), "Error while saving file:");
+        EXPECT_FALSE(informative.isEmpty());
+        EXPECT_NE(informative, "Error while saving file:");
+    }
+}
+
+// TQSL's end is told in an alert of its own kind (a result, or an error) with
+// the progress window gone, not left standing behind the alert.
+TEST_F(LogMenuWindow, TqslEndsInAnAlertOfItsKindWithTheProgressGone)
+{
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    w->showAlert = nullptr;
+    const struct {
+        const char *exit;
+        QMessageBox::Icon icon;
+        const char *text;
+    } cases[] = {
+        {"8", QMessageBox::Critical, "tqsl Error"},
+        {"0", QMessageBox::Information, "Success!"},
+    };
+    for (const auto &c : cases) {
+        runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
+        w->loadLogData();
+        ASSERT_TRUE(test::waitUntil([this] { return w->tableModel()->rowCount() > 0; }));
+        select({rowOf("AA1AA")});
+        qputenv("FAKE_TQSL_EXIT", c.exit);
+        bool seen = false, progressShown = true;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || seen)
+                return;
+            seen = true;
+            icon = box->icon();
+            text = box->text();
+            progressShown = w->tqslProgress() && w->tqslProgress()->isVisible();
+            box->close();
+        });
+        poll.start(20);
+        delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return seen; })) << c.exit;
+        EXPECT_EQ(text.toStdString(), c.text);
+        EXPECT_EQ(icon, c.icon) << c.exit;
+        EXPECT_FALSE(progressShown) << c.exit;
+        ASSERT_TRUE(test::waitUntil([this] { return w->tqslProgress() == nullptr; }));
+    }
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
 // A right-click on a row outside the selection works on that row alone and
 // leaves the selection as the operator made it.
 TEST_F(LogMenuWindow, ARightClickOutsideTheSelectionActsOnItsRowAndKeepsTheSelection)
@@ -1564,6 +1710,30 @@ TEST_F(LogMenuWindow, TheSpotNoteIsAskedWithOkayAndCancel)
         EXPECT_EQ(proposal, "dx 14025.3 AA1AA CW ");
     }
     EXPECT_EQ(sent, QStringList({"dx 14025.3 AA1AA CW tnx\r\n"}));
+}
+
+// The alert the operator reads: its message and text, not a window title.
+TEST_F(LogMenuWindow, TheDxccRenewalAlertSaysWhatFinished)
+{
+    w->showAlert = nullptr;
+    bool seen = false;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        text = box->text() + " | " + box->informativeText();
+        icon = box->icon();
+        box->close();
+    });
+    poll.start(20);
+    delegate->mainWindow()->menuAction("menuLogRenewDxccStats")->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return seen; }, 30000));
+    EXPECT_EQ(text.toStdString(), "Renew DXCC statistic: | Finished");
+    EXPECT_EQ(icon, QMessageBox::Information);
 }
 
 TEST_F(LogMenuWindow, TheDxccRenewalIsToldFinishedOnceItsStringsAreStored)

@@ -7,11 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include "app/AppFakes.h"
@@ -146,4 +151,194 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
     services.showAlert = nullptr;
     services.installedVoices = nullptr;
     test::clearDefaults();
+}
+
+// The appearance chosen on the station page changes the windows that are
+// open, the preferences window itself among them: background and text
+// change together, so the page stays readable.
+TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("look.tavl"), &error)) << error.toStdString();
+    auto &services = prefs::PrefsWindowServices::shared();
+    services.showAlert = [](QWidget *, const prefs::PrefsAlert &, bool) {};
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_NE(w, nullptr);
+    QWidget *main = delegate->mainWindow();
+    app::WinMain_Controller *log = delegate->mainWindow()->controller();
+    const auto readable = [](QWidget *window) {
+        const QPalette p = window->palette();
+        return std::abs(p.color(QPalette::Window).lightness() - p.color(QPalette::WindowText).lightness()) > 100;
+    };
+    // A field typed in goes back to the plain colours of the look of that moment.
+    const auto typedIn = [](QLineEdit *field) {
+        field->setText(QStringLiteral("Hans"));
+        emit field->textEdited(field->text());
+    };
+    const struct {
+        int item;
+        bool dark;
+    } looks[] = {{3, true}, {2, false}, {3, true}};
+    for (const auto &look : looks) {
+        w->popGeneralAppearance->setCurrentIndex(look.item);
+        emit w->popGeneralAppearance->activated(look.item);
+        QCoreApplication::processEvents();
+        for (QWidget *window : {static_cast<QWidget *>(w), main}) {
+            EXPECT_EQ(window->palette().color(QPalette::Window).lightness() < 128, look.dark)
+                << window->objectName().toStdString() << " item " << look.item;
+            EXPECT_TRUE(readable(window)) << window->objectName().toStdString() << " item " << look.item;
+        }
+        EXPECT_TRUE(readable(log->labelDxInfo1)) << "the entity line, item " << look.item;
+        const QPalette field = log->textName->palette();
+        EXPECT_EQ(field.color(QPalette::Base).lightness() < 128, look.dark) << "item " << look.item;
+        EXPECT_GT(std::abs(field.color(QPalette::Base).lightness() - field.color(QPalette::Text).lightness()), 100)
+            << "item " << look.item;
+        typedIn(log->textName);
+        log->callForDxInfoChanged(QStringLiteral("DL1ABC"), -1, std::nullopt);  // the entity line written anew
+    }
+    w->popGeneralAppearance->setCurrentIndex(0);
+    emit w->popGeneralAppearance->activated(0);
+    w->close();
+}
+
+// Imported exceptions join the list in the order the operator chose by a
+// column header; before any header was clicked they are appended.
+TEST(PrefsWindowWiring, ImportedExceptionsFollowTheChosenSortOrder)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("exceptions.tavl"), &error)) << error.toStdString();
+    const QString archive = dir.filePath("two.tavex");
+    auto &services = prefs::PrefsWindowServices::shared();
+    QList<prefs::PrefsAlert> alerts;
+    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    const auto realChooser = services.chooseFiles;
+    services.chooseFiles = [&](QWidget *, prefs::FileChoice, const QString &, const QString &) {
+        return QStringList{archive};
+    };
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_NE(w, nullptr);
+    QTableWidget *table = w->tableCallsignException;
+    for (const char *call : {"B1B", "C1C"}) {
+        w->textDxccCallsign->setText(QString::fromLatin1(call));
+        w->buttonDxccAddPushed();
+    }
+    ASSERT_EQ(table->rowCount(), 2);
+    table->selectAll();
+    emit w->buttonDxccExport->clicked();
+    ASSERT_TRUE(QFileInfo::exists(archive));
+    QPushButton *import = nullptr;
+    for (auto *b : w->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Import…"))
+            import = b;
+    ASSERT_NE(import, nullptr);
+    const auto calls = [&] {
+        QStringList out;
+        for (int r = 0; r < table->rowCount(); ++r)
+            out << table->item(r, 0)->text();
+        return out;
+    };
+    emit import->clicked();
+    EXPECT_EQ(calls(), (QStringList{"B1B", "C1C", "B1B", "C1C"}));
+    table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    table->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+    EXPECT_EQ(calls(), (QStringList{"C1C", "C1C", "B1B", "B1B"}));
+    emit import->clicked();
+    EXPECT_EQ(calls(), (QStringList{"C1C", "C1C", "C1C", "B1B", "B1B", "B1B"}));
+    EXPECT_TRUE(alerts.isEmpty());
+    services.chooseFiles = realChooser;
+    w->close();
+}
+
+// Another logbook opened while the window is open: the pages of the logbook
+// show the new one's accounts, and Save writes what was edited for it there,
+// never the first logbook's accounts.
+TEST(PrefsWindowWiring, ALogbookOpenedUnderTheWindowGetsOnlyItsOwnAccounts)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    const QString first = dir.filePath("first.tavl"), second = dir.filePath("second.tavl");
+    ASSERT_TRUE(test::useNewProgramLogbook(first, &error)) << error.toStdString();
+    ASSERT_TRUE(app::createLogbookFromTemplate(second, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(second);
+        log.updatePrefs(QStringLiteral("lotwuser"), QStringLiteral("second-user"));
+        log.updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
+    }
+    auto &services = prefs::PrefsWindowServices::shared();
+    QList<prefs::PrefsAlert> alerts;
+    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+    endEdit(*w, w->textLotwUsername, QStringLiteral("first-user"));
+    endEdit(*w, w->textEqslLocation, QStringLiteral("First QTH"));
+    endEdit(*w, w->textClublogUserName, QStringLiteral("first@example.org"));
+
+    ASSERT_EQ(app::switchToLogbookFile(platform::UserDefaults::standard(), second), app::SwitchResult::Switched);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->textLotwUsername->text(), QStringLiteral("second-user"));
+    EXPECT_TRUE(w->textEqslLocation->text().isEmpty());
+    EXPECT_TRUE(w->textClublogUserName->text().isEmpty());
+    endEdit(*w, w->textEqslUsername, QStringLiteral("SECOND"));
+    w->pushSavepushed();
+    EXPECT_TRUE(alerts.isEmpty());
+
+    logbook::LogModel one(first), two(second);
+    EXPECT_EQ(two.readPrefsForEntry(QStringLiteral("lotwuser")), QStringLiteral("second-user"));
+    EXPECT_EQ(two.readPrefsForEntry(QStringLiteral("eqsluser")), QStringLiteral("SECOND"));
+    EXPECT_TRUE(two.readPrefsForEntry(QStringLiteral("eqslqth")).isEmpty());
+    EXPECT_TRUE(two.readPrefsForEntry(QStringLiteral("ClublogUser")).isEmpty());
+    EXPECT_TRUE(one.readPrefsForEntry(QStringLiteral("lotwuser")).isEmpty());
+}
+
+// The menu command given again while its window is still being made (the
+// window waits for the key ring on an event loop of its own) makes no second
+// window.
+TEST(PrefsWindowWiring, TheMenuCommandWhileItsWindowIsBeingMadeMakesNoSecond)
+{
+    test::clearDefaults();
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    int made = 0;
+    delegate->registerWindow(QStringLiteral("winPrefsController"), [&] {
+        if (++made == 1)
+            QTimer::singleShot(0, [&] { delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0); });
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+        return new QWidget;
+    });
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made, 1);
+    QWidget *w = delegate->window(QStringLiteral("winPrefsController"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    EXPECT_EQ(made, 1);
+    w->close();
 }

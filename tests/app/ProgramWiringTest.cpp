@@ -9,11 +9,13 @@
 #include <QDesktopServices>
 #include <QUrlQuery>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include "app/ui/MainWindow.h"
 #include "cluster/ActivityMap.h"
+#include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -23,7 +25,9 @@
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "services/QslExchange.h"
 #include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinQslIn_Controller.h"
 #include "services/ClublogTestServer.h"
+#include "app/downloads/UserListDownloads.h"
 
 namespace tvk::test::reach {
 
@@ -197,6 +201,29 @@ TEST_F(ReachProgram, ClearEntryFieldsFromTheMenuBarClearsTheWindowThatWasInFront
          },
          [](QWidget *w) { dynamic_cast<audio::Win_Media_Controller *>(w)->searchCallsign->setText("JA1ABC"); },
          [](QWidget *w) { return dynamic_cast<audio::Win_Media_Controller *>(w)->searchCallsign->text().isEmpty(); }},
+        {"paper QSLs received",
+         [&] {
+             choose("menuQslPaperIn");
+             return delegate->window("winQslInCtrler");
+         },
+         [](QWidget *w) { dynamic_cast<services::WinQslIn_Controller *>(w)->textCallsign()->setText("JA1ABC"); },
+         [](QWidget *w) {
+             return dynamic_cast<services::WinQslIn_Controller *>(w)->textCallsign()->text().isEmpty();
+         }},
+        {"eQSL confirmations",
+         [&] {
+             platform::UserDefaults::standard().setInteger(services::WinEqslIn_Controller::kAutoReadKey, 0);
+             choose("menuQslEqslIn");
+             return delegate->window("winEqslInController");
+         },
+         [](QWidget *w) {
+             QTableWidget *cards = dynamic_cast<services::WinEqslIn_Controller *>(w)->tableQsos();
+             cards->setRowCount(1);
+             cards->selectRow(0);
+         },
+         [](QWidget *w) {
+             return !dynamic_cast<services::WinEqslIn_Controller *>(w)->tableQsos()->selectionModel()->hasSelection();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +245,21 @@ TEST_F(ReachProgram, ClearEntryFieldsFromTheMenuBarClearsTheWindowThatWasInFront
     QTest::mouseClick(w->textCallsign, Qt::LeftButton);
     clickMenuBarItem(main, "menuLogClearFields");
     EXPECT_TRUE(w->textCallsign->text().isEmpty());
+}
+
+TEST_F(ReachProgram, ClearAndResetEntryFromTheMenuBarResetsThePaperQslWindowInFront)
+{
+    app::MainWindow *main = delegate->mainWindow();
+    choose("menuQslPaperIn");
+    auto *paper = dynamic_cast<services::WinQslIn_Controller *>(delegate->window("winQslInCtrler"));
+    ASSERT_NE(paper, nullptr);
+    bringToFront(paper);
+    paper->textCallsign()->setText("JA1ABC");
+    w->textCallsign->setText("JA1XYZ");
+    clickMenuBarItem(main, "menuLogClearAndResetFields");
+    EXPECT_TRUE(paper->textCallsign()->text().isEmpty());
+    EXPECT_EQ(w->textCallsign->text(), "JA1XYZ") << "the logging window was not the one in front";
+    paper->close();
 }
 
 TEST_F(ReachProgram, KiwiSdrOpensItsReceiverPageInTheDesktopsBrowser)
@@ -306,6 +348,38 @@ TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)
     wsjtx.decode("CQ DX VK2ABC QF56", port);
     ASSERT_TRUE(test::waitUntil([&] { return !wsjtx.replies().isEmpty(); }));
     EXPECT_EQ(wsjtx.replies(), QStringList{"CQ DX VK2ABC QF56"});
+}
+
+TEST_F(ReachProgram, TheFirstDecodeShowsInTheSpotListItOpens)
+{
+    // No spot list is open yet: the first decoded CQ opens it and is its first row.
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setBool("UdbWsjtFillDx", true);
+    d.setInteger("UdpWjstPort", freeUdpPort());
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) != 0; }));
+    const quint16 port = listener->boundPort(network::UdpListener::Socket::Wsjt);
+    ASSERT_EQ(delegate->window("winDxSpotController"), nullptr);
+
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);
+    wsjtx.status(port);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *net = qobject_cast<network::WinNetWork_Controller *>(delegate->window("winNet"));
+        return net && !net->stations().stations().isEmpty();
+    }));
+    test::settleEvents(300);
+    wsjtx.decode("CQ DX K1ABC FN42", port);
+    cluster::WinDX_Controller *spots = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window("winDxSpotController"));
+        return spots != nullptr;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return !spots->store().snapshot().isEmpty(); }));
+    EXPECT_EQ(spots->store().snapshot().first()->dxCall, "K1ABC");
 }
 
 TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)
@@ -409,6 +483,35 @@ TEST_F(ReachProgram, ThePreferencesShowTheTqslFolderPathChosen)
     auto *prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
     ASSERT_NE(prefs, nullptr);
     EXPECT_EQ(prefs->labelLotwTqslFolderPath->text(), "/home/op/.tqsl");
+}
+
+
+TEST_F(ReachProgram, TheCompleteEqslListItemIsDisabledWhileItsDownloadRuns)
+{
+    test::ClublogTestServer eqsl;
+    test::ClublogTestServer::Answer list{200, "QQ1AA,JO62,Y,20240101\r\nQQ2BB,FN42,N,20240102\r\n"};
+    list.held = true;
+    eqsl.answer("DownloadedFiles/eQSLMemberList.csv", list);
+    platform::UserDefaults::standard().setString(downloads::UserListDownloads::kEqslHostKey, eqsl.base());
+
+    choose("menuLoadDataAllEqslUsers");
+    ASSERT_TRUE(test::waitUntil([&] { return eqsl.heldCount() == 1; }));
+    EXPECT_FALSE(item("menuLoadDataAllEqslUsers")->isEnabled());
+
+    // The result is said in an alert of its own; answered, the item comes back.
+    QStringList said;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&said] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said << box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    eqsl.releaseHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return !said.isEmpty(); }));
+    EXPECT_EQ(said, QStringList{"All eQSL users loaded:"});
+    EXPECT_TRUE(item("menuLoadDataAllEqslUsers")->isEnabled());
 }
 
 } // namespace tvk::test::reach

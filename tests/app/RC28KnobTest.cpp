@@ -5,12 +5,22 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/Documents.h"
 #include "app/RC28Knob.h"
+#include "app/ui/WinMain_Controller.h"
+#include "platform/SerialPortManager.h"
+#include "platform/UserDefaults.h"
+#include "support/radio/FakeCivRadio.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "support/TestSupport.h"
@@ -217,4 +227,97 @@ TEST(RC28KnobWiring, MenuItemStartsAndStopsTheThread)
             control << s;
     EXPECT_EQ(control, expected);
     EXPECT_FALSE(r.status.join("").contains("Can't terminate"));
+}
+
+// The knob the running program makes, on the radio controller of the active
+// radio: an IC-7300 under full control (its engine steps the VFOs; the plain
+// CAT drivers offer no stepping) on a serial link, its VFOs as the fake radio
+// keeps them.
+TEST(RC28KnobInTheProgram, TurnsTuneTheActiveRadiosMainOrSubReceiver)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("knob.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+    const QString link = dir.filePath("ic7300");
+    test::FakeCivRadio radio(0x94);
+    radio.useFullControlProfile(test::FakeCivRadio::Full::IC7300);
+    radio.freqA = 14025.0;
+    radio.freqB = 7025.0;
+    ASSERT_TRUE(radio.servePty(link));
+    platform::SerialPortManager::shared().watchPath(link);
+    auto &d = platform::UserDefaults::standard();
+    d.setBool("TrxUseCat", true);
+    d.setString("TrxManufacturer", "Icom");
+    d.setString("TrxName", "IC-7300-Ctrl");
+    d.setInteger("TrxInterfaceIndex", 0);
+    d.setString("TrxSerialPort", link);
+    d.setInteger("IcomAddress", 0x94);
+    d.setBool("!MenuTrxRc28", false);  // the knob's menu item is on: start-up starts its driver
+    platform::SerialPortManager::shared().poll();
+    std::unique_ptr<app::AppDelegate> delegate;
+    app::WinMain_Controller &w = test::launchLoggingWindow(delegate, path, [](app::WinMain_Controller &win) {
+        win.askYes = [](const QString &, const QString &) { return true; };
+        win.showAlert = [](const QString &, const QString &) {};
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelTx1Frequency->text().startsWith("14,025"); }, 20000))
+        << "the radio never came up";
+    app::RC28Knob *knob = nullptr;
+    for (QObject *child : delegate->children())
+        if (auto *k = dynamic_cast<app::RC28Knob *>(child))
+            knob = k;
+    ASSERT_NE(knob, nullptr) << "the program makes no knob";
+    ASSERT_TRUE(knob->isRunning()) << "start-up did not start the knob";
+    const auto settle = [] {
+        for (int i = 0; i < 40; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    // The knob's events as its driver delivers them on the main thread.
+    bool transmitting = false;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &owner, notif::Trx1PttIsOn, [&](const QVariant &on) { transmitting = on.toBool(); });
+    knob->rc28Connected();
+    knob->rc28TurnedRightWithMultiplier(3);
+    ASSERT_TRUE(test::waitUntil([&] { return radio.freqA > 14025.0; }, 5000)) << "the main VFO did not move";
+    const double up = radio.freqA;
+    knob->rc28TurnedLeftWithMultiplier(3);
+    ASSERT_TRUE(test::waitUntil([&] { return radio.freqA < up; }, 5000));
+    EXPECT_NEAR(radio.freqA, 14025.0, 0.001) << "three steps left undo three steps right";
+    // F2: the sub receiver takes the turns, the main VFO stays; F1 gives them back.
+    knob->rc28SwitchStatusChangedWithStatus(4);
+    knob->rc28TurnedRightWithMultiplier(2);
+    settle();
+    EXPECT_NEAR(radio.freqA, 14025.0, 0.001) << "after F2 the main VFO moved";
+    knob->rc28SwitchStatusChangedWithStatus(2);
+    knob->rc28TurnedRightWithMultiplier(2);
+    ASSERT_TRUE(test::waitUntil([&] { return radio.freqA > 14025.0; }, 5000)) << "after F1 the main VFO stayed";
+    // The transmit key together with F1 only toggles the transmitter.
+    knob->rc28SwitchStatusChangedWithStatus(4);
+    knob->rc28SwitchStatusChangedWithStatus(1 | 2);
+    ASSERT_TRUE(test::waitUntil([&] { return radio.ptt; }, 5000)) << "the transmit key did not key the radio";
+    ASSERT_TRUE(test::waitUntil([&] { return transmitting; }, 5000)) << "the program never heard the radio transmit";
+    const double main = radio.freqA;
+    knob->rc28TurnedRightWithMultiplier(1);
+    settle();
+    EXPECT_DOUBLE_EQ(radio.freqA, main) << "F1 came with the transmit key and acted";
+    knob->rc28SwitchStatusChangedWithStatus(1);
+    ASSERT_TRUE(test::waitUntil([&] { return !radio.ptt; }, 5000));
+    // With no radio active, turning does nothing.
+    delegate->trxCtrler()->setIsActiveTrx(false);
+    const double a = radio.freqA, b = radio.freqB;
+    knob->rc28SwitchStatusChangedWithStatus(2);
+    knob->rc28TurnedRightWithMultiplier(5);
+    knob->rc28SwitchStatusChangedWithStatus(1);
+    settle();
+    EXPECT_DOUBLE_EQ(radio.freqA, a);
+    EXPECT_DOUBLE_EQ(radio.freqB, b);
+    EXPECT_FALSE(radio.ptt);
+    delegate.reset();
+    platform::SerialPortManager::shared().unwatchPath(link);
+    test::clearDefaults();
 }

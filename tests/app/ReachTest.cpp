@@ -2,6 +2,7 @@
 // menus, a drop on the station box, a double-click in the callbook answer,
 // the cluster intake. Each test fails while its feature is not wired.
 #include "ReachFixture.h"
+#include "cluster/ActivityMap.h"
 
 using namespace tvk;
 using namespace tvk::test::reach;
@@ -224,6 +225,26 @@ TEST_F(ReachProgram, ClubLogMarksOnTheStationLine)
     EXPECT_TRUE(w->labelCallInfo5->text().startsWith("CL ")) << w->labelCallInfo5->text().toStdString();
     w->callForStationInfoChanged("CC1CC", QString(), true);
     EXPECT_FALSE(w->labelCallInfo5->text().contains("CL"));
+}
+
+// The activity maps take a station's locator from the Club Log list; a new
+// download of the list reaches them like every callbook client.
+TEST_F(ReachProgram, ActivityMapsReadTheClubLogListAgainAfterADownload)
+{
+    const auto &locatorFor = cluster::ActivityMapServices::shared().locatorForCall;
+    ASSERT_TRUE(locatorFor);
+    const auto writeList = [](const QByteArray &json) {
+        QFile list(QDir(platform::getApplicationDirectory()).filePath("clublog_users.json"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(json);
+    };
+    writeList(R"({"W1AW": {"oqrs": false, "locator": "FN31PR"}})");
+    platform::NotificationCenter::defaultCenter().post(notif::downloadableDataChanged);
+    EXPECT_EQ(locatorFor("W1AW"), "FN31PR");
+    writeList(R"({"W1AW": {"oqrs": false, "locator": "EM10AA"}})");
+    EXPECT_EQ(locatorFor("W1AW"), "FN31PR");  // kept until the list is replaced
+    platform::NotificationCenter::defaultCenter().post(notif::downloadableDataChanged);
+    EXPECT_EQ(locatorFor("W1AW"), "EM10AA");
 }
 
 TEST_F(ReachProgram, DoubleClickedAnswerLineGoesToTheOpenEditWindow)

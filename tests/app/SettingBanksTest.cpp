@@ -132,7 +132,7 @@ TEST_F(BanksFixture, IcomPasswordTravelsThroughTheCredentialStoreOnly)
     credentials.writePassword("IcomServer", "TrxIcomServerPassword", secret);
     standard->setString("TrxIcomServerUserName", "op");
     ASSERT_TRUE(banks.save(BankKind::Trx1, bank, answer("net")));
-    standard->synchronize();
+    UserDefaults::waitForAllWrites();
 
     // No settings file anywhere holds the secret.
     QDirIterator it(tvk::platform::settingsFolder(), QDir::Files, QDirIterator::Subdirectories);

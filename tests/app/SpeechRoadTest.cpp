@@ -156,8 +156,11 @@ TEST_F(SpeechRoad, SpotsAreHeardAfterEverySavingOfTheVoiceSettings)
     d.setDouble("DxVoiceVolume", 1.0);
     d.setInteger("DxVoiceRepeatIdx", 0);  // every spot
     d.setInteger("CheckDxAlarm_522", 1);  // CQ zone never worked
-    startProgram();
+    // The listener hears the speakers before the program starts, as an
+    // operator's ears do.
     listen();
+    ASSERT_TRUE(audio::test::waitUntilMonitorHears(server, QStringLiteral("speakers"), *capture, 30000));
+    startProgram();
     delegate->performMenuAction("menuWindowTerminal", 0);
     auto *cluster = dynamic_cast<cluster::WinDX_Cluster_Controller *>(delegate->window("winDXclusterController"));
     ASSERT_NE(cluster, nullptr);
@@ -174,8 +177,9 @@ TEST_F(SpeechRoad, SpotsAreHeardAfterEverySavingOfTheVoiceSettings)
             60000);
     };
 
+    const qint64 toneHeard = fake ? 0 : capture->framesWithSound();
     cluster->intake().messageReceived(spotLine("LU1ABC", 14025.0), 1, "node");
-    EXPECT_TRUE(heard(1, 0)) << zoneText.toStdString();
+    EXPECT_TRUE(heard(1, toneHeard)) << zoneText.toStdString();
     if (fake) {
         EXPECT_EQ(fake->said().first(), zoneText);
     }

@@ -362,6 +362,38 @@ TEST_F(StartupFixture, ReleasedWindowsGoOnCloseKeptOnesStay)
     EXPECT_NE(del.window("winDXclusterController"), nullptr);
 }
 
+// A window that waits while it is made (the cluster window asks the keyring
+// for the node passwords, and a locked keyring shows its prompt) lets the
+// menu be chosen again meanwhile: still one window. A minimized window comes
+// back when its menu item is chosen.
+TEST_F(StartupFixture, AWindowAskedForAgainWhileItIsMadeIsMadeOnceAndAMinimizedOneComesBack)
+{
+    AppDelegate &del = make();
+    int made = 0;
+    del.registerWindow("winDXclusterController", [&del, &made] {
+        if (++made == 1)
+            del.performMenuAction("menuWindowTerminal", 0);
+        return new test::FakeClusterWindow("cluster");
+    });
+    del.registerWindow("winDxSpotController", [] { return fake("spots"); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+
+    del.performMenuAction("menuWindowTerminal", 0);
+    EXPECT_EQ(made, 1);
+    QWidget *cluster = del.window("winDXclusterController");
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_TRUE(cluster->isVisible());
+
+    del.performMenuAction("menuWindoDxSpots", 0);
+    QWidget *spots = del.window("winDxSpotController");
+    ASSERT_NE(spots, nullptr);
+    spots->showMinimized();
+    ASSERT_TRUE(spots->isMinimized());
+    del.performMenuAction("menuWindoDxSpots", 0);
+    EXPECT_FALSE(spots->isMinimized());
+    EXPECT_TRUE(spots->isVisible());
+}
+
 TEST_F(StartupFixture, TheContestWindowOpenAtStartHandsBackTheLoggingWindowWhenItCloses)
 {
     UserDefaults::standard().setBool("WinContestOpen", true);

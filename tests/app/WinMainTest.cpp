@@ -37,6 +37,9 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QElapsedTimer>
@@ -594,6 +597,48 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
     EXPECT_EQ(w.activeCntry().adif, 230);
 }
 
+// A spot or a program that names the entity gets the call's own zones where
+// the call lies in that entity, as a typed call does; an entity that is not
+// the call's own holds with that entity's zones.
+TEST_F(WinMainFixture, CallsFromSpotsAndProgramsKeepTheirCallAreaZones)
+{
+    WinMain_Controller &w = launch();
+    const struct {
+        const char *call;
+        qint64 adif;
+        const char *cq, *itu;
+    } cases[] = {
+        {"VE3XYZ", 1, "4", "4"},     // Canada is CQ 5 / ITU 9 as a whole
+        {"BY8AA", 318, "24", "43"},  // China's ITU 44 as a whole
+        {"JA1XYZ", 339, "25", "45"},
+        {"DL1ABC", 339, "25", "45"},  // the spot's verdict holds
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.call);
+        typeCall(w, c.call);
+        const QString typedCq = w.textCQ->text(), typedItu = w.textITU->text();
+        common::OneDxSpotClass spot;
+        spot.dxCall = QLatin1String(c.call);
+        spot.qrg = 14025.0;
+        spot.xMode = 1;
+        spot.mode = "CW";
+        spot.adif = c.adif;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+        EXPECT_EQ(w.textCQ->text(), QLatin1String(c.cq));
+        EXPECT_EQ(w.textITU->text(), QLatin1String(c.itu));
+        if (QLatin1String(c.call) != QLatin1String("DL1ABC")) {
+            EXPECT_EQ(w.textCQ->text(), typedCq);
+            EXPECT_EQ(w.textITU->text(), typedItu);
+        }
+        logbook::QsoClass fromProgram;
+        fromProgram.callsign = QLatin1String(c.call);
+        fromProgram.adif = c.adif;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(fromProgram));
+        EXPECT_EQ(w.textCQ->text(), QLatin1String(c.cq));
+        EXPECT_EQ(w.textITU->text(), QLatin1String(c.itu));
+    }
+}
+
 // A script sets one field at a time (D-Bus): a set that leaves the call as
 // it is keeps that station's analysis, heading and station line; a new
 // locator for the same call is analysed again.
@@ -1008,6 +1053,87 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
 }
 
+// A picture dragged from a browser or an image viewer comes as data with no
+// local file: the station box keeps it for the station it shows, as it keeps
+// a dropped file; the entity box takes nothing.
+TEST_F(WinMainFixture, PictureDataDroppedOnTheStationBoxIsKeptForItsStation)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    ASSERT_EQ(w.labelCallInfo1->text(), "DL1ABC");
+    const auto drop = [](QWidget *box, const QByteArray &format, const QByteArray &bytes) {
+        QMimeData data;
+        data.setUrls({QUrl("https://example.org/qsl/dl1abc.png")});
+        data.setData(QString::fromLatin1(format), bytes);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &dropped);
+        return std::pair{enter.isAccepted(), dropped.isAccepted()};
+    };
+    QWidget *station = w.findChild<QWidget *>("myBoxStationInfo");
+    QWidget *entity = w.findChild<QWidget *>("myBoxDxccBox");
+    ASSERT_TRUE(station && entity);
+    const struct {
+        const char *format;
+        QByteArray bytes;
+    } pictures[] = {{"image/png", QByteArray("\x89PNG\r\n\x1a\nfront", 13)}, {"image/tiff", "II*\0back"},
+                    {"application/pdf", "%PDF-1.4 card"}, {"image/jpeg", "\xff\xd8\xff photo"}};
+    for (const auto &p : pictures)
+        EXPECT_EQ(drop(station, p.format, p.bytes), std::pair(true, true)) << p.format;
+    EXPECT_FALSE(drop(entity, "image/png", "\x89PNG").second);
+    // Neither a file nor a picture: refused, nothing kept.
+    EXPECT_FALSE(drop(station, "text/plain", "hello").second);
+
+    logbook::LogModel log(path);
+    QList<logbook::MediaDataSet> kept = logbook::LogMedia(log).getAllMedia();
+    ASSERT_EQ(kept.size(), 4);
+    QStringList types;
+    for (const auto &m : kept) {
+        EXPECT_EQ(m.callsign, "DL1ABC");
+        types << m.mimeType;
+    }
+    types.sort();
+    EXPECT_EQ(types, (QStringList{"application/pdf", "image/jpeg", "image/png", "image/tiff"}));
+}
+
+// The preferences saved while the table is narrowed to a mode: the mode
+// filter keeps its choice while the mode is still offered, and when it is no
+// longer offered the table shows what the filters now say.
+TEST_F(WinMainFixture, SavedPreferencesKeepTheModeFilterAndTheTableInStep)
+{
+    auto &d = UserDefaults::standard();
+    d.setObject("UsedOpModes", QVariantMap{{"CW", 1}, {"SSB", 1}});
+    WinMain_Controller &w = launch();
+    for (const char *mode : {"CW", "SSB", "CW"}) {
+        typeCall(w, "DL1ABC");
+        setFrequency(w, "14025");
+        w.comboMode->setEditText(mode);
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    }
+    ASSERT_EQ(w.tableModel()->rowCount(), 3);
+    w.popSearchMode->setCurrentIndex(w.popSearchMode->findText("SSB"));
+    w.actionSearchItemChanged();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
+    ASSERT_EQ(w.tableModel()->rowCount(), 1);
+
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    EXPECT_EQ(w.popSearchMode->currentText().toStdString(), "SSB");
+    EXPECT_EQ(w.tableModel()->rowCount(), 1);
+    EXPECT_EQ(w.labelLogMode->text(), "Search Mode");
+
+    d.setObject("UsedOpModes", QVariantMap{{"CW", 1}});
+    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.searchIsRunning(); }));
+    EXPECT_EQ(w.popSearchMode->currentIndex(), 0);
+    EXPECT_EQ(w.tableModel()->rowCount(), 3);
+    EXPECT_EQ(w.labelLogMode->text(), "Logging Mode");
+    EXPECT_TRUE(w.popNumberOfQs->isEnabled());
+}
+
 } // namespace
 
 namespace {
@@ -1051,6 +1177,29 @@ protected:
 
 // A logbook file taken into the synced logbook: read and stored off the main
 // thread; the count and the two questions follow, the second also after a No.
+// The program's start-up makes no synced store (opening one writes to the
+// disk): it is made, once, when the synced logbook is first used.
+TEST(SyncedStoreWiring, TheSyncedStoreIsMadeWhenFirstUsed)
+{
+    const QString path = logbook::MyCoreData::defaultStorePath();
+    for (const QString &f : {path, path + "-wal", path + "-shm"})
+        QFile::remove(f);
+    app::installAreaServices();
+    EXPECT_FALSE(QFile::exists(path));
+    const auto backend = logbook::LogbookServices::syncedBackend();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(logbook::LogbookServices::syncedBackend(), backend);
+    EXPECT_EQ(std::dynamic_pointer_cast<logbook::SyncedMediaBackend>(backend), logbook::MediaServices::syncedMediaBackend());
+    // Its journal starts on the main thread; it goes with the store.
+    QCoreApplication::processEvents();
+    logbook::LogbookServices::setSyncedBackend(nullptr);
+    logbook::MediaServices::setSyncedMediaBackend(nullptr);
+    app::startSyncedJournal();
+    for (const QString &f : {path, path + "-wal", path + "-shm"})
+        QFile::remove(f);
+}
+
 TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
 {
     WinMain_Controller &w = launch();

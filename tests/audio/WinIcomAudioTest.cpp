@@ -153,16 +153,19 @@ TEST_F(IcomAudioWindowFixture, TheTransmitButtonsSendTheMicrophoneInTheLinksWidt
     }
 }
 
-TEST_F(IcomAudioWindowFixture, ClosingOnlyHidesAndTheEndStopsBothDirectionsForGood)
+TEST_F(IcomAudioWindowFixture, ClosingStopsBothDirectionsShowingPlaysAgainAndTheEndStopsForGood)
 {
     open(1);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 1; }));
     w->buttonStartAudioToTrx->click();
     w->close();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(w->player()->outputSoundcard()->isRunning()) << "the audio goes on";
-    EXPECT_TRUE(w->player()->inputSoundcard()->isRunning());
+    EXPECT_FALSE(w->player()->outputSoundcard()->isRunning());
+    EXPECT_FALSE(w->player()->inputSoundcard()->isRunning()) << "the microphone stays on the air";
+    EXPECT_EQ(radio.closed, 1) << "the radio's audio stream is closed";
     w->show();
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 2 && w->player()->outputSoundcard()->isRunning(); }));
+    EXPECT_FALSE(w->player()->inputSoundcard()->isRunning()) << "the microphone waits for its button";
     w->deInit();
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->player()->outputSoundcard()->isRunning());

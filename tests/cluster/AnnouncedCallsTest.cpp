@@ -298,6 +298,22 @@ TEST_F(AnnouncedPanelsTest, SavedFrameIsRestoredForItsPlace)
     EXPECT_EQ(panel(0)->geometry(), saved);
 }
 
+// The cluster window closes them all when it closes: each keeps its frame
+// for its place, as a window closed by hand does.
+TEST_F(AnnouncedPanelsTest, ClosingThemAllKeepsEveryFrame)
+{
+    announce(now("AA1A"));
+    announce(now("BB2B"));
+    panel(0)->setGeometry(321, 210, 500, 140);
+    panel(1)->setGeometry(421, 410, 520, 150);
+    const QRect first = panel(0)->geometry(), second = panel(1)->geometry();
+    list.closeAll();
+    announce(now("CC3C"));
+    announce(now("DD4D"));
+    EXPECT_EQ(panel(0)->geometry(), first);
+    EXPECT_EQ(panel(1)->geometry(), second);
+}
+
 TEST_F(AnnouncedPanelsTest, DoubleClickAndEscapePost)
 {
     auto wsjt = now("AA1A");

@@ -313,11 +313,21 @@ TEST(FormatterFields, TypingIntoRealFields)
     EXPECT_EQ(call.text(), "DL/W1ABC");
     QTest::keyClick(&call, Qt::Key_Backspace);
     EXPECT_EQ(call.text(), "DL/W1AB");
+    // Letters put in front of what was typed stay where they were typed.
+    call.clear();
+    QTest::keyClicks(&call, "1abc");
+    call.home(false);
+    QTest::keyClicks(&call, "dl");
+    EXPECT_EQ(call.text(), "DL1ABC");
+    EXPECT_EQ(call.cursorPosition(), 2);
 
     QLineEdit hex;
     setFormatter(&hex, FormatterValidator::Kind::Hex);
     QTest::keyClicks(&hex, "fe, 0ag");
     EXPECT_EQ(hex.text(), "FE, 0A");
+    hex.home(false);
+    QTest::keyClicks(&hex, "1a");
+    EXPECT_EQ(hex.text(), "1AFE, 0A");
 
     QLineEdit mode;
     auto *v = setFormatter(&mode, FormatterValidator::Kind::Mode);

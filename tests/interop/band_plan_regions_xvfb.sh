@@ -78,8 +78,7 @@ shows "$MAIN" 'No logbook open' || fail "the logging window's status line is not
 reader menu "$MAIN" 'Preferences...' || fail "no Preferences menu item"
 wait_for 120 shows "$PREFS" 'no logbook is open' || fail "the station page does not offer a logbook"
 reader press "$PREFS" 'New Logbook...' || fail "no button for a new logbook"
-wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the new logbook"
-xdotool type --delay 30 "${LOGBOOK%.tavl}"
+file_dialog_type 'Select the location and a logbook filename' "${LOGBOOK%.tavl}" || fail "no dialog for the new logbook, or its name field takes no keys"
 xdotool key Return
 wait_for 120 quiet test -s "$LOGBOOK" || fail "the new logbook was not made"
 wait_for 120 quiet grep -q "w3tkv.tavl" "$SETTINGS" || fail "the new logbook is not the one in use"
@@ -144,8 +143,7 @@ xdotool type --delay 40 "PA"
 shot new-contest '^New Contest$'
 reader press "$NEW_CONTEST" 'Save' || fail "no Save button in the New Contest dialog"
 answer_alert 'Texas' 'No'
-wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the contest log"
-xdotool type --delay 30 "${CONTEST%.vexl}"
+file_dialog_type 'Select the location and a logbook filename' "${CONTEST%.vexl}" || fail "no dialog for the contest log, or its name field takes no keys"
 xdotool key Return
 wait_for 120 quiet test -s "$CONTEST" || fail "the contest log was not made"
 wait_for 120 quiet focus_window 'Texas QSO Party$' || fail "no contest window: $(reader windows)"

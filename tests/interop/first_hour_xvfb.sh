@@ -100,8 +100,7 @@ reader menu "$MAIN" 'Preferences...' || fail "no Preferences menu item"
 wait_for 120 shows "$PREFS" 'no logbook is open' || fail "the station page does not say its fields need a logbook"
 shot preferences-without-logbook '^Preferences$'
 reader press "$PREFS" 'New Logbook...' || fail "no button for a new logbook on the station page"
-wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the new logbook"
-xdotool type --delay 30 "${LOGBOOK%.tavl}"
+file_dialog_type 'Select the location and a logbook filename' "${LOGBOOK%.tavl}" || fail "no dialog for the new logbook, or its name field takes no keys"
 xdotool key Return
 wait_for 120 quiet test -s "$LOGBOOK" || fail "the new logbook was not made: $(ls "$HOME_DIR/Documents")"
 wait_for 120 quiet grep -q "first-hour.tavl" "$SETTINGS" || fail "the new logbook is not the one in use"
@@ -205,8 +204,7 @@ done
 
 # ---- into a second logbook: the import window lists the file and takes it.
 reader menu "$MAIN" 'New Logbook...' || fail "no New Logbook menu item"
-wait_for 120 quiet focus_window 'Select the location and a logbook filename' || fail "no dialog for the second logbook"
-xdotool type --delay 30 "${SECOND%.tavl}"
+file_dialog_type 'Select the location and a logbook filename' "${SECOND%.tavl}" || fail "no dialog for the second logbook, or its name field takes no keys"
 xdotool key Return
 wait_for 120 quiet grep -q "imported.tavl" "$SETTINGS" || fail "the second logbook is not in use"
 reader menu "$MAIN" 'Import ADIF or ADX File...' || fail "no import in the menu"

@@ -23,6 +23,7 @@ ALERT='^alert'
 
 fail() {
   echo "FAILED: $*"
+  [ -n "$SHOTS" ] && import -window root "$SHOTS/failed.png" 2>/dev/null
   [ -f "$HOME_DIR/program.log" ] && tail -20 "$HOME_DIR/program.log"
   exit 1
 }
@@ -47,6 +48,20 @@ type_into() {  # reader's window, X title of that window, field, text
   xdotool key --clearmodifiers ctrl+a BackSpace
   [ -z "$4" ] || xdotool type --delay 40 "$4"
 }
+# A name typed into the file dialog of that title. Keys sent while the
+# program is still handing the dialog its focus are lost (no window manager
+# here), so the field is given the focus and typed again until it holds them.
+file_dialog_type() {  # the dialog's title, the text
+  wait_for 120 quiet focus_window "$1" || return 1
+  wait_for 120 file_dialog_try "$1" "$2"
+}
+file_dialog_try() {
+  focus_window "$1" && quiet reader focus "$1" 'File name:' || return 1
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 30 "$2"
+  try_for 3 file_dialog_holds "$1" "$2"
+}
+file_dialog_holds() { [ "$(reader value "$1" 'File name:' 2>/dev/null)" = "$2" ]; }
 prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }
 main_type() { type_into "$MAIN" "$MAIN_X" "$@"; }
 # The X window of the program's dialog now shown (an alert, a file dialog:

@@ -21,7 +21,7 @@ for tool in dbus-run-session gdbus; do
   fi
 done
 if [ -z "${TVK_INSIDE_BUS:-}" ]; then
-  TVK_INSIDE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  TVK_INSIDE_BUS=1 exec bash "$(dirname "$0")/../support/session_bus.sh" -- bash "$0" "$@"
 fi
 
 source "$(dirname "$0")/icom_program_env.sh"

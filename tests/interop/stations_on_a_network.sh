@@ -91,7 +91,7 @@ start_station() {  # station
   rm -f "$home/bus" "$home/pid"
   ip netns exec "$ns" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb \
-    dbus-run-session -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ "$home" "$BIN" \
+    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ "$home" "$BIN" \
     "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   eval "PID_$name=$!"

@@ -53,7 +53,7 @@ INI
   rm -f "$home/bus" "$home/pid"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
     XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" TVK_BIN="$BIN" TVK_HOME="$home" \
-    dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
+    bash "$TVK_SESSION_BUS" -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" > "$TVK_HOME/bus"; echo $$ > "$TVK_HOME/pid"; exec "$TVK_BIN"' \
     >>"$home/out.log" 2>&1 &
   wait_for 0 test -s "$home/pid" -a -s "$home/bus" || fail "instance $name: no session bus"
   PID[$name]="$(cat "$home/pid")"

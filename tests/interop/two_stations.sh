@@ -13,7 +13,7 @@ for tool in dbus-run-session gdbus sqlite3 ss python3; do
   fi
 done
 if [ -z "${TVK_INSIDE_BUS:-}" ]; then
-  TVK_INSIDE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+  TVK_INSIDE_BUS=1 exec bash "$(dirname "$0")/../support/session_bus.sh" -- bash "$0" "$@"
 fi
 if ! python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.2", 0))' 2>/dev/null; then
   echo "skipped: 127.0.0.2 cannot be bound here"

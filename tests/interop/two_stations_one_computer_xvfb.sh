@@ -11,6 +11,13 @@ CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/contest_log_table.sh"
 skip_without sqlite3 openbox python3 ss
+# Station names are claimed computer-wide (abstract sockets, one set per
+# network namespace): a namespace of the test's own, loopback only, keeps
+# any other program on this computer that talks to stations under the
+# host's name out of the test.
+if [ -z "${TVK_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+  exec env TVK_OWN_NETNS=1 unshare -n bash -c 'ip link set lo up && exec bash "$@"' _ "$0" "$@"
+fi
 in_x_session "$0" "$@"
 
 ROOT="$(mktemp -d)"
@@ -60,7 +67,7 @@ start_station() {  # station
   local name="$1" home="$ROOT/$1"
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=xcb \
-    dbus-run-session -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
+    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
     "$home" "$BIN" "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   wait_ready "station $name" contest_at "$name" --method org.freedesktop.DBus.Properties.Get \

@@ -14,7 +14,7 @@ in_x_session() {
   done
   if [ -z "${TVK_INSIDE_X:-}" ]; then
     TVK_INSIDE_X=1 exec bash "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh" -s "${X_SCREEN:-1920x1200}x24" \
-      dbus-run-session -- bash "$@"
+      bash "$TVK_SESSION_BUS" -- bash "$@"
   fi
 }
 

@@ -2,12 +2,15 @@
 // several threads against one real file.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "LogbookTestSupport.h"
 #include "logbook/DbGate.h"
+#include "logbook/SqliteDb.h"
 #include "logbook/LogModel.h"
 #include "platform/Process.h"
 
@@ -175,3 +178,41 @@ void stress(bool inDocuments)
 TEST(LogbookThreads, ReadersAndWritersLoseNothingWithRollbackJournal) { stress(false); }
 
 TEST(LogbookThreads, ReadersAndWritersLoseNothingWithWal) { stress(true); }
+
+// Another program holds the whole file (its write under way) just as a
+// connection of ours opens it: the check of the file waits like any other
+// read instead of calling the file unreadable, and a refusal that came only
+// from such a lock is not remembered for the file.
+TEST(LogbookThreads, TheSchemaCheckWaitsForAFileHeldElsewhere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("held.tavl"));
+    const auto check = [](sql::Connection &c) -> std::optional<QString> {
+        sql::Statement st(c.handle(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!st.isValid() || st.step() != SQLITE_ROW)
+            return QStringLiteral("unreadable");
+        return std::nullopt;
+    };
+    sql::Connection other;
+    ASSERT_TRUE(other.open(path, sql::Connection::Mode::ReadWriteCreate));
+    ASSERT_TRUE(other.exec(QStringLiteral("CREATE TABLE t (x)")));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    std::thread release([&] {
+        std::this_thread::sleep_for(300ms);
+        other.exec(QStringLiteral("COMMIT"));
+    });
+    sql::Connection ours;
+    ASSERT_TRUE(ours.open(path, sql::Connection::Mode::ReadWrite));
+    EXPECT_EQ(ours.recheckSchema(check), std::nullopt);
+    release.join();
+
+    // Held past any wait: this check fails, the next one looks again.
+    ASSERT_TRUE(other.exec(QStringLiteral("CREATE TABLE u (x)")));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    sql::Connection impatient;
+    ASSERT_TRUE(impatient.open(path, sql::Connection::Mode::ReadWrite));
+    sqlite3_busy_timeout(impatient.handle(), 0);
+    EXPECT_NE(impatient.recheckSchema(check), std::nullopt);
+    ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
+    EXPECT_EQ(impatient.recheckSchema(check), std::nullopt);
+}

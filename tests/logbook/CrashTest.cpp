@@ -51,7 +51,7 @@ TEST(LogbookCrash, KillDuringListSave)
     int killedMidSave = 0;
     for (const bool wal : {false, true}) {
         TempLogbook file(wal);
-        { LogModel prepare(file.path); }
+        LogModel(file.path).openError();  // opened once: its corrections are done
         for (int delayMs : {5, 40, 150}) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -34,6 +34,7 @@ protected:
     {
         tvk::platform::applyProcessTimeZone(false);
         log = std::make_unique<LogModel>(file.path);
+        log->openError();  // opened before the tests change the file
         recorder = std::make_unique<NotificationRecorder>(kNames);
     }
     void TearDown() override
@@ -674,4 +675,74 @@ TEST(LogModelSearch, QueueCountsInOnePass)
     EXPECT_EQ(c.eqslOut, log->numberOfEqslOut());
     EXPECT_EQ(c.newForClublog, log->numberOfNewQs4Cl());
     EXPECT_EQ(c.newForClublog, 3);
+}
+
+// The menu counts move with this process's own writes, each by what it
+// changed, with no count from scratch; a write from outside, or one rolled
+// back, makes them unknown until they are counted again.
+TEST(LogModelSearch, QueueCountsFollowTheWritesOfThisProcess)
+{
+    TempLogbook file;
+    auto log = std::make_unique<LogModel>(file.path);
+    auto qso = [](const char *call, const char *qsl, const char *lotw, const char *eqsl) {
+        QsoClass q = fullQso(QString::fromLatin1(call));
+        q.qsl = QString::fromLatin1(qsl);
+        q.lotwqsl = QString::fromLatin1(lotw);
+        q.eqsl = QString::fromLatin1(eqsl);
+        q.clublog = QString();  // the letter rule gives "W"
+        return q;
+    };
+    QsoClass a = qso("DL1ABC", "W", "W", "R");
+    ASSERT_GT(log->saveNewQSOtoLog(a), 0);
+    EXPECT_FALSE(LogModel::knownQueueCounts(file.path)) << "never counted";
+    log->queueCounts();
+    ASSERT_TRUE(LogModel::knownQueueCounts(file.path));
+    auto same = [&](const char *what) {
+        SCOPED_TRACE(what);
+        LogModel::writeQueue().sync([] {});
+        const std::optional<LogModel::QueueCounts> known = LogModel::knownQueueCounts(file.path);
+        ASSERT_TRUE(known) << "counted again";
+        // Counted from scratch on another logbook object: the same.
+        const LogModel::QueueCounts fresh = LogModel(file.path).queueCounts();
+        EXPECT_EQ(known->total, fresh.total);
+        EXPECT_EQ(known->newForClublog, fresh.newForClublog);
+        EXPECT_EQ(known->qslsToPrint, fresh.qslsToPrint);
+        EXPECT_EQ(known->lotwOut, fresh.lotwOut);
+        EXPECT_EQ(known->eqslOut, fresh.eqslOut);
+    };
+    QsoClass b = qso("F5XYZ", "N", "Y", "W");
+    ASSERT_GT(log->saveNewQSOtoLog(b), 0);
+    same("a QSO saved");
+    QsoList list = {qso("G4AAA", "R", "W", "N"), qso("G4BBB", "N", "N", "N")};
+    ASSERT_EQ(log->saveAllQSOsToLog(list, false), 2);
+    same("a list saved");
+    QsoClass changed = b;
+    changed.qsl = QStringLiteral("R");
+    changed.eqsl = QStringLiteral("X");
+    ASSERT_TRUE(log->updateQSO(b, changed));
+    same("a QSO changed");
+    ASSERT_TRUE(log->updateLogbookField(QStringLiteral("lotwqsl"), a, QStringLiteral("X")));
+    same("one column changed");
+    log->markNewQsosAsClublogOkay();
+    same("every new QSO marked as uploaded");
+    log->writeJob([](tvk::logbook::sql::Connection &db) { db.exec(QStringLiteral("update logbook set qsl = 'W' where callsign like 'G4%'")); });
+    same("a statement of several rows");
+    ASSERT_TRUE(log->updatePrefs(QStringLiteral("mycall"), QStringLiteral("QQ9TVK")));
+    same("a setting written");
+    ASSERT_TRUE(log->deleteQSOs({a}));
+    same("a QSO deleted");
+
+    // Another program writes the file: counted again, then known again.
+    ASSERT_TRUE(execSql(file.path, "update logbook set eqsl = 'W'"));
+    EXPECT_FALSE(LogModel::knownQueueCounts(file.path));
+    const LogModel::QueueCounts recounted = log->queueCounts();
+    ASSERT_TRUE(LogModel::knownQueueCounts(file.path));
+    EXPECT_EQ(LogModel::knownQueueCounts(file.path)->eqslOut, recounted.total);
+
+    // A list save stopped half-way is rolled back: nothing is trusted.
+    QsoList stopped = {qso("K1AAA", "W", "W", "W")};
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(log->saveAllQSOsToLog(stopped, false, &stop), 0);
+    LogModel::writeQueue().sync([] {});
+    EXPECT_FALSE(LogModel::knownQueueCounts(file.path));
 }

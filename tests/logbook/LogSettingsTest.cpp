@@ -100,9 +100,12 @@ TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
     ASSERT_TRUE(execSql(file.path, QStringLiteral("REPLACE INTO prefs VALUES ('lotwpassword','%1\n');"
                                                   "REPLACE INTO prefs VALUES ('eqslpassword','!!!');")
                                        .arg(legacyLotw)));
-    log = std::make_unique<LogModel>(file.path);  // opening moves them
-    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='lotwpassword'"), "");
-    EXPECT_EQ(querySingle(file.path, "select value from prefs where entry='eqslpassword'"), "");
+    log = std::make_unique<LogModel>(file.path);  // opening moves them, in a job of its own
+    // One entry after the other.
+    EXPECT_TRUE(waitUntil([&] {
+        return querySingle(file.path, "select count(*) from prefs where entry in ('lotwpassword', 'eqslpassword') "
+                                      "and value <> ''") == "0";
+    }));
     EXPECT_EQ(log->getLotwPrefs().value("lotwpassword").toString(), "päss wörd");
     EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "");
 }

@@ -109,7 +109,10 @@ TEST(LogbookFile, Version1IsUpgradedAndCorrectedOnce)
 
     // A second open finds the markers and changes nothing more.
     execSql(path, "update logbook set itu='63' where dxccadif=112");
-    { LogModel again(path); }
+    {
+        LogModel again(path);
+        again.openError();  // the opening is done
+    }
     EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "63");
     // Existing rows read back through the new columns.
     LogModel log(path);
@@ -142,12 +145,18 @@ TEST(LogbookFile, FailedCorrectionWritesNoMarker)
     // must not claim it was done.
     const QString path = makeVersion1(dir.path() + "/fix.tavl", "itu TEXT CHECK (itu <> '14')");
     addOldRow(path, 112, "63", "x");
-    { LogModel log(path); }
+    {
+        LogModel log(path);
+        log.openError();  // the opening is done
+    }
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "<no row>");
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='CountyUpdate2022'"), "Done");
     ASSERT_TRUE(execSql(path, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, "
                               "' CHECK (itu <> ''14'')', '') WHERE name = 'logbook'; PRAGMA writable_schema = OFF;"));
-    { LogModel log(path); }
+    {
+        LogModel log(path);
+        log.openError();
+    }
     EXPECT_EQ(querySingle(path, "select value from prefs where entry='ItuUpdateCe2019'"), "Done");
     EXPECT_EQ(querySingle(path, "select itu from logbook where dxccadif=112"), "14");
 }
@@ -240,6 +249,14 @@ TEST(LogbookFile, UnsafeLogbooksAreRefusedWithTheReason)
         {"a call over 64 KiB", "INSERT INTO logbook (callsign) VALUES (%1);", "\"logbook\" of the file holds a field longer"},
         {"a setting over 64 KiB", "INSERT INTO prefs VALUES ('MyCall', %1);", "\"prefs\" of the file holds a field longer"},
         {"a blob over 64 KiB", "INSERT INTO logbook (note) VALUES (zeroblob(70000));", "holds a field longer"},
+        // About a thousand QSOs waiting for Club Log while offline.
+        {"a Club Log queue of 250 KB", "INSERT INTO prefs VALUES ('dataforclublog', hex(zeroblob(125000)));", ""},
+        {"a Club Log queue over 16 MiB", "INSERT INTO prefs VALUES ('dataforclublog', zeroblob(17000000));",
+         "\"prefs\" of the file holds a field longer"},
+        {"another setting named like the queue", "INSERT INTO prefs VALUES ('dataforclublogX', hex(zeroblob(40000)));",
+         "\"prefs\" of the file holds a field longer"},
+        {"an entry name over 64 KiB", "INSERT INTO prefs VALUES ('dataforclublog' || hex(zeroblob(40000)), '');",
+         "\"prefs\" of the file holds a field longer"},
         {"a field of exactly 64 KiB", "INSERT INTO logbook (note) VALUES (hex(zeroblob(32768)));", ""},
         {"a country note over 64 KiB", "INSERT INTO dxlist VALUES ('DL', %1, 230);",
          "\"dxlist\" of the file holds a field longer"},
@@ -288,4 +305,36 @@ TEST(LogbookFile, AFieldOfMegabytesIsRefusedWithoutReadingIt)
     EXPECT_FALSE(LogbookFile::checkIfLogFile(log.path, &refusal));
     EXPECT_TRUE(refusal.contains("holds a field longer than 64 KiB")) << refusal.toStdString();
     EXPECT_LT(watch.peakGrowthBytes(), 50 * 1024 * 1024);
+}
+
+// A logbook handed over is read whole for its fields' lengths once: while
+// only this program writes it, the next check (also at the next start, from
+// what the quit kept) reads its schema only; a change by anyone else, or a
+// kept note that no longer fits the file, brings the whole check back.
+TEST(LogbookFile, AHandedOverLogbookIsReadWholeOnlyUntilSomeoneElseChangesIt)
+{
+    auto &d = tvk::platform::UserDefaults::standard();
+    d.removeObject("CheckedLogbookFiles");
+    TempLogbook file;
+    QString refusal;
+    ASSERT_TRUE(LogbookFile::checkHandedOverLogbook(file.path, &refusal)) << refusal.toStdString();
+    // Kept for the next start with the file as it stands.
+    ASSERT_EQ(d.dictionaryForKey("CheckedLogbookFiles").size(), 1);
+    // This program's own writes keep it so.
+    {
+        LogModel log(file.path);
+        QsoClass q = fullQso(QStringLiteral("DL1OWN"));
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+    }
+    LogbookFile::keepCheckedLogbooks();
+    const QVariant kept = d.dictionaryForKey("CheckedLogbookFiles").first();
+    EXPECT_TRUE(LogbookFile::checkHandedOverLogbook(file.path, &refusal));
+    // Someone else plants a field of 70,000 characters: refused again, by its length.
+    ASSERT_TRUE(execSql(file.path, "INSERT INTO logbook (callsign, note) VALUES ('DL1BIG', hex(zeroblob(35000)));"));
+    EXPECT_FALSE(LogbookFile::checkHandedOverLogbook(file.path, &refusal));
+    EXPECT_TRUE(refusal.contains(QLatin1String("longer"))) << refusal.toStdString();
+    // A note kept for the file before that change does not let it through either.
+    d.setObject("CheckedLogbookFiles", QVariantMap{{d.dictionaryForKey("CheckedLogbookFiles").firstKey(), kept}});
+    EXPECT_FALSE(LogbookFile::checkHandedOverLogbook(file.path, &refusal));
+    d.removeObject("CheckedLogbookFiles");
 }

@@ -4,9 +4,12 @@
 // is told in words, and a file with SQL of its maker is never opened.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -287,4 +290,33 @@ TEST(OpenCheck, ADeletedLogbookSaysSoAtStart)
     EXPECT_EQ(log.saveNewQSOtoLog(q), -1);
     EXPECT_EQ(log.lastSaveFailure(), QStringLiteral("the logbook file does not exist"));
     d.removeObject(QStringLiteral("LogFileUrlStringSecured"));
+}
+
+// Making a logbook object opens nothing: the file's check and opening
+// sequence run as a job of the write queue, once for all objects of the
+// file, so a file that another program holds just now holds no window that
+// makes one; reads and writes wait for the job.
+TEST(OpenCheck, MakingALogbookObjectWaitsForNothing)
+{
+    TempLogbook file;
+    LogModel(file.path).openError();
+    tvk::logbook::sql::Connection holder;
+    ASSERT_TRUE(holder.open(file.path, tvk::logbook::sql::Connection::Mode::ReadWrite));
+    // The first object's jobs may still be reading.
+    sqlite3_busy_timeout(holder.handle(), 10000);
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+    // Another program changed the file: it is checked again, in the job.
+    ASSERT_TRUE(holder.exec("INSERT INTO prefs (entry, value) VALUES ('other', 'program')"));
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::unique_ptr<LogModel>> objects;
+    for (int n = 0; n < 10; ++n)
+        objects.push_back(std::make_unique<LogModel>(file.path));
+    EXPECT_LT(t.elapsed(), 500);
+    ASSERT_TRUE(holder.exec("COMMIT"));
+    holder.close();
+    for (const auto &log : objects)
+        EXPECT_TRUE(log->openError().isEmpty()) << log->openError().toStdString();
+    QsoClass q = fullQso(QStringLiteral("DL1NEW"));
+    EXPECT_GT(objects.front()->saveNewQSOtoLog(q), 0);
 }

@@ -314,6 +314,44 @@ TEST(GraylineWindow, LabelsComeBackAfterANarrowSpellAndOnlyTheMainButtonPicks)
     EXPECT_EQ(w.destinationLocator.left(4), "QF56");
 }
 
+// A moment typed into the picker lands whole: the digits typed fast, one
+// render when the typing ends, and the picker keeps the focus for the next.
+TEST(GraylineWindow, AMomentTypedIntoThePickerLandsWhole)
+{
+    test::MapLogbook logbook(QStringLiteral("DL1ABC"), QStringLiteral("JO62QM"));
+    ASSERT_TRUE(logbook.ok);
+    GrayLine_Controller w;
+    w.resize(1000, 754);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+    {
+        const QSignalBlocker block(w.pickerDate);
+        w.pickerDate->setDateTime(QDateTime(QDate(2026, 3, 20), QTime(10, 5)));
+    }
+    w.pickerDate->setFocus();
+    w.pickerDate->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(w.pickerDate, QStringLiteral("12"));
+    w.pickerDate->setSelectedSection(QDateTimeEdit::MinuteSection);
+    QTest::keyClicks(w.pickerDate, QStringLiteral("34"));
+    EXPECT_FALSE(w.isRunning()) << "no render while typing";
+    QTest::keyClick(w.pickerDate, Qt::Key_Return);
+    EXPECT_TRUE(w.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+    EXPECT_EQ(w.pickerDate->time(), QTime(12, 34));
+    EXPECT_TRUE(w.pickerDate->hasFocus());
+    // An arrow step takes its moment at once, and the next step still reaches the picker.
+    w.pickerDate->setSelectedSection(QDateTimeEdit::MinuteSection);
+    QTest::keyClick(w.pickerDate, Qt::Key_Up);
+    EXPECT_TRUE(w.isRunning());
+    ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+    QTest::keyClick(w.pickerDate, Qt::Key_Up);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
+    EXPECT_EQ(w.pickerDate->dateTime(), QDateTime(QDate(2026, 3, 20), QTime(12, 36)))
+        << w.pickerDate->dateTime().toString().toStdString();
+}
+
 TEST(GraylineImages, ReprojectedIntoTheReferenceGeometry)
 {
     // An equirectangular image: west half black, east half white.

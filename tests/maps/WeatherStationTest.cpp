@@ -3,7 +3,11 @@
 // "invalid_grant", one polling chain, the readings and their labels.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QUrlQuery>
 
@@ -246,4 +250,72 @@ TEST(WeatherStation, PlainTokensMoveToTheCredentialStore)
     EXPECT_EQ(platform::CredentialStore::shared().readPassword("Netatmo", "NetatmoAccessTokenNew").value_or(""), "plain-acc");
     ASSERT_TRUE(test::waitUntil([&] { return f.count("api/getstationsdata") == 1; }));
     EXPECT_EQ(f.server.requests().first().headers.value("authorization"), "Bearer plain-acc");
+}
+
+namespace {
+// A desktop without a credential service, or with one that refuses (a
+// keyring left locked): nothing can be stored.
+class NoCredentialService : public platform::CredentialStore {
+public:
+    explicit NoCredentialService(bool onTheBus) : m_onTheBus(onTheBus) {}
+    std::optional<QString> readPassword(const QString &, const QString &, QString *) override { return {}; }
+    bool writePassword(const QString &, const QString &, const QString &, QString *error) override
+    {
+        if (error)
+            *error = QStringLiteral("no credential service");
+        return false;
+    }
+    bool deletePassword(const QString &, const QString &, QString *) override { return false; }
+    bool isAvailable() const override { return m_onTheBus; }
+
+private:
+    bool m_onTheBus;
+};
+} // namespace
+
+// Without a credential service the secret typed into the service settings
+// and the tokens of the sign-in serve for this run (the operator is told
+// once), so the station's readings still come; nothing lands in the settings.
+TEST(WeatherStation, WithoutACredentialServiceTheSignInServesThisRun)
+{
+    for (const bool onTheBus : {false, true}) {
+        SCOPED_TRACE(onTheBus ? "a credential service that refuses" : "no credential service");
+        WeatherFixture f;
+        platform::CredentialStore::setShared(std::make_unique<NoCredentialService>(onTheBus));
+        struct Restore {
+            ~Restore() { platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>()); }
+        } restore;
+        f.server.answer("oauth2/token", {200, R"({"access_token":"acc|9","refresh_token":"ref|9"})"});
+        for (const char *n : {"NetatmoAccessTokenNew", "NetatmoRefreshTokenNew", "NetatmoClientSecret"})
+            platform::keepSessionSecret(QStringLiteral("Netatmo"), QLatin1String(n), QString());  // from the pass before
+        f.server.answer("api/getstationsdata", {200, kStationAnswer});
+        Win_Weather_Controller w;
+        ASSERT_EQ(f.opened.size(), 1);
+
+        // The operator types the secret into the service settings and confirms.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const auto fields = dialog->findChildren<QLineEdit *>();
+            ASSERT_EQ(fields.size(), 3);
+            fields.at(2)->setText(QStringLiteral("typed-secret"));
+            dialog->accept();
+        });
+        w.showSettings();
+        EXPECT_TRUE(w.lastAlert.contains(QStringLiteral("until Tavrikon quits"))) << w.lastAlert.toStdString();
+        w.lastAlert.clear();
+
+        w.firstAuthRequest();
+        const QString state = QUrlQuery(f.opened.last()).queryItemValue("state");
+        platform::NotificationCenter::defaultCenter().post(notif::NetatmoAuthReceived,
+                                                           QVariantMap{{"code", "abc"}, {"state", state}});
+        ASSERT_TRUE(test::waitUntil([&] { return f.count("api/getstationsdata") == 1; }));
+        EXPECT_EQ(f.server.requests().at(0).formValue("client_secret"), "typed-secret");
+        EXPECT_EQ(f.server.requests().at(1).headers.value("authorization"), "Bearer acc|9");
+        ASSERT_TRUE(test::waitUntil([&] { return w.labelTemp->text() == QStringLiteral("20.0 ºC"); }));
+        EXPECT_TRUE(w.lastAlert.isEmpty()) << "told once: " << w.lastAlert.toStdString();
+        auto &d = platform::UserDefaults::standard();
+        for (const char *k : {"NetatmoAccessTokenNew", "NetatmoRefreshTokenNew", "NetatmoClientSecret"})
+            EXPECT_FALSE(d.hasStoredValue(QLatin1String(k))) << k;
+    }
 }

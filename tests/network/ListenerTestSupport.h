@@ -17,11 +17,14 @@ struct RecordingLogbook : network::ListenerLogbook {
         logbook::QsoList saved;
         QStringList deleted;
         QHash<int, qint64> userFields;
+        bool refuse = false;  // the store turns every QSO down (a full disk, a closed logbook)
     };
     explicit RecordingLogbook(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
     qint64 saveNewQSOtoLog(logbook::QsoClass &qso) override
     {
         std::lock_guard g(shared->lock);
+        if (shared->refuse)
+            return -1;
         shared->saved << qso;
         return shared->saved.size();
     }

@@ -177,7 +177,8 @@ TEST_F(StationLinkTest, SilentPeerIsDroppedWithinTenSeconds)
     clock.advance(5000);  // nothing came back
     EXPECT_FALSE(station->tcpIsConnected());
     EXPECT_TRUE(delegate.events.contains(QStringLiteral("[127.0.0.1] Keepalive test failed")));
-    EXPECT_EQ(delegate.events.last(), QStringLiteral("closed:keep-alive missed"));
+    // Closed by this side, so no error: the window writes "TCP connection closed".
+    EXPECT_EQ(delegate.events.last(), QStringLiteral("closed:"));
 }
 
 TEST_F(StationLinkTest, OversizedDocumentClosesTheLink)

@@ -594,6 +594,35 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     EXPECT_EQ(store->saved.size(), 1);
 }
 
+// A QSO Logged cut short (or garbled) reads as a QSO without a call: nothing
+// is stored, the program says so, and a whole one that follows is stored.
+TEST_F(UdpListenerTest, AQsoLoggedWithoutACallIsNotStored)
+{
+    settings.set("UdbWsjtSaveQs", true);
+    start();
+    test::DatagramPeer peer;
+    registerPeer(peer);
+    const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
+    const QByteArray whole = test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, off);
+    const QByteArray cuts[] = {
+        whole.left(30),                                          // ends inside the time off
+        whole.left(40),                                          // ends inside the call
+        test::wsjtxQsoLogged(QStringLiteral(" "), off, off),     // a call of blanks only
+    };
+    for (const QByteArray &cut : cuts)
+        peer.send(cut, wsjtPort());
+    ASSERT_TRUE(inLog(QStringLiteral("[WSJT-X] QSO NOT imported: no call sign\n")));
+    peer.send(whole, wsjtPort());
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard g(store->lock);
+        return !store->saved.isEmpty();
+    }));
+    settle(200);
+    std::lock_guard g(store->lock);
+    ASSERT_EQ(store->saved.size(), 1);
+    EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
+}
+
 // WSJT-X sends its Heartbeat every 15 s; a QSO logged before the first one,
 // after a Status, is stored.
 TEST_F(UdpListenerTest, AStatusChecksItsProgramInLikeAHeartbeat)
@@ -920,6 +949,23 @@ TEST_F(UdpListenerTest, AdifDatagramsAreStored)
     EXPECT_EQ(store->saved.first().callsign, QStringLiteral("K1ABC"));
     EXPECT_EQ(store->saved.first().qsl, QStringLiteral("-"));
     EXPECT_TRUE(inLog(QStringLiteral("[Flex] QSO imported --> K1ABC 20m FT8\n")));
+
+    // A repeat, and a QSO the store turns down, are not reported as logged.
+    int logged = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::NewQsoWasLogged,
+                                                              [&](const QVariant &) { ++logged; });
+    sender.send("<call:5>K1ABC <qso_date:8>20240501 <time_on:6>120000 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
+                listener->boundPort(UdpListener::Socket::Adif));
+    {
+        std::lock_guard g(store->lock);
+        store->refuse = true;
+    }
+    sender.send("<call:5>K2ABC <qso_date:8>20240501 <time_on:6>120100 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
+                listener->boundPort(UdpListener::Socket::Adif));
+    settle(500);
+    EXPECT_EQ(logged, 0);
+    EXPECT_EQ(table.logText().count(QStringLiteral("QSO imported")), 1) << table.logText().toStdString();
 }
 
 TEST_F(UdpListenerTest, EachSocketOpensOnItsOwn)

@@ -1,10 +1,19 @@
 #include "platform/AppFolder.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QSettings>
+#include <QThread>
+
+#include <csignal>
+#include <thread>
 #include <gtest/gtest.h>
 
 using tvk::platform::UserDefaults;
@@ -126,9 +135,9 @@ TEST(UserDefaults, SettingsFileAndDataFolderAreTheUsersOnly)
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     auto &d = UserDefaults::standard();
     d.setString("PrivacyProbe", "x");
-    ASSERT_TRUE(d.synchronize());
+    ASSERT_TRUE(d.waitUntilWritten());
     d.setString("PrivacyProbe", "rewritten");
-    ASSERT_TRUE(d.synchronize());
+    ASSERT_TRUE(d.waitUntilWritten());
     const QFileInfo file(d.filePath());
     ASSERT_TRUE(file.exists());
     EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions()) << std::oct << int(file.permissions());
@@ -139,4 +148,71 @@ TEST(UserDefaults, SettingsFileAndDataFolderAreTheUsersOnly)
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_FALSE(tvk::platform::getApplicationDirectory().isEmpty());
     EXPECT_EQ(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+}
+
+// A change is read back at once, and the file follows on a writer of its own:
+// whoever sets a value or asks for the file to be written never waits for
+// the disk, even while the file is held (here: its lock taken by someone else).
+TEST(UserDefaults, ChangesReachTheFileWithoutTheCallerWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.conf");
+    auto d = UserDefaults::atPath(path);
+    QLockFile held(path + ".lock");
+    ASSERT_TRUE(held.lock());
+    std::thread release([&] {
+        QThread::msleep(1500);
+        held.unlock();
+    });
+    QElapsedTimer t;
+    t.start();
+    d->setString("TrxName", "IC-705");
+    d->setObject("List", QStringList{"a", "b"});
+    d->removeObject("Missing");
+    EXPECT_TRUE(d->synchronize());
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(d->stringForKey("TrxName"), "IC-705");
+    EXPECT_EQ(d->arrayForKey("List"), (QVariantList{"a", "b"}));
+    release.join();
+    // Removing a key takes its group with it, as in the file.
+    d->setString("Group/one", "1");
+    d->setString("Group/two", "2");
+    d->removeObject("Group");
+    EXPECT_FALSE(d->hasStoredValue("Group/one"));
+    EXPECT_TRUE(d->waitUntilWritten());
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.value("TrxName").toString(), "IC-705");
+    EXPECT_FALSE(file.contains("Group/one"));
+    EXPECT_EQ(UserDefaults::atPath(path)->arrayForKey("List"), (QVariantList{"a", "b"}));
+}
+
+namespace {
+const char *kCrashChild = "TVK_SETTINGS_CRASH_CHILD";
+}
+
+// Runs only inside the child process below: one change, then a crash a
+// moment later.
+TEST(UserDefaultsCrashChild, ChangeThenCrash)
+{
+    const QString path = qEnvironmentVariable(kCrashChild);
+    if (path.isEmpty())
+        GTEST_SKIP() << "helper of UserDefaults.ACrashLosesAtMostTheLastMoment";
+    auto d = UserDefaults::atPath(path);
+    d->setString("LastUsedMode", "FT8");
+    QThread::msleep(500);
+    std::raise(SIGKILL);
+}
+
+TEST(UserDefaults, ACrashLosesAtMostTheLastMoment)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.conf");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCrashChild), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=UserDefaultsCrashChild.*")});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("LastUsedMode").toString(), "FT8");
 }

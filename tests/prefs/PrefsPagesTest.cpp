@@ -359,6 +359,33 @@ TEST(PrefsFiles, ExceptionFileReadByResolverAndPlistutil)
     EXPECT_TRUE(text.contains("<string>EA8/DL1X</string>"));
 }
 
+// Property-list dates of the library end early in 2069: an exception saved
+// "until 2099" must keep that end and still apply, in the window and in the resolver.
+TEST(PrefsFiles, ExceptionUntilFarFutureKeepsItsEnd)
+{
+    test::WorkingSetRig rig(true);
+    QFile::remove(QDir(rig.appFolder).filePath(reference::kOwnExceptionFileName));
+    prefs::PrefsEnvironment env = rig.environment();
+    env.center = &platform::NotificationCenter::defaultCenter();
+    prefs::PrefsWorkingSet ws(env);
+    ws.setup();
+    ASSERT_TRUE(ws.addException(QStringLiteral("DL0FAR"), QDate(2020, 1, 1), QDate(2099, 12, 31), QStringLiteral("##")).isEmpty());
+    ASSERT_TRUE(ws.save(0).closeWindow);
+    const auto rows =
+        reference::readOwnExceptionFile(QDir(rig.appFolder).filePath(reference::kOwnExceptionFileName));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].startDate, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(rows[0].endDate, QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC));
+    reference::DXCCModel resolver;
+    for (const QDate day : {QDate(2030, 6, 1), QDate(2080, 6, 1)})
+        EXPECT_EQ(resolver.getDXCC(QStringLiteral("DL0FAR"), QDateTime(day, QTime(12, 0), Qt::UTC)).adif, -999)
+            << day.toString(Qt::ISODate).toStdString();
+    auto again = std::make_unique<prefs::PrefsWorkingSet>(rig.environment());
+    again->setup();
+    ASSERT_EQ(again->callsignExceptionArray.size(), 1);
+    EXPECT_EQ(again->callsignExceptionArray[0].endDate.date(), QDate(2099, 12, 31));
+}
+
 TEST(PrefsFiles, ExceptionExportAndImport)
 {
     test::WorkingSetRig rig;

@@ -361,7 +361,7 @@ TEST(PrefsSave, RefusedCredentialServiceAlertsAndStoresNothingElsewhere)
     EXPECT_EQ(alert->message, QStringLiteral("The password was not stored."));
     // Nothing fell back to the settings or the logbook.
     QFile settings(rig.defaults->filePath());
-    ASSERT_TRUE(rig.defaults->synchronize());
+    ASSERT_TRUE(rig.defaults->waitUntilWritten());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     const QByteArray text = settings.readAll();
     for (const char *secret : {"eqsl-secret", "club-secret", "node-secret", "qrz-secret"}) {

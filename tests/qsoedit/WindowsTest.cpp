@@ -130,6 +130,29 @@ TEST_F(WindowFixture, EditWindowFieldsHaveNamesAndAUsStateIsCapitalised)
     EXPECT_EQ(book->read().last().state, QStringLiteral("AL"));
 }
 
+// A call typed in lower case is written in capitals, as the logging window
+// writes it; a lower-case call in the log would match no look-up or upload.
+TEST_F(WindowFixture, EditWindowWritesATypedCallInCapitals)
+{
+    EditQSO_WinController w;
+    w.setQsoToEdit(book->read().first());
+    w.show();
+    QLineEdit *call = nullptr;
+    for (QLineEdit *e : w.findChildren<QLineEdit *>())
+        if (e->accessibleName() == QLatin1String("Callsign"))
+            call = e;
+    ASSERT_NE(call, nullptr);
+    call->setFocus();
+    call->clear();
+    QTest::keyClicks(call, QStringLiteral("ea8zzz"));
+    EXPECT_EQ(call->text(), QStringLiteral("EA8ZZZ"));
+    w.pushSavePushed();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    const auto saved = book->read().first();
+    EXPECT_EQ(saved.callsign, QStringLiteral("EA8ZZZ"));
+    EXPECT_EQ(saved.prefix, QStringLiteral("EA8"));
+}
+
 // A mode typed letter by letter stays in the mode field; the reports follow
 // it, and the sent report takes the focus only once a mode is chosen.
 TEST_F(WindowFixture, AModeTypedIntoEitherEditWindowStaysWhole)

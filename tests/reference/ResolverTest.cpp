@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
 #include "reference/ReferenceFiles.h"
+#include "reference/OwnExceptionFile.h"
 
 using namespace tvk::reference;
 using tvk::reftest::utc;
@@ -220,6 +221,25 @@ TEST_F(Resolver, OwnExceptionListComesFirst)
     // Entity codes typed as calls also resolve for QSOs made long ago.
     EXPECT_EQ(m.getDXCC("FO/A", utc("1998-03-01T12:00:00Z")).adif, 508);
     EXPECT_EQ(m.searchForFullCallinOwnExceptionList("NOPE", QDateTime::currentDateTimeUtc()), -1);
+}
+
+// A file written elsewhere (a property-list tool) with dates past early 2069,
+// beyond the 32-bit seconds of the property-list library, and one that is no list.
+TEST_F(Resolver, OwnExceptionDatesFarAhead)
+{
+    writeOwnList({{"DL0FAR", "<integer>110</integer>", "2000-01-01T00:00:00Z", "2099-12-31T23:59:59Z"},
+                  {"DL0OLD", "<integer>110</integer>", "1950-01-01T00:00:00Z", "2080-01-01T00:00:00Z"}});
+    DXCCModel m;
+    EXPECT_EQ(m.getDXCC("DL0FAR", utc("2026-06-01T00:00:00Z")).adif, 110);
+    EXPECT_EQ(m.getDXCC("DL0FAR", utc("2090-06-01T00:00:00Z")).adif, 110);
+    EXPECT_EQ(m.getDXCC("DL0OLD", utc("1960-06-01T00:00:00Z")).adif, 110);
+    EXPECT_NE(m.getDXCC("DL0OLD", utc("2081-06-01T00:00:00Z")).adif, 110);
+
+    ASSERT_TRUE(tvk::reftest::writeFile(tvk::reftest::appFile("Own_Callsign_Exception.data"),
+                                        "<?xml version=\"1.0\"?><plist><dict><key>a</key><array><string>DL0FAR</string>"
+                                        "<integer>110</integer><date>2000-01-01T00:00:00Z</date>"
+                                        "<date>2030-01-01T00:00:00Z</date></array></dict></plist>"));
+    EXPECT_TRUE(readOwnExceptionFile(tvk::reftest::appFile("Own_Callsign_Exception.data")).isEmpty());
 }
 
 TEST_F(Resolver, OperationValidity)

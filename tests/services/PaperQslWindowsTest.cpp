@@ -442,6 +442,12 @@ TEST_F(PaperQslInTest, CountyPickedForOneQsoIsNotWrittenIntoTheNext)
     win.lookUpCall(QStringLiteral("QQ5US"));
     win.tableQsos()->selectRow(0);
     ASSERT_TRUE(win.popCounty()->isVisible());
+    // One "no county" item, the first.
+    QStringList titles;
+    for (int i = 0; i < win.popCounty()->count(); ++i)
+        titles << win.popCounty()->itemText(i);
+    EXPECT_EQ(titles.value(0), QStringLiteral("??"));
+    EXPECT_EQ(titles.count(QStringLiteral("??")), 1) << qPrintable(titles.join(u'|'));
     win.popCounty()->setCurrentIndex(0);  // "??"
     win.popCountyChanged();
     win.statusKey(Qt::Key_Return, QStringLiteral("\r"));
@@ -520,6 +526,10 @@ TEST_F(PaperQslInTest, CardsOverUdpFromSocat)
             waitFor([&] { return !win.qsos().isEmpty(); });
             EXPECT_EQ(win.qsos().size(), 1);
             EXPECT_EQ(column(QStringLiteral("qsl"), id), QStringLiteral("W"));
+            // Listed with the focus on the list: Return books the card.
+            QTest::keyClick(win.tableQsos(), Qt::Key_Return);
+            EXPECT_EQ(column(QStringLiteral("qsl"), id), QStringLiteral("R"));
+            test::execSql(book.path, QStringLiteral("update logbook set qsl='W' where id=%1").arg(id));
         }
         win.close();
     }
@@ -545,8 +555,13 @@ TEST(PaperQslField, KeepsOneLetterOfTheVocabulary)
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("k"));
     EXPECT_EQ(field.text(), QStringLiteral("W"));  // not a status letter: the text stays
+    // What was refused or upper-cased is not what an edit falls back to.
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(field.text(), QStringLiteral("W"));
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("r"));
+    EXPECT_EQ(field.text(), QStringLiteral("R"));
+    QTest::keyClick(&field, Qt::Key_Backspace);
     EXPECT_EQ(field.text(), QStringLiteral("R"));
     field.selectAll();
     field.insert(QStringLiteral("rw"));  // a paste

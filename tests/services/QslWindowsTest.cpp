@@ -294,10 +294,12 @@ TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)
         QByteArray body;
         bool truncated;
         bool silent;
+        const char *page;  // what the window shows of an answer that is no report
     } cases[] = {
-        {500, "<html>Internal error</html>", false, false},
-        {200, "<html><body>Username/password incorrect</body></html>", false, false},
-        {200, lotwReport("2024-03-07 01:02:03"), true, false},
+        {500, "<html>Internal error</html>", false, false, "Internal error"},
+        {200, "<html><body><h1>Login failed</h1><p>Username/password incorrect</p></body></html>", false, false,
+         "Login failed\nUsername/password incorrect"},
+        {200, lotwReport("2024-03-07 01:02:03"), true, false, nullptr},
     };
     for (const Case &c : cases) {
         broken.answer(QStringLiteral("/lotwuser/lotwreport.adi"), {c.status, c.body, c.truncated, c.silent, {}});
@@ -306,6 +308,11 @@ TEST_F(QslWindowsTest, LotwFailuresLeaveLogAndDate)
         w.buttonReadDataPushed();
         ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
         EXPECT_EQ(w.labelStatus()->palette().color(QPalette::WindowText), QColor(Qt::red)) << c.status;
+        if (c.page) {
+            // The page reads as a page, not as its markup.
+            EXPECT_TRUE(w.pageView()->isVisibleTo(&w)) << c.status;
+            EXPECT_EQ(w.pageView()->toPlainText().trimmed(), QLatin1String(c.page)) << c.status;
+        }
         EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
         EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
                   QStringLiteral("2024-03-01 12:00:00"));

@@ -2,6 +2,7 @@
 // out, session keys, messages, lost connections, positions, HamCall.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include "support/TestSupport.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "reference/CountryFixture.h"
 #include "services/XML_Parser.h"
 
@@ -151,6 +153,7 @@ TEST_F(Lookup, LegacyPasswordWithoutACredentialServiceServesThisSessionOnly)
     ASSERT_TRUE(waitUntil([&] { return delegate.answerCount() >= 1; }));
     // The secret left the settings file, and the user heard of it once.
     EXPECT_FALSE(d.hasStoredValue("QrzPassword"));
+    ASSERT_TRUE(d.waitUntilWritten());
     QFile file(d.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("QrzPassword"));
@@ -436,6 +439,18 @@ TEST_F(Lookup, DestroyedWhileARequestHangs)
     t.start();
     parser.reset();
     EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(delegate.answerCount(), 0);
+}
+
+// The program's quit waits for background jobs: a lookup the service never
+// answers ends with the quit instead of holding it.
+TEST_F(Lookup, TheQuitEndsARequestThatHangs)
+{
+    server.setHandler([](const QByteArray &) { return CallbookReply{200, {}, true, false}; });
+    parser->parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return !server.targets.isEmpty(); }));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_TRUE(tvk::platform::drainQueues(std::chrono::milliseconds(2000)));
     EXPECT_EQ(delegate.answerCount(), 0);
 }
 

@@ -86,3 +86,6 @@ skip_without() {
   done
 }
 [ -n "${TVK_TRACE:-}" ] && set -x
+
+# A session bus of the scripts' own, without the machine's keyring (see there).
+TVK_SESSION_BUS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session_bus.sh"

@@ -24,6 +24,10 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <functional>
+#include <mutex>
 
 namespace tvk::app {
 
@@ -35,18 +39,33 @@ const char *const kStateProperty = "tvkMenuItem";
 const char *const kTitleProperty = "tvkTitle";
 } // namespace
 
+struct LogbookCheck {
+    QString path;
+    std::mutex lock;
+    bool done = false;
+    bool isLogbook = false;
+    QString refusal;
+    // Run on the job's thread once the check is done.
+    std::function<void()> then;
+};
+
 MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(parent), m_delegate(delegate)
 {
     setWindowTitle(QStringLiteral("Tavrikon"));
     setObjectName(QStringLiteral("WinMain"));
     m_label = new QLabel(this);
     statusBar()->addWidget(m_label, 1);
-    // A logbook handed over before this window existed is opened first, so
-    // that the window's set-up finds it open.
+    // A logbook handed over before this window existed is checked in a job
+    // while the window sets itself up and shows; the switch follows.
+    // When that check is done already, the window starts on the logbook as
+    // if the settings named it (its rows are read once, not twice).
     if (m_delegate && !m_delegate->fileToOpen().isEmpty()) {
         const QString path = m_delegate->fileToOpen();
+        std::shared_ptr<LogbookCheck> check = m_delegate->takeFileCheck();
         m_delegate->setFileToOpen(QString());
-        tryToOpenFile(path);
+        if (!check || check->path != path)
+            check = startLogbookCheck(path);
+        takeOverCheck(check);
     }
     m_controller = new WinMain_Controller(delegate, this);
     setCentralWidget(m_controller);
@@ -84,22 +103,58 @@ bool MainWindow::tryToOpenFile(const QString &path)
     return false;
 }
 
-void MainWindow::openFileInBackground(const QString &path)
+std::shared_ptr<LogbookCheck> MainWindow::startLogbookCheck(const QString &path)
 {
-    QPointer<MainWindow> self(this);
-    documentCheckQueue().async([self, path] {
+    auto check = std::make_shared<LogbookCheck>();
+    check->path = path;
+    documentCheckQueue().async([check] {
         QString refusal;
-        const bool isLogbook = logbook::LogbookFile::checkIfLogFile(path, &refusal);
-        platform::runOnMain([self, path, isLogbook, refusal] {
-            if (!self)
-                return;
-            if (isLogbook)
-                switchToCheckedLogbookFile(platform::UserDefaults::standard(), path);
-            else
-                self->refuseFile(path, refusal);
-        });
+        const bool isLogbook = logbook::LogbookFile::checkHandedOverLogbook(check->path, &refusal);
+        std::function<void()> then;
+        {
+            std::lock_guard g(check->lock);
+            check->done = true;
+            check->isLogbook = isLogbook;
+            check->refusal = refusal;
+            then = std::move(check->then);
+        }
+        if (then)
+            then();
+    });
+    return check;
+}
+
+void MainWindow::takeOverCheck(const std::shared_ptr<LogbookCheck> &check)
+{
+    {
+        std::lock_guard g(check->lock);
+        if (!check->done) {
+            QPointer<MainWindow> self(this);
+            ++m_checks;
+            check->then = [self, check] {
+                platform::runOnMain([self, check] {
+                    if (!self)
+                        return;
+                    --self->m_checks;
+                    self->takeOverCheck(check);
+                });
+            };
+            return;
+        }
+    }
+    if (check->isLogbook) {
+        switchToCheckedLogbookFile(platform::UserDefaults::standard(), check->path);
+        return;
+    }
+    // The alert belongs on the window once it shows.
+    QPointer<MainWindow> self(this);
+    QTimer::singleShot(0, this, [self, check] {
+        if (self)
+            self->refuseFile(check->path, check->refusal);
     });
 }
+
+void MainWindow::openFileInBackground(const QString &path) { takeOverCheck(startLogbookCheck(path)); }
 
 void MainWindow::refuseFile(const QString &path, const QString &refusal)
 {

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -12,6 +14,7 @@ namespace tvk::app {
 
 class AppDelegate;
 enum class BankKind;
+struct LogbookCheck;
 class WinMain_Controller;
 
 // The program's main window and the program-wide menu bar. Every menu item
@@ -24,10 +27,18 @@ public:
     // Makes the logbook at path the one in use; false (with an alert) when it
     // is not a logbook of this program.
     bool tryToOpenFile(const QString &path);
-    // The same for a file the user picked: the check reads the whole file
-    // (a large logbook takes seconds), so it runs in a job and the switch or
-    // the alert follows on the main thread.
+    // The same for every logbook handed to the program (the open panel, the
+    // recent list, the command line, the desktop, a second start): the check
+    // reads the whole file (a large logbook takes a while), so it runs in a
+    // job and the switch or the alert follows on the main thread.
     void openFileInBackground(const QString &path);
+    // The check of a logbook handed over before this window exists starts
+    // at once (the window takes it over; see AppDelegate::openFile): when it
+    // is done by then, the window starts on that logbook.
+    static std::shared_ptr<LogbookCheck> startLogbookCheck(const QString &path);
+    // A logbook handed over is being checked: the window waits for it
+    // instead of telling that none is open.
+    bool isCheckingLogbook() const { return m_checks > 0; }
     // Open panel for a logbook file, then the switch.
     void menuOpenLogbook();
     // The recent logbook at this index of "RecentFileList".
@@ -75,6 +86,8 @@ private:
     // Why the logbook named in the settings is not in use, or empty.
     QString refusedLogbook() const;
     void refuseFile(const QString &path, const QString &refusal);
+    // The switch or the alert once the check is done (at once when it is).
+    void takeOverCheck(const std::shared_ptr<LogbookCheck> &check);
     void showAbout();
 
     AppDelegate *m_delegate;
@@ -84,6 +97,7 @@ private:
     // The last other window in front, and when this one last came to the front.
     QPointer<QWidget> m_lastKeyWindow;
     QElapsedTimer m_activeSince;
+    int m_checks = 0;
 };
 
 } // namespace tvk::app

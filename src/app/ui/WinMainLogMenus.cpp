@@ -128,27 +128,25 @@ qint64 WinMain_Controller::badgeCount(MenuBadge badge) const
 
 void WinMain_Controller::countBadgesInBackground() const
 {
-    // The counts read every row: a job of their own, once per write of the
-    // logbook (or another logbook), one at a time; the menus show the last
-    // answer meanwhile and are told when the new one is there. Writes by
-    // others (another program on the file) show in the file's stamps.
-    const QString logKey =
-        (m_log->isSyncLog() ? QStringLiteral("synced:") : QStringLiteral("file:")) + m_log->logFilePath();
-    QString key = logKey;
-    for (const QString &file : {m_log->logFilePath(), m_log->logFilePath() + QStringLiteral("-wal")}) {
-        const QFileInfo info(file);
-        key += QStringLiteral("|%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    const quint64 generation = logbook::LogModel::writeGeneration();
-    if (m_badgesCounting || (m_badges.known && m_badgesFor == key && m_badgesGeneration == generation))
-        return;
-    if (!m_badgesFor.startsWith(logKey + QLatin1Char('|')))
-        m_badges = BadgeCounts();  // another logbook: its counts are not shown before they are known
-    m_badgesCounting = true;
-    m_badgesFor = key;
-    m_badgesGeneration = generation;
+    // The counts move with every write of this process (LogModel keeps
+    // them); they are counted from scratch, in a job of their own, only when
+    // they are not known: never counted yet, or the file changed under the
+    // program. The menus show the last answer meanwhile and are told when
+    // the new one is there.
     const bool synced = m_log->isSyncLog();
     const QString path = m_log->logFilePath();
+    const QString key = (synced ? QStringLiteral("synced:") : QStringLiteral("file:")) + path;
+    if (m_badgesFor != key) {
+        m_badges = BadgeCounts();  // another logbook: its counts are not shown before they are known
+        m_badgesFor = key;
+    }
+    if (const auto c = path.isEmpty() ? std::nullopt : logbook::LogModel::knownQueueCounts(path)) {
+        m_badges = {true, c->total, c->newForClublog, c->qslsToPrint, c->lotwOut, c->eqslOut};
+        return;
+    }
+    if (m_badgesCounting)
+        return;
+    m_badgesCounting = true;
     QPointer<const WinMain_Controller> self(this);
     logbook::LogModel::readQueue().async([self, synced, path, key] {
         logbook::LogModel::QueueCounts c;
@@ -215,6 +213,17 @@ void WinMain_Controller::warn(const QString &message, const QString &informative
     }
     QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Warning, QStringLiteral("Tavrikon"), message,
                     QMessageBox::Ok, window());
+    box.setInformativeText(informative);
+    box.exec();
+}
+
+void WinMain_Controller::inform(const QString &message, const QString &informative)
+{
+    if (showAlert) {
+        showAlert(message, informative);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, window());
     box.setInformativeText(informative);
     box.exec();
 }
@@ -521,13 +530,10 @@ void WinMain_Controller::menuLogRenewDxccStats()
     m_log->renewAllDxccInfoStrings([self](bool ok) {
         if (!self)
             return;
-        const QString text = ok ? tr("Finished") : tr("The DXCC statistic could not be stored.");
-        if (self->showAlert)
-            self->showAlert(tr("Renew DXCC statistic:"), text);
-        else if (ok)
-            QMessageBox::information(self->window(), tr("Renew DXCC statistic:"), text);
+        if (ok)
+            self->inform(tr("Renew DXCC statistic:"), tr("Finished"));
         else
-            QMessageBox::warning(self->window(), tr("Renew DXCC statistic:"), text);
+            self->warn(tr("Renew DXCC statistic:"), tr("The DXCC statistic could not be stored."));
     });
 }
 
@@ -697,8 +703,13 @@ void WinMain_Controller::exportFinished(bool completed, const QString &error)
     const QString info = error.isEmpty() ? tr("No Error") : error;
     if (showAlert)
         showAlert(tr("Error while saving file:"), info);
-    else
-        QMessageBox::critical(window(), tr("Error while saving file:"), info);
+    else {
+        // The headline in the box itself, the system's reason below it, as the other export alerts.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Error while saving file:"), QMessageBox::Ok,
+                        window());
+        box.setInformativeText(info);
+        box.exec();
+    }
 }
 
 void WinMain_Controller::showQsosOnMaps()

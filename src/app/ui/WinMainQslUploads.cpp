@@ -1,6 +1,8 @@
 // The logging window's LoTW and eQSL uploads and its card requests.
 #include "app/ui/WinMain_Controller.h"
 
+#include <memory>
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -29,6 +31,32 @@ network::TcpServer *stationServer(AppDelegate *d)
 {
     auto *udp = d ? qobject_cast<network::Udp *>(d->myUdp()) : nullptr;
     return udp ? udp->tcpServer() : nullptr;
+}
+
+// The logbook an upload was taken from. Another may be opened while the
+// service works; the marks then belong to this one, never to the rows of the
+// same numbers in the logbook opened since.
+struct UploadOrigin {
+    bool synced = false;
+    QString path;
+};
+
+UploadOrigin originOf(logbook::LogModel &log)
+{
+    return {log.isSyncLog(), log.isSyncLog() ? QString() : log.logFilePath()};
+}
+
+// The logbook to mark: the window's while it is the upload's own, else the
+// upload's file opened by itself; nullptr when the synced logbook was left.
+logbook::LogModel *markedLogbook(logbook::LogModel *current, const UploadOrigin &origin,
+                                 std::unique_ptr<logbook::LogModel> &own)
+{
+    if (current && current->isSyncLog() == origin.synced && (origin.synced || current->logFilePath() == origin.path))
+        return current;
+    if (origin.synced || origin.path.isEmpty())
+        return nullptr;
+    own = std::make_unique<logbook::LogModel>(origin.path);
+    return own->logFilePath().isEmpty() ? nullptr : own.get();
 }
 } // namespace
 
@@ -75,19 +103,30 @@ void WinMain_Controller::menuQslLotwOut()
     m_tqslProgress = progress;
     progress->show();
 
+    const UploadOrigin origin = originOf(*m_log);
     tqslRunner().start(program, folder, prefs.value(QStringLiteral("lotwlocation")).toString(), records,
-                       [this, qsos](const services::TqslResult &r) {
-                           if (m_tqslProgress)
+                       [this, qsos, origin](const services::TqslResult &r) {
+                           // Hidden at once: its deletion waits until the alert below is answered.
+                           if (m_tqslProgress) {
+                               m_tqslProgress->hide();
                                m_tqslProgress->deleteLater();
+                           }
                            if (!r.success)
-                               return warn(r.message, r.informative);
+                               return warn(r.message, r.informative, true);
                            if (tableLog->selectionModel())
                                tableLog->selectionModel()->clearSelection();
+                           std::unique_ptr<logbook::LogModel> own;
+                           logbook::LogModel *log = markedLogbook(m_log.get(), origin, own);
+                           if (!log) {
+                               inform(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
+                               return warn(tr("The QSOs were not marked as sent"),
+                                           tr("Another logbook was opened during the upload."), true);
+                           }
                            QsoList marked = qsos;
                            for (QsoClass &q : marked) {
                                if (q.lotwqsl == QLatin1String("X") || q.lotwqsl == QLatin1String("S"))
                                    continue;
-                               m_log->updateLogbookField(QStringLiteral("lotwqsl"), q, QStringLiteral("S"));
+                               log->updateLogbookField(QStringLiteral("lotwqsl"), q, QStringLiteral("S"));
                                q.lotwqsl = QStringLiteral("S");
                            }
                            if (network::TcpServer *server = stationServer(m_appDelegate))
@@ -95,7 +134,7 @@ void WinMain_Controller::menuQslLotwOut()
                            loadLogData();
                            textCallsign->setFocus();
                            countShownQSOs();
-                           warn(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
+                           inform(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
                        });
 }
 
@@ -116,12 +155,18 @@ void WinMain_Controller::menuQslEqslOut()
     auto *sheet = new services::EqslOut_Controller(window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_winEqslCtrler = sheet;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (!sheet->success() || !m_log)
+    const UploadOrigin origin = originOf(*m_log);
+    connect(sheet, &QDialog::finished, this, [this, sheet, origin] {
+        if (!sheet->success())
             return;
+        std::unique_ptr<logbook::LogModel> own;
+        logbook::LogModel *log = markedLogbook(m_log.get(), origin, own);
+        if (!log)
+            return warn(tr("The QSOs were not marked as sent"), tr("Another logbook was opened during the upload."),
+                        true);
         for (QsoClass &q : m_tempQsoArray) {
             q.eqsl = services::qsl::eqslLetterAfterUpload(q.eqsl);
-            m_log->updateLogbookField(QStringLiteral("eqsl"), q, q.eqsl);
+            log->updateLogbookField(QStringLiteral("eqsl"), q, q.eqsl);
         }
         if (tableLog->selectionModel())
             tableLog->selectionModel()->clearSelection();

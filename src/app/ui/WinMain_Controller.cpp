@@ -1,5 +1,8 @@
 #include "common/ui/FixedPitchFont.h"
 #include "app/ui/WinMain_Controller.h"
+#include "app/ui/MainWindow.h"
+#include <future>
+#include <QEventLoop>
 #include "maps/ui/StationMapPanel.h"
 
 #include "app/CallbookEntry.h"
@@ -67,7 +70,6 @@ using common::FormatterValidator;
 using common::frequencyKHzToText;
 using common::frequencyTextToKHz;
 using common::MyStatic;
-using common::namedColor;
 using common::setFormatter;
 using common::setTextColour;
 
@@ -801,7 +803,11 @@ void WinMain_Controller::buildUi()
         setTextColour(comboIota, std::nullopt);
         checkForNewIOTA();
     });
-    connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::checkForNewIOTA);
+    connect(comboIota->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString t = comboIota->currentText();
+        if (t.isEmpty() || common::MyCommonFucs::iotaIsValid(t))
+            checkForNewIOTA();
+    });
     connect(comboManager->lineEdit(), &QLineEdit::editingFinished, this, [this] { postActiveQsoChanged(); });
     connect(comboState, &QComboBox::textActivated, this, [this](const QString &t) {
         menuStateAction(t);
@@ -809,10 +815,21 @@ void WinMain_Controller::buildUi()
     connect(comboState->lineEdit(), &QLineEdit::editingFinished, this, &WinMain_Controller::fillCountyMenu);
     connect(comboPower->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { defaults().setString(QStringLiteral("ComboPowerText"), comboPower->currentText()); });
-    // One letter per QSL field moves on to the next.
-    connect(textQSL, &QLineEdit::textEdited, this, [this] { textLoTW->setFocus(); });
-    connect(textLoTW, &QLineEdit::textEdited, this, [this] { textEqsl->setFocus(); });
-    connect(textEqsl, &QLineEdit::textEdited, this, [this] { textCQ->setFocus(); });
+    // One letter per QSL field moves on to the next, which stands selected as
+    // a field reached by Tab: the next letter typed replaces its letter. The
+    // letters are capitals, whichever case was typed.
+    const auto moveOn = [](QLineEdit *to) {
+        to->setFocus(Qt::TabFocusReason);
+        to->selectAll();
+    };
+    for (QLineEdit *e : {textLoTW, textEqsl})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            if (t != t.toUpper())
+                e->setText(t.toUpper());
+        });
+    connect(textQSL, &QLineEdit::textEdited, this, [this, moveOn] { moveOn(textLoTW); });
+    connect(textLoTW, &QLineEdit::textEdited, this, [this, moveOn] { moveOn(textEqsl); });
+    connect(textEqsl, &QLineEdit::textEdited, this, [this, moveOn] { moveOn(textCQ); });
     connect(buttonSave, &QPushButton::clicked, this, &WinMain_Controller::buttonSavePressed);
     connect(popRealTime, &QComboBox::activated, this, [this](int index) {
         defaults().setInteger(QStringLiteral("PopRealTime"), index);
@@ -824,7 +841,8 @@ void WinMain_Controller::buildUi()
         callForDxInfoChanged(textCallsign->text(), -9999, getLogDate());
         m_currentOpsIsValid = dx().checkIfOperationIsValid(textCallsign->text(), getLogDate().value_or(QDateTime()),
                                                             nullptr);
-        const QColor c = m_currentOpsIsValid ? namedColor(QStringLiteral("BoxLabel")) : kPurple;
+        // The plain colour is none of the label's own, so it follows the appearance.
+        const std::optional<QColor> c = m_currentOpsIsValid ? std::nullopt : std::optional<QColor>(kPurple);
         for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
             setTextColour(l, c);
     };
@@ -1070,7 +1088,9 @@ void WinMain_Controller::setup()
     comboSatMode->setEditText(QString());
     comboSatMode->setEnabled(false);
     popSatRxBand->setEnabled(false);
-    if (!m_log->checkIfLogAvailable()) {
+    // A logbook handed over is still being checked: the switch or its refusal follows.
+    const auto *mainWindow = qobject_cast<const MainWindow *>(parentWidget());
+    if (!(mainWindow && mainWindow->isCheckingLogbook()) && !m_log->checkIfLogAvailable()) {
         // A logbook that is named but cannot be used says which and why.
         const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
         const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
@@ -1324,9 +1344,12 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
         return;
     const qint64 previous = m_activeCntry.adif;
     if (adif != -9999) {
-        m_activeCntry = dx().adifToCountry(std::abs(adif));
+        // The entity given (a spot's, a script's) holds; its zones are the
+        // call's own where the call lies in it (VE3 is CQ 4, not Canada's 5).
+        const reference::CountryClass ofCall = dx().getDXCC(call, date.value_or(QDateTime::currentDateTime()));
+        m_activeCntry = std::abs(ofCall.adif) == std::abs(adif) ? ofCall : dx().adifToCountry(std::abs(adif));
         if (m_activeCntry.whiteListed || m_activeCntry.cq == 0 || m_activeCntry.itu == 0)
-            m_activeCntry = dx().getDXCC(call, date.value_or(QDateTime::currentDateTime()));
+            m_activeCntry = ofCall;
     } else {
         QDateTime when;  // now, through the resolver's cache
         if (popRealTime->currentIndex() == 2)
@@ -1355,7 +1378,7 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
             common::MyCommonFucs::calcSunsetWithLocator(loc, kSunHeight, now),
             common::MyCommonFucs::getDistanceFrom8WithLoc1(m_myLocator, loc), bearing, m_unitsIndex));
         NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, loc);
-        setTextColour(labelDxInfo1, m_activeCntry.deleted ? kPurple : namedColor(QStringLiteral("BoxLabel")));
+        setTextColour(labelDxInfo1, m_activeCntry.deleted ? std::optional<QColor>(kPurple) : std::nullopt);
     }
     if (m_activeCntry.adif != previous)
         makeShortDxStats(adif == -9999 ? -9999 : std::abs(adif));
@@ -1459,6 +1482,11 @@ void WinMain_Controller::frequencyEditingFinished()
 
 void WinMain_Controller::locatorEditingFinished()
 {
+    // A refused locator keeps the focus (the leaving check): its editing has
+    // not ended, so the station is not placed there nor announced.
+    const QString t = entryLocator();
+    if (!t.isEmpty() && !common::MyCommonFucs::locatorIsValid8(t))
+        return;
     checkForNewLocator();
     callForStationInfoChanged(textCallsign->text(), entryLocator(), false);
     postActiveQsoChanged();
@@ -1684,7 +1712,8 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
                                                                 &m_activeCntry);
         }
-        const QColor c = m_currentOpsIsValid ? namedColor(QStringLiteral("BoxLabel")) : kPurple;
+        // The plain colour is none of the label's own, so it follows the appearance.
+        const std::optional<QColor> c = m_currentOpsIsValid ? std::nullopt : std::optional<QColor>(kPurple);
         for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
             setTextColour(l, c);
         // The lists go; the texts stay.
@@ -1894,6 +1923,15 @@ EntryValues WinMain_Controller::entryValues() const
     return v;
 }
 
+namespace {
+// The entry's QSOs, stored one after the other in the order logged.
+platform::SerialQueue &entrySaveQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("entrySaves"));
+    return queue;
+}
+} // namespace
+
 void WinMain_Controller::showCantLogAlert(const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Can't save this QSO:"),
@@ -1917,6 +1955,54 @@ void WinMain_Controller::buttonSavePressed()
     saveEntry();
     if (editing && !QApplication::focusWidget())
         editing->setFocus();
+}
+
+qint64 WinMain_Controller::storeQso(QsoClass &qso, QString *failure)
+{
+    if (!m_log)
+        return -1;
+    const bool synced = m_log->isSyncLog();
+    const QString path = m_log->logFilePath();
+    if (!synced && path.isEmpty()) {
+        // No logbook to write: nothing waits, the answer says why.
+        const qint64 id = m_log->saveNewQSOtoLog(qso);
+        *failure = m_log->lastSaveFailure();
+        return id;
+    }
+    // The write and what follows it (the entity's worked text, the Club Log
+    // queue) run on a queue of their own, one QSO after the other; the
+    // window waits with its event loop running: timers, drawing and the
+    // answers of other jobs go on while the disk takes the QSO, and typing
+    // and the sockets' traffic (a script's next command) follow once it is
+    // stored, as they would after a save that held the thread.
+    struct Outcome {
+        qint64 id = -1;
+        QsoClass qso;
+        QString failure;
+        std::promise<void> stored;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::future<void> stored = outcome->stored.get_future();
+    QEventLoop waiting;
+    QPointer<QEventLoop> loop(&waiting);
+    entrySaveQueue().async([outcome, qso, synced, path, loop] {
+        auto log = synced ? std::make_unique<logbook::LogModel>() : std::make_unique<logbook::LogModel>(path);
+        outcome->qso = qso;
+        outcome->id = log->saveNewQSOtoLog(outcome->qso);
+        outcome->failure = log->lastSaveFailure();
+        outcome->stored.set_value();
+        platform::runOnMain([loop] {
+            if (loop)
+                loop->quit();
+        });
+    });
+    if (stored.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        waiting.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    // The loop also ends when the program quits: the QSO is waited for then.
+    stored.wait();
+    qso = outcome->qso;
+    *failure = outcome->failure;
+    return outcome->id;
 }
 
 void WinMain_Controller::saveEntry()
@@ -1945,13 +2031,13 @@ void WinMain_Controller::saveEntry()
         return;
     }
     QsoClass qso = buildQsoRecord(v, m_activeCntry, m_currentOpsIsValid);
-    const qint64 answer = m_log ? m_log->saveNewQSOtoLog(qso) : -1;
+    QString reason;
+    const qint64 answer = storeQso(qso, &reason);
     // Any negative answer is a failure, whatever the record carries.
     if (answer < 0) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("databaseErrorAlert"));
-        const QString reason = m_log ? m_log->lastSaveFailure() : QString();
         m_lastSaveFailure = reason.isEmpty() ? tr("Error while saving the QSO")
                                              : tr("Error while saving the QSO: %1.").arg(reason);
         box->setInformativeText(m_lastSaveFailure);
@@ -2632,7 +2718,7 @@ void WinMain_Controller::resetInfoBoxes()
     m_dxUtcOffset = 1.0;  // no known offset
     datePickerTimeDx->hide();
     labelDxInfo1->setText(tr("Country"));
-    setTextColour(labelDxInfo1, namedColor(QStringLiteral("BoxLabel")));
+    setTextColour(labelDxInfo1, std::nullopt);
     for (QLabel *l : {labelDxInfo2, labelDxInfo3, labelDxInfo4})
         l->clear();
     showCountryDataDate();
@@ -2699,6 +2785,7 @@ void WinMain_Controller::prefsChanged()
     m_useDxSpotDatabase = d.boolForKey(QStringLiteral("UseDxSpotDatabase"));
     m_dxSpotTimeLimit = dxSpotTimeLimitForIndex(d.integerForKey(QStringLiteral("DxSpotDatabaseTimeLimitIdx")));
     const QString mode = comboMode->currentText();
+    const QString searchMode = popSearchMode->currentIndex() > 0 ? popSearchMode->currentText() : QString();
     comboMode->clear();
     popSearchMode->clear();
     popSearchMode->addItem(tr("All"));
@@ -2709,6 +2796,15 @@ void WinMain_Controller::prefsChanged()
             popSearchMode->addItem(it.key());
         }
     comboMode->setEditText(mode);
+    // A table narrowed to a mode stays as the filters say: the mode kept while
+    // it is offered, the table filtered again once it is not.
+    if (!searchMode.isEmpty()) {
+        const int at = popSearchMode->findText(searchMode);
+        if (at > 0)
+            popSearchMode->setCurrentIndex(at);
+        else if (m_filterIsSet)
+            actionSearchItemChanged();
+    }
     m_comboTimeOn = nullptr;
     for (int n = 0; n < 4; ++n) {
         const QString name = m_log ? m_log->getUserFieldNameForNumber(n + 1) : QString();

@@ -93,6 +93,8 @@ public:
     bool allowCallQuerry(const QString &call);
     void buttonSavePressed();
     void saveEntry();
+    // Stores the QSO without holding the main thread (see the .cpp); the row id or -1 and why.
+    qint64 storeQso(logbook::QsoClass &qso, QString *failure);
     // Why the last save of the entry did not store it (the alert's text); empty when it did.
     QString lastSaveFailure() const { return m_lastSaveFailure; }
     std::optional<QDateTime> getLogDate() const;
@@ -459,6 +461,8 @@ private:
              const QString &informative, bool noIsDefault);
     // critical: an error alert (nothing to do, a step that failed) rather than a warning.
     void warn(const QString &message, const QString &informative, bool critical = false);
+    // A result the operator reads (a finished upload), not a warning.
+    void inform(const QString &message, const QString &informative);
     void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
@@ -545,7 +549,6 @@ private:
     };
     mutable BadgeCounts m_badges;
     mutable QString m_badgesFor;
-    mutable quint64 m_badgesGeneration = 0;
     mutable bool m_badgesCounting = false;
     void countBadgesInBackground() const;
     // Chart windows, made on first use and kept.

@@ -197,22 +197,17 @@ bool AFDevice::selectFormat(const AFFormat &format)
     if (rates.isEmpty())
         return false;
     std::lock_guard g(m_lock);
-    // A format is told by its channels and bits; the one the device listed
-    // brings its own description (the rate is not part of its identity).
-    const auto listed = std::find_if(m_formats.cbegin(), m_formats.cend(), [&](const AFFormat &f) {
-        return f.channels() == format.channels() && f.bits() == format.bits();
-    });
-    if (listed == m_formats.cend())
-        return false;
     double rate = rates.last();
     for (float r : rates)
         if (std::fabs(r - m_physicalFormat.sampleRate) < 1.0)
             rate = m_physicalFormat.sampleRate;
-    AFStreamDescription s = listed->streamDescription();
     m_streamRate = rate;
-    m_streamChannels = s.channelsPerFrame;
-    m_streamBits = s.bitsPerChannel;
+    m_streamChannels = format.channels();
+    m_streamBits = format.bits();
+    AFStreamDescription s = m_physicalFormat;
     s.sampleRate = rate;
+    s.channelsPerFrame = format.channels();
+    s.bitsPerChannel = format.bits();
     s.bytesPerFrame = s.bitsPerChannel / 8 * s.channelsPerFrame;
     s.bytesPerPacket = s.framesPerPacket * s.bytesPerFrame;
     m_physicalFormat = s;

@@ -36,7 +36,6 @@ public:
     AFFormat() = default;
     explicit AFFormat(const AFStreamDescription &description);
 
-    const AFStreamDescription &streamDescription() const { return m_description; }
     quint32 channels() const { return m_channels; }
     void setChannels(quint32 channels) { m_channels = channels; }
     quint32 bits() const { return m_bits; }

@@ -202,8 +202,13 @@ void AFOutputSoundcard::renderConverted(float *const *buffers, int channels, int
             in[c] = m_converterIn[c].get() + m_converterInOffset;
             out[c] = buffers[c] + made;
         }
+        // Offered no more than the frames still owed need: the converter swallows
+        // whatever it is given, and what it holds is gone from the ring the
+        // pusher's pace is read from.
+        const qint64 need = qint64(std::ceil(double(frames - made) * m_converter->ratio())) + 1;
+        const qint64 offer = std::min<qint64>(m_converterInFill - m_converterInOffset, need);
         qint64 took = 0, got = 0;
-        const bool ok = m_converter->process(in, m_converterInFill - m_converterInOffset, &took, out, frames - made, &got);
+        const bool ok = m_converter->process(in, offer, &took, out, frames - made, &got);
         m_converterInOffset += int(took);
         made += int(got);
         if (!ok || (took == 0 && got == 0 && m_converterInOffset < m_converterInFill)) {

@@ -4,6 +4,7 @@
 #include "common/ui/NamedColors.h"
 #include "platform/UserDefaults.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -176,6 +177,27 @@ void WinIcomAudio::newAudioDataFromTrx(const QByteArray &main, const QByteArray 
 {
     if (m_player)
         m_player->newAudioDataFromTrx(main, sub, is8Bit);
+}
+
+void WinIcomAudio::closeEvent(QCloseEvent *event)
+{
+    // The window is kept for the next opening, but a closed window neither
+    // plays nor keeps the microphone on the air.
+    if (m_player) {
+        m_player->stopInput();
+        buttonCloseAudioPushed();
+        m_closedByUser = true;
+    }
+    QWidget::closeEvent(event);
+}
+
+void WinIcomAudio::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_closedByUser) {
+        m_closedByUser = false;
+        QTimer::singleShot(500, this, [this] { buttonOpenAudioPushed(); });
+    }
 }
 
 void WinIcomAudio::deInit()

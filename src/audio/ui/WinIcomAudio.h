@@ -72,6 +72,10 @@ public:
     void newAudioToTrx(const QByteArray &block) override;
     void audioToTrxActive(bool active) override;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void windowDidLoad();
     void showLamp(QLabel *label, Lamp lamp);
@@ -82,6 +86,7 @@ private:
     ToTrxAudioStreamDelegate *m_delegate = nullptr;
     Lamp m_rxLamp = Lamp::None, m_txLamp = Lamp::None;
     bool m_loaded = false;
+    bool m_closedByUser = false;  // shown again: playback starts again by itself
     // The pop-up adapters outlive the bridge's cards that keep them.
     std::unique_ptr<ComboPopUp> m_popOutAdapter, m_popInAdapter;
     std::unique_ptr<AudioStuff> m_player;

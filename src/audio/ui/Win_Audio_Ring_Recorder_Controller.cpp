@@ -1,6 +1,7 @@
 #include "audio/ui/Win_Audio_Ring_Recorder_Controller.h"
 
 #include "audio/engine/RecordingFiles.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <thread>
 
 namespace tvk::audio {
 
@@ -191,7 +191,7 @@ void Win_Audio_Ring_Recorder_Controller::buttonSavePushed(std::function<void(con
     RecordingRing::Snapshot snapshot = m_ring.snapshot();
     QPointer<Win_Audio_Ring_Recorder_Controller> self(this);
     // Encoding minutes of audio takes seconds: never on the main thread.
-    std::thread([snapshot = std::move(snapshot), path, name, rate, self, done = std::move(done)] {
+    platform::detachJob(QStringLiteral("ring recording"), [snapshot = std::move(snapshot), path, name, rate, self, done = std::move(done)] {
         const qint32 status = writeRingFile(snapshot, path, rate);
         QMetaObject::invokeMethod(qApp, [status, name, self, done] {
             if (self) {
@@ -206,7 +206,7 @@ void Win_Audio_Ring_Recorder_Controller::buttonSavePushed(std::function<void(con
             if (done)
                 done(status == 0 ? name : QString());
         }, Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void Win_Audio_Ring_Recorder_Controller::popRecordingTimeChanged()

@@ -21,6 +21,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "reference/DXCCModel.h"
 
 namespace tvk::cluster {
 
@@ -305,6 +306,17 @@ void Win_Activity_Controller::newDxSpotFromSkimmer(const tvk::common::OneDxSpotC
 void Win_Activity_Controller::newQsoLogged(const tvk::logbook::QsoClass &qso)
 {
     newWsjtSpot(activitySpotFromQso(qso), false);
+}
+
+void Win_Activity_Controller::newContestQsoLogged(const tvk::contest::C_QsoClass &qso)
+{
+    QString countryLocator;
+    if (qso.locator.isEmpty() && qso.adif >= 1) {
+        if (!m_dxcc)
+            m_dxcc = std::make_unique<reference::DXCCModel>();
+        countryLocator = m_dxcc->adifToCountry(qso.adif).locator;
+    }
+    newWsjtSpot(activitySpotFromContestQso(qso, countryLocator), false);
 }
 
 void Win_Activity_Controller::removeOneSpot(const QVariant &object)

@@ -8,7 +8,8 @@
 // "winActivity_skimmer" and "winActivity_MyQSOs", sends layoutWsjt,
 // layoutSkimmer or layoutMyQsos once, and deInit when the window closes. The
 // feeds call newWsjtSpot (WSJT-X decodes and spots), newDxSpotFromSkimmer
-// (cluster spots) and newQsoLogged (own QSOs), all on the main thread.
+// (cluster spots), newQsoLogged (own QSOs) and newContestQsoLogged (own
+// contest QSOs), all on the main thread.
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -28,6 +29,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
+
+namespace tvk::reference {
+class DXCCModel;
+}
 
 namespace tvk::cluster {
 
@@ -49,6 +54,8 @@ public:
     Q_INVOKABLE void newWsjtSpot(const tvk::common::OneDxSpotClass &spot, bool fromWsjtx);
     Q_INVOKABLE void newDxSpotFromSkimmer(const tvk::common::OneDxSpotClass &spot);
     Q_INVOKABLE void newQsoLogged(const tvk::logbook::QsoClass &qso);
+    // A contest QSO without a locator stands at its country's.
+    Q_INVOKABLE void newContestQsoLogged(const tvk::contest::C_QsoClass &qso);
     // Handler of "RemoveSpotFromMap".
     void removeOneSpot(const QVariant &object);
 
@@ -132,6 +139,7 @@ private:
     void applyLayout(const QString &autosaveName, const QString &title);
 
     ActivityMapModel m_model;
+    std::unique_ptr<reference::DXCCModel> m_dxcc;  // made at the first contest QSO without a locator
     QTimer *m_pinTimer = nullptr;
     // Pins on the map in the order they came, with the band they cluster by
     // (empty: they never cluster).

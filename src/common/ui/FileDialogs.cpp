@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QApplication>
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
 
 namespace tvk::common {
 
@@ -32,18 +36,74 @@ private:
     QMimeDatabase m_types;
 };
 
+// Qt keeps a panel's own state (the folders visited, the side bar) when the
+// panel is destroyed, with a sync of its settings file and the teardown of
+// the watcher of the folder shown: on a busy disk that held the main thread
+// for a second. The panels are kept for the whole run and used again; they
+// go at quit, and write their state then.
+QList<QPointer<QFileDialog>> &idlePanels()
+{
+    static QList<QPointer<QFileDialog>> panels;
+    return panels;
+}
+
+QFileDialog *takePanel(QWidget *parent)
+{
+    QFileDialog *panel = nullptr;
+    while (!panel && !idlePanels().isEmpty())
+        panel = idlePanels().takeLast();
+    if (!panel) {
+        panel = new QFileDialog(nullptr);
+        typeFilesByExtensionOnly(*panel);
+        if (qApp)
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, [panel] {
+                idlePanels().removeAll(panel);
+                delete panel;
+            });
+    }
+    // Over its window while it is shown, owned by none between uses.
+    panel->setParent(parent, panel->windowFlags());
+    return panel;
+}
+
+void giveBack(QFileDialog *panel)
+{
+    panel->hide();
+    panel->setParent(nullptr, panel->windowFlags());
+    idlePanels().append(panel);
+}
+
 QString ask(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
             QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
 {
-    QFileDialog panel(parent, title, folder, filter);
-    panel.setAcceptMode(accept);
-    panel.setFileMode(mode);
+    QPointer<QFileDialog> panel = takePanel(parent);
+    panel->setWindowTitle(title);
+    panel->setOptions(QFileDialog::Options());
+    panel->setAcceptMode(accept);
+    panel->setFileMode(mode);
     if (mode == QFileDialog::Directory)
-        panel.setOption(QFileDialog::ShowDirsOnly, true);
-    typeFilesByExtensionOnly(panel);
-    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        panel->setOption(QFileDialog::ShowDirsOnly, true);
+    panel->setNameFilter(filter.isEmpty() ? QStringLiteral("All Files (*)") : filter);
+    // As a new panel takes its folder: a folder, or a file in one.
+    if (QLineEdit *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->clear();
+    if (!folder.isEmpty()) {
+        const QFileInfo info(folder);
+        if (info.isDir()) {
+            panel->setDirectory(folder);
+        } else {
+            panel->setDirectory(info.absolutePath());
+            panel->selectFile(info.fileName());
+        }
+    }
+    const bool accepted = panel->exec() == QDialog::Accepted;
+    if (!panel)
+        return {};  // gone with its window meanwhile
+    const QStringList chosen = panel->selectedFiles();
+    giveBack(panel);
+    if (!accepted || chosen.isEmpty())
         return {};
-    return panel.selectedFiles().constFirst();
+    return chosen.constFirst();
 }
 
 } // namespace

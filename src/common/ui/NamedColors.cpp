@@ -1,6 +1,7 @@
 #include "common/ui/NamedColors.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -20,12 +21,39 @@ QColor namedColor(const QString &name)
     return QColor();
 }
 
-void applyWindowBackground(QWidget *window)
+namespace {
+
+void setWindowBackground(QWidget *window)
 {
     QPalette pal = window->palette();
     pal.setColor(QPalette::Window, namedColor(QStringLiteral("WinBackground")));
     window->setPalette(pal);
+}
+
+// The background set on a window is its own palette entry, which a new
+// application palette leaves alone: without this a window open while the
+// appearance changes keeps the old background under the new text colours.
+class FollowAppearance final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == parent())
+            setWindowBackground(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+void applyWindowBackground(QWidget *window)
+{
+    setWindowBackground(window);
     window->setAutoFillBackground(true);
+    if (!window->findChild<FollowAppearance *>(QString(), Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new FollowAppearance(window));
 }
 
 } // namespace tvk::common

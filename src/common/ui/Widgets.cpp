@@ -28,10 +28,19 @@ void setTextColour(QWidget *w, const std::optional<QColor> &c)
     if (c) {
         p.setColor(QPalette::WindowText, *c);
         p.setColor(QPalette::Text, *c);
-    } else {
-        p = QApplication::palette(w);
+        w->setPalette(p);
+        return;
     }
-    w->setPalette(p);
+    // The text colours are no longer the field's own, so that it follows a
+    // later change of the appearance; whatever else was set on it stays.
+    QPalette back;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto role = QPalette::ColorRole(r);
+            if (role != QPalette::WindowText && role != QPalette::Text && p.isBrushSet(group, role))
+                back.setBrush(group, role, p.brush(group, role));
+        }
+    w->setPalette(back);
 }
 
 // ---------------------------------------------------------------- MyStatic
@@ -223,9 +232,25 @@ void MyClickableBox::mouseMoveEvent(QMouseEvent *event)
     m_doNotSendEvent = true;
 }
 
+namespace {
+// A picture dragged without a file of its own (from a browser or an image
+// viewer): the format kept, PNG, TIFF and PDF first, then any other image.
+QString droppedPictureFormat(const QMimeData *data)
+{
+    for (const char *format : {"image/png", "image/tiff", "application/pdf"})
+        if (data->hasFormat(QLatin1String(format)))
+            return QLatin1String(format);
+    const QStringList formats = data->formats();
+    for (const QString &format : formats)
+        if (format.startsWith(QLatin1String("image/")))
+            return format;
+    return QString();
+}
+} // namespace
+
 void MyClickableBox::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || !droppedPictureFormat(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -255,8 +280,19 @@ bool MyClickableBox::dropFile(const QUrl &url)
 
 void MyClickableBox::dropEvent(QDropEvent *event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && dropFile(urls.first()))
+    const QMimeData *data = event->mimeData();
+    const QList<QUrl> urls = data->urls();
+    bool taken = !urls.isEmpty() && dropFile(urls.first());
+    // A browser names the picture's web address; the bytes come along.
+    if (!taken && m_delegate && m_delegate->answersDataDropped()) {
+        const QString format = droppedPictureFormat(data);
+        const QByteArray contents = format.isEmpty() ? QByteArray() : data->data(format);
+        if (!contents.isEmpty()) {
+            m_delegate->dataDropped(contents, format, QStringLiteral("NoName"));
+            taken = true;
+        }
+    }
+    if (taken)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -305,8 +341,15 @@ QValidator::State FormatterValidator::validate(QString &input, int &pos) const
 {
     PartialResult r;
     switch (m_kind) {
-    case Kind::Callsign: r = FormatterCallsign::isPartialStringValid(input, m_before); break;
-    case Kind::Hex: r = FormatterHex::isPartialStringValid(input, m_before); break;
+    case Kind::Callsign:
+    case Kind::Hex:
+        r = m_kind == Kind::Callsign ? FormatterCallsign::isPartialStringValid(input, m_before)
+                                     : FormatterHex::isPartialStringValid(input, m_before);
+        // The upper-case text keeps the insertion point where the letters were
+        // typed: put at the end, a call typed from its front came out jumbled.
+        if (r.replacement)
+            r.cursor = std::clamp(pos + int(r.replacement->size() - input.size()), 0, int(r.replacement->size()));
+        break;
     case Kind::Lotw: r = FormatterLotw::isPartialStringValid(input); break;
     case Kind::Locator:
         r = FormatterLocator::isPartialStringValid(input);

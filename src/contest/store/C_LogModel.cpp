@@ -128,11 +128,20 @@ bool contestSchemaStillSafe(sql::Connection &db)
     return !why;
 }
 
+// The schema is read with the busy wait already set: a log another
+// connection holds for a moment (a commit, the last connection folding the
+// journal back in) is waited for, not refused as unreadable.
+bool schemaOfOpenedFileSafe(sql::Connection &db)
+{
+    sqlite3_busy_timeout(db.handle(), g_contestBusyTimeoutMs.load());
+    return contestSchemaStillSafe(db);
+}
+
 bool openContestFileOnce(sql::Connection &db, const QString &path, sql::Connection::Mode mode)
 {
     if (!db.open(path, mode))
         return false;
-    if (contestSchemaStillSafe(db))
+    if (schemaOfOpenedFileSafe(db))
         return true;
     db.close();
     return false;
@@ -142,7 +151,7 @@ bool openContestFileOnce(sql::Connection &db, const QString &path, sql::Connecti
 bool openContestFile(sql::Connection &db, const QString &path, sql::Connection::Mode mode)
 {
     if (db.open(path, mode)) {
-        if (contestSchemaStillSafe(db))
+        if (schemaOfOpenedFileSafe(db))
             return true;
         db.close();
         return false;

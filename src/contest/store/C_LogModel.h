@@ -47,6 +47,37 @@ namespace tvk::contest {
 
 class ContestLogDelegate;
 
+class PreparedContestRow;
+
+// A QSO for a list save with its row's values made ready (texts in UTF-8, the
+// field-length check) on whichever thread made it; no row: it cannot be stored.
+struct ReadyContestQso {
+    C_QsoClass qso;
+    std::shared_ptr<const PreparedContestRow> row;
+};
+
+// QSOs for one list save that are still being made (unarchived from a peer's
+// document) on threads of their own, a run at a time and in order: the single
+// writer stores the first runs while the later ones are made.
+class C_QsoRuns {
+public:
+    // The i-th QSO, or nothing when it is left out (make logs why).
+    using Make = std::function<std::optional<C_QsoClass>(qsizetype i)>;
+    C_QsoRuns(qsizetype count, Make make, qsizetype runLength = 512);
+    ~C_QsoRuns();  // stops the making and waits for its threads
+    C_QsoRuns(const C_QsoRuns &) = delete;
+    C_QsoRuns &operator=(const C_QsoRuns &) = delete;
+    qsizetype count() const { return m_count; }
+    // The next run, waiting for it to be made; nothing after the last.
+    std::optional<std::vector<ReadyContestQso>> next();
+
+private:
+    void work();
+    struct Shared;
+    qsizetype m_count;
+    std::unique_ptr<Shared> m_shared;
+};
+
 // The outcome of a list save: how many rows were stored and the positions
 // (in the list given) of those that were not.
 struct SaveReport {
@@ -179,6 +210,12 @@ public:
     std::optional<qint64> saveNewQSOtoLog(C_QsoClass &qso);
     // All in one transaction; a failing row is logged and the next follows.
     SaveReport saveAllQSOsToLog(C_QsoList &qsos);
+    // The same for QSOs that arrive run by run, each run taken as soon as it
+    // is made. take chooses, inside the transaction, the QSOs of a run to
+    // store (nothing: the whole save is undone); failed positions count the
+    // chosen QSOs in order, and `stored` lists what was stored.
+    using RunChoice = std::function<std::optional<std::vector<bool>>(const std::vector<ReadyContestQso> &run)>;
+    SaveReport saveRunsToLog(C_QsoRuns &runs, const RunChoice &take, C_QsoList &stored, bool *choiceFailed);
     // Rewrites the row of qso.rowid (not points, dupe, m1..m3, note, stn, VFOs).
     bool updateQSO(C_QsoClass &qso);
     // True only when every row was deleted.

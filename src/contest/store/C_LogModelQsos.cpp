@@ -6,6 +6,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -66,7 +70,9 @@ QString contestStoredLocator(const QString &locator)
 // One row's insert values made ready on any thread, bound later on the
 // writer's: a catch-up stores thousands, and their texts are converted on all
 // cores while the single writer only binds and steps.
-class PreparedRow {
+} // namespace
+
+class PreparedContestRow {
 public:
     bool bindText(int, const QString &value)
     {
@@ -111,6 +117,10 @@ private:
     using Value = std::variant<std::monostate, QByteArray, qint64, double>;
     std::vector<Value> m_values;
 };
+
+namespace {
+
+using PreparedRow = PreparedContestRow;
 
 template <class Binder>
 bool bindContestInsert(Binder &st, const C_QsoClass &q, bool ownUploadMarks)
@@ -356,6 +366,34 @@ std::optional<QStringList> setAsidePlainIndexes(sql::Connection &db, qsizetype b
     return definitions;
 }
 
+// The plain indexes set aside for a batch, built again.
+bool restorePlainIndexes(sql::Connection &db, const QStringList &definitions)
+{
+    for (const QString &definition : definitions) {
+        if (!db.exec(definition)) {
+            logStatementError("DB Error while saving new QSOs: %s", db);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A batch's indexes set aside and its insert prepared; nothing when either fails.
+std::optional<QStringList> beginBatchInsert(sql::Connection &db, qsizetype batch, sql::Statement &insert)
+{
+    const std::optional<QStringList> indexes = setAsidePlainIndexes(db, batch);
+    if (!indexes) {
+        logStatementError("DB Error while saving new QSOs: %s", db);
+        return std::nullopt;
+    }
+    insert = sql::Statement(db.handle(), contestInsertStatement());
+    if (!insert.isValid()) {
+        logStatementError("DB Error while saving a new QSO: %s", db);
+        return std::nullopt;
+    }
+    return indexes;
+}
+
 } // namespace
 
 SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
@@ -379,25 +417,11 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
     // One transaction; a row that fails is logged and the next follows.
     const bool ran = inTransaction([&] {
         return writeJob([&](sql::Connection &db) {
-            const std::optional<QStringList> indexes = setAsidePlainIndexes(db, qsos.size());
-            if (!indexes) {
-                logStatementError("DB Error while saving new QSOs: %s", db);
+            sql::Statement st;
+            const std::optional<QStringList> indexes = beginBatchInsert(db, qsos.size(), st);
+            if (!indexes)
                 return false;
-            }
-            sql::Statement st(db.handle(), contestInsertStatement());
-            if (!st.isValid()) {
-                logStatementError("DB Error while saving a new QSO: %s", db);
-                return false;
-            }
-            const auto rebuilt = [&] {
-                for (const QString &definition : *indexes) {
-                    if (!db.exec(definition)) {
-                        logStatementError("DB Error while saving new QSOs: %s", db);
-                        return false;
-                    }
-                }
-                return true;
-            };
+            const auto rebuilt = [&] { return restorePlainIndexes(db, *indexes); };
             for (qsizetype i = 0; i < qsos.size(); ++i) {
                 st.reset();
                 const bool bound = prepared.empty() ? bindContestInsert(st, qsos[i], true)
@@ -417,6 +441,127 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
     });
     if (!ran)
         reportNothingStored(report, qsos.size());  // rolled back
+    return report;
+}
+
+struct C_QsoRuns::Shared {
+    Make make;
+    qsizetype runLength = 512;
+    qsizetype runs = 0;
+    std::atomic<qsizetype> nextToMake{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable made;
+    std::vector<std::optional<std::vector<ReadyContestQso>>> done;  // by run
+    qsizetype taken = 0;
+    std::vector<std::thread> threads;
+};
+
+C_QsoRuns::C_QsoRuns(qsizetype count, Make make, qsizetype runLength)
+    : m_count(std::max<qsizetype>(0, count)), m_shared(std::make_unique<Shared>())
+{
+    Shared &s = *m_shared;
+    s.make = std::move(make);
+    s.runLength = std::max<qsizetype>(1, runLength);
+    s.runs = (m_count + s.runLength - 1) / s.runLength;
+    s.done.resize(size_t(s.runs));
+    // Every core makes runs; the writer mostly waits for them.
+    const qsizetype threads = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), s.runs);
+    for (qsizetype t = 0; t < threads; ++t)
+        s.threads.emplace_back([this] { work(); });
+}
+
+C_QsoRuns::~C_QsoRuns()
+{
+    m_shared->stop = true;
+    for (std::thread &t : m_shared->threads)
+        t.join();
+}
+
+void C_QsoRuns::work()
+{
+    Shared &s = *m_shared;
+    for (;;) {
+        const qsizetype run = s.nextToMake.fetch_add(1);
+        if (run >= s.runs || s.stop)
+            return;
+        std::vector<ReadyContestQso> out;
+        const qsizetype first = run * s.runLength, last = std::min(m_count, first + s.runLength);
+        out.reserve(size_t(last - first));
+        for (qsizetype i = first; i < last; ++i) {
+            std::optional<C_QsoClass> q = s.make(i);
+            if (!q)
+                continue;
+            q->callArea = C_LogModel::getCallArea(q->callsign);
+            auto row = std::make_shared<PreparedRow>();
+            const bool ready = bindContestInsert(*row, *q, true);
+            out.push_back({std::move(*q), ready ? std::move(row) : nullptr});
+        }
+        {
+            std::lock_guard g(s.lock);
+            s.done[size_t(run)] = std::move(out);
+        }
+        s.made.notify_all();
+    }
+}
+
+std::optional<std::vector<ReadyContestQso>> C_QsoRuns::next()
+{
+    Shared &s = *m_shared;
+    std::unique_lock g(s.lock);
+    if (s.taken >= s.runs)
+        return std::nullopt;
+    s.made.wait(g, [&] { return s.done[size_t(s.taken)].has_value(); });
+    std::optional<std::vector<ReadyContestQso>> out = std::move(s.done[size_t(s.taken)]);
+    s.done[size_t(s.taken)].reset();
+    ++s.taken;
+    return out;
+}
+
+SaveReport C_LogModel::saveRunsToLog(C_QsoRuns &runs, const RunChoice &take, C_QsoList &stored, bool *choiceFailed)
+{
+    SaveReport report;
+    stored.clear();
+    if (choiceFailed)
+        *choiceFailed = false;
+    qsizetype chosen = 0;
+    const bool ran = inTransaction([&] {
+        return writeJob([&](sql::Connection &db) {
+            sql::Statement st;
+            const std::optional<QStringList> indexes = beginBatchInsert(db, runs.count(), st);
+            if (!indexes)
+                return false;
+            while (std::optional<std::vector<ReadyContestQso>> run = runs.next()) {
+                const std::optional<std::vector<bool>> wanted = take(*run);
+                if (!wanted || wanted->size() != run->size()) {
+                    if (choiceFailed)
+                        *choiceFailed = true;
+                    return false;
+                }
+                for (size_t k = 0; k < run->size(); ++k) {
+                    if (!(*wanted)[k])
+                        continue;
+                    const qsizetype i = chosen++;
+                    const ReadyContestQso &r = (*run)[k];
+                    st.reset();
+                    if (!r.row || !r.row->bindTo(st) || st.step() != SQLITE_DONE) {
+                        qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
+                        report.failed << i;
+                        if (sqlite3_get_autocommit(db.handle()))
+                            return false;  // SQLite gave up the whole transaction (disk full, I/O)
+                        continue;
+                    }
+                    ++report.stored;
+                    stored.append(std::move((*run)[k].qso));
+                }
+            }
+            return restorePlainIndexes(db, *indexes);
+        });
+    });
+    if (!ran) {
+        stored.clear();
+        reportNothingStored(report, chosen);  // rolled back
+    }
     return report;
 }
 

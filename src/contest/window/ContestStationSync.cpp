@@ -128,13 +128,52 @@ ContestStationSync::NetQso ContestStationSync::saveQsoFromNet(const QString &sou
     return out;
 }
 
+std::optional<QSet<QString>> ContestStationSync::keysHere(const C_QsoList &qsos)
+{
+    // Only the stored QSOs an incoming one can match: those in the import's
+    // span of time (by the time index), and the ones without a valid time
+    // when the import brings such.
+    QString first, last;
+    bool undated = false;
+    for (const C_QsoClass &q : qsos) {
+        if (!q.dateTime.isValid()) {
+            undated = true;
+            continue;
+        }
+        const QString at = reference::sqlDateTimeUtc(q.dateTime);
+        if (first.isEmpty() || at < first)
+            first = at;
+        if (last.isEmpty() || at > last)
+            last = at;
+    }
+    QSet<QString> here;
+    if (!first.isEmpty()) {
+        const std::optional<C_QsoList> rows =
+            m_store.readRatingRows(QStringLiteral("WHERE datetime >= ? AND datetime <= ?"), {first, last});
+        if (!rows)
+            return std::nullopt;
+        here.reserve(rows->size());
+        for (const C_QsoClass &q : *rows)
+            if (q.dateTime.isValid())
+                here.insert(matchKey(q));
+    }
+    if (undated) {
+        const std::optional<C_QsoList> rows = m_store.readRatingRows(QString());
+        if (!rows)
+            return std::nullopt;
+        for (const C_QsoClass &q : *rows)
+            if (!q.dateTime.isValid())
+                here.insert(matchKey(q));
+    }
+    return here;
+}
+
 ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList &qsos, const QString &station)
 {
     Import out;
     out.received = qsos.size();
-    QSet<QString> here;
-    const std::optional<C_QsoList> all = m_store.getAllQsos();
-    if (!all) {
+    std::optional<QSet<QString>> known = keysHere(qsos);
+    if (!known) {
         // Without knowing what is here every QSO would be stored again.
         out.readFailed = true;
         out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) not imported, the contest log could not be read")
@@ -142,10 +181,9 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
                          .arg(qsos.size());
         return out;
     }
-    here.reserve(all->size());
-    for (const C_QsoClass &q : *all)
-        here.insert(matchKey(q));
+    QSet<QString> &here = *known;
     C_QsoList fresh;
+    fresh.reserve(qsos.size());
     for (C_QsoClass q : qsos) {
         const QString key = matchKey(q);
         if (here.contains(key)) {
@@ -156,16 +194,20 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
         if (q.station.isEmpty())
             q.station = station;
         q.rowid = -1;
-        fresh.append(q);
+        fresh.append(std::move(q));
     }
     if (!fresh.isEmpty()) {
         const SaveReport report = m_store.saveAllQSOsToLog(fresh);
-        QList<qsizetype> failed = report.failed;
-        std::sort(failed.begin(), failed.end());
-        for (qsizetype i = 0; i < fresh.size(); ++i) {
-            if (std::binary_search(failed.begin(), failed.end(), i))
-                continue;
-            out.storedQsos.append(fresh.at(i));
+        if (report.failed.isEmpty()) {
+            out.storedQsos = fresh;  // shared, not copied
+        } else {
+            QList<qsizetype> failed = report.failed;
+            std::sort(failed.begin(), failed.end());
+            for (qsizetype i = 0; i < fresh.size(); ++i) {
+                if (std::binary_search(failed.begin(), failed.end(), i))
+                    continue;
+                out.storedQsos.append(fresh.at(i));
+            }
         }
         out.failed = fresh.size() - out.storedQsos.size();
     }
@@ -177,6 +219,70 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
     out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
     if (out.failed > 0)
         out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+    return out;
+}
+
+ContestStationSync::Import ContestStationSync::saveImportedQsos(qsizetype count, const C_QsoRuns::Make &make,
+                                                                const QString &station)
+{
+    Import out;
+    C_QsoRuns runs(count, [&make, &station](qsizetype i) {
+        std::optional<C_QsoClass> q = make(i);
+        if (q) {
+            if (q->station.isEmpty())
+                q->station = station;
+            q->rowid = -1;
+        }
+        return q;
+    });
+    // The keys seen so far, so that twice in the batch is once; each run
+    // looks into the log for its own span of time.
+    QSet<QString> here;
+    qsizetype chosen = 0;
+    const C_LogModel::RunChoice take = [&](const std::vector<ReadyContestQso> &run) -> std::optional<std::vector<bool>> {
+        out.received += qsizetype(run.size());
+        C_QsoList qsos;
+        qsos.reserve(qsizetype(run.size()));
+        for (const ReadyContestQso &r : run)
+            qsos.append(r.qso);
+        const std::optional<QSet<QString>> known = keysHere(qsos);
+        if (!known)
+            return std::nullopt;
+        here.unite(*known);
+        std::vector<bool> wanted(run.size(), false);
+        for (size_t k = 0; k < run.size(); ++k) {
+            const QString key = matchKey(run[k].qso);
+            if (here.contains(key)) {
+                ++out.alreadyHere;
+                continue;
+            }
+            here.insert(key);
+            wanted[k] = true;
+            ++chosen;
+        }
+        return wanted;
+    };
+    bool readFailed = false;
+    const SaveReport report = m_store.saveRunsToLog(runs, take, out.storedQsos, &readFailed);
+    if (readFailed) {
+        out = Import();
+        out.received = count;
+        out.readFailed = true;
+        out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) not imported, the contest log could not be read")
+                         .arg(station)
+                         .arg(count);
+        return out;
+    }
+    out.stored = out.storedQsos.size();
+    out.failed = chosen - out.stored;
+    if (bulkChangesAreRecounted(m_module.adifNameForMode(QString()), out.stored))
+        out.rerating.recountAll = true;
+    else
+        out.rerating.changed = out.storedQsos;
+    out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
+    if (out.failed > 0)
+        out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+    (void)report;
     return out;
 }
 

@@ -18,6 +18,7 @@
 // arrived is not stored (it would be stored twice) and the caller tries
 // again later (`retry`, `Outcome::Failed`, `readFailed`).
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,9 @@ public:
     // QSOs a peer sent on request; those already here, and repeats within
     // the batch, are skipped.
     Import saveImportedQsos(const C_QsoList &qsos, const QString &station);
+    // The same for QSOs still being made (unarchived), stored run by run as
+    // they come, in one transaction: the same rows as saveImportedQsos of them all.
+    Import saveImportedQsos(qsizetype count, const C_QsoRuns::Make &make, const QString &station);
 
     enum class Outcome { Applied, NotFound, Failed };
     struct Change {
@@ -124,6 +128,8 @@ public:
     const QString &ownStation() const { return m_own; }
 
 private:
+    // The match keys of the stored QSOs an import of these could match; none when the log could not be read.
+    std::optional<QSet<QString>> keysHere(const C_QsoList &qsos);
     C_LogModel &m_store;
     Contests &m_module;
     QString m_own;

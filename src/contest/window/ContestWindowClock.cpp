@@ -126,35 +126,4 @@ QString mySunTimesLine(const QString &locator, qint64 twiLightIndex, double twiL
              MyCommonFucs::calcSunsetWithLocator(locator, twiLightHeight, day), twilightName(twiLightIndex));
 }
 
-logbook::QsoClass toLogbookQso(const C_QsoClass &qso)
-{
-    logbook::QsoClass out;
-    out.dateString = qso.dateString;
-    out.timeString = qso.timeString;
-    out.callsign = qso.callsign;
-    out.myCallsign = qso.myCallsign;
-    out.band = qso.band;
-    out.qrgString = qso.qrgString;
-    out.qrg = qso.qrg;
-    out.mode = qso.mode;
-    out.rsttx = qso.rstTx;
-    out.rstrx = qso.rstRx;
-    out.dxcc = qso.dxcc;
-    out.cq = qso.cq;
-    out.itu = qso.itu;
-    out.cnt = qso.cnt;
-    out.state = qso.state;
-    out.note = qso.note;
-    out.locator = qso.locator;
-    out.dateTime = qso.dateTime;
-    out.sqlDateTime = logbook::sqlDateTime(qso.dateTime);
-    out.iota = qso.iota;
-    out.contestNumRx = qso.numAllRx;
-    out.contestNumTx = qso.numAllTx;
-    out.adif = qso.adif;
-    out.prefix = qso.prefix;
-    out.clublog = qso.clublog;
-    return out;
-}
-
 } // namespace tvk::contest

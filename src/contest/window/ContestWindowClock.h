@@ -65,7 +65,4 @@ bool sunTimesInTwilight(double elevation, double twiLightHeight);
 // locator on that day (the sun maths answer "????" for a locator too short).
 QString mySunTimesLine(const QString &locator, qint64 twiLightIndex, double twiLightHeight, const QDateTime &day);
 
-// A contest QSO as the activity map of own QSOs takes it.
-logbook::QsoClass toLogbookQso(const C_QsoClass &qso);
-
 } // namespace tvk::contest

@@ -125,6 +125,10 @@ GrayLine_Controller::GrayLine_Controller(QWidget *parent) : QWidget(parent, Qt::
     pickerDate = new QDateTimeEdit(strip);
     pickerDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
     pickerDate->setAlignment(Qt::AlignCenter);
+    // A moment is taken when its typing ends (Return, leaving the field, an
+    // arrow step), not at every digit: each taken moment starts a render that
+    // disables the picker, which would swallow the digits still to come.
+    pickerDate->setKeyboardTracking(false);
     buttonNow = new QPushButton(tr("Now"), strip);
     labelLocator = new QLabel(strip);
     labelDistance = new QLabel(strip);
@@ -192,20 +196,27 @@ void GrayLine_Controller::drawMap()
     if (m_isRunning || m_working.isNull())
         return;  // a request during a render is dropped
     m_isRunning = true;
+    // The operator stepping through the moments keeps the focus in the picker.
+    const bool pickerHadFocus = pickerDate->hasFocus();
+    const QDateTimeEdit::Section section = pickerDate->currentSection();
     buttonNow->setEnabled(false);
     pickerDate->setEnabled(false);
     const QDateTime moment = pickedMomentUtc();
     QImage image = m_working;  // always from the unshaded map
     QPointer<GrayLine_Controller> self(this);
-    graylineRenderQueue().async([self, image, moment]() mutable {
+    graylineRenderQueue().async([self, image, moment, pickerHadFocus, section]() mutable {
         shadeGrayline(image, moment);
-        platform::runOnMain([self, image] {
+        platform::runOnMain([self, image, pickerHadFocus, section] {
             if (!self)
                 return;
             self->m_shown = image;
             self->m_isRunning = false;
             self->buttonNow->setEnabled(true);
             self->pickerDate->setEnabled(true);
+            if (pickerHadFocus && self->isActiveWindow()) {
+                self->pickerDate->setFocus(Qt::OtherFocusReason);
+                self->pickerDate->setSelectedSection(section);
+            }
             self->mapArea->update();
             emit self->renderFinished();
         });

@@ -75,11 +75,33 @@ QString Win_Weather_Controller::clientId()
     return platform::UserDefaults::standard().stringForKey(QStringLiteral("NetatmoClientId"));
 }
 
+namespace {
+// Where the credential service is missing or refuses (a keyring left
+// locked), the secret and the tokens are kept for this run only (never
+// written anywhere), so signing in still works until quit.
+QString readWeatherSecret(const QString &account)
+{
+    if (auto v = platform::CredentialStore::shared().readPassword(QLatin1String(kWeatherService), account);
+        v && !v->isEmpty())
+        return *v;
+    return platform::sessionSecret(QLatin1String(kWeatherService), account).value_or(QString());
+}
+
+// False when the value could only be kept for this run.
+bool saveWeatherSecret(const QString &account, const QString &value)
+{
+    const bool stored = platform::CredentialStore::shared().savePassword(QLatin1String(kWeatherService), account, value);
+    if (stored && !platform::sessionSecret(QLatin1String(kWeatherService), account))
+        return true;
+    // A stored value leaves no older copy of this run behind.
+    platform::keepSessionSecret(QLatin1String(kWeatherService), account, stored ? QString() : value);
+    return stored;
+}
+} // namespace
+
 QString Win_Weather_Controller::clientSecret()
 {
-    return platform::CredentialStore::shared()
-        .readPassword(QLatin1String(kWeatherService), QStringLiteral("NetatmoClientSecret"))
-        .value_or(QString());
+    return readWeatherSecret(QStringLiteral("NetatmoClientSecret"));
 }
 
 Win_Weather_Controller::Win_Weather_Controller(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -154,18 +176,28 @@ Win_Weather_Controller::~Win_Weather_Controller()
 
 QString Win_Weather_Controller::storedToken(const QString &name) const
 {
-    if (auto t = platform::CredentialStore::shared().readPassword(QLatin1String(kWeatherService), name); t && !t->isEmpty())
-        return *t;
+    if (const QString t = readWeatherSecret(name); !t.isEmpty())
+        return t;
     // Until it could be moved, a token of the settings still serves.
     return platform::UserDefaults::standard().stringForKey(name);
 }
 
 void Win_Weather_Controller::storeTokens(const QString &access, const QString &refresh)
 {
-    auto &store = platform::CredentialStore::shared();
-    store.savePassword(QLatin1String(kWeatherService), QLatin1String(kAccessTokenName), access);
+    bool stored = saveWeatherSecret(QLatin1String(kAccessTokenName), access);
     if (!refresh.isEmpty())
-        store.savePassword(QLatin1String(kWeatherService), QLatin1String(kRefreshTokenName), refresh);
+        stored = saveWeatherSecret(QLatin1String(kRefreshTokenName), refresh) && stored;
+    if (!stored)
+        tellSessionOnly();
+}
+
+void Win_Weather_Controller::tellSessionOnly()
+{
+    if (m_toldSessionOnly)
+        return;
+    m_toldSessionOnly = true;
+    alert(tr("No credential store"),
+          tr("No credential service is running: the Netatmo secret and sign-in are kept until Tavrikon quits."));
 }
 
 void Win_Weather_Controller::showSettings()
@@ -190,9 +222,8 @@ void Win_Weather_Controller::showSettings()
     auto &d = platform::UserDefaults::standard();
     d.setString(QStringLiteral("NetatmoApiHost"), host->text().trimmed());
     d.setString(QStringLiteral("NetatmoClientId"), id->text().trimmed());
-    if (!secret->text().isEmpty())
-        platform::CredentialStore::shared().savePassword(QLatin1String(kWeatherService),
-                                                         QStringLiteral("NetatmoClientSecret"), secret->text());
+    if (!secret->text().isEmpty() && !saveWeatherSecret(QStringLiteral("NetatmoClientSecret"), secret->text()))
+        tellSessionOnly();
 }
 
 void Win_Weather_Controller::alert(const QString &message, const QString &detail, std::function<void()> after)

@@ -68,6 +68,8 @@ private:
     void alert(const QString &message, const QString &detail, std::function<void()> after = {});
     void storeTokens(const QString &access, const QString &refresh);
     QString storedToken(const QString &name) const;
+    // Once per window: the secrets could only be kept for this run.
+    void tellSessionOnly();
 
     QNetworkAccessManager *m_net = nullptr;
     QTimer *m_fetchTimer = nullptr;
@@ -76,6 +78,7 @@ private:
     QString m_verifier;
     int m_backoffMs = 0;
     bool m_renewing = false;
+    bool m_toldSessionOnly = false;
 };
 
 } // namespace tvk::maps

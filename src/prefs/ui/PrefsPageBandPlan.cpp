@@ -1,5 +1,8 @@
 // The band plan with the used modes, the satellite list and the own-call
 // exceptions.
+#include <optional>
+#include <utility>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -30,12 +33,26 @@ const QStringList kSatelliteColumns = {QStringLiteral("shortName"), QStringLiter
 const QStringList kExceptionColumns = {QStringLiteral("callsign"), QStringLiteral("prefix"),
                                        QStringLiteral("startDate"), QStringLiteral("endDate")};
 
+constexpr const char *kSortedByUser = "tvkSortedByUser";
+
 void connectSortHeader(QTableWidget *table, std::function<void(int column, bool ascending)> sort)
 {
     table->horizontalHeader()->setSortIndicatorShown(true);
     table->horizontalHeader()->setSectionsClickable(true);
     QObject::connect(table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, table,
-                     [sort](int column, Qt::SortOrder order) { sort(column, order == Qt::AscendingOrder); });
+                     [table, sort](int column, Qt::SortOrder order) {
+                         table->setProperty(kSortedByUser, true);
+                         sort(column, order == Qt::AscendingOrder);
+                     });
+}
+
+// The order the operator chose by a column header, none before the first click.
+std::optional<std::pair<int, bool>> chosenSort(const QTableWidget *table)
+{
+    if (!table->property(kSortedByUser).toBool())
+        return std::nullopt;
+    const QHeaderView *h = table->horizontalHeader();
+    return std::make_pair(h->sortIndicatorSection(), h->sortIndicatorOrder() == Qt::AscendingOrder);
 }
 
 } // namespace
@@ -243,6 +260,8 @@ QWidget *WinPrefs_Controller::buildExceptionPage()
             return;
         if (auto failure = m_ws->importExceptions(files.first()))
             alert(*failure);
+        else if (const auto sort = chosenSort(tableCallsignException))
+            m_ws->sortExceptions(kExceptionColumns.value(sort->first), sort->second);
         reloadExceptions();
     });
     connect(checkForInvalidOps, &QCheckBox::toggled, this, [this](bool on) {

@@ -350,18 +350,24 @@ void WinPrefs_Controller::loadGeneral()
     checkUseDxSpotDatabase->setChecked(d.boolForKey(QStringLiteral("UseDxSpotDatabase")));
     checkUseLocalTime->setChecked(d.boolForKey(QStringLiteral("UseLocalTimeZone")));
     labelTestDate->setText(logbook::myUsedDateString(QDateTime::currentDateTime()));
+    reloadAutostart();
+    selectIndex(popGeneralAppearance, d.integerForKey(QStringLiteral("AppearanceIdx")));
+    for (auto it = checkDbPrevInfo.begin(); it != checkDbPrevInfo.end(); ++it)
+        it.value()->setChecked(d.boolForKey(PrefsWorkingSet::prevQsoInfoKey(it.key())));
+    loadUserFields();
+}
+
+void WinPrefs_Controller::loadUserFields()
+{
+    const auto &ws = *m_ws;
     for (int i = 0; i < 4; ++i) {
         textGeneralUserFieldName[i]->setText(ws.userFieldName[i]);
         selectIndex(popGeneralAdifMap[i], ws.userFieldAdifIdx[i]);
         checkGeneralRememberUser[i]->setChecked(ws.userFieldRemember[i]);
     }
-    reloadAutostart();
-    selectIndex(popGeneralAppearance, d.integerForKey(QStringLiteral("AppearanceIdx")));
-    for (auto it = checkDbPrevInfo.begin(); it != checkDbPrevInfo.end(); ++it) {
-        it.value()->setChecked(d.boolForKey(PrefsWorkingSet::prevQsoInfoKey(it.key())));
+    for (auto it = checkDbPrevInfo.begin(); it != checkDbPrevInfo.end(); ++it)
         if (it.key() >= 1209)
             it.value()->setText(ws.userFieldName[it.key() - 1209]);
-    }
 }
 
 void WinPrefs_Controller::loadStation()

@@ -337,16 +337,6 @@ void WinPrefs_Controller::loadQsl()
     // The lists come from the station data; a malformed file is said once here.
     if (ws.tqslSetupAlert)
         alert(*ws.tqslSetupAlert);
-    textLotwUsername->setText(ws.lotwPrefs.value(QStringLiteral("lotwuser")).toString());
-    textLotwPassword->setText(ws.lotwPrefs.value(QStringLiteral("lotwpassword")).toString());
-    textLotwSigningPW->setText(ws.lotwPrefs.value(QStringLiteral("LoTWSigningPW")).toString());
-    reloadTqslLists();
-    const QString call = comboLotwCallsign->currentText();
-    if (comboLotwCallsign->currentIndex() != 0 && !call.isEmpty() && ws.environment().logbook)
-        pickerFromDateText(pickerLotwLastQsl, ws.environment().logbook->getLastLotwQslForMyCall(call));
-    else
-        pickerFromDateText(pickerLotwLastQsl, ws.lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString());
-    checkLotwUseQslDetails->setChecked(ws.lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool());
     labelLotwTqslPath->setText(PrefsWorkingSet::pathLabel(ws.tqslProgram()));
     labelLotwTqslFolderPath->setText(PrefsWorkingSet::pathLabel(ws.tqslFolderPath()));
     labelEqslImageFolderPath->setText(PrefsWorkingSet::pathLabel(d.stringForKey(QStringLiteral("EqslFolderPath"))));
@@ -354,12 +344,6 @@ void WinPrefs_Controller::loadQsl()
     const int slot = popEqslTimeSlot->findText(QString::number(d.integerForKey(QStringLiteral("eQSL_Timeslot"))));
     if (slot >= 0)
         popEqslTimeSlot->setCurrentIndex(slot);
-    textEqslUsername->setText(ws.eQslPrefs.value(QStringLiteral("eqsluser")).toString());
-    textEqslPassword->setText(ws.eQslPrefs.value(QStringLiteral("eqslpassword")).toString());
-    textEqslLocation->setText(ws.eQslPrefs.value(QStringLiteral("eqslqth")).toString());
-    textEqslComent->setPlainText(ws.eqslComment);
-    checkEqslUseNote->setChecked(ws.eQslPrefs.value(QStringLiteral("eQSLuseNote")).toBool());
-    pickerFromDateText(pickerEqslLastQsl, ws.eQslPrefs.value(QStringLiteral("eqsllastqsl")).toString());
 
     for (const QString &key : PrefsWorkingSet::callbookUserKeys())
         if (d.hasStoredValue(key))
@@ -371,6 +355,28 @@ void WinPrefs_Controller::loadQsl()
     paintWell(colorRozUdaQsl, ws.hamQslColor());
     const qint64 limit = d.integerForKey(QStringLiteral("LocatorDigitLimitIdx"));
     PopDbLocatorLimit->setCurrentIndex(limit >= 0 && limit <= 2 ? int(limit) : 0);
+    loadLogbookAccounts();
+}
+
+void WinPrefs_Controller::loadLogbookAccounts()
+{
+    auto &ws = *m_ws;
+    textLotwUsername->setText(ws.lotwPrefs.value(QStringLiteral("lotwuser")).toString());
+    textLotwPassword->setText(ws.lotwPrefs.value(QStringLiteral("lotwpassword")).toString());
+    textLotwSigningPW->setText(ws.lotwPrefs.value(QStringLiteral("LoTWSigningPW")).toString());
+    reloadTqslLists();
+    const QString call = comboLotwCallsign->currentText();
+    if (comboLotwCallsign->currentIndex() != 0 && !call.isEmpty() && ws.environment().logbook)
+        pickerFromDateText(pickerLotwLastQsl, ws.environment().logbook->getLastLotwQslForMyCall(call));
+    else
+        pickerFromDateText(pickerLotwLastQsl, ws.lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString());
+    checkLotwUseQslDetails->setChecked(ws.lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool());
+    textEqslUsername->setText(ws.eQslPrefs.value(QStringLiteral("eqsluser")).toString());
+    textEqslPassword->setText(ws.eQslPrefs.value(QStringLiteral("eqslpassword")).toString());
+    textEqslLocation->setText(ws.eQslPrefs.value(QStringLiteral("eqslqth")).toString());
+    textEqslComent->setPlainText(ws.eqslComment);
+    checkEqslUseNote->setChecked(ws.eQslPrefs.value(QStringLiteral("eQSLuseNote")).toBool());
+    pickerFromDateText(pickerEqslLastQsl, ws.eQslPrefs.value(QStringLiteral("eqsllastqsl")).toString());
     textClublogUserName->setText(ws.clublogPrefs.value(QStringLiteral("Username")).toString());
     textClublogPassword->setText(ws.clublogPrefs.value(QStringLiteral("Password")).toString());
     textClublogCallsign->setText(ws.clublogPrefs.value(QStringLiteral("Callsign")).toString());

@@ -123,8 +123,14 @@ WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
     setup();
     // A logbook created from the station page takes the station data from now on.
     m_ws->environment().center->addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
-        m_ws->reloadStation();
+        m_ws->reloadLogbookSettings();
+        const bool loading = m_loading;
+        m_loading = true;
         loadStation();
+        reloadExCalls();
+        loadUserFields();
+        loadLogbookAccounts();
+        m_loading = loading;
     });
     // No field starts in editing.
     if (QWidget *f = focusWidget())

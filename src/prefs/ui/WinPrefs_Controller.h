@@ -159,6 +159,9 @@ private:
     void setup();
     void loadGeneral();
     void loadStation();
+    // The user fields and the service accounts of the logbook in use.
+    void loadUserFields();
+    void loadLogbookAccounts();
     void loadBandPlan();
     void loadQsl();
     void loadCluster();

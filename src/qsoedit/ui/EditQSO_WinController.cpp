@@ -63,7 +63,10 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     auto makeField = [&](EditField f) {
         auto *e = new QLineEdit(this);
         m_fields.insert(f, e);
-        if (f == EditField::Iota)
+        // The call is typed as in the logging window: capitals, call-sign letters only.
+        if (f == EditField::Callsign)
+            common::setFormatter(e, common::FormatterValidator::Kind::Callsign);
+        else if (f == EditField::Iota)
             common::setFormatter(e, common::FormatterValidator::Kind::Iota);
         else if (f == EditField::Lotw)
             common::setFormatter(e, common::FormatterValidator::Kind::Lotw);

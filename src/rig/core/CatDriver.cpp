@@ -98,8 +98,6 @@ double CatDriver::xvtrOffset() const
     return prefs().doubleForKey(key(QStringLiteral("XvtrOffset")));
 }
 
-QString CatDriver::phoneSideband(double kHz) { return kHz >= 10000.0 ? QStringLiteral("USB") : QStringLiteral("LSB"); }
-
 void CatDriver::postFrequency(double kHz)
 {
     const double shown = kHz + xvtrOffset();

@@ -70,8 +70,6 @@ protected:
     void sendToTrx(const QByteArray &bytes);
     // Kilohertz to add to what the radio reports (transverter on), else 0.
     double xvtrOffset() const;
-    // "USB" at 10000 kHz and above, else "LSB".
-    static QString phoneSideband(double kHz);
 
     void postFrequency(double kHz);     // adds the offset; radio 1 also "DK_OP_QRG"
     void postRawFrequency(double kHz);  // as the radio reports it, nothing else

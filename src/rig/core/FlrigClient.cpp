@@ -120,6 +120,8 @@ void XmlRcp_Client::initTrx()
     m_timerPoll->start(kPollMs, true);
     m_timerSendData = makeTimer([this] { sendDataNow(); });
     m_timerSendData->start(kSendMs, true);
+    m_timerAwayProbe = makeTimer([this] { probeWhileAway(); });
+    m_timerAwayProbe->start(kAwayProbeMs, true);
     m_rpcUrl = m_flrigHost.isEmpty() || !m_flrigPort ? QUrl()
                                                       : QUrl(QStringLiteral("http://%1:%2").arg(m_flrigHost).arg(m_flrigPort));
     if (m_rpcUrl.isEmpty())
@@ -141,6 +143,7 @@ void XmlRcp_Client::deinitTrx()
     dropPollers();
     m_timerPoll.reset();
     m_timerSendData.reset();
+    m_timerAwayProbe.reset();
     m_arrayToSend.clear();
 }
 
@@ -166,6 +169,13 @@ void XmlRcp_Client::pollNow()
             m_arrayToSend.add(p);
 }
 
+void XmlRcp_Client::probeWhileAway()
+{
+    // One cheap question, only while nothing else waits to go.
+    if (m_errorPosted && m_unkeyUnanswered && m_frequencyPollerA && m_arrayToSend.size() == 0)
+        m_arrayToSend.add(m_frequencyPollerA);
+}
+
 void XmlRcp_Client::sendDataNow() { m_arrayToSend.sendNext(); }
 
 void XmlRcp_Client::queueOneShot(const QString &method, const QVariant &parameter)
@@ -176,6 +186,7 @@ void XmlRcp_Client::queueOneShot(const QString &method, const QVariant &paramete
 void XmlRcp_Client::switchPtt(bool on)
 {
     m_pttWish = on ? 1 : 0;
+    m_unkeyUnanswered = !on;
     queueOneShot(kFlrigSetPtt, m_pttWish);
 }
 
@@ -363,6 +374,8 @@ void XmlRcp_Client::simpleXMLRPCDidFinishWithData(SimpleXMLRPC *client, const QV
             m_offeredModes = modes;
             m_getModesSent = true;
         }
+        if (client->function() == kFlrigSetPtt && client->data().toInt() == 0)
+            m_unkeyUnanswered = false;
         m_arrayToSend.finish(client);
     }
 }

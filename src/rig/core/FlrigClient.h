@@ -23,6 +23,9 @@ class XmlRcp_Client : public CatDriver, public network::SimpleXMLRPCDelegate {
 public:
     static constexpr int kPollMs = 1000;
     static constexpr int kSendMs = 10;
+    // While flrig is away with an unkey it has not taken, it is looked for
+    // this often, so the transmitter is unkeyed as soon as flrig is back.
+    static constexpr int kAwayProbeMs = 200;
 
     XmlRcp_Client(int number, Scheduler &scheduler, QObject *parent = nullptr);
     ~XmlRcp_Client() override;
@@ -85,7 +88,7 @@ public:
     // Poll and send steps (timers call them; tests too).
     void pollNow();
     void sendDataNow();
-    QUrl rpcUrl() const { return m_rpcUrl; }
+    void probeWhileAway();
     QStringList queuedMethods() const { return m_arrayToSend.queued(); }
 
     void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *client, const QVariant &value) override;
@@ -107,6 +110,7 @@ private:
     network::XmlRpcSendQueue m_arrayToSend{this, this};
     std::unique_ptr<RigTimer> m_timerPoll;
     std::unique_ptr<RigTimer> m_timerSendData;
+    std::unique_ptr<RigTimer> m_timerAwayProbe;
     QString m_flrigHost;
     QString m_modeA;
     QString m_cwMode, m_rttyMode, m_pskMode, m_dataMode;
@@ -115,6 +119,8 @@ private:
     // The program's last PTT request (-1 none yet): sent again when flrig
     // answers after a failure, so that an unkey lost meanwhile still arrives.
     int m_pttWish = -1;
+    // An unkey was asked and flrig has not answered it yet.
+    bool m_unkeyUnanswered = false;
     double m_qrgA = 0.0;
     double m_qrgB = 0.0;
     bool m_errorPosted = false;

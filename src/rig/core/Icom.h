@@ -69,7 +69,6 @@ public:
     // State, for tests.
     int queued() const { return int(m_dataToSend.size()); }
     int cwSpeed() const { return m_cwSpeed; }
-    bool usedForCW() const { return m_usedForCW; }
     quint8 icomAddress() const { return m_icomAddress; }
 
 private:

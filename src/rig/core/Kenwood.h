@@ -130,8 +130,6 @@ public:
     void setMainVfoA(double kHz);
     void setSubVfoA(double kHz);
     bool subIsActive() const { return m_subIsActive; }
-    double qrgMain() const { return m_qrgMain; }
-    double qrgSub() const { return m_qrgSub; }
 
 protected:
     void analyseInfo(const QString &answer) override;

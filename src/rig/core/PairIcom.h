@@ -49,8 +49,6 @@ public:
     void sendData(const QByteArray &bytes);
     void disconnect();
 
-    bool pairingOkay() const { return m_pairingOkay; }
-
 signals:
     // Pairing.
     void icomPaired(const QString &identifier, const QString &name);

@@ -109,9 +109,7 @@ public:
     int pttIndex() const { return m_pttIndex; }
     int currentCwSpeed() const { return m_currentCwSpeed; }
     platform::SerialPort *catPort() const { return m_serPort.get(); }
-    bool useAutoDiscover() const { return m_useAutoDiscover; }
     IcomDiscovery *discovery() const { return m_icom.get(); }
-    BleTransport *bleTransport() const { return m_ble.get(); }
     icomnet::IcomNetLink *icomNetLink() const { return m_icomNet.get(); }
 
     // USB discovery found the radio: open its ports 2.0 s later.

@@ -68,7 +68,6 @@ public:
     // image()), Finished when the capture is complete.
     Step append(const QByteArray &chunk);
     bool headerSeen() const { return m_headerSeen; }
-    bool imageDelivered() const { return m_imageDelivered; }
     int size() const { return int(m_data.size()); }
     QByteArray image() const { return m_data.left(kImageBytes); }
     // Leading bytes that were no header (for the log).
@@ -130,7 +129,6 @@ public:
     void setRitOffset(int hz);
     void switchRitOn(bool on);
     void switchXitOn(bool on);
-    void setSplit(bool on) { on ? setSplitOn() : setSplitOff(); }
     // Sends a command text as it is; text outside ASCII, or sent after the
     // link was stopped, is refused.
     void sendText(const QString &text);

@@ -1006,16 +1006,6 @@ void K4Engine::centerSubScopeAt(double kHz)
         addTextToSend(QStringLiteral("FI$%1;").arg(qint64(kHz * 1000.0)));
 }
 
-std::optional<K4Engine::Endpoint> K4Engine::panadapterEndpoint() const
-{
-    const QString host = prefs().stringForKey(key(QStringLiteral("TrxTcpHost"))).trimmed();
-    const qint64 port = prefs().integerForKey(key(QStringLiteral("TrxTcpPort")));
-    // The stream is on the next port, which must exist too.
-    if (host.isEmpty() || port < 1 || port > 65534)
-        return std::nullopt;
-    return Endpoint{host, quint16(port + 1)};
-}
-
 // ------------------------------------------------------------ factory
 
 std::unique_ptr<TrxDriver> makeK4Engine(int number, Scheduler &scheduler)
@@ -1023,11 +1013,6 @@ std::unique_ptr<TrxDriver> makeK4Engine(int number, Scheduler &scheduler)
     auto e = std::make_unique<K4Engine>(number, scheduler);
     e->initAsNumber(number);
     return e;
-}
-
-void installK4Engine()
-{
-    rigServices().makeFullK4Driver = [](int number, Scheduler &scheduler) { return makeK4Engine(number, scheduler); };
 }
 
 } // namespace tvk::rig::elecraft

@@ -220,14 +220,6 @@ public:
     void setMacroText(int editorTag, const QString &text);
     void saveMacros();
 
-    // The stream client's host and port (the command port + 1), or nothing
-    // when no usable host or port (1 to 65534) is set.
-    struct Endpoint {
-        QString host;
-        quint16 port = 0;
-    };
-    std::optional<Endpoint> panadapterEndpoint() const;
-
     // Where the bytes go instead of the controller's link (tests, benchmarks).
     void setLinkWriter(std::function<void(const QByteArray &)> writer) { m_writer = std::move(writer); }
 
@@ -236,8 +228,6 @@ public:
 
     const K4RadioState &state() const { return m_st; }
     const K4Display &display() const { return m_display; }
-    bool usedForCW() const { return m_usedForCW; }
-    bool usedForRtty() const { return m_usedForRtty; }
     bool isClosing() const { return m_closing; }
     QString textForCwOutput() const { return m_textForCwOutput; }
     bool cwTimerRunning() const { return m_timerCw->isActive(); }
@@ -299,7 +289,5 @@ private:
 
 // The K4 engine for radio `number`, created by the radio controller for "K4-Ctrl".
 std::unique_ptr<TrxDriver> makeK4Engine(int number, Scheduler &scheduler);
-// Installs the engine as the controller's "K4-Ctrl" driver (without window).
-void installK4Engine();
 
 } // namespace tvk::rig::elecraft

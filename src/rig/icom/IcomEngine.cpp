@@ -876,8 +876,10 @@ void IcomEngine::decodeScope(const QByteArray &p)
             m_state.scopeIsOn = at(2) != 0;
         break;
     case 0x12:
-        if (n >= 3)
+        if (n >= 3) {
             m_state.scopeSubIsActive = at(2) == 0x01;
+            emit scopeShownReported(m_state.scopeSubIsActive);
+        }
         break;
     case 0x13:
         if (n >= 3)

@@ -158,7 +158,6 @@ public:
     bool isPollBroken() const override { return m_breakPoll || m_breakPoll2 || m_pollHolds > 0; }
     void holdPoll() override { ++m_pollHolds; }
     void releasePoll() override { m_pollHolds = std::max(0, m_pollHolds - 1); }
-    int pollHolds() const { return m_pollHolds; }
     void setSendTickMs(int ms) override;
     int sendTickMs() const;
     // The engine's clock, for the runs that pace frames onto its queue.
@@ -228,7 +227,6 @@ public:
     // held within the model's range (IC-705 ±20 dB, IC-7610 -30..+10 dB).
     static double referenceForNewSpan(IcomModel model, double newSpan, double oldSpan, double r);
     bool isSplitOn() const { return m_state.splitStatus == 2; }
-    bool usedForCW() const { return m_usedForCW; }
     int pollIntervalMs() const { return m_pollMs; }
     int meterIntervalMs() const { return m_meterMs; }
 
@@ -246,6 +244,8 @@ signals:
     void levelsChanged();
     void settingsChanged();
     void scopeChanged();
+    // IC-7610: the scope the radio shows, as it reported it (27 12).
+    void scopeShownReported(bool sub);
     void positionChanged();
     // A 1A 05 setting as the radio reported it (item as its decimal number).
     void menuItemReported(int item, const QByteArray &value);

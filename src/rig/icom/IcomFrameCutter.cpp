@@ -46,10 +46,8 @@ QList<QByteArray> IcomFrameCutter::append(const QByteArray &chunk)
         if (frame.size() <= 4)
             continue;
         const quint8 to = quint8(frame[2]), from = quint8(frame[3]);
-        if (from != m_radio || (to != 0xE0 && to != 0x00)) {
-            ++m_foreign;
+        if (from != m_radio || (to != 0xE0 && to != 0x00))
             continue;
-        }
         packets.append(frame.mid(4));
     }
     return packets;

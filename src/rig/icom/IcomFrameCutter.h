@@ -18,18 +18,14 @@ public:
     static constexpr int kMaxFrame = 1024;
 
     void setRadioAddress(quint8 address) { m_radio = address; }
-    quint8 radioAddress() const { return m_radio; }
     // Appends a chunk; returns the packets it completed, in order.
     QList<QByteArray> append(const QByteArray &chunk);
     void clear() { m_buffer.clear(); }
     qsizetype buffered() const { return m_buffer.size(); }
-    // Frames dropped for their addresses since the last clear (for tests and logs).
-    int foreignFrames() const { return m_foreign; }
 
 private:
     QByteArray m_buffer;
     quint8 m_radio = 0xA2;
-    int m_foreign = 0;
 };
 
 } // namespace tvk::rig::icom

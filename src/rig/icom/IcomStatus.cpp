@@ -421,12 +421,6 @@ IcomMemoryShown memoryForControls(IcomModel model, const IcomMemoryChannel &m)
     return shown;
 }
 
-void renumberMemories(QList<IcomMemoryChannel> &list)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        list[i].channel = int(i + 1);
-}
-
 QString removeSpaces(const QString &text)
 {
     qsizetype from = 0, to = text.size();

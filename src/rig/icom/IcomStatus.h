@@ -100,8 +100,6 @@ struct IcomMemoryShown {
     QString popupTitle;
 };
 IcomMemoryShown memoryForControls(IcomModel model, const IcomMemoryChannel &m);
-// Channels numbered 1, 2, 3 … in list order (after rows were dragged).
-void renumberMemories(QList<IcomMemoryChannel> &list);
 
 // Leading and trailing blanks (U+0020 only) removed.
 QString removeSpaces(const QString &text);

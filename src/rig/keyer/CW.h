@@ -125,12 +125,9 @@ public:
     int winkeyVersion() const { return m_winkeyVersion; }
     bool rttyModeIsActive() const { return m_rttyModeIsActive; }
     bool trx1MemoriesOnly() const { return m_trx1MemoriesOnly; }
-    bool trx2MemoriesOnly() const { return m_trx2MemoriesOnly; }
     int path() const { return m_path; }
     platform::SerialPort *serPort() const { return m_serPort.get(); }
     QByteArray sendBuffer() const { return m_dataForWinkey; }
-    bool winkeyBufferFull() const { return m_winkeyBufferFull; }
-    bool paddleBreakInActive() const { return m_paddleBreakIn; }
     bool sendingCallActive() const { return m_sendingCallActiv; }
     bool repeating() const;
     int repeatIntervalMs() const { return m_repeatIntervalMs; }

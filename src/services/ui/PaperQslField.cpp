@@ -20,9 +20,13 @@ void attachPaperQslFormatter(QLineEdit *field)
             field->setText(kept);
         field->setProperty(kBefore, kept);
     });
-    QObject::connect(field, &QLineEdit::textChanged, field, [field, kBefore](const QString &text) {
-        if (text.size() <= 1)
-            field->setProperty(kBefore, text);
+    // A text set by the program is what an edit falls back to. The field's own
+    // text, not the signal's: after a refused edit the field still announces
+    // the refused text once more.
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, kBefore] {
+        const QString now = field->text();
+        if (now.size() <= 1)
+            field->setProperty(kBefore, now);
     });
 }
 

@@ -243,6 +243,11 @@ void WinEqslIn_Controller::menuQslLoadEqslImage()
             request(m_swl.at(i.row()), prefs);
 }
 
+void WinEqslIn_Controller::menuLogClearFields()
+{
+    m_tableQsos->clearSelection();
+}
+
 void WinEqslIn_Controller::tbButtonLoadImagesPushed()
 {
     const auto &request = qslui::imageRequester();

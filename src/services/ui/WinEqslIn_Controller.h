@@ -32,6 +32,8 @@ public:
     void downloadData();
     // Images of the selected rows of both lists; of every card when asked for all.
     void menuQslLoadEqslImage();
+    // Clear Entry Fields with this window in front: no card is selected.
+    void menuLogClearFields();
     void tbButtonLoadImagesPushed();
 
     const logbook::QsoList &swlArray() const { return m_swl; }

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/NamedColors.h"
+#include "services/CallbookAnswer.h"
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -124,7 +125,8 @@ void WinLotwIn_Controller::downloadData()
 void WinLotwIn_Controller::showPage(const QByteArray &body)
 {
     m_tableQSOs->hide();
-    m_pageView->setPlainText(QString::fromUtf8(body.left(1024 * 1024)));
+    // The page is read, not rendered: its text without markup, nothing loaded.
+    m_pageView->setPlainText(htmlToPlainText(QString::fromUtf8(body.left(1024 * 1024))));
     m_pageView->show();
 }
 

@@ -41,11 +41,6 @@ namespace pq = paperqsl;
 
 namespace {
 
-QString qslInFirstCountyItem(pq::CountyList kind)
-{
-    return kind == pq::CountyList::JccCounties ? QStringLiteral("?? - ??") : QStringLiteral("??");
-}
-
 QStringList qslInColumns()
 {
     QStringList c = qslui::listColumns();
@@ -359,7 +354,7 @@ void WinQslIn_Controller::fillCountyPopup(const QString &state)
     const auto kind = pq::countyListFor(m_currentAdif);
     if (kind == pq::CountyList::None)
         return;
-    m_popCounty->addItem(qslInFirstCountyItem(kind));
+    // The resolver's lists begin with the "no county" item ("??", "?? - ??").
     m_popCounty->addItems(kind == pq::CountyList::UsCounties ? myDx().getAllCountiesForState(state)
                                                              : myDx().getAllJccCountiesForState_2(state));
 }
@@ -570,6 +565,9 @@ void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAd
     if (!autoConfirm) {
         m_labelCallInfo->setText(card->call);
         showStationLabels(card->call);
+        // As after a typed call: a QSO is selected, so Return books the card.
+        if (!m_qsos.isEmpty() && !m_tableQsos->selectionModel()->hasSelection())
+            m_tableQsos->selectRow(0);
         m_tableQsos->setFocus();
     }
 }

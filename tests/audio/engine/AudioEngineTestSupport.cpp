@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -218,6 +219,37 @@ qint64 MonitorCapture::framesWithSound()
 {
     std::lock_guard g(lock);
     return soundFrames;
+}
+
+bool waitUntilMonitorHears(const PrivatePulseServer &server, const QString &sink, MonitorCapture &capture,
+                           int timeoutMs)
+{
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tone.raw"));
+    {
+        QFile f(tone);
+        if (!dir.isValid() || !f.open(QIODevice::WriteOnly))
+            return false;
+        const std::vector<float> wave = sine(1000, 48000, 4800, 0.5f, 2);
+        std::vector<qint16> pcm(wave.size());
+        std::transform(wave.begin(), wave.end(), pcm.begin(), [](float v) { return qint16(std::lround(v * 32767)); });
+        f.write(reinterpret_cast<const char *>(pcm.data()), qint64(pcm.size() * sizeof(qint16)));
+    }
+    const qint64 before = capture.framesWithSound();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        runTool(QStringLiteral("pacat"),
+                {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                 QStringLiteral("--channels=2"), QStringLiteral("--device=") + sink, tone},
+                {QStringLiteral("PULSE_SERVER=") + server.address()}, 10000);
+        for (int i = 0; i < 10; ++i) {
+            if (capture.framesWithSound() > before)
+                return true;
+            QThread::msleep(50);
+        }
+    }
+    return false;
 }
 
 } // namespace tvk::audio::test

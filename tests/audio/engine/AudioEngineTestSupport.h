@@ -99,4 +99,11 @@ public:
     double energy = 0;
 };
 
+// Waits until a listener just started on a null sink's monitor hears what is
+// played on that sink. The sink renders well ahead while nothing listens
+// closely; what is played in that stretch never reaches the monitor. Short
+// tones go to the sink until one is heard.
+bool waitUntilMonitorHears(const PrivatePulseServer &server, const QString &sink, MonitorCapture &capture,
+                           int timeoutMs);
+
 } // namespace tvk::audio::test

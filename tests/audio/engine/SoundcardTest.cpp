@@ -594,3 +594,38 @@ TEST_F(SoundcardFixture, VolumeSlidersFollowTheDevice)
     EXPECT_EQ(card->volumeForChannel(0), -1.0f);
     EXPECT_FALSE(card->setVolume(0.3f, 0));
 }
+
+// A router's case: 512-sample blocks pushed at 44.1 kHz into a card that plays
+// at 48 kHz, the server asking for 512 frames at a time. The pusher keeps pace,
+// so the card must never find its ring dry and fall back to its delegate: for
+// the router that is a block of silence, 11 ms, several times a second.
+TEST_F(SoundcardFixture, PushedAudioAtAnotherRateNeverRunsDry)
+{
+    for (const int startBurst : {0, 8}) {
+        SCOPED_TRACE(startBurst);
+        auto m = manager();
+        auto card = m->newOutputSoundcard();
+        auto pulled = std::make_shared<SoundcardTestDelegate>();
+        card->setDelegate(pulled);
+        card->setResamplingRate(44100);
+        ASSERT_TRUE(card->start());
+        std::vector<float> block(512, 0.25f), l(512), r(512);
+        const float *pushed[1] = {block.data()};
+        float *bufs[2] = {l.data(), r.data()};
+        for (int k = 0; k < startBurst; ++k)
+            card->pushBuffers(pushed, 1, 512, 1.0);
+        qint64 pushes = 0, renders = 0;
+        int pulledAfterOneSecond = -1;
+        // Ten seconds in steps of a tenth of a millisecond, each side on its own clock.
+        for (qint64 t = 1; t <= 100000; ++t) {
+            for (; pushes * 512 * 10000 <= t * 44100; ++pushes)
+                card->pushBuffers(pushed, 1, 512, 1.0);
+            for (; renders * 512 * 10000 <= t * 48000; ++renders)
+                card->render(bufs, 2, 512);
+            if (t == 10000)
+                pulledAfterOneSecond = pulled->outputCalls;
+        }
+        EXPECT_EQ(pulled->outputCalls, pulledAfterOneSecond) << "blocks pulled in place of pushed audio";
+        card->stop();
+    }
+}

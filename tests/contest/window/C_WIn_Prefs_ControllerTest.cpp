@@ -174,6 +174,36 @@ TEST_F(ContestPrefsSheetTest, TheTwoZeroRulesExcludeEachOther)
     EXPECT_FALSE(sheet->checkLeadNull->isEnabled());
 }
 
+// A placeholder button clicked with the mouse goes into the field being
+// edited, at its cursor, on every tab that has them.
+TEST_F(ContestPrefsSheetTest, PlaceholderButtonsClickedInsertAtTheCursor)
+{
+    auto sheet = makeSheet();
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    const auto buttonOnTab = [&](int tab, const QString &title) -> QPushButton * {
+        for (QPushButton *b : sheet->findChildren<QPushButton *>())
+            if (b->text() == title && sheet->tabAll->widget(tab)->isAncestorOf(b))
+                return b;
+        return nullptr;
+    };
+    for (const auto &[tab, tag, title] : {std::tuple{1, 201, "<MY CALL>"}, std::tuple{2, 302, "<HIS CALL>"}}) {
+        SCOPED_TRACE(title);
+        sheet->tabAll->setCurrentIndex(tab);
+        QLineEdit *memory = field(*sheet, tag);
+        QPushButton *button = buttonOnTab(tab, QString::fromLatin1(title));
+        ASSERT_NE(button, nullptr);
+        memory->setFocus(Qt::MouseFocusReason);
+        memory->setText(QStringLiteral("CQ  TEST"));
+        memory->setCursorPosition(3);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(memory->text(), QStringLiteral("CQ %1 TEST").arg(QString::fromLatin1(title)));
+        EXPECT_TRUE(memory->hasFocus());
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
 TEST_F(ContestPrefsSheetTest, ControlsShowWhatTheirChoiceNeeds)
 {
     auto sheet = makeSheet();
@@ -328,6 +358,7 @@ TEST_F(ContestPrefsSheetTest, PasswordsMoveIntoTheCredentialStoreAndNeverStayInT
     EXPECT_FALSE(d->hasStoredValue(QStringLiteral("SB_Password")));
     EXPECT_EQ(credentials.readPassword(QStringLiteral("ContestScoreBoard"), QStringLiteral("SB_Password")),
               QStringLiteral("s3cret"));
+    ASSERT_TRUE(d->waitUntilWritten());
     QFile settings(d->filePath());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("czNjcmV0"));

@@ -13,6 +13,7 @@
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ContestStationSync.h"
 #include "contest/window/NumberToSend.h"
+#include "platform/KeyedArchive.h"
 #include "platform/Queues.h"
 #include "StationSyncTestSupport.h"
 
@@ -198,6 +199,97 @@ TEST(ContestStationSync, ImportsChooseTheirRatingRoadAndCountWhatWasStored)
     const ContestStationSync::Import overlap = a.sync.saveImportedQsos(batch(a, 30, 0), QStringLiteral("tent-B"));
     EXPECT_EQ(overlap.stored, 10);
     EXPECT_EQ(a.h.rows().size(), 30);
+
+    // Only the stored QSOs in the batch's span of time are looked at: QSOs
+    // at its very ends are found, one without a time is found among those
+    // without a time, and a QSO outside the span is not taken for one inside.
+    C_QsoList ends = {first.first(), first.last()};
+    C_QsoClass undated = first.at(3);
+    undated.dateTime = QDateTime();
+    const ContestStationSync::Import withUndated = a.sync.saveImportedQsos({undated}, QStringLiteral("tent-B"));
+    EXPECT_EQ(withUndated.stored, 1);
+    ends << undated;
+    const ContestStationSync::Import atTheEnds = a.sync.saveImportedQsos(ends, QStringLiteral("tent-B"));
+    EXPECT_EQ(atTheEnds.stored, 0);
+    EXPECT_EQ(atTheEnds.alreadyHere, 3);
+    C_QsoClass later = first.at(5);
+    later.dateTime = later.dateTime.addDays(1);
+    const ContestStationSync::Import outside = a.sync.saveImportedQsos({later}, QStringLiteral("tent-B"));
+    EXPECT_EQ(outside.stored, 1);
+    EXPECT_EQ(a.h.rows().size(), 32);
+}
+
+// A catch-up handed over still archived is stored run by run while the
+// rest is unarchived: the log ends with the same rows, and the import says
+// the same, as when the whole list is given at once.
+TEST(ContestStationSync, ImportsStoredRunByRunEqualTheWholeList)
+{
+    const auto batch = [](Station &s, int n, int firstMinute) {
+        C_QsoList out;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray call = "K" + QByteArray::number(i % 10) + "A" + QByteArray(1, char('A' + i / 10 % 26))
+                                    + QByteArray(1, char('A' + i / 260 % 26));
+            const QByteArray time = QDateTime(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc())
+                                        .addSecs(60 * (firstMinute + i))
+                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                        .toLatin1();
+            out << s.h.record({.call = call.constData(), .time = time.constData(), .rx = "5"});
+        }
+        return out;
+    };
+    struct Case {
+        const char *what;
+        int stored;       // in the log before
+        int count;        // in the batch
+        int firstMinute;  // of the batch
+        std::vector<int> repeats;  // positions that repeat the one before
+        std::vector<int> broken;   // positions that do not unarchive
+    } cases[] = {
+        {"into an empty log, across runs", 0, 1300, 0, {}, {}},
+        {"repeats within the batch, at a run's border too", 0, 1100, 0, {7, 512, 1024}, {}},
+        {"a batch overlapping the log", 600, 1200, 300, {}, {}},
+        {"one that does not unarchive is left out", 20, 700, 0, {}, {0, 511, 699}},
+        {"the same batch again", 40, 40, 0, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Station whole(QStringLiteral("shack-A")), runs(QStringLiteral("shack-A"));
+        for (Station *s : {&whole, &runs}) {
+            if (c.stored > 0) {
+                ASSERT_EQ(s->sync.saveImportedQsos(batch(*s, c.stored, 0), QStringLiteral("tent-B")).stored, c.stored);
+            }
+        }
+        C_QsoList sent = batch(runs, c.count, c.firstMinute);
+        for (int i : c.repeats)
+            sent[i] = sent[i - 1];
+        sent[c.count / 2].station = QStringLiteral("tent-C");  // a station of its own stays
+        C_QsoList given;
+        for (int i = 0; i < sent.size(); ++i)
+            if (std::find(c.broken.begin(), c.broken.end(), i) == c.broken.end())
+                given << sent[i];
+        const ContestStationSync::Import a = whole.sync.saveImportedQsos(given, QStringLiteral("tent-B"));
+        const ContestStationSync::Import b = runs.sync.saveImportedQsos(
+            sent.size(),
+            [&](qsizetype i) -> std::optional<C_QsoClass> {
+                if (std::find(c.broken.begin(), c.broken.end(), int(i)) != c.broken.end())
+                    return std::nullopt;
+                return sent[i];
+            },
+            QStringLiteral("tent-B"));
+        EXPECT_EQ(b.received, a.received);
+        EXPECT_EQ(b.alreadyHere, a.alreadyHere);
+        EXPECT_EQ(b.stored, a.stored);
+        EXPECT_EQ(b.failed, a.failed);
+        EXPECT_EQ(b.lines, a.lines);
+        EXPECT_EQ(b.rerating.recountAll, a.rerating.recountAll);
+        ASSERT_EQ(b.storedQsos.size(), a.storedQsos.size());
+        for (qsizetype i = 0; i < a.storedQsos.size(); ++i)
+            EXPECT_EQ(tvk::platform::archivedData(b.storedQsos[i]), tvk::platform::archivedData(a.storedQsos[i]));
+        const C_QsoList wholeRows = whole.h.rows(), runRows = runs.h.rows();
+        ASSERT_EQ(runRows.size(), wholeRows.size());
+        for (qsizetype i = 0; i < wholeRows.size(); ++i)
+            ASSERT_EQ(tvk::platform::archivedData(runRows[i]), tvk::platform::archivedData(wholeRows[i])) << i;
+    }
 }
 
 TEST(ContestStationSync, UpdatesAnswerRowsAfterTheMarkerLessThoseAfterThePeersNewestQso)

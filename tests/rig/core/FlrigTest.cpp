@@ -258,6 +258,46 @@ TEST_F(FlrigTest, theLastPttWishIsSentAgainWhenFlrigReturns)
     prefs().removeObject("XmlRpcModes_1");
 }
 
+// flrig away and an unkey it never took: the driver does not wait for its
+// next once-a-second poll but looks for flrig five times a second, so the
+// transmitter is unkeyed within a fraction of a second of flrig's return.
+// Without such an unkey nothing is asked of an absent flrig between polls.
+TEST_F(FlrigTest, anUnkeyFlrigMissedGoesOutSoonAfterItsReturn)
+{
+    rigtest::NotificationLog log({notif::TrxIsAvailableNotif});
+    const quint16 port = test::freeTcpPort();
+    const auto flrig = startAt(port);
+    auto failAll = [&] {
+        ASSERT_TRUE(waitUntil([&] {
+            flrig->sendDataNow();
+            return flrig->queuedMethods().isEmpty() && log.values(notif::TrxIsAvailableNotif).endsWith(QVariant(0));
+        }));
+        test::settle(150);
+    };
+    flrig->pollNow();
+    failAll();
+    clock.advance(XmlRcp_Client::kAwayProbeMs);
+    EXPECT_TRUE(flrig->queuedMethods().isEmpty()) << "nothing to deliver, nothing asked";
+
+    flrig->switchPtt(false);
+    failAll();
+    test::FakeXmlRpcServer back(port);
+    back.answer("rig.get_vfoA", "<value>14074000</value>");
+    // Less than half a second of the driver's clock, with no poll falling due.
+    clock.advance(XmlRcp_Client::kAwayProbeMs);
+    clock.advance(XmlRcp_Client::kSendMs);
+    ASSERT_TRUE(waitUntil([&] { return log.values(notif::TrxIsAvailableNotif).endsWith(QVariant(1)); }))
+        << "flrig was not looked for";
+    // The send steps go on while the unkey waits behind the answered poll.
+    EXPECT_TRUE(waitUntil([&] {
+        if (!flrig->queuedMethods().isEmpty())
+            clock.advance(XmlRcp_Client::kSendMs);
+        return back.callTexts().contains("rig.set_ptt 0");
+    }));
+    EXPECT_LT(clock.nowMs(), 500);
+    prefs().removeObject("XmlRpcModes_1");
+}
+
 // Data modes by the names of the flrig in use (an IC-7300: "USB-D"), the
 // configured names while flrig has told none, and the plain modes as flrig
 // spells them.

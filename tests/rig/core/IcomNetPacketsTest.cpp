@@ -100,7 +100,7 @@ TEST(IcomNetPacketsTest, retransmitRequestsSingleRangesAndWrap)
     const auto parsed = retransmitRequest(one);
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->size(), 1u);
-    EXPECT_EQ(sequenceRange((*parsed)[0].first, (*parsed)[0].second), (std::vector<quint16>{0xFFFE, 0xFFFF, 0, 1}));
+    EXPECT_EQ(*parsed, (std::vector<std::pair<quint16, quint16>>{{0xFFFE, 1}})) << "a range across the wrap";
 
     QByteArray two = one + QByteArray::fromHex("05000600");
     two[0] = char(two.size());

@@ -239,6 +239,24 @@ TEST_F(IcomNetTest, tokenIsRenewedEveryMinuteAndAnUnansweredRenewalEndsTheLink)
     EXPECT_TRUE(stream->isEnded());
 }
 
+// A radio that refuses the streams at first (another client holds them)
+// grants them to the request that follows a renewal; the pings start then,
+// and the time before them is no silence of the radio.
+TEST_F(IcomNetTest, streamsGrantedOnlyAtARenewalStayUp)
+{
+    radio->grantStreams = false;
+    stream = makeStream();
+    ASSERT_TRUE(stream->start());
+    ASSERT_TRUE(runUntil([&] { return radio->tokenCodes.contains(5); }, 3000));
+    run(20000, 200);
+    EXPECT_FALSE(rec.reports.contains("Serial:1")) << "refused";
+    radio->grantStreams = true;
+    ASSERT_TRUE(runUntil([&] { return rec.reports.contains("Serial:1"); }, 45000, 200)) << rec.reports.join(' ').toStdString();
+    run(20000, 200);
+    EXPECT_FALSE(rec.reports.contains("Control:0")) << rec.reports.join(' ').toStdString();
+    EXPECT_FALSE(stream->isEnded());
+}
+
 TEST_F(IcomNetTest, aSilentRadioIsReportedGoneAfterFifteenSeconds)
 {
     rigtest::NotificationLog log({notif::WriteDebug});
@@ -425,13 +443,21 @@ TEST_F(IcomNetTest, passwordMovesFromTheOldSettingIntoTheCredentialStore)
     store.deletePassword("IcomServer", "TrxIcomServerPassword_2");
 }
 
-// Where no credential service runs, the password an older version left in
-// the settings serves this run and leaves the settings file all the same,
-// as the callbook password does; the user is told once.
+// Where no credential service runs, or one is on the bus but refuses every
+// request (a keyring that cannot be unlocked), the password an older version
+// left in the settings serves this whole run, every rebuild of the link
+// included, and leaves the settings file all the same, as the callbook
+// password does; the user is told once.
 TEST_F(IcomNetTest, passwordLeavesTheSettingsEvenWithoutACredentialService)
 {
     struct NoCredentialService : platform::CredentialStore {
-        std::optional<QString> readPassword(const QString &, const QString &, QString *) override { return {}; }
+        explicit NoCredentialService(bool onTheBus) : onTheBus(onTheBus) {}
+        std::optional<QString> readPassword(const QString &, const QString &, QString *error) override
+        {
+            if (error)
+                *error = QStringLiteral("The name org.freedesktop.secrets was not provided");
+            return {};
+        }
         bool writePassword(const QString &, const QString &, const QString &, QString *error) override
         {
             if (error)
@@ -439,21 +465,30 @@ TEST_F(IcomNetTest, passwordLeavesTheSettingsEvenWithoutACredentialService)
             return false;
         }
         bool deletePassword(const QString &, const QString &, QString *) override { return true; }
-        bool isAvailable() const override { return false; }
+        bool isAvailable() const override { return onTheBus; }
+        bool onTheBus;
     };
-    platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
     struct PutBack {
         ~PutBack() { platform::CredentialStore::setShared(std::make_unique<platform::InMemoryCredentialStore>()); }
     } putBack;
-    prefs().setString("TrxIcomServerPassword_2", QString::fromLatin1(QByteArray("radio pass").toBase64()));
-    bool kept = false;
-    EXPECT_EQ(icomNetPassword(2, &kept), "radio pass");
-    EXPECT_TRUE(kept);
-    EXPECT_FALSE(prefs().hasStoredValue("TrxIcomServerPassword_2"));
-    kept = false;
-    EXPECT_EQ(icomNetPassword(2, &kept), "radio pass") << "kept for the session";
-    EXPECT_FALSE(kept) << "told once";
-    EXPECT_EQ(icomNetPassword(1, &kept), "") << "nothing for the other radio";
+    int radio = 0;
+    for (const bool onTheBus : {false, true}) {
+        SCOPED_TRACE(onTheBus ? "a refusing service" : "no service");
+        platform::CredentialStore::setShared(std::make_unique<NoCredentialService>(onTheBus));
+        ++radio;  // a radio of its own each time: the session keeps what the first pass left
+        const QString account = radio == 2 ? "TrxIcomServerPassword_2" : "TrxIcomServerPassword";
+        prefs().setString(account, QString::fromLatin1(QByteArray("radio pass").toBase64()));
+        bool kept = false;
+        EXPECT_EQ(icomNetPassword(radio, &kept), "radio pass");
+        EXPECT_TRUE(kept);
+        EXPECT_FALSE(prefs().hasStoredValue(account));
+        kept = false;
+        EXPECT_EQ(icomNetPassword(radio, &kept), "radio pass") << "kept for the session";
+        EXPECT_FALSE(kept) << "told once";
+        if (radio == 1) {
+            EXPECT_EQ(icomNetPassword(2, &kept), "") << "nothing for the other radio";
+        }
+    }
 }
 
 TEST_F(IcomNetTest, controllerFollowsAndTunesTheRadioAndReportsItsLoss)

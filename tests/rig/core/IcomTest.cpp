@@ -250,7 +250,6 @@ TEST_F(IcomTest, cwGoesOutEightCharactersEveryTwoSeconds)
     prefs().setInteger("CwInterfaceIdx", 3);
     start("IC-7300");
     run(400);
-    ASSERT_TRUE(icom()->usedForCW());
     controller->sendCwToTrx("CQ TEST DL1ABC<WPM +4> DL1");
     run(100);
     EXPECT_EQ(radio->cwSent, QList<QByteArray>{"CQ TEST "});

@@ -249,7 +249,7 @@ TEST_F(KenwoodTest, ts790ReadsTheSubBandWithoutPostingIt)
     EXPECT_EQ(d->cmdrGetFrequencyA(), 0.0) << "the Commander reads the sub band; the poll now alternates";
     run(1100);
     run(1100);
-    EXPECT_EQ(d->qrgSub(), 145500.0);
+    EXPECT_EQ(d->cmdrGetFrequencyA(), 145500.0);
     for (const QVariant &v : log.values(notif::NewFrequencyFromTrx))
         EXPECT_EQ(v, QVariant(14074.0)) << "sub-band answers post nothing";
     platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);

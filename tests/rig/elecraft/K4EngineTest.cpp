@@ -802,27 +802,6 @@ TEST_F(K4EngineTest, macrosAreEditedSentAndStoredAsThirtySixTexts)
     EXPECT_EQ(engine->macros().title[0], "Tune");
 }
 
-TEST_F(K4EngineTest, thePanadapterStreamNeedsAHostAndAPortWithARoomAbove)
-{
-    struct Case {
-        QString host;
-        qint64 port;
-        int expected;  // 0: none
-    };
-    const Case cases[] = {{"192.168.1.20", 9200, 9201}, {"k4", 1, 2},  {"k4", 65534, 65535},
-                          {"k4", 65535, 0},             {"k4", 0, 0},  {"k4", -3, 0},
-                          {"", 9200, 0},                {"  ", 9200, 0}};
-    for (int radio : {1, 2})
-        for (const Case &c : cases) {
-            make(radio, {{"TrxTcpHost", c.host}, {"TrxTcpPort", c.port}});
-            const auto e = engine->panadapterEndpoint();
-            EXPECT_EQ(e ? e->port : 0, c.expected) << c.port;
-            if (e) {
-                EXPECT_EQ(e->host, c.host);
-            }
-        }
-}
-
 TEST_F(K4EngineTest, commanderRequestsReachTheRadio)
 {
     K4Engine &e = make();

@@ -24,7 +24,7 @@ class K4FakeRadioTest : public rigtest::FakeRadioLinkTest {
 protected:
     void start(const QVariantMap &extra = {})
     {
-        installK4Engine();
+        rigServices().makeFullK4Driver = makeK4Engine;
         startOn(fake, "K4-Ctrl", "Elecraft", extra, {}, true);
         ASSERT_TRUE(runUntil([&] { return fake.commands.contains("#SCL"); }, 3000)) << fake.commands.join(' ').toStdString();
         ASSERT_NE(engine(), nullptr);

@@ -347,13 +347,6 @@ TEST(IcomStatusTest, memoryChannelsOnThePanel)
         EXPECT_EQ(shown.popupIndex, c.index) << c.label;
         EXPECT_EQ(shown.popupTitle, QLatin1String(c.title));
     }
-    QList<IcomMemoryChannel> list(3);
-    list[0].channel = 3, list[1].channel = 1, list[2].channel = 2;
-    list[0].name = QStringLiteral("three");
-    renumberMemories(list);
-    EXPECT_EQ(list[0].channel, 1);
-    EXPECT_EQ(list[0].name, QStringLiteral("three"));
-    EXPECT_EQ(list[2].channel, 3);
 }
 
 } // namespace

@@ -456,6 +456,16 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
             ok();
             return true;
         }
+        if (sub(0) == 0x12) {
+            if (rest.size() == 1) {
+                answer(QByteArray("\x27\x12", 2) + char(scopeShown));
+            } else {
+                scopeShown = sub(1);
+                emit stateChanged();
+                ok();
+            }
+            return true;
+        }
         if (sub(0) == 0x10 && rest.size() == 1) {
             answer(QByteArray("\x27\x10\x00", 3));
             return true;
@@ -495,6 +505,8 @@ QString FakeCivRadio::stateJson() const
     o["split"] = split;
     o["ptt"] = ptt;
     o["keyerLevel"] = keyerLevel;
+    if (full == Full::IC7610)
+        o["scopeShown"] = scopeShown;
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

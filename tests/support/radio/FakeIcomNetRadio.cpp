@@ -60,7 +60,7 @@ bool FakeIcomNetRadio::listen()
     for (int s = 0; s < 3; ++s) {
         auto &st = m_streams[size_t(s)];
         st.socket = std::make_unique<QUdpSocket>();
-        if (!st.socket->bind(QHostAddress::LocalHost, 0))
+        if (!st.socket->bind(address, 0))
             return false;
         const quint16 p = st.socket->localPort();
         st.ownId = QByteArray::fromHex("7f01") + QByteArray(1, char(p >> 8)) + QByteArray(1, char(p & 0xFF));

@@ -36,6 +36,9 @@ public:
                      QObject *parent = nullptr);
     ~FakeIcomNetRadio() override;
 
+    // The three ports open on `address`; another loopback address than the
+    // program's lets the program bind the same port numbers, as it does.
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     bool listen();
     quint16 port(Stream s) const;
 

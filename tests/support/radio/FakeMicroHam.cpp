@@ -92,16 +92,60 @@ void FakeMicroHam::frame(const quint8 *f, int index)
         controlByte(shared, h & 0x08);
         break;
     case 2:
-        if (h & 0x08)
+        if (h & 0x08) {
             winkeyFromHost.append(char(shared));
+            note(QStringLiteral("WINKEY %1").arg(shared, 2, 16, QLatin1Char('0')));
+            if (echoWinkey)
+                echoWinkeyByte(shared);
+        }
         break;
     case 3:
-        if (h & 0x08)
+        if (h & 0x08) {
             fskCodes.append({shared, m_clock.elapsed()});
+            note(QStringLiteral("FSK %1").arg(shared));
+        }
         break;
     default:
         break;
     }
+}
+
+void FakeMicroHam::echoWinkeyByte(quint8 b)
+{
+    // Only host open and text matter to a hand trial; other commands are
+    // taken whole (00 xx, 01..1F with their parameters are not echoed).
+    m_winkeyCommand.append(char(b));
+    const auto first = quint8(m_winkeyCommand.at(0));
+    if (first >= 0x20) {
+        m_winkeyCommand.clear();
+        sendWinkeyByte(b);
+        return;
+    }
+    if (first == 0x00) {
+        if (m_winkeyCommand.size() < 2)
+            return;
+        const auto sub = quint8(m_winkeyCommand.at(1));
+        const int need = (sub == 0x04 || sub == 0x0F || sub == 0x16 || sub == 0x19) ? 3 : sub == 0x13 ? 4 : 2;
+        if (m_winkeyCommand.size() < need)
+            return;
+        if (sub == 0x02)
+            sendWinkeyByte(quint8(winkeyVersion));
+        m_winkeyCommand.clear();
+        return;
+    }
+    int need = 2;
+    switch (first) {
+    case 0x04: case 0x1B: need = 3; break;
+    case 0x05: need = 4; break;
+    case 0x0F: need = 16; break;
+    case 0x07: case 0x08: case 0x0A: case 0x13: case 0x15: case 0x1E: case 0x1F: need = 1; break;
+    default: break;
+    }
+    if (m_winkeyCommand.size() < need)
+        return;
+    if (first == 0x07)
+        sendWinkeyByte(quint8(0x80 | 15));  // the speed pot 15 wpm above its minimum
+    m_winkeyCommand.clear();
 }
 
 void FakeMicroHam::controlByte(quint8 byte, bool inner)

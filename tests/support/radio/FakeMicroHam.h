@@ -25,6 +25,9 @@ public:
     int winkeyVersion = 31;
     bool answersKeepAlive = true;  // false: the router falls silent on 7E
     bool answers = true;           // false: no CONTROL answer at all
+    // The built-in keyer for hand trials: host open answers winkeyVersion
+    // and every text byte is echoed at once as if keyed.
+    bool echoWinkey = false;
 
     // The radio side of the CAT channel: a fake radio already serving a pty.
     bool bridgeCatTo(FakeRadio &radio);
@@ -57,10 +60,12 @@ protected:
 private:
     void frame(const quint8 *f, int index);
     void controlByte(quint8 byte, bool inner);
+    void echoWinkeyByte(quint8 b);
     void handleControl(const QByteArray &message);
     void readRadio();
 
     QByteArray m_frame;
+    QByteArray m_winkeyCommand;
     int m_frameIndex = -1;
     QByteArray m_control;
     bool m_controlOpen = false;

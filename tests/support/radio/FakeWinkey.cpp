@@ -209,7 +209,7 @@ QString FakeWinkey::stateJson() const
 {
     QJsonObject o{{"firmware", firmware},          {"hostOpen", hostOpen}, {"rtty", rttyMode},
                   {"ptt", ptt},                    {"pot", potWpm},        {"buffer", QString::fromLatin1(buffer)},
-                  {"keyed", QString::fromLatin1(keyed)}};
+                  {"keyed", QString::fromLatin1(keyed)}, {"heard", QString::fromLatin1(textHeard)}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

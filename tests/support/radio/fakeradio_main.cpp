@@ -4,11 +4,16 @@
 //   fakeradio --protocol civ [--address 94] [--link PATH] [--tcp | --websocket]
 //             [--state FILE] [--log FILE] [--control FIFO] [--seed N] [--echo]
 //             [--full IC-9700|IC-705|IC-7300|IC-7610] [--sweeps N]
+//   fakeradio --protocol winkey [--firmware 23] [--autokey MS]
+//   fakeradio --protocol microham [--product 18] [--firmware 31] [--cat-protocol kenwood]
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "send <hex bytes>" (sent to
 // the program as they stand), "quit"; CI-V also "vfob <kHz>" and "split 0|1"
-// (the operator's hand on the radio). After every change
+// (the operator's hand on the radio); a Winkey also "key" (one buffered
+// character keyed), "status <xoff> <breakin> <busy>", "button <n>",
+// "release", "pot <wpm>"; a microHAM router "flags <hex>", "state <volts>
+// <hex bits>", "mode <n>", "silent 0|1". After every change
 // the state is written as one JSON line to the state file; every command the
 // radio recognised is appended to the log file, one a line.
 #include <QCommandLineParser>
@@ -23,7 +28,9 @@
 
 #include "support/radio/FakeCivRadio.h"
 #include "support/radio/FakeElecraftRadio.h"
+#include "support/radio/FakeMicroHam.h"
 #include "support/radio/FakeRadios.h"
+#include "support/radio/FakeWinkey.h"
 
 using namespace tvk::test;
 
@@ -44,12 +51,37 @@ int main(int argc, char **argv)
     p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
     p.addOption({"full", "CI-V full-control profile: IC-9700, IC-705, IC-7300 or IC-7610", "model"});
     p.addOption({"sweeps", "CI-V full-control: scope sweeps per second while the program has the output on", "n"});
+    p.addOption({"firmware", "Winkey: firmware version; microHAM: its keyer's version", "n"});
+    p.addOption({"autokey", "Winkey: key one buffered character every MS milliseconds", "ms", "0"});
+    p.addOption({"product", "microHAM: product type", "n", "18"});
+    p.addOption({"cat-protocol", "microHAM: a fake radio of this protocol behind the CAT channel", "name"});
     p.addOption({"stray-byte", "Elecraft: one stray byte before the P3 screen capture"});
     p.process(app);
 
     FakeRadioOptions o;
     o.seed = p.value("seed").toUInt();
-    std::unique_ptr<FakeRadio> radio = makeFakeRadio(p.value("protocol"), o);
+    std::unique_ptr<FakeRadio> radio;
+    std::unique_ptr<FakeRadio> catRadio;  // behind a microHAM router's CAT channel
+    if (p.value("protocol") == u"winkey") {
+        auto wk = std::make_unique<FakeWinkey>(p.value("firmware").isEmpty() ? 23 : p.value("firmware").toInt(), o);
+        wk->setAutoKey(p.value("autokey").toInt());
+        radio = std::move(wk);
+    } else if (p.value("protocol") == u"microham") {
+        auto mh = std::make_unique<FakeMicroHam>(p.value("product").toInt(), o);
+        if (!p.value("firmware").isEmpty())
+            mh->winkeyVersion = p.value("firmware").toInt();
+        mh->echoWinkey = true;
+        if (p.isSet("cat-protocol")) {
+            catRadio = makeFakeRadio(p.value("cat-protocol"), o);
+            if (!catRadio || !catRadio->servePty(QString()) || !mh->bridgeCatTo(*catRadio)) {
+                std::fprintf(stderr, "fakeradio: no radio behind the CAT channel\n");
+                return 2;
+            }
+        }
+        radio = std::move(mh);
+    } else {
+        radio = makeFakeRadio(p.value("protocol"), o);
+    }
     if (!radio) {
         std::fprintf(stderr, "fakeradio: unknown protocol %s\n", qPrintable(p.value("protocol")));
         return 2;
@@ -86,6 +118,9 @@ int main(int argc, char **argv)
     if (p.isSet("log") && log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         QObject::connect(radio.get(), &FakeRadio::commandReceived,
                          [&log](const QString &c) { log.write(c.toUtf8() + '\n'); });
+    if (catRadio && log.isOpen())
+        QObject::connect(catRadio.get(), &FakeRadio::commandReceived,
+                         [&log](const QString &c) { log.write("CAT " + c.toUtf8() + '\n'); });
 
     QString where;
     if (p.isSet("tcp"))
@@ -129,6 +164,24 @@ int main(int argc, char **argv)
                 radio->sendUnasked(QByteArray::fromHex(words.mid(1).join()));
             else if (words.value(0) == "quit")
                 app.quit();
+            else if (auto *wk = dynamic_cast<FakeWinkey *>(radio.get()); wk && words.value(0) == "key")
+                wk->keyNext();
+            else if (wk && words.value(0) == "status")
+                wk->sendStatus(words.value(1) == "1", words.value(2) == "1", words.value(3) == "1");
+            else if (wk && words.value(0) == "button")
+                wk->pressButton(words.value(1).toInt());
+            else if (wk && words.value(0) == "release")
+                wk->releaseButtons();
+            else if (wk && words.value(0) == "pot")
+                wk->turnPot(words.value(1).toInt());
+            else if (auto *mh = dynamic_cast<FakeMicroHam *>(radio.get()); mh && words.value(0) == "flags")
+                mh->sendFlags(quint8(words.value(1).toUInt(nullptr, 16)));
+            else if (mh && words.value(0) == "state")
+                mh->sendState(words.value(1).toDouble(), quint8(words.value(2).toUInt(nullptr, 16)));
+            else if (mh && words.value(0) == "mode")
+                mh->sendModeReport(words.value(1).toInt());
+            else if (mh && words.value(0) == "silent")
+                mh->answersKeepAlive = words.value(1) != "1";
             else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
                 civ->freqB = words.value(1).toDouble();
             else if (civ && words.value(0) == "split")

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
 
 #include "app/downloads/DxccRecalcResolver.h"
 #include "logbook/LogModel.h"
@@ -141,7 +140,7 @@ void WinRecalcAllDx_Controller::recalculate()
     auto log = m_log;
     auto qsos = qsoArray;
     // The worker holds what it uses; the window may close while it runs (it then cancels).
-    std::thread([log, qsos, cb, cancel, onMain, this, alive] {
+    platform::detachJob(QStringLiteral("DXCC recalculation"), [log, qsos, cb, cancel, onMain, this, alive] {
         downloads::DxccRecalcResolver resolver;
         auto result = logbook::DxccRecalculation::run(*log, resolver, qsos, cb);
         if (result.ok && !result.cancelled)
@@ -154,7 +153,7 @@ void WinRecalcAllDx_Controller::recalculate()
         if (result.ok)
             logbook::DxccRecalculation::renewSummaries(*log, result);
         onMain([this, result] { finish(result); });
-    }).detach();
+    });
 }
 
 void WinRecalcAllDx_Controller::finish(const logbook::DxccRecalculation::Result &result)

@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <thread>
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -166,13 +165,13 @@ void WinShowClublogDb_Controller::getMoreData()
             ++m_loaded;
         });
     };
-    std::thread([deliver] {
+    platform::detachJob(QStringLiteral("Club Log country file viewer"), [deliver] {
         DXCCModel model;
         deliver(model.getAllInvalids(), 0);
         deliver(model.getAllPrefixes(), 1);
         deliver(model.getAllExceptions(), 2);
         deliver(model.getAllCqzData(), 3);
-    }).detach();
+    });
 }
 
 void WinShowClublogDb_Controller::filterDxcc()

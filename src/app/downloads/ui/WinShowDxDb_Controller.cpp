@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <thread>
 
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -102,7 +101,7 @@ void WinShowDxDb_Controller::getManagerData()
 {
     std::weak_ptr<bool> alive = m_alive;
     const SpotDatabase db = m_db;
-    std::thread([this, alive, db] {
+    platform::detachJob(QStringLiteral("spot database viewer"), [this, alive, db] {
         auto managers = db.getAllManagerData();
         platform::runOnMain([this, alive, managers] {
             if (alive.expired())
@@ -119,7 +118,7 @@ void WinShowDxDb_Controller::getManagerData()
             filterIota();
             ++m_loaded;
         });
-    }).detach();
+    });
 }
 
 void WinShowDxDb_Controller::filterIota()

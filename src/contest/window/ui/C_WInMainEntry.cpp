@@ -583,9 +583,12 @@ void C_WInMain_Controller::callForDxInfoChanged(const QString &call, qint64 dxcc
         applyLookupAnswer(m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc()));
         return;
     }
-    country = m_dxNow->adifToCountry(dxccAdif);
+    // The entity given holds; its zones are the call's own where the call
+    // lies in it (VE3 is CQ 4, not Canada's 5).
+    const reference::CountryClass ofCall = m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc());
+    country = std::abs(ofCall.adif) == std::abs(dxccAdif) ? ofCall : m_dxNow->adifToCountry(dxccAdif);
     if (country.cq == 0 || country.itu == 0)
-        country = m_dxNow->getDXCC(call, QDateTime::currentDateTimeUtc());
+        country = ofCall;
     if (m_log && !m_log->logFilePath().isEmpty())
         m_log->makeDxInfoString(country.dxcc);
     applyCountry(country);
@@ -918,7 +921,7 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     lastLoggedCallsign = saved.callsign;
     markSavedQso(saved.callsign);
     if (auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs"))))
-        map->newQsoLogged(toLogbookQso(saved));
+        map->newContestQsoLogged(saved);
     m_allQSOs.append(saved);
     ++m_allQsosVersion;
     if (!saved.numAllTx.isEmpty())

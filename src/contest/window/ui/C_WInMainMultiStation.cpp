@@ -250,6 +250,24 @@ bool C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const
 void C_WInMain_Controller::saveImportedQsosInBackground(const QList<C_QsoClass> &qsos, const QString &fromStation,
                                                         std::function<void(bool stored)> done)
 {
+    importInBackground(
+        [qsos, fromStation](ContestStationSync &sync) { return sync.saveImportedQsos(qsos, fromStation); },
+        std::move(done));
+}
+
+void C_WInMain_Controller::saveImportedPayloadsInBackground(qsizetype count, const contest::C_QsoRuns::Make &make,
+                                                            const QString &fromStation,
+                                                            std::function<void(bool stored)> done)
+{
+    // Unarchived on all cores while the first runs are stored.
+    importInBackground(
+        [count, make, fromStation](ContestStationSync &sync) { return sync.saveImportedQsos(count, make, fromStation); },
+        std::move(done));
+}
+
+void C_WInMain_Controller::importInBackground(std::function<ContestStationSync::Import(ContestStationSync &)> import,
+                                              std::function<void(bool stored)> done)
+{
     if (!stationSync()) {
         done(true);
         return;
@@ -262,9 +280,9 @@ void C_WInMain_Controller::saveImportedQsosInBackground(const QList<C_QsoClass> 
     ++m_importsRunning;
     // Looked for, stored, rated and read back on the network queue; the
     // main thread only takes the list.
-    m_networkQueue->async([module, log, qsos, fromStation, own, self, generation, done = std::move(done)] {
+    m_networkQueue->async([module, log, import = std::move(import), own, self, generation, done = std::move(done)] {
         ContestStationSync sync(*log, *module, own);
-        const ContestStationSync::Import result = sync.saveImportedQsos(qsos, fromStation);
+        const ContestStationSync::Import result = import(sync);
         std::optional<C_QsoList> all;
         if (result.stored > 0) {
             applyContestRerating(*module, result.rerating);

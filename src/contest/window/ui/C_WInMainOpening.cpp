@@ -513,7 +513,7 @@ void C_WInMain_Controller::postQsosToMapSince(const QDateTime &since)
     if (!qsos)
         return;
     for (const C_QsoClass &qso : *qsos)
-        map->newQsoLogged(toLogbookQso(qso));
+        map->newContestQsoLogged(qso);
 }
 
 // ---------------------------------------------------------------- log table columns

@@ -630,8 +630,14 @@ public:
     bool saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation) override;
     void saveImportedQsosInBackground(const QList<C_QsoClass> &qsos, const QString &fromStation,
                                       std::function<void(bool stored)> done) override;
+    void saveImportedPayloadsInBackground(qsizetype count, const contest::C_QsoRuns::Make &make,
+                                          const QString &fromStation, std::function<void(bool stored)> done) override;
     // Catch-ups being stored by the network queue; a peer's live QSO waits for them.
     int importsRunning() const { return m_importsRunning; }
+    // Stores a catch-up on the network queue (import does it there), rates
+    // it and hands the log read back to the main thread.
+    void importInBackground(std::function<ContestStationSync::Import(ContestStationSync &)> import,
+                            std::function<void(bool stored)> done);
     bool updateQsoFromHistory(const C_QsoClass &oldQso, const C_QsoClass &newQso, const QString &fromStation) override;
     bool deleteQsoFromHistory(const C_QsoClass &oldQso, const QString &fromStation) override;
     void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) override;

@@ -214,7 +214,17 @@ C_WIn_Prefs_Controller::C_WIn_Prefs_Controller(platform::UserDefaults &defaults,
     buildTabs();
 }
 
-C_WIn_Prefs_Controller::~C_WIn_Prefs_Controller() = default;  // the cards stop with their owner
+// The cards stop with their owner. A field that still has the focus keeps
+// what was typed; its focus-out, which comes while the children go, no longer
+// reaches this half-destroyed window.
+C_WIn_Prefs_Controller::~C_WIn_Prefs_Controller()
+{
+    auto *focused = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (focused && isAncestorOf(focused))
+        fieldEndedEditing(focused);
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->disconnect(this);
+}
 
 // ---------------------------------------------------------------- building
 
@@ -255,6 +265,9 @@ void C_WIn_Prefs_Controller::buildTabs()
         area->setWidget(page);
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
+        // A click on a placeholder button would otherwise hand the focus to
+        // the scroll area and take it from the field being edited.
+        area->setFocusPolicy(Qt::NoFocus);
         return area;
     };
     tabAll->addTab(scrolled(buildGeneralTab()), prefsTr("Contest"));

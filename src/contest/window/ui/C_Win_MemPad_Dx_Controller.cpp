@@ -81,7 +81,6 @@ C_Win_MemPad_Dx_Controller::C_Win_MemPad_Dx_Controller(C_WInMain_Controller *own
         t->verticalHeader()->hide();
         QHeaderView *header = t->horizontalHeader();
         header->setDefaultSectionSize(74);
-        header->setStretchLastSection(true);
         header->setSectionsMovable(true);
         // Newest first until the operator sorts by another column.
         header->setSectionsClickable(true);
@@ -151,9 +150,24 @@ C_Win_MemPad_Dx_Controller::C_Win_MemPad_Dx_Controller(C_WInMain_Controller *own
     m_timerAge->setInterval(kAgeingMs);
     connect(m_timerAge, &QTimer::timeout, this, [this] { ageLists(QDateTime::currentDateTimeUtc()); });
     m_timerAge->start();
+
+    tablePrefsChanged();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
 }
 
 C_Win_MemPad_Dx_Controller::~C_Win_MemPad_Dx_Controller() = default;
+
+void C_Win_MemPad_Dx_Controller::tablePrefsChanged()
+{
+    // The column sizing chosen in the preferences, as the program's other spot tables take it.
+    const qint64 style = m_defaults.integerForKey(QStringLiteral("TableColumnAutoResizingIndex"));
+    for (QTableWidget *t : {tableDxSpots, tableMemPad}) {
+        QHeaderView *header = t->horizontalHeader();
+        header->setSectionResizeMode(style == 0 ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
+        header->setStretchLastSection(style != 0);
+    }
+}
 
 void C_Win_MemPad_Dx_Controller::closeEvent(QCloseEvent *event)
 {

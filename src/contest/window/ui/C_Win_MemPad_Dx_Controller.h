@@ -49,6 +49,7 @@ public:
     void newQsoForMemPad(const C_QsoClass &qso);
     void FilterChanged();
     void checkNoModeToTrxChanged();
+    void tablePrefsChanged();
     // Ages both lists against the clock (the 20 s timer's work).
     void ageLists(const QDateTime &now);
     // A double click on a row and column of a table (0: spots, 1: MemPad).

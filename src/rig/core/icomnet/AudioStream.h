@@ -38,7 +38,6 @@ public:
     // Thread-safe; packed and sent on the audio worker.
     void newAudioData(const QByteArray &samples, bool is8bitsOnly);
     void sendDisconnect();
-    bool streamSubRxAudio() const { return m_streamSubRxAudio; }
     void setStreamSubRxAudio(bool on) { m_streamSubRxAudio = on; }
     CommonStream *common() const { return m_common.get(); }
     // Waits until the worker has done what was handed to it (tests, shutdown).

@@ -132,6 +132,10 @@ void Pkt7::startPeriodicSend(quint16 first)
 {
     m_sendSeq = first;
     m_innerSendSeq = 0x8304;
+    // Silence is counted from the first ping: the control stream starts
+    // pinging only once the radio grants the streams, which may be a renewal
+    // or more after the stream was made.
+    m_dateLastPkt7Rcvd = m_scheduler.nowMs();
     m_owner.reportConnected(true);
     m_sendPkt7Timer = m_scheduler.createTimer();
     m_sendPkt7Timer->onTimeout = [this] { tick(); };
@@ -253,7 +257,6 @@ QByteArray CommonStream::remoteSID() const
     return m_remoteSID;
 }
 
-bool CommonStream::pkt0Running() const { return m_pkt0 != nullptr; }
 
 void CommonStream::start()
 {

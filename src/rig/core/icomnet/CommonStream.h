@@ -122,9 +122,7 @@ public:
     QByteArray localSID() const;
     QByteArray remoteSID() const;
     const QString &streamName() const { return m_streamName; }
-    QHostAddress remoteHost() const { return m_remoteHost; }
     quint16 localPort() const;
-    bool pkt0Running() const;
     bool isEnded() const { return m_ended; }
 
     // Called by the layers below.

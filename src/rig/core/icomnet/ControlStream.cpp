@@ -325,7 +325,12 @@ void ControlStream::openAudioStream()
 
 void ControlStream::closeAudioStream()
 {
+    if (!m_audio)
+        return;
     dropAudio();
+    // The dropped stream goes before its ping layer's last report ("Audio"
+    // gone) could come: the audio window hears it from here.
+    m_delegate.streamIsConnected(QStringLiteral("Audio"), false);
 }
 
 void ControlStream::dropAudio()

@@ -58,7 +58,6 @@ public:
     void setTxIs8bitsOnly(bool on) { m_txIs8bitsOnly = on; }
     void setTxSeqBufLengthMs(quint16 ms) { m_txSeqBufLengthMs = ms; }
     bool streamSubRxAudio() const { return m_streamSubRxAudio; }
-    quint16 txSeqBufLengthMs() const { return m_txSeqBufLengthMs; }
 
     // False when no login is possible (credentials) or the socket cannot open.
     bool start();
@@ -71,7 +70,6 @@ public:
     bool txIs8bitsOnly() const { return m_txIs8bitsOnly; }
     bool rxIs8bits() const override { return m_rxIs8bitsOnly; }
 
-    bool authOk() const { return m_authOk; }
     bool isEnded() const { return m_ended; }
     CommonStream *common() const { return m_common.get(); }
     SerialStream *serial() const { return m_serial.get(); }

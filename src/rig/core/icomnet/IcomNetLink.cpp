@@ -42,10 +42,10 @@ QString icomNetPassword(int trxNumber, bool *keptForSession)
     QString error;
     if (const auto stored = store.readPassword(service, account, &error); stored && !stored->isEmpty())
         return *stored;
-    // Kept for this run only where no store could take it.
-    if (!store.isAvailable())
-        if (const auto kept = platform::sessionSecret(service, account))
-            return *kept;
+    // Kept for this run where the store could not take it: none runs, or
+    // one is there but refuses (a keyring that cannot be unlocked).
+    if (const auto kept = platform::sessionSecret(service, account))
+        return *kept;
     auto &d = platform::UserDefaults::standard();
     if (!d.hasStoredValue(account))
         return {};
@@ -92,7 +92,7 @@ void IcomNetLink::start()
     if (keptForSession)
         statusLine(tr("[Local] No credential service: the Icom network password of radio %1 left the settings "
                       "file and is kept until Tavrikon quits; enter it in the preferences again once a credential "
-                      "service runs")
+                      "service runs\n")
                        .arg(m_trxNumber));
     m_icomServerIsConnected = false;
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())

@@ -176,17 +176,6 @@ std::optional<std::vector<std::pair<quint16, quint16>>> retransmitRequest(const 
     return pairs;
 }
 
-std::vector<quint16> sequenceRange(quint16 first, quint16 last)
-{
-    std::vector<quint16> out;
-    for (quint16 s = first;; ++s) {
-        out.push_back(s);
-        if (s == last)
-            break;
-    }
-    return out;
-}
-
 bool isFromRadio(const QHostAddress &sender, quint16 senderPort, const QHostAddress &radio, quint16 streamPort)
 {
     if (senderPort != streamPort)
@@ -253,12 +242,6 @@ QByteArray TransmitHistory::resendFor(quint16 seq, const QByteArray &local, cons
     if (found)
         *found = false;
     return idlePacket(seq, local, remote);
-}
-
-quint16 TransmitHistory::nextSequence() const
-{
-    std::lock_guard guard(m_lock);
-    return m_sendSeq;
 }
 
 int TransmitHistory::size() const

@@ -60,8 +60,6 @@ QByteArray pingReply(const QByteArray &request, const QByteArray &local, const Q
 // A retransmit request of the radio: the single form gives one pair (s, s),
 // the range list its pairs. nullopt when the datagram is no request.
 std::optional<std::vector<std::pair<quint16, quint16>>> retransmitRequest(const QByteArray &d);
-// first..last ascending, wrapping from 65535 to 0 when last < first.
-std::vector<quint16> sequenceRange(quint16 first, quint16 last);
 
 // Whether a datagram comes from the radio's host and this stream's port;
 // IPv4-mapped IPv6 senders are compared as the IPv4 address they carry.
@@ -104,7 +102,6 @@ public:
     // The bytes that answer a request for one sequence: the stored packet,
     // or an idle packet carrying that sequence when it is no longer held.
     QByteArray resendFor(quint16 seq, const QByteArray &local, const QByteArray &remote, bool *found = nullptr) const;
-    quint16 nextSequence() const;
     int size() const;
 
 private:
@@ -197,7 +194,6 @@ public:
     std::vector<QByteArray> add(const QByteArray &samples, bool eightBit, const QByteArray &local,
                                 const QByteArray &remote);
     int waiting() const { return int(m_audioData.size()); }
-    quint16 nextAudioSeq() const { return m_sendSeq; }
 
 private:
     QByteArray m_audioData;

@@ -29,7 +29,6 @@ public:
     // Frames sent before the channel is open are dropped.
     void sendDataToTrx(const QByteArray &civ);
     void sendDisconnect();
-    bool canSendData() const { return m_canSendData; }
     CommonStream *common() const { return m_common.get(); }
 
 private:

@@ -22,7 +22,6 @@ public:
     QList<QLineEdit *> titleFields() const { return m_titles; }
     QList<QLineEdit *> commandFields() const { return m_commands; }
     QList<QLineEdit *> modeFields() const { return m_modes; }
-    QList<QComboBox *> spanPopups() const { return m_spans; }
     QLabel *problemLabel() const { return m_problem; }
     const IcomMacroSet &macros() const { return m_macros; }
     // Takes every field, stores the 36 texts under the model's key and closes.

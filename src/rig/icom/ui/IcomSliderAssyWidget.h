@@ -20,7 +20,6 @@ public:
     IcomSliderAssy &assy() const { return m_assy; }
     QComboBox *functionBox() const { return m_function; }
     QSlider *slider() const { return m_slider; }
-    QLabel *valueLabel() const { return m_value; }
 
 protected:
     void wheelEvent(QWheelEvent *event) override;

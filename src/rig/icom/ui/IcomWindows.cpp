@@ -5,8 +5,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -271,6 +275,27 @@ void WinIC7610_Full_Controller::addModelControls()
     addStackEditorButtons(memories, 2, 0);
     addSection(QStringLiteral("QuickMem"), tr("Quick memories"), kSectionRowLevel + 2, 0, 1, 3)
         ->addWidget(new memories::IcomQuickMemoryPanel(*engine()), 0, 0);
+
+    // The scope the radio shows (main or sub receiver's), below the option
+    // boxes of the scope section. A report of the radio moves the tab
+    // without asking the radio again.
+    constexpr int kScopeShownRow = 5;
+    auto *shown = new QTabBar;
+    shown->setObjectName(QStringLiteral("tabScopeShown"));
+    shown->addTab(tr("Main"));
+    shown->addTab(tr("Sub"));
+    shown->setToolTip(tr("The scope the radio shows"));
+    QGridLayout *scope = sectionGrid(QStringLiteral("Scope"));
+    scope->addWidget(new QLabel(tr("Radio shows")), kScopeShownRow, 0);
+    scope->addWidget(shown, kScopeShownRow, 1, 1, 2);
+    connect(shown, &QTabBar::currentChanged, this, [this](int index) {
+        if (IcomEngine *e = engine())
+            e->selectScope(index);
+    });
+    connect(engine(), &IcomEngine::scopeShownReported, shown, [shown](bool sub) {
+        const QSignalBlocker quiet(shown);
+        shown->setCurrentIndex(sub ? 1 : 0);
+    });
 
     // This radio keeps its switches as 0 and 1.
     QGridLayout *settings = addSection(QStringLiteral("Settings"), tr("Settings"), 4, 2);

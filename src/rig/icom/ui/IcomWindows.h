@@ -25,7 +25,6 @@ public:
     // made on first use and then kept (closing only hides it).
     memories::Icom9700MemoryEditor *memoryEditor(int band) const { return m_editors[qBound(0, band, 3)]; }
     void openMemoryEditor(int band);
-    memories::Icom9700MemorySelector *memorySelector() const { return m_selector; }
 
 protected:
     void addModelControls() override;

@@ -46,7 +46,6 @@ public:
     QTextEdit *output() const { return m_textWkOut; }
     QLabel *typedLabel() const { return m_labelCwText; }
     QCheckBox *typeAheadBox() const { return m_checkTypeAhead; }
-    QCheckBox *pollBox() const { return m_checkPollFromTrx; }
     QLineEdit *callField() const { return m_textCallsign; }
     QLineEdit *nameField() const { return m_textName; }
     QLineEdit *rstField() const { return m_textRst; }

@@ -428,15 +428,6 @@ WinMicroKeyer_Controller::WinMicroKeyer_Controller(QWidget *parent) : MicroHamKe
     loadSettingFromPrefs();
 }
 
-int WinMicroKeyer_Controller::makeAudioBase(int segment) { return mhsettings::audioRouteCode(segment); }
-
-void WinMicroKeyer_Controller::setEventOnLine(int row, int value)
-{
-    if (row < 0 || row >= 26)
-        return;
-    static_cast<QSpinBox *>(m_tableLineEvent->cellWidget(row, 1))->setValue(value);
-}
-
 void WinMicroKeyer_Controller::makeChangesForMKIII()
 {
     setWindowTitle(QStringLiteral("microHAM microKEYER III"));

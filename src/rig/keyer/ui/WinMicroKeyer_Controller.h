@@ -71,10 +71,8 @@ public:
 
     // The microKEYER III: its title and the two OOK boxes, read again at every showing.
     void makeChangesForMKIII();
-    static int makeAudioBase(int segment);
 
     QList<int> eventsOnLine() const { return m_eventsOnLine; }
-    void setEventOnLine(int row, int value);
     QLineEdit *textMessageUpperLine() const { return m_textMessageUpperLine; }
     QLineEdit *textMessageLowerLine() const { return m_textMessageLowerLine; }
     QTableWidget *tableLineEvent() const { return m_tableLineEvent; }

@@ -376,7 +376,7 @@ TEST_F(K4PanadapterWindowTest, noUsableHostOrPortMakesNoClient)
 {
     struct Case {
         QVariant host, port;
-    } cases[] = {{QString(), 9200}, {"127.0.0.1", 0}, {"127.0.0.1", 65535}, {"127.0.0.1", -3}};
+    } cases[] = {{QString(), 9200}, {"  ", 9200}, {"127.0.0.1", 0}, {"127.0.0.1", 65535}, {"127.0.0.1", -3}};
     for (const Case &c : cases) {
         setRadio(2, {{"TrxTcpHost", c.host}, {"TrxTcpPort", c.port}});
         statusMessages.clear();

@@ -1,0 +1,117 @@
+// fakeicomnet: an Icom radio on the network for hand trials of the real
+// program: control, CI-V and audio streams on three UDP ports of --address
+// (127.0.0.2 unless given, so that the program on 127.0.0.1 binds the same
+// port numbers), the CI-V stream bridged to a fake IC-7300.
+//
+//   fakeicomnet [--address 127.0.0.2] [--user op] [--password secret]
+//               --table resources/icom-network-credential-table.txt
+//               [--control FIFO] [--log FILE]
+//
+// Prints "ready <control port> <serial port> <audio port>" once serving.
+// Lines on the control FIFO (or standard input): "dial <kHz>", "silent 0|1"
+// (the radio stops answering anything), "retransmit <stream> <first> <last>"
+// (stream 0 control, 1 CI-V, 2 audio), "quit". The log file receives a
+// count of what each stream heard after every change.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/radio/FakeCivRadio.h"
+#include "support/radio/FakeIcomNetRadio.h"
+
+using namespace tvk::test;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({"address", "Loopback address to serve on", "ip", "127.0.0.2"});
+    p.addOption({"user", "User name the radio accepts", "name", "op"});
+    p.addOption({"password", "Password the radio accepts", "text", "secret"});
+    p.addOption({"table", "The credential table (lines \"row value\")", "file"});
+    p.addOption({"control", "FIFO (or file) with commands; standard input when absent", "fifo"});
+    p.addOption({"log", "File that receives what each stream heard", "file"});
+    p.process(app);
+
+    QFile table(p.value("table"));
+    if (!table.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "fakeicomnet: cannot read the credential table %s\n", qPrintable(p.value("table")));
+        return 2;
+    }
+    FakeCivRadio civ;
+    FakeIcomNetRadio radio(civ, p.value("user"), p.value("password"), table.readAll());
+    radio.address = QHostAddress(p.value("address"));
+    if (!radio.listen()) {
+        std::fprintf(stderr, "fakeicomnet: cannot serve on %s\n", qPrintable(p.value("address")));
+        return 1;
+    }
+    const QString logPath = p.value("log");
+    const auto writeLog = [&] {
+        if (logPath.isEmpty())
+            return;
+        QFile f(logPath);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        const char *names[] = {"control", "serial", "audio"};
+        for (int s = 0; s < 3; ++s) {
+            const auto &l = radio.log[size_t(s)];
+            f.write(QStringLiteral("%1 received=%2 areYouThere=%3 areYouReady=%4 pings=%5 disconnects=%6 "
+                                   "retransmitRequests=%7 resent=%8\n")
+                        .arg(QLatin1String(names[s]))
+                        .arg(l.received.size())
+                        .arg(l.areYouThere)
+                        .arg(l.areYouReady)
+                        .arg(l.pings)
+                        .arg(l.disconnects)
+                        .arg(l.retransmitRequests)
+                        .arg(l.resentToClient.size())
+                        .toUtf8());
+        }
+        f.write(QStringLiteral("civOpen=%1 freqA=%2\n").arg(radio.civOpen).arg(civ.freqA).toUtf8());
+    };
+    QObject::connect(&radio, &FakeIcomNetRadio::datagramReceived, writeLog);
+
+    const QString control = p.value("control");
+    const int fd = control.isEmpty() ? STDIN_FILENO : ::open(QFile::encodeName(control).constData(), O_RDWR | O_NONBLOCK);
+    if (fd < 0) {
+        std::fprintf(stderr, "fakeicomnet: cannot open %s\n", qPrintable(control));
+        return 1;
+    }
+    QByteArray line;
+    QSocketNotifier notifier(fd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char buf[512];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0 && control.isEmpty()) {
+            app.quit();
+            return;
+        }
+        if (n <= 0)
+            return;
+        line.append(buf, int(n));
+        for (qsizetype nl; (nl = line.indexOf('\n')) >= 0;) {
+            const QList<QByteArray> words = line.left(nl).trimmed().split(' ');
+            line.remove(0, nl + 1);
+            if (words.value(0) == "dial")
+                civ.turnDial(words.value(1).toDouble());
+            else if (words.value(0) == "silent")
+                radio.silent = words.value(1) == "1";
+            else if (words.value(0) == "retransmit")
+                radio.requestRetransmit(FakeIcomNetRadio::Stream(words.value(1).toInt()),
+                                        quint16(words.value(2).toUInt()), quint16(words.value(3).toUInt()));
+            else if (words.value(0) == "quit")
+                app.quit();
+            writeLog();
+        }
+    });
+    std::printf("ready %u %u %u\n", radio.port(FakeIcomNetRadio::Control), radio.port(FakeIcomNetRadio::Serial),
+                radio.port(FakeIcomNetRadio::Audio));
+    std::fflush(stdout);
+    return app.exec();
+}
