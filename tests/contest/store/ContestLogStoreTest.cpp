@@ -349,6 +349,39 @@ TEST_F(ContestStoreAccess, PasswordsLiveInTheCredentialStore)
     }
 }
 
+// A computer without a credential service: the passwords typed into the
+// contest preferences still serve the uploads of this run, and reach neither
+// the file nor another log.
+TEST_F(ContestStoreAccess, WithoutACredentialServicePasswordsServeThisRunOnly)
+{
+    tvk::platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
+    C_LogModel log(file.path);
+    tvk::test::TempContestLog other(QStringLiteral("other.vexl"));
+    C_LogModel otherLog(other.path);
+    {
+        tvk::test::LogLines lines;
+        EXPECT_FALSE(log.saveLotwPrefs({{QStringLiteral("lotwpassword"), QStringLiteral("lotw pw")},
+                                        {QStringLiteral("LoTWSigningPW"), QStringLiteral("cert pw")}}));
+        EXPECT_FALSE(log.saveClublogPrefs({{QStringLiteral("Username"), QStringLiteral("me@example.org")},
+                                           {QStringLiteral("Password"), QStringLiteral("club pw")}}));
+        EXPECT_GE(lines.count(QStringLiteral("kept for this session only")), 3);
+    }
+    const auto lotw = log.getLotwPrefs();
+    const auto club = log.getClublogPrefs();
+    ASSERT_TRUE(lotw && club);
+    EXPECT_EQ(lotw->value("lotwpassword").toString(), QStringLiteral("lotw pw"));
+    EXPECT_EQ(lotw->value("LoTWSigningPW").toString(), QStringLiteral("cert pw"));
+    EXPECT_EQ(club->value("Password").toString(), QStringLiteral("club pw"));
+    EXPECT_EQ(club->value("Username").toString(), QStringLiteral("me@example.org"));
+    EXPECT_EQ(otherLog.getClublogPrefs()->value("Password").toString(), QLatin1String(""));
+    for (const char *entry : {"lotwpassword", "LoTWSigningPW", "ClublogPassword"})
+        EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where entry='%1' and value<>''")
+                                             .arg(QLatin1String(entry))),
+                  QStringLiteral("0"))
+            << entry;
+    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+}
+
 TEST_F(ContestStoreAccess, OldBase64PasswordRowsAreMoved)
 {
     C_LogModel log(file.path);
