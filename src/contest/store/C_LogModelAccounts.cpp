@@ -56,15 +56,15 @@ std::optional<QString> C_LogModel::readPassword(const QString &entry)
     const QString account = credentialAccount(false);
     if (!account.isEmpty()) {
         auto &store = platform::CredentialStore::shared();
-        // Typed in this run where no credential service could keep it.
-        if (!store.isAvailable())
-            if (auto kept = platform::sessionSecret(entry, account))
-                return *kept;
         QString error;
         if (auto secret = store.readPassword(entry, account, &error))
             return *secret;
         if (!error.isEmpty())
             qWarning("Credential store: %s", qPrintable(error));
+        // Typed in this run where the credential service could not keep it.
+        if (!error.isEmpty() || !store.isAvailable())
+            if (auto kept = platform::sessionSecret(entry, account))
+                return *kept;
     }
     const auto legacy = readPrefsForEntry(entry);
     if (!legacy)
@@ -90,14 +90,14 @@ bool C_LogModel::savePassword(const QString &entry, const QString &secret)
     if (!store.savePassword(entry, account, secret, &error)) {
         // Never into the log instead: the password would sit there in the clear.
         qWarning("Error updating %s: %s", qPrintable(entry), qPrintable(error));
-        // Without a credential service it still serves this run (uploads
-        // need it); an old row stays, so the next start loses nothing.
-        if (!store.isAvailable()) {
-            qWarning("The contest log's %s is kept for this session only", qPrintable(entry));
-            platform::keepSessionSecret(entry, account, secret);
-        }
+        // It still serves this run (the uploads need it); an old row stays,
+        // so the next start loses nothing.
+        qWarning("The contest log's %s is kept for this session only", qPrintable(entry));
+        platform::keepSessionSecret(entry, account, secret);
         return false;
     }
+    if (platform::sessionSecret(entry, account))  // not the one typed before (an emptied password goes)
+        platform::keepSessionSecret(entry, account, secret);
     return updatePrefs(entry, QLatin1String(""));
 }
 

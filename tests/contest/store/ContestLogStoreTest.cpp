@@ -379,6 +379,9 @@ TEST_F(ContestStoreAccess, WithoutACredentialServicePasswordsServeThisRunOnly)
                                              .arg(QLatin1String(entry))),
                   QStringLiteral("0"))
             << entry;
+    // An emptied password is gone for the run as well.
+    log.saveClublogPrefs({{QStringLiteral("Password"), QString()}});
+    EXPECT_EQ(log.getClublogPrefs()->value("Password").toString(), QLatin1String(""));
     tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
 }
 
