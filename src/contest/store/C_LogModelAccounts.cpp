@@ -55,22 +55,22 @@ std::optional<QString> C_LogModel::readPassword(const QString &entry)
 {
     const QString account = credentialAccount(false);
     if (!account.isEmpty()) {
+        auto &store = platform::CredentialStore::shared();
         QString error;
-        if (auto secret = platform::CredentialStore::shared().readPassword(entry, account, &error))
+        if (auto secret = store.readPassword(entry, account, &error))
             return *secret;
         if (!error.isEmpty())
             qWarning("Credential store: %s", qPrintable(error));
+        // Typed in this run where the credential service could not keep it.
+        if (!error.isEmpty() || !store.isAvailable())
+            if (auto kept = platform::sessionSecret(entry, account))
+                return *kept;
     }
     const auto legacy = readPrefsForEntry(entry);
     if (!legacy)
         return std::nullopt;
-    if (legacy->isEmpty()) {
-        // Typed this run where no credential service took it.
-        if (!account.isEmpty())
-            if (auto kept = platform::sessionSecret(entry, account))
-                return *kept;
+    if (legacy->isEmpty())
         return QLatin1String("");
-    }
     const QString text = common::utf8TextFromBase64Text(*legacy);
     // Found in the clear (in effect): moved now, the row blanked once the store took it.
     if (!text.isEmpty())
@@ -86,14 +86,17 @@ bool C_LogModel::savePassword(const QString &entry, const QString &secret)
         return false;
     }
     QString error;
-    if (!platform::CredentialStore::shared().savePassword(entry, account, secret, &error)) {
+    auto &store = platform::CredentialStore::shared();
+    if (!store.savePassword(entry, account, secret, &error)) {
         // Never into the log instead: the password would sit there in the clear.
-        // Kept in memory, the uploads of this run still have it.
-        qWarning("Error updating %s, kept until Tavrikon quits: %s", qPrintable(entry), qPrintable(error));
+        qWarning("Error updating %s: %s", qPrintable(entry), qPrintable(error));
+        // It still serves this run (the uploads need it); an old row stays,
+        // so the next start loses nothing.
+        qWarning("The contest log's %s is kept for this session only", qPrintable(entry));
         platform::keepSessionSecret(entry, account, secret);
         return false;
     }
-    if (platform::sessionSecret(entry, account))
+    if (platform::sessionSecret(entry, account))  // not the one typed before (an emptied password goes)
         platform::keepSessionSecret(entry, account, secret);
     return updatePrefs(entry, QLatin1String(""));
 }

@@ -349,6 +349,42 @@ TEST_F(ContestStoreAccess, PasswordsLiveInTheCredentialStore)
     }
 }
 
+// A computer without a credential service: the passwords typed into the
+// contest preferences still serve the uploads of this run, and reach neither
+// the file nor another log.
+TEST_F(ContestStoreAccess, WithoutACredentialServicePasswordsServeThisRunOnly)
+{
+    tvk::platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
+    C_LogModel log(file.path);
+    tvk::test::TempContestLog other(QStringLiteral("other.vexl"));
+    C_LogModel otherLog(other.path);
+    {
+        tvk::test::LogLines lines;
+        EXPECT_FALSE(log.saveLotwPrefs({{QStringLiteral("lotwpassword"), QStringLiteral("lotw pw")},
+                                        {QStringLiteral("LoTWSigningPW"), QStringLiteral("cert pw")}}));
+        EXPECT_FALSE(log.saveClublogPrefs({{QStringLiteral("Username"), QStringLiteral("me@example.org")},
+                                           {QStringLiteral("Password"), QStringLiteral("club pw")}}));
+        EXPECT_GE(lines.count(QStringLiteral("kept for this session only")), 3);
+    }
+    const auto lotw = log.getLotwPrefs();
+    const auto club = log.getClublogPrefs();
+    ASSERT_TRUE(lotw && club);
+    EXPECT_EQ(lotw->value("lotwpassword").toString(), QStringLiteral("lotw pw"));
+    EXPECT_EQ(lotw->value("LoTWSigningPW").toString(), QStringLiteral("cert pw"));
+    EXPECT_EQ(club->value("Password").toString(), QStringLiteral("club pw"));
+    EXPECT_EQ(club->value("Username").toString(), QStringLiteral("me@example.org"));
+    EXPECT_EQ(otherLog.getClublogPrefs()->value("Password").toString(), QLatin1String(""));
+    for (const char *entry : {"lotwpassword", "LoTWSigningPW", "ClublogPassword"})
+        EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where entry='%1' and value<>''")
+                                             .arg(QLatin1String(entry))),
+                  QStringLiteral("0"))
+            << entry;
+    // An emptied password is gone for the run as well.
+    log.saveClublogPrefs({{QStringLiteral("Password"), QString()}});
+    EXPECT_EQ(log.getClublogPrefs()->value("Password").toString(), QLatin1String(""));
+    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+}
+
 TEST_F(ContestStoreAccess, OldBase64PasswordRowsAreMoved)
 {
     C_LogModel log(file.path);
@@ -378,22 +414,6 @@ TEST_F(ContestStoreAccess, OldBase64PasswordRowsAreMoved)
     EXPECT_EQ(log.getClublogPrefs()->value("Password").toString(), QStringLiteral("Grüße 59"));
     // A row that holds no password is left as it is.
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select value from prefs where entry='LoTWSigningPW'")), "//79");
-}
-
-// No credential service: a password typed this run is refused, never
-// written to the log, and still serves this run (the score-board upload).
-TEST_F(ContestStoreAccess, APasswordNoCredentialServiceTakesServesThisRunOnly)
-{
-    tvk::platform::CredentialStore::setShared(std::make_unique<NoCredentialService>());
-    {
-        C_LogModel log(file.path);
-        EXPECT_FALSE(log.saveLotwPrefs({{QStringLiteral("lotwpassword"), QStringLiteral("run-only 7")}}));
-        EXPECT_EQ(log.getLotwPrefs()->value("lotwpassword").toString(), QStringLiteral("run-only 7"));
-        EXPECT_EQ(C_LogModel(file.path).getLotwPrefs()->value("lotwpassword").toString(), QStringLiteral("run-only 7"));
-    }
-    C_LogModel::writeQueue().sync([] {});
-    EXPECT_EQ(querySingle(file.path, QStringLiteral("select count(*) from prefs where value like '%run-only%'")), "0");
-    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
 }
 
 TEST_F(ContestStoreAccess, TheWalIsFoldedBackWhenTheLastStoreGoes)

@@ -21,11 +21,16 @@
 #include <QTest>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <sqlite3.h>
 
 #include "common/OneDxSpotClass.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
+#include "contest/window/ContestPartialCheck.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "contest/window/ContestWindowTestSupport.h"
 #include "contest/window/NewContestLog.h"
@@ -463,6 +468,48 @@ TEST_F(ContestWindowEntry, WaedcRttyShowsTheQtcStateAndWritesQtcLines)
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("QTC: ")));
     EXPECT_TRUE(tvk::test::waitUntil([&] { return w->labelScoreLine_1->text() == QStringLiteral("(3 QSOs + 3 QTCs) x 4 multipliers"); }))
         << qPrintable(w->labelScoreLine_1->text());
+}
+
+// The partial-call list as the window shows it: the log's calls red (a dupe
+// on this band) or green, the calls only the SCP list holds in the secondary
+// label colour, a half-transparent text colour that must reach the view.
+TEST_F(ContestWindowEntry, PartialCallListShowsEachStyleInItsOwnColour)
+{
+    const QString scpPath = ContestPartialCheck::programScpPath();
+    ASSERT_FALSE(scpPath.isEmpty());
+    QFile::remove(scpPath);
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(scpPath.toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE data (callsign TEXT); INSERT INTO data VALUES ('QX1ABC'), ('QX1QQ')", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    auto w = openWindow();
+    createLogAsTheDialogDoes();
+    ASSERT_TRUE(loaded(*w));
+    logQso(*w, QStringLiteral("qx1abc"), QStringLiteral("20m"));
+    logQso(*w, QStringLiteral("qx1xyz"), QStringLiteral("40m"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 2; })) << qPrintable(refusals.join(u'/'));
+
+    w->popBand->setCurrentText(QStringLiteral("20m"));
+    w->textCallsign->setFocus();
+    QTest::keyClicks(w->textCallsign, QStringLiteral("qx1"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->textSimilarCalls->toPlainText().contains(QStringLiteral("QX1QQ")); }));
+    QMap<QString, QColor> colours;
+    for (QTextBlock b = w->textSimilarCalls->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QString text = it.fragment().text().trimmed();
+            if (!text.isEmpty())
+                colours.insert(text, it.fragment().charFormat().foreground().color());
+        }
+    EXPECT_EQ(w->textSimilarCalls->toPlainText().simplified(), QStringLiteral("QX1ABC QX1XYZ QX1QQ"));
+    // Compared as 8-bit channels: that is what the view keeps.
+    EXPECT_EQ(colours.value(QStringLiteral("QX1ABC")).rgba(), contestThemeColour(Colour::Red).rgba());
+    EXPECT_EQ(colours.value(QStringLiteral("QX1XYZ")).rgba(), contestThemeColour(Colour::Green).rgba());
+    EXPECT_EQ(colours.value(QStringLiteral("QX1QQ")).rgba(), contestSecondaryLabelColour().rgba());
+    w.reset();
+    QFile::remove(scpPath);
 }
 
 } // namespace

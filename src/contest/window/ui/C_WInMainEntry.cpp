@@ -70,14 +70,23 @@ QColor entryStyleColour(ScpStyle style)
     return contestSecondaryLabelColour();
 }
 
+// A colour as rich text takes it, its transparency kept: the SCP calls'
+// secondary label colour is the text colour at half strength.
+QString entryCssColour(const QColor &c)
+{
+    if (c.alpha() == 255)
+        return c.name();
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
 // The styled runs as rich text for the similar-calls view.
 QString entryScpHtml(const ScpText &text)
 {
     QString html;
     for (const ScpRun &run : text)
         html += QStringLiteral("<span style=\"color:%1; font-weight:bold\">%2</span>")
-                    .arg(entryStyleColour(run.style).name(), run.text.toHtmlEscaped().replace(QLatin1Char(' '),
-                                                                                               QStringLiteral("&nbsp;")));
+                    .arg(entryCssColour(entryStyleColour(run.style)),
+                         run.text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
     return html;
 }
 
