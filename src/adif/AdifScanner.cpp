@@ -348,7 +348,7 @@ AdifScan scanAdif(const QByteArray &raw)
 {
     QString enc;
     QByteArray text = decodeAdifBytes(raw, &enc);
-    AdifScan s = scanAdifRecords(text, true);
+    AdifScan s = scanAdifRecords(text, true, !enc.startsWith(QLatin1String("UTF-8")));
     s.encoding = enc;
     return s;
 }
@@ -384,7 +384,7 @@ struct Token {
 };
 
 // The next tag at or after p, starting before limit; lengths are checked against the whole text.
-Token nextToken(const char *d, qsizetype n, qsizetype p, qsizetype limit)
+Token nextToken(const char *d, qsizetype n, qsizetype p, qsizetype limit, bool lengthsInCharacters)
 {
     Token tok;
     tok.byChars = false;
@@ -423,7 +423,18 @@ Token nextToken(const char *d, qsizetype n, qsizetype p, qsizetype limit)
             return tok;
         }
         qsizetype end = v + qsizetype(t.length);
-        if (!atBoundary(d, n, end) && hasNonAscii(d, v, end)) {
+        if (lengthsInCharacters) {
+            end = advanceUtf16Units(d, n, v, t.length);
+            if (end < 0) {
+                tok.kind = Token::Error;
+                tok.next = v;
+                tok.problem = Token::PastEnd;
+                tok.length = t.length;
+                tok.remaining = remaining;
+                tok.overflow = false;
+                return tok;
+            }
+        } else if (!atBoundary(d, n, end) && hasNonAscii(d, v, end)) {
             // Older writers counted characters, not bytes.
             const qsizetype byChars = advanceUtf16Units(d, n, v, t.length);
             if (byChars >= 0 && atBoundary(d, n, byChars)) {
@@ -468,7 +479,8 @@ struct RangeScan {
 
 // Scans [begin, limit) of the text; limit is the text's end or a position
 // just after a record end.
-RangeScan scanRange(const char *d, qsizetype n, qsizetype begin, qsizetype limit, bool detectHeader)
+RangeScan scanRange(const char *d, qsizetype n, qsizetype begin, qsizetype limit, bool detectHeader,
+                    bool lengthsInCharacters)
 {
     RangeScan s;
     s.records.reserve(size_t((limit - begin) / 500) + 2);
@@ -499,7 +511,7 @@ RangeScan scanRange(const char *d, qsizetype n, qsizetype begin, qsizetype limit
     };
 
     while (p < limit) {
-        const Token t = nextToken(d, n, p, limit);
+        const Token t = nextToken(d, n, p, limit, lengthsInCharacters);
         if (!curHasText && hasText(d, p, t.at))
             curHasText = true;
         if (t.kind == Token::End)
@@ -561,10 +573,11 @@ RangeScan scanRange(const char *d, qsizetype n, qsizetype begin, qsizetype limit
 
 } // namespace
 
-AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader)
+AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader, bool lengthsInCharacters)
 {
     AdifScan s;
     s.text = utf8;
+    s.lengthsInCharacters = lengthsInCharacters;
     const char *d = s.text.constData();
     const qsizetype n = s.text.size();
 
@@ -597,8 +610,9 @@ AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader)
         std::vector<RangeScan> parts(bounds.size() - 1);
         std::vector<std::thread> workers;
         for (size_t k = 1; k < parts.size(); ++k)
-            workers.emplace_back([&, k] { parts[k] = scanRange(d, n, bounds[k], bounds[k + 1], false); });
-        parts[0] = scanRange(d, n, bounds[0], bounds[1], detectHeader);
+            workers.emplace_back(
+                [&, k] { parts[k] = scanRange(d, n, bounds[k], bounds[k + 1], false, lengthsInCharacters); });
+        parts[0] = scanRange(d, n, bounds[0], bounds[1], detectHeader, lengthsInCharacters);
         for (auto &w : workers)
             w.join();
         bool crossed = false;
@@ -613,7 +627,7 @@ AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader)
             return s;
         }
     }
-    RangeScan all = scanRange(d, n, 0, n, detectHeader);
+    RangeScan all = scanRange(d, n, 0, n, detectHeader, lengthsInCharacters);
     s.hasHeader = all.hasHeader;
     s.header = std::move(all.header);
     take(all);
@@ -627,7 +641,7 @@ std::vector<ScannedField> AdifScan::fieldsOf(qsizetype begin, qsizetype end) con
     const qsizetype n = text.size();
     qsizetype p = begin;
     while (p < end) {
-        const Token t = nextToken(d, n, p, end);
+        const Token t = nextToken(d, n, p, end, lengthsInCharacters);
         if (t.kind == Token::End || t.kind == Token::Error)
             break;
         if (t.kind == Token::Field)
@@ -676,7 +690,7 @@ void RecordFields::fill()
     const qsizetype n = m_scan.text.size();
     qsizetype p = m_begin;
     while (p < m_end) {
-        const Token t = nextToken(d, n, p, m_end);
+        const Token t = nextToken(d, n, p, m_end, m_scan.lengthsInCharacters);
         if (t.kind == Token::End || t.kind == Token::Error)
             break;
         if (t.kind == Token::Field) {

@@ -68,6 +68,9 @@ struct AdifScan {
     bool hasHeader = false;
     int characterCountedFields = 0;  // values read by character count (older writers)
     QString encoding;                // how the bytes were decoded
+    // Decoded from a one-byte encoding: its lengths counted bytes of that
+    // encoding, one a character, not bytes of the UTF-8 text.
+    bool lengthsInCharacters = false;
 
     // The raw text of a record (for messages).
     QString recordText(const ScannedRecord &r) const;
@@ -83,7 +86,7 @@ QByteArray decodeAdifBytes(const QByteArray &raw, QString *encodingUsed = nullpt
 // Scans a whole ADI text (any encoding; decoded first).
 AdifScan scanAdif(const QByteArray &raw);
 // Scans UTF-8 text; with detectHeader, fields before a first "<eoh>" are the header.
-AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader);
+AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader, bool lengthsInCharacters = false);
 
 // Fast access to the fields of one scanned record by id (first occurrence wins).
 class RecordFields {

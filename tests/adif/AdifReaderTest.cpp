@@ -113,6 +113,14 @@ TEST(AdifReader, LatinOneFileIsReadNotRefused)
     ASSERT_EQ(r.qsos.size(), 1);
     EXPECT_EQ(r.qsos[0].name, QStringLiteral("Jääski"));
     EXPECT_NE(r.encoding, QStringLiteral("UTF-8"));
+    // Its lengths count its own bytes, one a character, also where a value
+    // runs on into text (a shortened comment) and where it ends a record.
+    const QByteArray cut("<call:5>DL1AA <qso_date:8>20240301 <time_on:4>0000 <band:3>20m <mode:2>CW "
+                         "<comment:4>M\xFCnchen <name:4>J\xF6rgX<eor>");
+    const AdifFileRead c = readBytes(cut);
+    ASSERT_EQ(c.qsos.size(), 1);
+    EXPECT_TRUE(c.qsos[0].note.startsWith(QStringLiteral("Münc"))) << c.qsos[0].note.toStdString();
+    EXPECT_EQ(c.qsos[0].name, QStringLiteral("Jörg"));
 }
 
 TEST(AdifReader, BrokenRecordsAreRefusedOneByOne)
