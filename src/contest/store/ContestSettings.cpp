@@ -341,21 +341,28 @@ std::optional<QString> readContestScoreBoardPassword(const platform::UserDefault
         qWarning("Credential store: %s", qPrintable(error));
     const QString legacy = d.stringForKey(key);
     if (legacy.isEmpty())
-        return std::nullopt;
+        // Typed this run where no credential service took it.
+        return platform::sessionSecret(kContestScoreBoardService, key);
     return common::utf8TextFromBase64Text(legacy);
 }
 
 bool saveContestScoreBoardPassword(platform::UserDefaults &d, int board, const QString &password, QString *error)
 {
     auto &store = platform::CredentialStore::shared();
+    const QString key = contestScoreBoardPasswordKey(board);
+    // Refused: never into the settings; kept in memory, this run's uploads still have it.
     if (!store.isAvailable()) {
         if (error)
             *error = QStringLiteral("no credential service");
+        platform::keepSessionSecret(kContestScoreBoardService, key, password);
         return false;
     }
-    const QString key = contestScoreBoardPasswordKey(board);
-    if (!store.savePassword(kContestScoreBoardService, key, password, error))
+    if (!store.savePassword(kContestScoreBoardService, key, password, error)) {
+        platform::keepSessionSecret(kContestScoreBoardService, key, password);
         return false;
+    }
+    if (platform::sessionSecret(kContestScoreBoardService, key))
+        platform::keepSessionSecret(kContestScoreBoardService, key, password);
     // Only once the credential store holds it: the old value is the only copy until then.
     if (d.hasStoredValue(key))
         d.removeObject(key);

@@ -117,6 +117,29 @@ protected:
 
 } // namespace
 
+// No credential service: the board's password typed this run is refused,
+// never written to the settings, and still serves this run's uploads.
+TEST_F(ContestScoreBoardWindow, APasswordNoCredentialServiceTakesServesThisRunOnly)
+{
+    class NoService : public tvk::platform::CredentialStore {
+    public:
+        std::optional<QString> readPassword(const QString &, const QString &, QString *) override { return {}; }
+        bool writePassword(const QString &, const QString &, const QString &, QString *) override { return false; }
+        bool deletePassword(const QString &, const QString &, QString *) override { return false; }
+        bool isAvailable() const override { return false; }
+    };
+    tvk::platform::CredentialStore::setShared(std::make_unique<NoService>());
+    QString error;
+    EXPECT_FALSE(saveContestScoreBoardPassword(defaults(), 2, QStringLiteral("run only"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readContestScoreBoardPassword(defaults(), 2).value_or(QString()), QStringLiteral("run only"));
+    EXPECT_FALSE(defaults().hasStoredValue(QStringLiteral("SB_Password_2")));
+    // Taken by a service later: the new one is read, an emptied one is gone.
+    tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+    ASSERT_TRUE(saveContestScoreBoardPassword(defaults(), 2, QString()));
+    EXPECT_EQ(readContestScoreBoardPassword(defaults(), 2).value_or(QString()), QString());
+}
+
 TEST_F(ContestScoreBoardWindow, FirstBoardGetsDocumentOneAndShowsTheResults)
 {
     defaults().setBool(QStringLiteral("SB_Enable"), true);
