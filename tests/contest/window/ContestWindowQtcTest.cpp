@@ -443,3 +443,47 @@ TEST_F(ContestWindowQtc, ASeriesTheLogRefusesStaysWithTheOperator)
         EXPECT_EQ(m3Column(), QStringLiteral("DL1AA=X G3BB=X DL9XX="));
     }
 }
+
+namespace {
+// The keys of the shortcut that opened the window are still held while it
+// fills its table; the program reads held keys like a click in the table.
+struct HeldKeys {
+    explicit HeldKeys(QWidget *w, Qt::KeyboardModifiers held) : w(w)
+    {
+        QTest::keyPress(w, Qt::Key_Shift, held);
+    }
+    ~HeldKeys() { QTest::keyRelease(w, Qt::Key_Shift, Qt::NoModifier); }
+    QWidget *w;
+};
+} // namespace
+
+TEST_F(ContestWindowQtc, TheSeriesOpensOnItsFirstQtcWhateverKeysAreHeld)
+{
+    defaults().setString(QStringLiteral("C_QTC_CW_Out_Macro_6"), QStringLiteral("<qtc time> <qtc call> <qtc number>"));
+    auto w = openLog(QStringLiteral("WAEDC CW/SSB"), false);
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    logQsos(*w, {"dl1aa", "g3bb", "f5cc", "dl9xx"});
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        SCOPED_TRACE(int(held));
+        w->textCallsign->setText(QStringLiteral("dl9xx"));
+        {
+            const HeldKeys keys(w.get(), held);
+            ASSERT_EQ(QGuiApplication::keyboardModifiers(), held);
+            w->menuSendQtcs->trigger();
+        }
+        QtcOutWindow &out = *w->winQtcOut;
+        ASSERT_EQ(out.model()->rowCount(), 3);
+        EXPECT_EQ(out.selectedRows(), QList<int>{0});
+        EXPECT_TRUE(out.buttonQtcOutSend->isEnabled());
+        EXPECT_EQ(out.defaultButton(), out.buttonQtcOutSend);
+        // Send moves on to the next QTC, keys held or not.
+        {
+            const HeldKeys keys(w.get(), held);
+            out.buttonQtcOutSend->click();
+        }
+        EXPECT_EQ(out.selectedRows(), QList<int>{1});
+        out.close();
+    }
+}

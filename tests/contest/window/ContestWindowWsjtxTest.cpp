@@ -146,6 +146,8 @@ TEST_F(ContestWindowWsjtx, StatusDecodeAndLoggedQsoReachTheWindow)
                                                                  QColor(Qt::blue)));
     EXPECT_FALSE(w->buttonWsjtAutoAnswer->isChecked());
     EXPECT_EQ(w->labelWsjtInfo->text(), QStringLiteral("Calling OK1XY ..."));
+    // The operator reads it on the panel, next to the auto-answer button.
+    EXPECT_TRUE(w->winWsjt->isAncestorOf(w->labelWsjtInfo));
     w->buttonWsjtAutoAnswer->click();
     wsjtx.send(test::wsjtxDecode(QStringLiteral("CQ TEST OK1XY JO70")), port());
     ASSERT_TRUE(waitUntil(

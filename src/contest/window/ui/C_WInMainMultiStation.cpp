@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -59,12 +58,6 @@ void C_WInMain_Controller::wireMultiStation()
     m_netQsoRetry->setSingleShot(true);
     m_netQsoRetry->setInterval(kNetQsoRetryMs);
     connect(m_netQsoRetry, &QTimer::timeout, this, &C_WInMain_Controller::saveWaitingNetQsos);
-
-    labelWsjtInfo = new QLabel(this);
-    labelWsjtInfo->setObjectName(QStringLiteral("labelWsjtInfo"));
-    statusBar()->addPermanentWidget(labelWsjtInfo);
-    timerWsjtInfoReset->setSingleShot(true);
-    connect(timerWsjtInfoReset, &QTimer::timeout, this, [this] { labelWsjtInfo->clear(); });
 
     // The module's reservations go to the other stations.
     m_blockedSerials->ownStation = ownStationName();

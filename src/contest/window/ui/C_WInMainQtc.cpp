@@ -216,7 +216,7 @@ void C_WInMain_Controller::winSendQtcs()
         rows << makeOutgoingQtc(qso, ctx);
     w->model()->setRows(rows);
     if (!rows.isEmpty())
-        w->tableQtcOut->selectRow(0);
+        w->selectOnlyRow(0);
     w->applySelectionState();
     w->tableQtcOut->setFocus();
 }
@@ -257,7 +257,7 @@ void C_WInMain_Controller::buttonQtcOutSendPushed()
     w->model()->setPoints(row, 1);
     const QtcSendStep step = qtcSendStep(row, w->model()->rowCount());
     if (step.nextRow >= 0) {
-        w->tableQtcOut->selectRow(step.nextRow);
+        w->selectOnlyRow(step.nextRow);
     } else {
         w->tableQtcOut->clearSelection();
         w->applySelectionState();

@@ -149,6 +149,7 @@ void C_WInMain_Controller::wireStation()
     labelWsjtOnAir->hide();
     labelWsjtAutoAnswer = new QLabel(tr("Auto answer disabled"), winWsjt);
     labelWsjtInfo = new QLabel(winWsjt);
+    labelWsjtInfo->setObjectName(QStringLiteral("labelWsjtInfo"));
     buttonWsjtAutoAnswer = new QPushButton(tr("Auto Answer"), winWsjt);
     buttonWsjtAutoAnswer->setCheckable(true);
     buttonWsjtEnableTx = new QPushButton(tr("TX Enabled"), winWsjt);

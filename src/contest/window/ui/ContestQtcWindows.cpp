@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,14 @@ void QtcWindowBase::setDefaultButton(QPushButton *button)
     m_default = button;
     if (m_default)
         m_default->setDefault(true);
+}
+
+void QtcWindowBase::selectOnlyRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    if (index.isValid() && m_table->selectionModel())
+        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                              | QItemSelectionModel::Rows);
 }
 
 QList<int> QtcWindowBase::selectedRows() const

@@ -62,6 +62,10 @@ public:
     void setDefaultButton(QPushButton *button);
     QPushButton *defaultButton() const { return m_default; }
     QList<int> selectedRows() const;
+    // Only this row selected and current. Not the view's selectRow: that
+    // reads the keys held at the moment (Shift extends, Ctrl toggles), and
+    // the keys of the shortcut that opened the window are still down.
+    void selectOnlyRow(int row);
     // The F-keys as the mode sets them up (titles; enabled or not).
     void setFkeys(const QStringList &titles, bool enabled);
     // The message texts of the mode, upper-cased ("" when unset).
