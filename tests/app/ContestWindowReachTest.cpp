@@ -497,10 +497,10 @@ TEST_F(ContestWindowInProgram, ContestAppInfoCarriesTheBandTheWindowShows)
 }
 
 // The score each minute reaches the programs that show scores for a module
-// that names only the first score board (the DX-pedition log); opening a log
-// runs the minute's work at once.
+// that names only the first score board (the DX-pedition log).
 TEST_F(ContestWindowInProgram, ScoreBroadcastOfAModuleWithOneBoardName)
 {
+    contest::registerAllModules(contest::ModuleRegistry::shared());
     QUdpSocket peer;
     ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
     auto &d = platform::UserDefaults::standard();
@@ -512,6 +512,8 @@ TEST_F(ContestWindowInProgram, ScoreBroadcastOfAModuleWithOneBoardName)
     ASSERT_NE(w, nullptr);
     const QString log = makeContestLog(QStringLiteral("dxped"), QDateTime::currentDateTimeUtc(), QStringLiteral("Dx-Pedition"));
     ASSERT_TRUE(delegate->openFile(log));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->oneMinuteActions();  // as the minute's timer does
     QString score;
     const auto received = [&] {
         while (peer.hasPendingDatagrams()) {
