@@ -496,6 +496,38 @@ TEST_F(ContestWindowInProgram, ContestAppInfoCarriesTheBandTheWindowShows)
     w->close();
 }
 
+// The score each minute reaches the programs that show scores for a module
+// that names only the first score board (the DX-pedition log).
+TEST_F(ContestWindowInProgram, ScoreBroadcastOfAModuleWithOneBoardName)
+{
+    contest::registerAllModules(contest::ModuleRegistry::shared());
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    auto &d = platform::UserDefaults::standard();
+    d.setBool(QStringLiteral("C_UdbN1mmScoreEnable"), true);
+    d.setString(QStringLiteral("C_UdpN1mmScoreHost"), QStringLiteral("127.0.0.1"));
+    d.setInteger(QStringLiteral("C_UdpN1mmScorePort"), peer.localPort());
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    const QString log = makeContestLog(QStringLiteral("dxped"), QDateTime::currentDateTimeUtc(), QStringLiteral("Dx-Pedition"));
+    ASSERT_TRUE(delegate->openFile(log));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->oneMinuteActions();  // as the minute's timer does
+    QString score;
+    const auto received = [&] {
+        while (peer.hasPendingDatagrams()) {
+            const QString xml = QString::fromUtf8(peer.receiveDatagram().data());
+            if (xml.contains(QStringLiteral("<dynamicresults>")))
+                score = xml;
+        }
+        return !score.isEmpty();
+    };
+    ASSERT_TRUE(test::waitUntil(received));
+    EXPECT_TRUE(score.contains(QStringLiteral("<call>QX9ME</call>"))) << score.toStdString();
+    w->close();
+}
+
 // A FlexRadio keys the call letter by letter; each next letter comes from the
 // contest window's call field as it reads then, so a correction goes out.
 TEST_F(ContestWindowInProgram, FlexRadioKeysTheCallAsTheContestWindowShowsIt)

@@ -106,7 +106,9 @@ LoadedContest ContestLoader::load(std::shared_ptr<C_LogModel> store, const C_Qso
         out.myCallsign = QStringLiteral("NOCALL");
     out.operatorCallsign = read.value(QStringLiteral("OP-Callsign"));
     out.myLocator = read.value(QStringLiteral("MyLocator"));
-    if (!settings)
+    // No display name row at all: nothing to build and nothing to tell, only
+    // the title (an empty name is a contest this version does not know).
+    if (!settings || !read.contains(QStringLiteral("ContestName")))
         return out;
 
     out.displayName = read.displayName();

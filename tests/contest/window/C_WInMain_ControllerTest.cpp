@@ -268,7 +268,7 @@ TEST_F(ContestWindow, ClosingStopsEveryTimerAndObserverAndWaitsForNoJob)
         before << NotificationCenter::defaultCenter().observerCount(n);
 
     // A minute job that stays on the statistics queue until the test lets it go.
-    setup.implemented = OpSet{Op::SbName2};
+    setup.implemented = OpSet{Op::SbName};
     registry.registerClass(QStringLiteral("Contest_WPX"), tvk::test::recordingCreator(setup, calls));
     defaults().setBool(QStringLiteral("C_UdbN1mmScoreEnable"), true);
     QSemaphore entered, release;

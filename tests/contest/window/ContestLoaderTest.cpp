@@ -177,6 +177,19 @@ TEST_F(ContestLoading, WithoutALogOnlyTheTitleIsSet)
     EXPECT_FALSE(loadQsos(loaded));
 }
 
+// A log without a display name row stops after its title: it is no contest
+// log of any version, so the "newer version" alert would mislead.
+TEST_F(ContestLoading, ALogWithoutADisplayNameStopsAfterTheTitle)
+{
+    setPrefs({{QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")}});
+    const LoadedContest loaded = load();
+    EXPECT_EQ(loaded.state, LoadedContest::State::NoContestFile);
+    EXPECT_EQ(loaded.title, QStringLiteral("No open contest file"));
+    EXPECT_TRUE(loaded.alerts.isEmpty());
+    EXPECT_EQ(loaded.myCallsign, QStringLiteral("QX9ME"));
+    EXPECT_TRUE(dynamic_cast<NullContest *>(loaded.module.get()));
+}
+
 TEST_F(ContestLoading, ANameNoModuleTakesGivesTheAlertAndLeavesTheLogAlone)
 {
     const Alert unusable{QStringLiteral("This logfile can not be used!"), QStringLiteral("It was created by a newer Tavrik version.")};

@@ -224,6 +224,28 @@ TEST_F(ContestScoreBoardWindow, EachMinuteTheSecondBoardsScoreGoesToTheProgramsT
     defaults().removeObject(key);
 }
 
+// Most modules name only the first board; the minute's score still goes out,
+// document 2 then taking the first board's name.
+TEST_F(ContestScoreBoardWindow, EachMinuteTheScoreGoesOutForAModuleThatNamesOnlyTheFirstBoard)
+{
+    const QString key = QStringLiteral("C_UdbN1mmScoreEnable");
+    defaults().setBool(key, true);
+    auto w = openBoardLog(2);
+    auto &udp = static_cast<RecordingContestUdp &>(w->udp());
+    QString score;
+    const auto scored = [&] {
+        for (const RecordingContestUdp::Event &e : udp.events)
+            if (e.kind == RecordingContestUdp::Event::Score)
+                score = e.text;
+        return !score.isEmpty();
+    };
+    udp.events.clear();
+    w->oneMinuteActions();
+    EXPECT_TRUE(tvk::test::waitUntil(scored));
+    EXPECT_TRUE(score.contains(QStringLiteral("TEST-CW"))) << score.toStdString();
+    defaults().removeObject(key);
+}
+
 TEST_F(ContestScoreBoardWindow, SecondBoardAndTheCabrilloUploadEveryThirtyMinutes)
 {
     defaults().setBool(QStringLiteral("SB_Enable_2"), true);

@@ -657,7 +657,9 @@ void C_WInMain_Controller::oneMinuteActions()
     auto module = m_contest;
     auto broadcast = ContestWindowServices::shared().broadcastScore;
     ScoreBoardInput score;
-    if (scoreBroadcast && module && module->implements(Op::SbName2))
+    // The first board's name is the gate; document 2 falls back to it when
+    // the module has no name for the second board.
+    if (scoreBroadcast && module && module->implements(Op::SbName))
         score = scoreBoardInput();
     m_statisticQueue->async([self, qsos, module, score, broadcast, lock = m_lockTried, tried = m_triedCalls] {
         {
