@@ -15,12 +15,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "support/radio/ControlLines.h"
 #include "support/radio/FakeCivRadio.h"
 #include "support/radio/FakeIcomNetRadio.h"
 
@@ -77,39 +75,20 @@ int main(int argc, char **argv)
     };
     QObject::connect(&radio, &FakeIcomNetRadio::datagramReceived, writeLog);
 
-    const QString control = p.value("control");
-    const int fd = control.isEmpty() ? STDIN_FILENO : ::open(QFile::encodeName(control).constData(), O_RDWR | O_NONBLOCK);
-    if (fd < 0) {
-        std::fprintf(stderr, "fakeicomnet: cannot open %s\n", qPrintable(control));
-        return 1;
-    }
-    QByteArray line;
-    QSocketNotifier notifier(fd, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buf[512];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0 && control.isEmpty()) {
+    tvk::test::ControlLines commands(app, p.value("control"), [&](const QList<QByteArray> &words) {
+        if (words.value(0) == "dial")
+            civ.turnDial(words.value(1).toDouble());
+        else if (words.value(0) == "silent")
+            radio.silent = words.value(1) == "1";
+        else if (words.value(0) == "retransmit")
+            radio.requestRetransmit(FakeIcomNetRadio::Stream(words.value(1).toInt()),
+                                    quint16(words.value(2).toUInt()), quint16(words.value(3).toUInt()));
+        else if (words.value(0) == "quit")
             app.quit();
-            return;
-        }
-        if (n <= 0)
-            return;
-        line.append(buf, int(n));
-        for (qsizetype nl; (nl = line.indexOf('\n')) >= 0;) {
-            const QList<QByteArray> words = line.left(nl).trimmed().split(' ');
-            line.remove(0, nl + 1);
-            if (words.value(0) == "dial")
-                civ.turnDial(words.value(1).toDouble());
-            else if (words.value(0) == "silent")
-                radio.silent = words.value(1) == "1";
-            else if (words.value(0) == "retransmit")
-                radio.requestRetransmit(FakeIcomNetRadio::Stream(words.value(1).toInt()),
-                                        quint16(words.value(2).toUInt()), quint16(words.value(3).toUInt()));
-            else if (words.value(0) == "quit")
-                app.quit();
-            writeLog();
-        }
+        writeLog();
     });
+    if (!commands.isOpen())
+        return 1;
     std::printf("ready %u %u %u\n", radio.port(FakeIcomNetRadio::Control), radio.port(FakeIcomNetRadio::Serial),
                 radio.port(FakeIcomNetRadio::Audio));
     std::fflush(stdout);

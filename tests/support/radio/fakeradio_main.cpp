@@ -20,12 +20,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "support/radio/ControlLines.h"
 #include "support/radio/FakeCivRadio.h"
 #include "support/radio/FakeElecraftRadio.h"
 #include "support/radio/FakeMicroHam.h"
@@ -135,60 +133,41 @@ int main(int argc, char **argv)
     }
     writeState();
 
-    const QString control = p.value("control");
-    const int fd = control.isEmpty() ? STDIN_FILENO : ::open(QFile::encodeName(control).constData(), O_RDWR | O_NONBLOCK);
-    if (fd < 0) {
-        std::fprintf(stderr, "fakeradio: cannot open %s\n", qPrintable(control));
-        return 1;
-    }
-    QByteArray line;
-    QSocketNotifier notifier(fd, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-        char buf[512];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0 && control.isEmpty()) {
+    tvk::test::ControlLines commands(app, p.value("control"), [&](const QList<QByteArray> &words) {
+        if (words.value(0) == "dial")
+            radio->turnDial(words.value(1).toDouble());
+        else if (words.value(0) == "ptt")
+            radio->keyUp(words.value(1) == "1");
+        else if (words.value(0) == "send")
+            radio->sendUnasked(QByteArray::fromHex(words.mid(1).join()));
+        else if (words.value(0) == "quit")
             app.quit();
-            return;
-        }
-        if (n <= 0)
-            return;
-        line.append(buf, int(n));
-        for (qsizetype nl; (nl = line.indexOf('\n')) >= 0;) {
-            const QList<QByteArray> words = line.left(nl).trimmed().split(' ');
-            line.remove(0, nl + 1);
-            if (words.value(0) == "dial")
-                radio->turnDial(words.value(1).toDouble());
-            else if (words.value(0) == "ptt")
-                radio->keyUp(words.value(1) == "1");
-            else if (words.value(0) == "send")
-                radio->sendUnasked(QByteArray::fromHex(words.mid(1).join()));
-            else if (words.value(0) == "quit")
-                app.quit();
-            else if (auto *wk = dynamic_cast<FakeWinkey *>(radio.get()); wk && words.value(0) == "key")
-                wk->keyNext();
-            else if (wk && words.value(0) == "status")
-                wk->sendStatus(words.value(1) == "1", words.value(2) == "1", words.value(3) == "1");
-            else if (wk && words.value(0) == "button")
-                wk->pressButton(words.value(1).toInt());
-            else if (wk && words.value(0) == "release")
-                wk->releaseButtons();
-            else if (wk && words.value(0) == "pot")
-                wk->turnPot(words.value(1).toInt());
-            else if (auto *mh = dynamic_cast<FakeMicroHam *>(radio.get()); mh && words.value(0) == "flags")
-                mh->sendFlags(quint8(words.value(1).toUInt(nullptr, 16)));
-            else if (mh && words.value(0) == "state")
-                mh->sendState(words.value(1).toDouble(), quint8(words.value(2).toUInt(nullptr, 16)));
-            else if (mh && words.value(0) == "mode")
-                mh->sendModeReport(words.value(1).toInt());
-            else if (mh && words.value(0) == "silent")
-                mh->answersKeepAlive = words.value(1) != "1";
-            else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
-                civ->freqB = words.value(1).toDouble();
-            else if (civ && words.value(0) == "split")
-                civ->split = words.value(1) == "1";
-            writeState();
-        }
+        else if (auto *wk = dynamic_cast<FakeWinkey *>(radio.get()); wk && words.value(0) == "key")
+            wk->keyNext();
+        else if (wk && words.value(0) == "status")
+            wk->sendStatus(words.value(1) == "1", words.value(2) == "1", words.value(3) == "1");
+        else if (wk && words.value(0) == "button")
+            wk->pressButton(words.value(1).toInt());
+        else if (wk && words.value(0) == "release")
+            wk->releaseButtons();
+        else if (wk && words.value(0) == "pot")
+            wk->turnPot(words.value(1).toInt());
+        else if (auto *mh = dynamic_cast<FakeMicroHam *>(radio.get()); mh && words.value(0) == "flags")
+            mh->sendFlags(quint8(words.value(1).toUInt(nullptr, 16)));
+        else if (mh && words.value(0) == "state")
+            mh->sendState(words.value(1).toDouble(), quint8(words.value(2).toUInt(nullptr, 16)));
+        else if (mh && words.value(0) == "mode")
+            mh->sendModeReport(words.value(1).toInt());
+        else if (mh && words.value(0) == "silent")
+            mh->answersKeepAlive = words.value(1) != "1";
+        else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
+            civ->freqB = words.value(1).toDouble();
+        else if (civ && words.value(0) == "split")
+            civ->split = words.value(1) == "1";
+        writeState();
     });
+    if (!commands.isOpen())
+        return 1;
     std::printf("ready %s\n", qPrintable(where));
     std::fflush(stdout);
     return app.exec();
