@@ -1394,16 +1394,22 @@ void runSql(const QString &path, const QString &sql)
 {
     logbook::LogModel(path).writeJob([&](logbook::sql::Connection &db) { db.exec(sql); });
 }
-} // namespace
-
-TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
+// The fake TQSL, in a folder of the test's own, is the program's TQSL; it
+// records what it was given in "record.txt" there.
+void useFakeTqsl(const QTemporaryDir &tools)
 {
-    QTemporaryDir tools;
     const QString tqsl = tools.filePath("tqsl");
     ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
     QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
     qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+}
+} // namespace
+
+TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
+{
+    QTemporaryDir tools;
+    useFakeTqsl(tools);
     runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
     runSql(path, "update logbook set lotwqsl='X' where callsign='BB1BB'");
     runSql(path, "update logbook set lotwqsl='S' where callsign='CC1CC'");
@@ -1450,11 +1456,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
 TEST_F(LogMenuWindow, LotwMarksTheLogbookItWasTakenFromWhenAnotherIsOpenedMeanwhile)
 {
     QTemporaryDir tools;
-    const QString tqsl = tools.filePath("tqsl");
-    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
-    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
-    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    useFakeTqsl(tools);
     qputenv("FAKE_TQSL_EXIT", "0");
     const QString other = dir.filePath("other.tavl");
     QString error;
@@ -1510,11 +1512,7 @@ protected:
 TEST_F(LogMenuWithStationServer, LotwUploadPushesTheNewLettersToTheStations)
 {
     QTemporaryDir tools;
-    const QString tqsl = tools.filePath("tqsl");
-    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
-    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
-    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    useFakeTqsl(tools);
     runSql(path, "update logbook set lotwqsl='W' where callsign='AA1AA'");
     w->loadLogData();
 
@@ -1636,11 +1634,7 @@ TEST_F(LogMenuWindow, AFailedExportWriteNamesItselfInTheAlert)
 TEST_F(LogMenuWindow, TqslEndsInAnAlertOfItsKindWithTheProgressGone)
 {
     QTemporaryDir tools;
-    const QString tqsl = tools.filePath("tqsl");
-    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
-    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
-    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    useFakeTqsl(tools);
     w->showAlert = nullptr;
     const struct {
         const char *exit;
