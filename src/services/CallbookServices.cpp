@@ -223,10 +223,12 @@ QString readCallbookSecret(const QString &name, bool base64Legacy, platform::Use
     QString error;
     if (auto v = store.readPassword(name, kCallbookCredentialAccount, &error); v && !v->isEmpty())
         return *v;
-    if (!error.isEmpty())
+    const bool unreadable = !error.isEmpty();
+    if (unreadable)
         qWarning("Credential store: %s", qPrintable(error));
-    // Kept for this run only where no store could take it.
-    if (!store.isAvailable())
+    // Kept for this run only where no store could take it: none on the bus,
+    // or one on the bus that cannot be reached (a keyring that fails to start).
+    if (!store.isAvailable() || unreadable)
         if (auto kept = platform::sessionSecret(name, kCallbookCredentialAccount))
             return *kept;
     if (!defaults.hasStoredValue(name))

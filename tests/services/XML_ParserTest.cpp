@@ -170,6 +170,39 @@ TEST_F(Lookup, LegacyPasswordWithoutACredentialServiceServesThisSessionOnly)
     EXPECT_EQ(later.alertCount(), 0);
 }
 
+// A credential service named on the bus that cannot be reached (a keyring
+// that fails to start): the password kept for the session serves later lookups.
+struct UnreachableCredentialService : NoCredentialService {
+    std::optional<QString> readPassword(const QString &, const QString &, QString *error) override
+    {
+        if (error)
+            *error = QStringLiteral("The name org.freedesktop.secrets was not provided by any .service files");
+        return std::nullopt;
+    }
+    bool isAvailable() const override { return true; }
+};
+
+TEST_F(Lookup, LegacyPasswordWithAnUnreachableCredentialServiceServesLaterLookups)
+{
+    tvk::platform::CredentialStore::setShared(std::make_unique<UnreachableCredentialService>());
+    struct PutBack {
+        ~PutBack() { tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>()); }
+    } putBack;
+    auto &d = tvk::platform::UserDefaults::standard();
+    d.setString("QrzPassword", QString::fromLatin1(QByteArray("kept pass").toBase64()));
+    server.setHandler([](const QByteArray &) { return CallbookReply{200, qrzAnswer("<call>QQ1ABC</call>")}; });
+    parser->parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return delegate.answerCount() >= 1; }));
+
+    RecordingDelegate later;
+    XML_Parser second;
+    second.setDelegate(&later);
+    second.parseNowWithCall("QQ1ABC", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return later.answerCount() >= 1 || later.alertCount() >= 1; }));
+    EXPECT_EQ(later.alertCount(), 0);
+    EXPECT_EQ(later.answerCount(), 1);
+}
+
 TEST_F(Lookup, SessionKeys)
 {
     // A key of 4 characters or fewer logs in first; the new key is stored and used.

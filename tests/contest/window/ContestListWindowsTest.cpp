@@ -261,14 +261,20 @@ TEST_F(ContestListWindows, GridMapShowsTheBandsSquaresAndPaths)
                             {"F5FF", "2m", "ZZ99"},
                             {"SP9GG", "2m", "<i>x</i>"},
                             {"HA1HH", "70cm", "KN07"}});
-    // The shipped WPX module has no grid map.
+    // The shipped WPX module asks for no grid map: the item still opens the
+    // window, which stays without the log's squares and paths.
     {
         auto plain = openWindow();
+        plain->popBand->setCurrentText(QStringLiteral("2m"));
         QAction *item = menuItem(*plain, "menuContestWinGrids");
         ASSERT_TRUE(item);
-        EXPECT_FALSE(item->isEnabled());
-        plain->menuContestWinGrids();
-        EXPECT_FALSE(plain->gridMapWindow());
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        C_Win_GridMap_Controller *map = plain->gridMapWindow();
+        ASSERT_TRUE(map);
+        EXPECT_TRUE(map->isVisible());
+        tvk::test::waitUntil([] { return false; }, 200);
+        EXPECT_TRUE(map->layers().pathLines().isEmpty());
     }
     tvk::test::RecordingContestSetup setup;
     setup.capabilities.useGridMap = true;

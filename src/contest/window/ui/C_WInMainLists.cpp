@@ -69,8 +69,7 @@ void C_WInMain_Controller::refreshQtcWindow()
 
 void C_WInMain_Controller::menuContestWinGrids()
 {
-    if (!m_contest || !m_contest->useGridMap())
-        return;
+    // The window opens for every contest; only a module that asks for it fills it.
     if (!m_winGridMap)
         m_winGridMap = new C_Win_GridMap_Controller(m_defaults, this);
     m_winGridMap->show();
@@ -111,10 +110,9 @@ void C_WInMain_Controller::buildListWindowMenus(QMenu *windows)
     qtcs->setObjectName(QStringLiteral("menuContestShowQtcs"));
     QAction *grids = windows->addAction(tr("Grid Map"), this, &C_WInMain_Controller::menuContestWinGrids);
     grids->setObjectName(QStringLiteral("menuContestWinGrids"));
-    // QTCs exist only in the WAE contests; the grid map only where the module asks for it.
-    connect(windows, &QMenu::aboutToShow, this, [this, qtcs, grids] {
+    // QTCs exist only in the WAE contests.
+    connect(windows, &QMenu::aboutToShow, this, [this, qtcs] {
         qtcs->setEnabled(contestMenuItemEnabled(ContestMenuItem::ShowQtcs, menuState(), m_contest.get()));
-        grids->setEnabled(m_contest && m_contest->useGridMap());
     });
     buildQtcMenus(windows);
 }
