@@ -39,6 +39,50 @@ protected:
     ContestWindowSweepstakesWalk() : ContestWindowWalkFixture("sweepstakes.vexl") {}
 };
 
+// While the window asks about a doubtful exchange, a script's save (D-Bus,
+// handled in the question's own loop) is refused: one QSO, the one asked about.
+TEST_F(ContestWindowSweepstakesWalk, AScriptsSaveDuringTheQuestionIsRefused)
+{
+    auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());
+    QStringList refusals;
+    std::optional<QString> nested;
+    w->showAlertSheet = [](const Alert &) {};
+    w->showCantLogAlert = [&](const QString &r) { refusals.append(r); };
+    w->askDoubtfulExchange = [&] {
+        nested = w->saveQSO();
+        return true;
+    };
+    w->show();
+    NewContestForm form;
+    form.contest = QStringLiteral("ARRL Sweepstakes");
+    form.call = QStringLiteral("W1ABC");
+    form.entityTitle = QStringLiteral("K");
+    form.dxccAdif = 291;
+    form.continentIndex = 2;
+    form.locator = QStringLiteral("FN31PR");
+    form.exchangeText = QStringLiteral("A W1ABC 72 CT");
+    form.exchangeShown = true;
+    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->popMode->setCurrentText(QStringLiteral("CW"));
+    w->popBand->setCurrentText(QStringLiteral("20m"));
+    w->textCallsign->setText(QStringLiteral("K1XYZ"));
+    w->textNumRx->setText(QStringLiteral("A 72 OH 123"));
+    EXPECT_EQ(w->saveQSO(), std::nullopt) << qPrintable(refusals.join(u'/'));
+    ASSERT_TRUE(nested.has_value());
+    EXPECT_FALSE(nested->isEmpty());
+    C_LogModel::writeQueue().sync([] {});
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].callsign, QStringLiteral("K1XYZ"));
+    // The next save is taken again.
+    w->askDoubtfulExchange = [] { return true; };
+    w->textCallsign->setText(QStringLiteral("K2XYZ"));
+    w->textNumRx->setText(QStringLiteral("A 72 OH 123"));
+    EXPECT_EQ(w->saveQSO(), std::nullopt);
+    EXPECT_EQ(w->allQSOs().size(), 2);
+}
+
 TEST_F(ContestWindowSweepstakesWalk, TheWholeExchangeInOneFieldAndAnEditEndingInABlank)
 {
     auto w = std::make_unique<C_WInMain_Controller>(registry, defaults());

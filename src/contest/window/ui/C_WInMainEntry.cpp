@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -874,6 +875,10 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
         return tr("The contest log is still being read.");
     if (textOpCall->hasFocus())
         return tr("The operator field is being edited.");
+    if (m_savingQso)
+        return tr("The QSO before is still being saved.");
+    m_savingQso = true;
+    const auto endOfSave = qScopeGuard([this] { m_savingQso = false; });
     // The focused field's value first goes into the active QSO.
     if (auto *focused = qobject_cast<QLineEdit *>(focusWidget());
         focused && (focused == textCallsign || focused == textNumRx || focused == textNumTx ||

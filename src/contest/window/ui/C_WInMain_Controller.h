@@ -816,6 +816,9 @@ private:
     std::shared_ptr<platform::SerialQueue> m_callCheckQueue;
     QPointer<charts::ChartsHostWindowCtrl> m_winCharts[5];
     bool m_editing = false;
+    // A save asks the operator in a loop of its own, where a script's save
+    // (D-Bus) would run inside it and store the emptied entry.
+    bool m_savingQso = false;
     // Groups whose re-rating failed: the operator is told once, and they
     // are counted again every kReratingRetryMs until it works.
     void reratingFailed(const QVariant &object);
