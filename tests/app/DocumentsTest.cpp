@@ -613,8 +613,11 @@ TEST(ProgramHandOver, WhenTheSecondStartEndsItsLogbookIsInUseAlsoForDBus)
     wake.join();
     ASSERT_TRUE(ended);
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    // The settings reach their file from a writer of their own, a moment later.
     const QString conf = home.filePath("config/Tavrikon/Tavrikon.conf");
-    EXPECT_EQ(QSettings(conf, QSettings::IniFormat).value("LogFileUrlStringSecured").toString(), main);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return QSettings(conf, QSettings::IniFormat).value("LogFileUrlStringSecured").toString() == main; },
+        15000));
 
     const QDBusMessage reply = call("saveAdif", {QStringLiteral("<call:5>K1ABC <qso_date:8>20240101 <time_on:4>1200 "
                                                                 "<band:3>20m <mode:2>CW <eor>")});

@@ -168,6 +168,18 @@ std::optional<QSet<QString>> ContestStationSync::keysHere(const C_QsoList &qsos)
     return here;
 }
 
+// What an import stored: how the scores follow, and the lines that say so.
+void ContestStationSync::tellImported(Import &out, const QString &station) const
+{
+    if (bulkChangesAreRecounted(m_module.adifNameForMode(QString()), out.stored))
+        out.rerating.recountAll = true;
+    else
+        out.rerating.changed = out.storedQsos;
+    out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
+    if (out.failed > 0)
+        out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+}
+
 ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList &qsos, const QString &station)
 {
     Import out;
@@ -212,13 +224,7 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(const C_QsoList 
         out.failed = fresh.size() - out.storedQsos.size();
     }
     out.stored = out.storedQsos.size();
-    if (bulkChangesAreRecounted(m_module.adifNameForMode(QString()), out.stored))
-        out.rerating.recountAll = true;
-    else
-        out.rerating.changed = out.storedQsos;
-    out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
-    if (out.failed > 0)
-        out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+    tellImported(out, station);
     return out;
 }
 
@@ -275,13 +281,7 @@ ContestStationSync::Import ContestStationSync::saveImportedQsos(qsizetype count,
     }
     out.stored = out.storedQsos.size();
     out.failed = chosen - out.stored;
-    if (bulkChangesAreRecounted(m_module.adifNameForMode(QString()), out.stored))
-        out.rerating.recountAll = true;
-    else
-        out.rerating.changed = out.storedQsos;
-    out.lines << QStringLiteral("[Local] %1: Contest QSOs (%2) imported").arg(station).arg(out.stored);
-    if (out.failed > 0)
-        out.lines << QStringLiteral("[Local] %1: %2 contest QSOs could not be stored").arg(station).arg(out.failed);
+    tellImported(out, station);
     (void)report;
     return out;
 }

@@ -128,6 +128,7 @@ public:
     const QString &ownStation() const { return m_own; }
 
 private:
+    void tellImported(Import &out, const QString &station) const;
     // The match keys of the stored QSOs an import of these could match; none when the log could not be read.
     std::optional<QSet<QString>> keysHere(const C_QsoList &qsos);
     C_LogModel &m_store;

@@ -37,6 +37,20 @@ namespace {
 class ContestWindowSweepstakesWalk : public tvk::test::ContestWindowWalkFixture {
 protected:
     ContestWindowSweepstakesWalk() : ContestWindowWalkFixture("sweepstakes.vexl") {}
+    // W1ABC's Sweepstakes log, as the new-contest dialog makes it.
+    NewContestResult makeLog()
+    {
+        NewContestForm form;
+        form.contest = QStringLiteral("ARRL Sweepstakes");
+        form.call = QStringLiteral("W1ABC");
+        form.entityTitle = QStringLiteral("K");
+        form.dxccAdif = 291;
+        form.continentIndex = 2;
+        form.locator = QStringLiteral("FN31PR");
+        form.exchangeText = QStringLiteral("A W1ABC 72 CT");
+        form.exchangeShown = true;
+        return createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
+    }
 };
 
 // While the window asks about a doubtful exchange, a script's save (D-Bus,
@@ -53,16 +67,7 @@ TEST_F(ContestWindowSweepstakesWalk, AScriptsSaveDuringTheQuestionIsRefused)
         return true;
     };
     w->show();
-    NewContestForm form;
-    form.contest = QStringLiteral("ARRL Sweepstakes");
-    form.call = QStringLiteral("W1ABC");
-    form.entityTitle = QStringLiteral("K");
-    form.dxccAdif = 291;
-    form.continentIndex = 2;
-    form.locator = QStringLiteral("FN31PR");
-    form.exchangeText = QStringLiteral("A W1ABC 72 CT");
-    form.exchangeShown = true;
-    ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+    ASSERT_TRUE(makeLog().created);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
     w->popMode->setCurrentText(QStringLiteral("CW"));
     w->popBand->setCurrentText(QStringLiteral("20m"));
@@ -99,16 +104,7 @@ TEST_F(ContestWindowSweepstakesWalk, TheWholeExchangeInOneFieldAndAnEditEndingIn
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
 
-    NewContestForm form;
-    form.contest = QStringLiteral("ARRL Sweepstakes");
-    form.call = QStringLiteral("W1ABC");
-    form.entityTitle = QStringLiteral("K");
-    form.dxccAdif = 291;
-    form.continentIndex = 2;
-    form.locator = QStringLiteral("FN31PR");
-    form.exchangeText = QStringLiteral("A W1ABC 72 CT");
-    form.exchangeShown = true;
-    const NewContestResult made = createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {}));
+    const NewContestResult made = makeLog();
     ASSERT_TRUE(made.created) << (made.alert ? (made.alert->message + u' ' + made.alert->informative).toStdString() : "");
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
 
