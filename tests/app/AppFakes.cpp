@@ -10,6 +10,9 @@
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "prefs/PrefsWorkingSet.h"
+#include "prefs/ui/PrefsWindowServices.h"
+#include "platform/SpeechVoices.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,6 +96,16 @@ bool useNewProgramLogbook(const QString &path, QString *error)
     d.setString("HamQthXmlHost", "http://127.0.0.1:1");
     d.setString("ClublogApiBase", "http://127.0.0.1:1");
     return true;
+}
+
+void quietPrefsWindow(QList<prefs::PrefsAlert> *alerts)
+{
+    auto &services = prefs::PrefsWindowServices::shared();
+    services.showAlert = [alerts](QWidget *, const prefs::PrefsAlert &a, bool) {
+        if (alerts)
+            *alerts << a;
+    };
+    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
 }
 
 void quietDelegate(app::AppDelegate &d)

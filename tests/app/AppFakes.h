@@ -12,6 +12,10 @@
 #include "app/AppDelegate.h"
 #include "logbook/QsoClass.h"
 
+namespace tvk::prefs {
+struct PrefsAlert;
+}
+
 class QLineEdit;
 namespace tvk::app {
 class WinMain_Controller;
@@ -147,6 +151,9 @@ void registerFakeServices(app::AppDelegate &d);
 
 // The delegate with its waiting alerts and timers out of the way.
 void quietDelegate(app::AppDelegate &d);
+// The preferences window as a test meets it: its alerts go into `alerts`
+// (or nowhere), and the system offers no voices.
+void quietPrefsWindow(QList<prefs::PrefsAlert> *alerts = nullptr);
 
 // A new logbook at `path` that the program opens at start, its country data
 // taken as current, and the online services pointed at nothing.

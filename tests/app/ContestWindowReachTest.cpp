@@ -79,6 +79,22 @@ protected:
     {
         return qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));
     }
+    // A peer on this computer for one of the window's broadcasts ("Info",
+    // "Score"), switched on as the contest preferences do, and the window
+    // opened from the menu on that log.
+    contest::C_WInMain_Controller *broadcastTo(QUdpSocket &peer, const QString &kind, const QString &log)
+    {
+        EXPECT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+        auto &d = platform::UserDefaults::standard();
+        d.setBool(QStringLiteral("C_UdbN1mm%1Enable").arg(kind), true);
+        d.setString(QStringLiteral("C_UdpN1mm%1Host").arg(kind), QStringLiteral("127.0.0.1"));
+        d.setInteger(QStringLiteral("C_UdpN1mm%1Port").arg(kind), peer.localPort());
+        delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+        contest::C_WInMain_Controller *w = contestWindow();
+        if (!w || !delegate->openFile(log) || !test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }))
+            return nullptr;
+        return w;
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<app::AppDelegate> delegate;
@@ -466,16 +482,8 @@ QStringList appInfoValues(QUdpSocket &socket, QStringList &seen, const QString &
 TEST_F(ContestWindowInProgram, ContestAppInfoCarriesTheBandTheWindowShows)
 {
     QUdpSocket peer;
-    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-    auto &d = platform::UserDefaults::standard();
-    d.setBool(QStringLiteral("C_UdbN1mmInfoEnable"), true);
-    d.setString(QStringLiteral("C_UdpN1mmInfoHost"), QStringLiteral("127.0.0.1"));
-    d.setInteger(QStringLiteral("C_UdpN1mmInfoPort"), peer.localPort());
-    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
-    contest::C_WInMain_Controller *w = contestWindow();
+    contest::C_WInMain_Controller *w = broadcastTo(peer, QStringLiteral("Info"), makeContestLog(QStringLiteral("bands")));
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("bands"))));
-    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
     QStringList bands;
     ASSERT_TRUE(test::waitUntil([&] { return !appInfoValues(peer, bands, QStringLiteral("CurrentBand")).isEmpty(); }));
     EXPECT_FALSE(w->popBand->currentText().isEmpty());
@@ -502,17 +510,9 @@ TEST_F(ContestWindowInProgram, ScoreBroadcastOfAModuleWithOneBoardName)
 {
     contest::registerAllModules(contest::ModuleRegistry::shared());
     QUdpSocket peer;
-    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
-    auto &d = platform::UserDefaults::standard();
-    d.setBool(QStringLiteral("C_UdbN1mmScoreEnable"), true);
-    d.setString(QStringLiteral("C_UdpN1mmScoreHost"), QStringLiteral("127.0.0.1"));
-    d.setInteger(QStringLiteral("C_UdpN1mmScorePort"), peer.localPort());
-    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
-    contest::C_WInMain_Controller *w = contestWindow();
-    ASSERT_NE(w, nullptr);
     const QString log = makeContestLog(QStringLiteral("dxped"), QDateTime::currentDateTimeUtc(), QStringLiteral("Dx-Pedition"));
-    ASSERT_TRUE(delegate->openFile(log));
-    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    contest::C_WInMain_Controller *w = broadcastTo(peer, QStringLiteral("Score"), log);
+    ASSERT_NE(w, nullptr);
     w->oneMinuteActions();  // as the minute's timer does
     QString score;
     const auto received = [&] {

@@ -54,8 +54,7 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
     auto &d = platform::UserDefaults::standard();
     QList<prefs::PrefsAlert> alerts;
     auto &services = prefs::PrefsWindowServices::shared();
-    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
-    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    test::quietPrefsWindow(&alerts);
     QUdpSocket listener;
     ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
     {
@@ -162,9 +161,7 @@ TEST(PrefsWindowWiring, AppearanceChangesTheOpenWindowsBackgroundWithItsText)
     QTemporaryDir dir;
     QString error;
     ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("look.tavl"), &error)) << error.toStdString();
-    auto &services = prefs::PrefsWindowServices::shared();
-    services.showAlert = [](QWidget *, const prefs::PrefsAlert &, bool) {};
-    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    test::quietPrefsWindow();
     auto delegate = std::make_unique<app::AppDelegate>();
     test::quietDelegate(*delegate);
     app::installAreaWindows(*delegate);
@@ -220,8 +217,7 @@ TEST(PrefsWindowWiring, ImportedExceptionsFollowTheChosenSortOrder)
     const QString archive = dir.filePath("two.tavex");
     auto &services = prefs::PrefsWindowServices::shared();
     QList<prefs::PrefsAlert> alerts;
-    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
-    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    test::quietPrefsWindow(&alerts);
     const auto realChooser = services.chooseFiles;
     services.chooseFiles = [&](QWidget *, prefs::FileChoice, const QString &, const QString &) {
         return QStringList{archive};
@@ -281,10 +277,8 @@ TEST(PrefsWindowWiring, ALogbookOpenedUnderTheWindowGetsOnlyItsOwnAccounts)
         log.updatePrefs(QStringLiteral("lotwuser"), QStringLiteral("second-user"));
         log.updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
     }
-    auto &services = prefs::PrefsWindowServices::shared();
     QList<prefs::PrefsAlert> alerts;
-    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
-    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    test::quietPrefsWindow(&alerts);
     auto delegate = std::make_unique<app::AppDelegate>();
     test::quietDelegate(*delegate);
     app::installAreaWindows(*delegate);

@@ -61,8 +61,7 @@ TEST(RadioPrefsEndToEnd, SaveStartsTheChosenRadioAndMovesItsLink)
     auto &d = platform::UserDefaults::standard();
     auto &services = prefs::PrefsWindowServices::shared();
     QList<prefs::PrefsAlert> alerts;
-    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
-    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    test::quietPrefsWindow(&alerts);
 
     test::FakeCivRadio ic7300(0x94);
     ic7300.freqA = 7012.5;
@@ -186,8 +185,7 @@ TEST(RadioPrefsEndToEnd, PairingAnIcomOverBluetoothStoresItAndTheLinkComesUp)
     auto &d = platform::UserDefaults::standard();
     auto &services = prefs::PrefsWindowServices::shared();
     QList<prefs::PrefsAlert> alerts;
-    services.showAlert = [&](QWidget *, const prefs::PrefsAlert &a, bool) { alerts << a; };
-    services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+    test::quietPrefsWindow(&alerts);
     {
         auto delegate = std::make_unique<app::AppDelegate>();
         test::quietDelegate(*delegate);

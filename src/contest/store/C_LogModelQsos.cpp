@@ -378,6 +378,19 @@ bool restorePlainIndexes(sql::Connection &db, const QStringList &definitions)
     return true;
 }
 
+// One row of a batch insert, its insert bound (or not): counted as stored or
+// failed. False when SQLite gave up the whole transaction (disk full, I/O).
+bool storeBatchRow(sql::Connection &db, sql::Statement &insert, bool bound, qsizetype index, SaveReport &report)
+{
+    if (bound && insert.step() == SQLITE_DONE) {
+        ++report.stored;
+        return true;
+    }
+    qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
+    report.failed << index;
+    return !sqlite3_get_autocommit(db.handle());
+}
+
 // A batch's indexes set aside and its insert prepared; nothing when either fails.
 std::optional<QStringList> beginBatchInsert(sql::Connection &db, qsizetype batch, sql::Statement &insert)
 {
@@ -421,22 +434,14 @@ SaveReport C_LogModel::saveAllQSOsToLog(C_QsoList &qsos)
             const std::optional<QStringList> indexes = beginBatchInsert(db, qsos.size(), st);
             if (!indexes)
                 return false;
-            const auto rebuilt = [&] { return restorePlainIndexes(db, *indexes); };
             for (qsizetype i = 0; i < qsos.size(); ++i) {
                 st.reset();
                 const bool bound = prepared.empty() ? bindContestInsert(st, qsos[i], true)
                                                     : prepared[size_t(i)] && prepared[size_t(i)]->bindTo(st);
-                if (!bound || st.step() != SQLITE_DONE) {
-                    qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
-                    report.failed << i;
-                    if (sqlite3_get_autocommit(db.handle()))
-                        return false;  // SQLite gave up the whole transaction (disk full, I/O)
-                    continue;
-                }
-                ++report.stored;
+                if (!storeBatchRow(db, st, bound, i, report))
+                    return false;
             }
-            bool r = rebuilt();
-            return r;
+            return restorePlainIndexes(db, *indexes);
         });
     });
     if (!ran)
@@ -544,15 +549,11 @@ SaveReport C_LogModel::saveRunsToLog(C_QsoRuns &runs, const RunChoice &take, C_Q
                     const qsizetype i = chosen++;
                     const ReadyContestQso &r = (*run)[k];
                     st.reset();
-                    if (!r.row || !r.row->bindTo(st) || st.step() != SQLITE_DONE) {
-                        qWarning("DB Error while saving a new QSO: %s", qPrintable(db.errorMessage()));
-                        report.failed << i;
-                        if (sqlite3_get_autocommit(db.handle()))
-                            return false;  // SQLite gave up the whole transaction (disk full, I/O)
-                        continue;
-                    }
-                    ++report.stored;
-                    stored.append(std::move((*run)[k].qso));
+                    const qsizetype failedBefore = report.failed.size();
+                    if (!storeBatchRow(db, st, r.row && r.row->bindTo(st), i, report))
+                        return false;
+                    if (report.failed.size() == failedBefore)
+                        stored.append(std::move((*run)[k].qso));
                 }
             }
             return restorePlainIndexes(db, *indexes);
