@@ -317,13 +317,10 @@ void BM_StartUpFromTheCommandLine(benchmark::State &state)
 }
 BENCHMARK(BM_StartUpFromTheCommandLine)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-void BM_OpenEveryMenu(benchmark::State &state)
+// The menu counts known (the export item names its QSOs), as after any first
+// look at the menus; false (the run skipped) when they never come.
+bool waitForMenuCounts(app::MainWindow *mw, QAction *exportItem, benchmark::State &state)
 {
-    RunningProgram program(logbookOf(state.range(0)));
-    app::MainWindow *mw = program.delegate->mainWindow();
-    // The counts are known before the menus are timed, as after any first look.
-    mw->validateMenus();
-    QAction *exportItem = mw->menuAction(QStringLiteral("menuLogExportAdif"));
     for (QElapsedTimer t; !exportItem->text().contains(QLatin1Char('\t'));) {
         if (!t.isValid())
             t.start();
@@ -331,9 +328,21 @@ void BM_OpenEveryMenu(benchmark::State &state)
         mw->validateMenus();
         if (t.elapsed() > 120000) {
             state.SkipWithError("no counts");
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void BM_OpenEveryMenu(benchmark::State &state)
+{
+    RunningProgram program(logbookOf(state.range(0)));
+    app::MainWindow *mw = program.delegate->mainWindow();
+    // The counts are known before the menus are timed, as after any first look.
+    mw->validateMenus();
+    QAction *exportItem = mw->menuAction(QStringLiteral("menuLogExportAdif"));
+    if (!waitForMenuCounts(mw, exportItem, state))
+        return;
     double slowest = 0;
     int menus = 0;
     for (auto _ : state) {
@@ -371,16 +380,8 @@ void BM_MenuAfterALoggedQso(benchmark::State &state)
         state.SkipWithError("no Log menu");
         return;
     }
-    for (QElapsedTimer t; !exportItem->text().contains(QLatin1Char('\t'));) {
-        if (!t.isValid())
-            t.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        mw->validateMenus();
-        if (t.elapsed() > 120000) {
-            state.SkipWithError("no counts");
-            return;
-        }
-    }
+    if (!waitForMenuCounts(mw, exportItem, state))
+        return;
     auto cpuMs = [] {
         timespec ts;
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

@@ -145,21 +145,30 @@ TEST(ContestStationSync, PeerQsosKeepTheirStationDigitalModeQsosBecomeOurs)
     EXPECT_EQ(a.h.rows().size(), 1);
 }
 
+namespace {
+// n QSOs of distinct calls, a minute apart from firstMinute on, as s records them.
+C_QsoList distinctQsos(Station &s, int n, int firstMinute)
+{
+    C_QsoList out;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray call = "K" + QByteArray::number(i % 10) + "A" + QByteArray(1, char('A' + i / 10 % 26))
+                                + QByteArray(1, char('A' + i / 260 % 26));
+        const QByteArray time = QDateTime(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc())
+                                    .addSecs(60 * (firstMinute + i))
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                    .toLatin1();
+        out << s.h.record({.call = call.constData(), .time = time.constData(), .rx = "5"});
+    }
+    return out;
+}
+} // namespace
+
 TEST(ContestStationSync, ImportsChooseTheirRatingRoadAndCountWhatWasStored)
 {
     const auto batch = [](Station &s, int n, int firstMinute = 0) {
-        C_QsoList out;
-        for (int i = 0; i < n; ++i) {
-            const QByteArray call = "K" + QByteArray::number(i % 10) + "A" + QByteArray(1, char('A' + i / 10 % 26))
-                                    + QByteArray(1, char('A' + i / 260 % 26));
-            const QByteArray time = QDateTime(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc())
-                                        .addSecs(60 * (firstMinute + i))
-                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                        .toLatin1();
-            C_QsoClass q = s.h.record({.call = call.constData(), .time = time.constData(), .rx = "5"});
+        C_QsoList out = distinctQsos(s, n, firstMinute);
+        for (C_QsoClass &q : out)
             q.station = QStringLiteral("tent-B");
-            out << q;
-        }
         return out;
     };
     struct Case {
@@ -224,19 +233,7 @@ TEST(ContestStationSync, ImportsChooseTheirRatingRoadAndCountWhatWasStored)
 // the same, as when the whole list is given at once.
 TEST(ContestStationSync, ImportsStoredRunByRunEqualTheWholeList)
 {
-    const auto batch = [](Station &s, int n, int firstMinute) {
-        C_QsoList out;
-        for (int i = 0; i < n; ++i) {
-            const QByteArray call = "K" + QByteArray::number(i % 10) + "A" + QByteArray(1, char('A' + i / 10 % 26))
-                                    + QByteArray(1, char('A' + i / 260 % 26));
-            const QByteArray time = QDateTime(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc())
-                                        .addSecs(60 * (firstMinute + i))
-                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                        .toLatin1();
-            out << s.h.record({.call = call.constData(), .time = time.constData(), .rx = "5"});
-        }
-        return out;
-    };
+    const auto batch = [](Station &s, int n, int firstMinute) { return distinctQsos(s, n, firstMinute); };
     struct Case {
         const char *what;
         int stored;       // in the log before
