@@ -28,6 +28,8 @@ struct Logbook {
     {
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
+        // The program's own connections may hold the file for a moment (its checks, a checkpoint).
+        sqlite3_busy_timeout(db, 10000);
         const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
         return ok;
@@ -37,6 +39,7 @@ struct Logbook {
     {
         sqlite3 *db = nullptr;
         sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "SELECT dxcc || '|' || cq || '|' || itu || '|' || cnt || '|' || dxccadif FROM logbook"
                                " WHERE callsign = ?", -1, &st, nullptr);
