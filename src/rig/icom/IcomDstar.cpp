@@ -236,10 +236,9 @@ DvFit dvFitField(const QString &text, DvField field)
     const QString s = dvRemoveSpaces(text).left(width);
     for (const QChar c : s) {
         const char16_t u = c.unicode();
-        const bool carried = field == DvField::Call
-                                 ? (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '/' || u == ' '
-                                 : u >= 0x20 && u < 0x7F;
-        if (!carried) {
+        // The text goes as typed (no case change); only what would not stay one
+        // byte in the fixed-width field of the frame is refused.
+        if (u < 0x20 || u >= 0x7F) {
             fit.refusal = QStringLiteral("The radio cannot carry \"%1\" in this field").arg(c);
             return fit;
         }

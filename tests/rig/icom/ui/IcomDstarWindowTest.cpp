@@ -190,11 +190,13 @@ TEST_F(IcomDstarWindowTest, monitorListsTheRadiosReportsAndSetsItsCallSigns)
         m->textTxMsg->setText(QStringLiteral("Grüße"));
         QTest::mouseClick(m->button(QStringLiteral("buttonSetTxMsg")), Qt::LeftButton);
         EXPECT_TRUE(m->labelRefusal->text().contains(QStringLiteral("ü")));
-        m->textMyCall->setText(QStringLiteral("dl2xyz"));
-        QTest::mouseClick(m->button(QStringLiteral("buttonSetMyDvCall")), Qt::LeftButton);
         run(300);
         EXPECT_EQ(fake.dvSettings.value(0x02), QByteArray("73 de DL2XYZ        "));
-        EXPECT_EQ(fake.dvSettings.value(0x00), QByteArray("DL2XYZ  port"));
+        // A call typed in lower case goes as typed, fitted like any other.
+        m->textMyCall->setText(QStringLiteral(" dl2xyz"));
+        QTest::mouseClick(m->button(QStringLiteral("buttonSetMyDvCall")), Qt::LeftButton);
+        EXPECT_TRUE(runUntil([&] { return fake.dvSettings.value(0x00) == QByteArray("dl2xyz  port"); }));
+        EXPECT_TRUE(m->labelRefusal->text().isEmpty());
 
         // Closing only hides: the monitor lives on and the button shows it again.
         m->close();
