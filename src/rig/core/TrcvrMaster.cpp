@@ -154,6 +154,15 @@ void TrcvrMaster::setup()
     const ModelRow row = modelRowFor(m_trxName, maker);
     m_usedTrx.reset();
     m_usedTrx = createDriver(row);
+    if (m_usedTrx) {
+        m_fullIC7300IsUsed = row.kind == DriverKind::FullIC7300;
+        m_fullIC7610IsUsed = row.kind == DriverKind::FullIC7610;
+        m_fullIC9700IsUsed = row.kind == DriverKind::FullIC9700;
+        m_fullIC705IsUsed = row.kind == DriverKind::FullIC705;
+        m_fullK4IsUsed = row.kind == DriverKind::FullK4;
+        m_fullK3IsUsed = row.kind == DriverKind::FullK3 || row.kind == DriverKind::FullKX3 ||
+                         row.kind == DriverKind::FullKX2;
+    }
     m_driverLinksItself = row.kind == DriverKind::Flrig;
     if (row.kind == DriverKind::Flrig) {
         // flrig needs no link of ours: PTT through the driver, started at once.

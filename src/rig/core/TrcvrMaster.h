@@ -65,6 +65,14 @@ public:
     bool isActiveTrx() const { return m_isActiveTrx; }
     void setIsActiveTrx(bool active);
 
+    // Which full-control window drives the radio (the menu opens it).
+    bool fullK3IsUsed() const { return m_fullK3IsUsed; }
+    bool fullK4IsUsed() const { return m_fullK4IsUsed; }
+    bool fullIC7300IsUsed() const { return m_fullIC7300IsUsed; }
+    bool fullIC7610IsUsed() const { return m_fullIC7610IsUsed; }
+    bool fullIC9700IsUsed() const { return m_fullIC9700IsUsed; }
+    bool fullIC705IsUsed() const { return m_fullIC705IsUsed; }
+
     // Forwarders.
     QString usedTrxName() const { return m_trxName; }
     void askForAllCwMemories();

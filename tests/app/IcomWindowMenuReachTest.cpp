@@ -1,0 +1,50 @@
+// The Transceiver menu of the running program brings back the full-control
+// window of the radio it drives, after the operator closed it.
+#include "ReachFixture.h"
+
+#include "rig/icom/ui/IcomWindows.h"
+#include "support/radio/FakeCivRadio.h"
+
+namespace tvk::test::reach {
+
+TEST_F(ReachProgram, TheTransceiverMenuReopensTheClosedIc9700Window)
+{
+    FakeCivRadio radio;
+    radio.useFullControlProfile(FakeCivRadio::Full::IC9700);
+    const quint16 port = radio.serveTcp();
+    ASSERT_NE(port, 0);
+    auto &d = platform::UserDefaults::standard();
+    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-9700-Ctrl"}, {"TrxManufacturer", "Icom"},
+                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
+                               {"IcomAddress", radio.address}};
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        d.setObject(it.key(), it.value());
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+
+    rig::icom::ui::WinIC9700_Full_Controller *window = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *w = dynamic_cast<rig::icom::ui::WinIC9700_Full_Controller *>(top); w && w->isVisible())
+                window = w;
+        return window != nullptr;
+    }));
+
+    // Only the item of the model the radio runs can be chosen.
+    EXPECT_TRUE(delegate->validateMenuItem(QStringLiteral("menuTrxIc9700"), 0).enabled);
+    for (const char *other : {"menuTrxIc705", "menuTrxIc7300", "menuTrxIc7610", "menuTrxK3", "menuTrxK4"})
+        EXPECT_FALSE(delegate->validateMenuItem(QLatin1String(other), 0).enabled) << other;
+
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }));
+    delegate->performMenuAction(QStringLiteral("menuTrxIc9700"), 0);
+    EXPECT_TRUE(waitUntil([&] { return window->isVisible(); }));
+
+    // Another model on the radio: its item instead.
+    d.setObject(QStringLiteral("TrxName"), QStringLiteral("IC-7610-Ctrl"));
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    EXPECT_TRUE(waitUntil([&] { return delegate->validateMenuItem(QStringLiteral("menuTrxIc7610"), 0).enabled; }));
+    EXPECT_FALSE(delegate->validateMenuItem(QStringLiteral("menuTrxIc9700"), 0).enabled);
+    delegate.reset();  // the radio goes after the program
+}
+
+} // namespace tvk::test::reach
