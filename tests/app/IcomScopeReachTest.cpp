@@ -5,6 +5,7 @@
 #include "rig/icom/ui/IcomWindows.h"
 #include "support/radio/FakeCivRadio.h"
 
+#include <QPushButton>
 #include <QTabBar>
 
 namespace tvk::test::reach {
@@ -46,6 +47,62 @@ TEST_F(ReachProgram, TheIc7610ScopeTabChoosesTheScopeTheRadioShows)
     ASSERT_TRUE(waitUntil([&] { return tab->currentIndex() == 0; }));
     EXPECT_FALSE(radio.commands.contains(QStringLiteral("27 12 00")));
     delegate.reset();  // the radio goes after the program
+}
+
+// A scope window open when the program quits comes back at the next start:
+// its state is stored as the radio goes, not later with the window, which
+// the ending program no longer deletes.
+TEST_F(ReachProgram, TheIc7610ScopeWindowOpenAtQuitIsStoredForTheNextStart)
+{
+    FakeCivRadio radio;
+    radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
+    const quint16 port = radio.serveTcp();
+    ASSERT_NE(port, 0);
+    auto &d = platform::UserDefaults::standard();
+    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-7610-Ctrl"}, {"TrxManufacturer", "Icom"},
+                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
+                               {"IcomAddress", radio.address}};
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        d.setObject(it.key(), it.value());
+    d.setBool(QStringLiteral("IC7610_Sub_ScopeIsOpen"), true);  // left from an earlier run, closed since
+    // Windows of an earlier test may still wait for their deletion.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    const auto fresh = [&](QWidget *top) { return top->isVisible() && !before.contains(top); };
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+
+    rig::icom::ui::WinIC7610_Full_Controller *window = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *w7610 = dynamic_cast<rig::icom::ui::WinIC7610_Full_Controller *>(top); w7610 && fresh(top))
+                window = w7610;
+        return window != nullptr;
+    }));
+    QPushButton *mainScope = nullptr;
+    for (auto *b : window->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Main Scope"))
+            mainScope = b;
+    ASSERT_NE(mainScope, nullptr);
+    QWidget *subScope = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (fresh(top) && top->windowTitle() == QStringLiteral("IC-7610 Sub Scope"))
+                subScope = top;
+        return subScope != nullptr;
+    })) << "the sub scope comes back as stored";
+    subScope->close();
+    mainScope->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (fresh(top) && top->windowTitle() == QStringLiteral("IC-7610 Main Scope"))
+                return true;
+        return false;
+    }));
+
+    // What the program does as it quits; no event is handled after it.
+    delegate->applicationWillTerminate();
+    delegate.reset();
+    EXPECT_TRUE(d.boolForKey(QStringLiteral("IC7610_Main_ScopeIsOpen")));
+    EXPECT_FALSE(d.boolForKey(QStringLiteral("IC7610_Sub_ScopeIsOpen")));
 }
 
 } // namespace tvk::test::reach

@@ -245,11 +245,14 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
                                                                   activateWindow();
                                                               });
     installEventFilter(this);
-    // Whether the small panel was open when the radio went: stored as the
-    // engine ends (the window itself outlives it only briefly).
+    // Whether the small panel and the scope windows were open when the radio
+    // went: stored as the engine ends (the window itself outlives it only
+    // briefly, and not at all when the program quits).
     connect(&engine, &QObject::destroyed, this, [this] {
         if (m_mini)
             platform::UserDefaults::standard().setBool(miniOpenKey(), m_mini->isVisible());
+        if (m_scopeHost)
+            m_scopeHost->storeOpenWindows();
     });
 }
 

@@ -23,6 +23,8 @@ public:
     virtual int receivers() const = 0;
     // Its keys in the window's scope section, from `row` on.
     virtual void addControls(QGridLayout *grid, int row) = 0;
+    // Stores which scope windows are open, for the next start.
+    virtual void storeOpenWindows() = 0;
 };
 
 using IcomScopeHostMaker = std::function<std::unique_ptr<IcomScopeHost>(IcomFullControllerWindow &)>;

@@ -138,10 +138,15 @@ quint8 IcomScopeFeeder::EngineQueue::icomAddress() const
     return engine ? engine->icomAddress() : 0;
 }
 
-IcomScopeFeeder::~IcomScopeFeeder()
+void IcomScopeFeeder::storeOpenWindows()
 {
     for (int r = 0; r < receivers(); ++r)
         feederDefaults().setBool(openKey(r), m_windows[size_t(r)] && m_windows[size_t(r)]->isVisible());
+}
+
+IcomScopeFeeder::~IcomScopeFeeder()
+{
+    storeOpenWindows();
     for (auto &w : m_windows)
         if (w) {
             w->deinit();

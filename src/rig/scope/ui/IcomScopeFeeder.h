@@ -37,6 +37,7 @@ public:
     void open(int receiver) override;
     int receivers() const override { return m_radio == ScopeRadio::IC7610 ? 2 : 1; }
     void addControls(QGridLayout *grid, int row) override;
+    void storeOpenWindows() override;
     WinIC9700_Scope_Controller *window(int receiver) const { return m_windows[size_t(receiver & 1)]; }
 
     // IC9k7ScopeDelegate.
