@@ -450,13 +450,11 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
         }
         if (sub(0) == 0x16 && rest.size() == 3) {
             scopeEdgePair = sub(2);  // the fixed-edge pair in use
-            emit stateChanged();
             ok();
             return true;
         }
         if (sub(0) == 0x14 && rest.size() == 3) {
             scopeMode = sub(2);  // the program switched centre / fixed
-            emit stateChanged();
             ok();
             return true;
         }
