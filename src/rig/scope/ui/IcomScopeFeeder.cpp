@@ -319,7 +319,9 @@ void IcomScopeFeeder::reportReceivers()
     }
     // The IC-7300 shows the selected filter's width until its scope window
     // exists, and the width narrowed by the passband tuning from then on.
-    if (m_radio == ScopeRadio::IC705 && s.filterWidthIndex >= 0) {
+    // The IC-705's FM and DV widths follow the filter number alone; the
+    // radio is not asked for a width index there.
+    if (m_radio == ScopeRadio::IC705 && (s.filterWidthIndex >= 0 || s.modeXactive == 0x05 || s.modeXactive == 0x17)) {
         if (m_widthLabels[0])
             m_widthLabels[0]->setText(icom::passband705(s, modeMain).label);
     } else if (m_radio == ScopeRadio::IC7300 && !anyWindow) {

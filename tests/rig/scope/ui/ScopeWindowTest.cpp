@@ -566,6 +566,33 @@ TEST_F(ScopeWindowTest, gridSliderFollowsTheRadiosGridReport)
     }
 }
 
+// The IC-705's filter readout: FM and DV widths come from the filter number
+// alone, before the radio ever reported a width index.
+TEST_F(ScopeWindowTest, ic705FilterWidthShowsWithoutAWidthReportInFmAndDv)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[1]);
+    ASSERT_NE(w, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    auto *width = w->findChild<QLabel *>(QStringLiteral("labelFilterWidth"));
+    ASSERT_NE(width, nullptr);
+    struct Step {
+        const char *reply, *text;
+    };
+    const Step steps[] = {
+        {"2600050002", "Width: 10.0 kHz"},  // FM, filter 2
+        {"2600170003", "Width: 7.0 kHz"},   // DV, filter 3
+        {"1A0312", "Width: 7.0 kHz"},       // a width index changes nothing in DV
+        {"2600010001", "Width: 800 Hz"},    // USB with that index
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.reply);
+        engine->newDataFromTrx_2(QByteArray::fromHex(st.reply));
+        EXPECT_EQ(width->text(), QString::fromLatin1(st.text));
+    }
+    controller.reset();
+}
+
 TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
 {
     using icom::ui::IcomLamp;
