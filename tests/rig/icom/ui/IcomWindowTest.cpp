@@ -328,6 +328,16 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     emit pol->activated(3);
     EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 02 11 07 54")); }));
 
+    // The tone function the radio reports: 00..03 as they stand, above that
+    // two places lower (the panel sends item 4 as 06).
+    auto *function = w->findChild<QComboBox *>(QStringLiteral("popToneFunction"));
+    ASSERT_NE(function, nullptr);
+    for (const auto &[reply, item] : {std::pair{"165D01", 1}, std::pair{"165D04", 2}, std::pair{"165D05", 3},
+                                      std::pair{"165D06", 4}}) {
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+        EXPECT_EQ(function->currentIndex(), item) << reply;
+    }
+
     // D-STAR squelch and the sweep speed reach the radio; the pop-ups follow its reports.
     auto *dvSql = w->findChild<QComboBox *>(QStringLiteral("popDvSqlFct"));
     auto *dsql = w->findChild<QComboBox *>(QStringLiteral("popDsqlCode"));
