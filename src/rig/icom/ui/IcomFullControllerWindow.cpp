@@ -83,7 +83,10 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     };
     switch (c) {
     case IcomControl::Split:
-        return s.splitStatus == 2 ? IcomLamp::Red : IcomLamp::Grey;
+        // Split on: green on the IC-9700 and IC-705, red (like transmit) on the HF radios.
+        if (s.splitStatus != 2)
+            return IcomLamp::Grey;
+        return model == IcomModel::IC9700 || model == IcomModel::IC705 ? IcomLamp::Green : IcomLamp::Red;
     case IcomControl::Ptt:
         return s.pttIsOn ? IcomLamp::Red : IcomLamp::Grey;
     case IcomControl::Rit:

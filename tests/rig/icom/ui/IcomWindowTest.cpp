@@ -148,7 +148,9 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
             QTest::mouseClick(w->button(IcomControl::Split), Qt::LeftButton);
         }
         ASSERT_TRUE(runUntil([&] { return fake.split; }));
-        EXPECT_TRUE(runUntil([&] { return lampOf(w->button(IcomControl::Split)) == IcomLamp::Red; }, 4000));
+        const QByteArray model(c.model);
+        const IcomLamp splitOn = model == "IC-9700-Ctrl" || model == "IC-705-Ctrl" ? IcomLamp::Green : IcomLamp::Red;
+        EXPECT_TRUE(runUntil([&] { return lampOf(w->button(IcomControl::Split)) == splitOn; }, 4000));
 
         // Closing only hides (and is never refused: that would stop the
         // program quitting); the menu brings it back.
@@ -1374,6 +1376,26 @@ TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
             ASSERT_NE(b, nullptr) << v;
             EXPECT_EQ(lampOf(b), IcomLamp::Grey) << v;
         }
+    }
+}
+
+// The split key's colour once the radio reports split on.
+TEST(IcomWindowLookTest, splitKeyColourFollowsTheModel)
+{
+    const std::pair<const char *, IcomLamp> cases[] = {
+        {"IC-9700", IcomLamp::Green}, {"IC-705", IcomLamp::Green}, {"IC-7300", IcomLamp::Red}, {"IC-7610", IcomLamp::Red}};
+    for (const auto &[model, lamp] : cases) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        QAbstractButton *split = w->button(IcomControl::Split);
+        ASSERT_NE(split, nullptr);
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F01")));
+        EXPECT_EQ(lampOf(split), lamp);
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F00")));
+        EXPECT_EQ(lampOf(split), IcomLamp::Grey);
     }
 }
 
