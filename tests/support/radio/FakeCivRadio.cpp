@@ -444,6 +444,20 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
             answer(QByteArray("\x27\x14", 2) + char(sub(1)) + char(scopeMode));
             return true;
         }
+        if (sub(0) == 0x16 && rest.size() == 2) {
+            answer(QByteArray("\x27\x16", 2) + char(sub(1)) + char(scopeEdgePair));
+            return true;
+        }
+        if (sub(0) == 0x16 && rest.size() == 3) {
+            scopeEdgePair = sub(2);  // the fixed-edge pair in use
+            ok();
+            return true;
+        }
+        if (sub(0) == 0x14 && rest.size() == 3) {
+            scopeMode = sub(2);  // the program switched centre / fixed
+            ok();
+            return true;
+        }
         if (sub(0) == 0x11 && rest.size() >= 2) {
             scopeOutput = sub(1) == 0x01;
             ok();

@@ -57,6 +57,7 @@ public:
     int gpsStatus = 0;
     QByteArray gpsBlock;  // 20 bytes, answered to 23 00 (and its first 15 to 23 02)
     int scopeMode = 0;
+    int scopeEdgePair = 1;
     int scopeShown = 0;  // 27 12: the scope the radio shows (IC-7610: 0 main, 1 sub)
     // The waveform output (27 11): while the program has it on, sweeps of a
     // synthetic spectrum with moving carriers leave at this rate (0: none),

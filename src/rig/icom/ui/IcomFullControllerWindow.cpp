@@ -83,7 +83,10 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     };
     switch (c) {
     case IcomControl::Split:
-        return s.splitStatus == 2 ? IcomLamp::Red : IcomLamp::Grey;
+        // Split on: green on the IC-9700 and IC-705, red (like transmit) on the HF radios.
+        if (s.splitStatus != 2)
+            return IcomLamp::Grey;
+        return model == IcomModel::IC9700 || model == IcomModel::IC705 ? IcomLamp::Green : IcomLamp::Red;
     case IcomControl::Ptt:
         return s.pttIsOn ? IcomLamp::Red : IcomLamp::Grey;
     case IcomControl::Rit:
@@ -153,12 +156,9 @@ IcomLamp windowLampFor(IcomModel model, const IcomRadioState &s, IcomControl c, 
     }
 }
 
-bool windowShowsLamp(IcomModel model, IcomControl c)
+bool windowShowsLamp(IcomControl c)
 {
     switch (c) {
-    case IcomControl::Band:
-        // The IC-705's band keys open its stacking registers; the others show the band tuned.
-        return model != IcomModel::IC705;
     case IcomControl::VfoA:
     case IcomControl::VfoB:
     case IcomControl::AtoB:
@@ -838,7 +838,7 @@ QAbstractButton *IcomFullControllerWindow::addControl(QGridLayout *grid, int row
 {
     auto *b = new QPushButton(text);
     b->setProperty("civValue", value);
-    if (windowShowsLamp(m_model, control))
+    if (windowShowsLamp(control))
         setLamp(b, IcomLamp::Grey);
     grid->addWidget(b, row, column);
     m_controls.insert(b, {control, value});
@@ -1583,12 +1583,15 @@ void IcomFullControllerWindow::refreshLamps()
         const double f = s.satModeIsOn ? s.satMainFrequency : s.activeFrequency;
         const int x = f > 0 ? m_functions->qrg2xBand(f) : 0;
         band = x == 11 ? 1 : x == 12 ? 2 : x == 14 ? 3 : 0;
+    } else if (m_model == IcomModel::IC705) {
+        // The IC-705's own keys, WFM, AIR, 2 m and 70 cm among them.
+        band = s.activeFrequency > 0 ? memories::ic705::bandOf(s.activeFrequency) : 0;
     } else {
         const double f = m_model == IcomModel::IC7610 && s.subIsSelected ? s.inactiveFrequency : s.activeFrequency;
         band = f > 0 ? bandSwitchNumber(f) : 0;
     }
     for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
-        if (!windowShowsLamp(m_model, it.value().first))
+        if (!windowShowsLamp(it.value().first))
             continue;
         if (it.value().first == IcomControl::Band)
             setLamp(it.key(), band != 0 && band == it.value().second ? IcomLamp::Green : IcomLamp::Grey);

@@ -411,7 +411,7 @@ void WinIC705_Full_Controller::addModelControls()
             pick(dtcs, dtcsIndexFor(s.dtcsCode));
         pick(pol, s.dtcsPolarity);
         const int type = s.switches.value(0x5D, -1);
-        pick(function, type < 4 ? type : type < 6 ? -1 : type - 2);  // the radio has no 04 and 05
+        pick(function, type <= 3 ? type : type - 2);  // the panel sends item 4 and up two higher
         pick(dvSql, s.switches.value(0x5B, -1));
         pick(dsqlCode, s.dsqlCode);
     };

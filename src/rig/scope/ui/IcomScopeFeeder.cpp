@@ -82,7 +82,10 @@ IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, Sco
     QObject::connect(e, &IcomEngine::levelsChanged, &window, [this] { reportReceivers(); });
     QObject::connect(e, &IcomEngine::scopeChanged, &window, [this] { refreshScopeControls(); });
     QObject::connect(e, &IcomEngine::menuItemReported, &window,
-                     [this](int item, const QByteArray &value) { colorReported(item, value); });
+                     [this](int item, const QByteArray &value) {
+                         colorReported(item, value);
+                         gridReported(item, value);
+                     });
     // Scope windows open at the last close come back, and the radio's output
     // is switched on again once the radio has settled.
     for (int r = 0; r < receivers(); ++r) {
@@ -321,7 +324,9 @@ void IcomScopeFeeder::reportReceivers()
     }
     // The IC-7300 shows the selected filter's width until its scope window
     // exists, and the width narrowed by the passband tuning from then on.
-    if (m_radio == ScopeRadio::IC705 && s.filterWidthIndex >= 0) {
+    // The IC-705's FM and DV widths follow the filter number alone; the
+    // radio is not asked for a width index there.
+    if (m_radio == ScopeRadio::IC705 && (s.filterWidthIndex >= 0 || s.modeXactive == 0x05 || s.modeXactive == 0x17)) {
         if (m_widthLabels[0])
             m_widthLabels[0]->setText(icom::passband705(s, modeMain).label);
     } else if (m_radio == ScopeRadio::IC7300 && !anyWindow) {
@@ -526,8 +531,11 @@ void IcomScopeFeeder::addControls(QGridLayout *grid, int row)
     m_gridSlider->setObjectName(QStringLiteral("sliderGrid"));
     m_gridSlider->setRange(1, 3);
     m_gridSlider->setPageStep(1);
+    m_gridValue = new QLabel;
+    m_gridValue->setObjectName(QStringLiteral("labelGrid"));
     grid->addWidget(gridLabel, next, 0);
-    grid->addWidget(m_gridSlider, next++, 1, 1, 3);
+    grid->addWidget(m_gridSlider, next, 1, 1, 2);
+    grid->addWidget(m_gridValue, next++, 3);
     QObject::connect(m_gridSlider, &QSlider::valueChanged, &m_owner, [this](int v) { m_controls.grid(v); });
     // Reference level in half-dB steps (tag: the scope); the label follows
     // the radio's report.
@@ -762,6 +770,22 @@ void IcomScopeFeeder::sendScopeCurrentColorToTrx(const QColor &current, const QC
 {
     const auto bytes = [](const QColor &c) { return ScopeColorBytes{c.redF(), c.greenF(), c.blueF()}; };
     m_controls.sendColors(bytes(current), bytes(line), bytes(maxHold));
+}
+
+// The radio's grid setting (0..2) shown as 1..3, without sending it back.
+void IcomScopeFeeder::gridReported(int item, const QByteArray &v)
+{
+    const QByteArray set = m_controls.gridBody(1);
+    if (v.isEmpty() || set.size() < 4 ||
+        item != IcomScopeAssembler::bcd(quint8(set[2])) * 100 + IcomScopeAssembler::bcd(quint8(set[3])))
+        return;
+    const int value = quint8(v[0]) + 1;
+    if (m_gridSlider && m_gridSlider->value() != value) {
+        const QSignalBlocker quiet(m_gridSlider);
+        m_gridSlider->setValue(value);
+    }
+    if (m_gridValue)
+        m_gridValue->setText(QString::number(value));
 }
 
 void IcomScopeFeeder::colorReported(int item, const QByteArray &v)

@@ -90,6 +90,7 @@ private:
     void dynamicShift(int scope, int tag);
     void writePassbandLabels(double filterWidth, double real, double shift, const QString &mode, bool sub);
     void colorReported(int item, const QByteArray &value);
+    void gridReported(int item, const QByteArray &value);
     void loadAutoRef();
     void autoReference(const ScopeSweep &s);
     void scroll(float delta, bool main);
@@ -110,6 +111,7 @@ private:
     std::vector<LampKey> m_lampKeys;
     std::array<QPointer<QCheckBox>, 2> m_scrollChecks{};
     QPointer<QSlider> m_gridSlider;
+    QPointer<QLabel> m_gridValue;
     std::array<QPointer<QSlider>, 2> m_referenceSliders{};
     std::array<QPointer<QLabel>, 2> m_referenceLabels{};
     std::array<double, 2> m_reportedReference{};  // main and sub scope, dB

@@ -148,7 +148,9 @@ TEST_F(IcomWindowTest, eachWindowOpensFollowsTheDialAndDrivesTheRadio)
             QTest::mouseClick(w->button(IcomControl::Split), Qt::LeftButton);
         }
         ASSERT_TRUE(runUntil([&] { return fake.split; }));
-        EXPECT_TRUE(runUntil([&] { return lampOf(w->button(IcomControl::Split)) == IcomLamp::Red; }, 4000));
+        const QByteArray model(c.model);
+        const IcomLamp splitOn = model == "IC-9700-Ctrl" || model == "IC-705-Ctrl" ? IcomLamp::Green : IcomLamp::Red;
+        EXPECT_TRUE(runUntil([&] { return lampOf(w->button(IcomControl::Split)) == splitOn; }, 4000));
 
         // Closing only hides (and is never refused: that would stop the
         // program quitting); the menu brings it back.
@@ -327,6 +329,16 @@ TEST_F(IcomWindowTest, ic705TonesAndPopovers)
     pol->setCurrentIndex(3);
     emit pol->activated(3);
     EXPECT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1B 02 11 07 54")); }));
+
+    // The tone function the radio reports: 00..03 as they stand, above that
+    // two places lower (the panel sends item 4 as 06).
+    auto *function = w->findChild<QComboBox *>(QStringLiteral("popToneFunction"));
+    ASSERT_NE(function, nullptr);
+    for (const auto &[reply, item] : {std::pair{"165D01", 1}, std::pair{"165D04", 2}, std::pair{"165D05", 3},
+                                      std::pair{"165D06", 4}}) {
+        w->engine()->newDataFromTrx_2(QByteArray::fromHex(reply));
+        EXPECT_EQ(function->currentIndex(), item) << reply;
+    }
 
     // D-STAR squelch and the sweep speed reach the radio; the pop-ups follow its reports.
     auto *dvSql = w->findChild<QComboBox *>(QStringLiteral("popDvSqlFct"));
@@ -1336,6 +1348,9 @@ TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
         {"IC-9700", {"030000009612"}, IcomControl::Band, 3, {1, 2}},
         {"IC-9700", {"030040071400"}, IcomControl::Band, -1, {1, 2, 3}},
         {"IC-7300", {"030050030700"}, IcomControl::Band, 3, {1, 5, 11}},
+        {"IC-705", {"25000040070700"}, IcomControl::Band, 3, {1, 5, 15}},
+        {"IC-705", {"25000000504501"}, IcomControl::Band, 13, {3, 14}},
+        {"IC-705", {"25000000450000"}, IcomControl::Band, 15, {3, 13}},
         {"IC-7610", {"25000050030700", "25010000251400"}, IcomControl::Band, 3, {5}},
         {"IC-7610", {"25000050030700", "25010000251400", "07D201"}, IcomControl::Band, 5, {3}},
         {"IC-7610", {"2600030001", "2601010002", "07D200"}, IcomControl::Mode, 0x03, {0x01}},
@@ -1361,6 +1376,26 @@ TEST(IcomWindowLookTest, bandModeAndFilterKeysShowTheSelectedReceiver)
             ASSERT_NE(b, nullptr) << v;
             EXPECT_EQ(lampOf(b), IcomLamp::Grey) << v;
         }
+    }
+}
+
+// The split key's colour once the radio reports split on.
+TEST(IcomWindowLookTest, splitKeyColourFollowsTheModel)
+{
+    const std::pair<const char *, IcomLamp> cases[] = {
+        {"IC-9700", IcomLamp::Green}, {"IC-705", IcomLamp::Green}, {"IC-7300", IcomLamp::Red}, {"IC-7610", IcomLamp::Red}};
+    for (const auto &[model, lamp] : cases) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        ASSERT_TRUE(engine);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        QAbstractButton *split = w->button(IcomControl::Split);
+        ASSERT_NE(split, nullptr);
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F01")));
+        EXPECT_EQ(lampOf(split), lamp);
+        engine->newDataFromTrx(civ::frame(0xE0, engine->icomAddress(), QByteArray::fromHex("0F00")));
+        EXPECT_EQ(lampOf(split), IcomLamp::Grey);
     }
 }
 

@@ -532,6 +532,67 @@ TEST_F(ScopeWindowTest, ic7300ReadoutsFollowTheRadioWithoutAScopeWindow)
     controller.reset();
 }
 
+// The radio's grid report moves the grid slider and its number, and sends
+// nothing back; another model's item number leaves them alone.
+TEST_F(ScopeWindowTest, gridSliderFollowsTheRadiosGridReport)
+{
+    struct Case {
+        int scopeCase;
+        const char *report, *otherItem;
+    };
+    const Case cases[] = {
+        {1, "1A05018602", "1A05011001"},  // IC-705, item 0186
+        {2, "1A05011002", "1A05018601"},  // IC-7300, item 0110
+        {0, "1A05020002", "1A05011001"},  // IC-9700, item 0200
+        {3, "1A05017802", "1A05011001"},  // IC-7610, item 0178
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(kScopeCases[c.scopeCase].title);
+        FakeCivRadio fake;
+        icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[c.scopeCase]);
+        ASSERT_NE(w, nullptr);
+        icom::IcomEngine *engine = w->engine();
+        auto *slider = w->findChild<QSlider *>(QStringLiteral("sliderGrid"));
+        auto *label = w->findChild<QLabel *>(QStringLiteral("labelGrid"));
+        ASSERT_TRUE(slider && label);
+        const size_t before = engine->queuedFrames().size();
+        engine->newDataFromTrx_2(QByteArray::fromHex(c.report));
+        EXPECT_EQ(slider->value(), 3);
+        EXPECT_EQ(label->text(), QStringLiteral("3"));
+        EXPECT_EQ(engine->queuedFrames().size(), before) << "a report is not sent back";
+        engine->newDataFromTrx_2(QByteArray::fromHex(c.otherItem));
+        EXPECT_EQ(slider->value(), 3);
+        controller.reset();
+    }
+}
+
+// The IC-705's filter readout: FM and DV widths come from the filter number
+// alone, before the radio ever reported a width index.
+TEST_F(ScopeWindowTest, ic705FilterWidthShowsWithoutAWidthReportInFmAndDv)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[1]);
+    ASSERT_NE(w, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    auto *width = w->findChild<QLabel *>(QStringLiteral("labelFilterWidth"));
+    ASSERT_NE(width, nullptr);
+    struct Step {
+        const char *reply, *text;
+    };
+    const Step steps[] = {
+        {"2600050002", "Width: 10.0 kHz"},  // FM, filter 2
+        {"2600170003", "Width: 7.0 kHz"},   // DV, filter 3
+        {"1A0312", "Width: 7.0 kHz"},       // a width index changes nothing in DV
+        {"2600010001", "Width: 800 Hz"},    // USB with that index
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.reply);
+        engine->newDataFromTrx_2(QByteArray::fromHex(st.reply));
+        EXPECT_EQ(width->text(), QString::fromLatin1(st.text));
+    }
+    controller.reset();
+}
+
 TEST_F(ScopeWindowTest, scopeSectionKeysReachTheRadioAndShowItsAnswers)
 {
     using icom::ui::IcomLamp;
