@@ -1513,14 +1513,15 @@ void IcomEngine::checkEdges()
     const IcomRadioState &s = m_state;
     if (!modelFlag("SetFixedEdges"))
         return;
-    // The pair to use: the first whose edges hold the frequency (edges count
-    // as inside), so with overlapping pairs the lowest number wins; none
-    // when that pair is already in use.
+    // The pair to use: none while the one in use still holds the frequency,
+    // else the first whose edges hold it (edges count as inside).
     const auto holds = [](const IcomEdgePair &p, double f) { return f > 0 && p.lower <= f && f <= p.upper; };
     const auto pairFor = [&](const std::array<IcomEdgePair, 4> &pairs, double f, int used) {
+        if (used >= 1 && used <= 4 && holds(pairs[used - 1], f))
+            return 0;
         for (int i = 0; i < 4; ++i)
             if (holds(pairs[i], f))
-                return i + 1 == used ? 0 : i + 1;
+                return i + 1;
         return 0;
     };
     const auto fixed = [](int mode) { return mode == 1 || mode == 3; };

@@ -77,10 +77,8 @@ TEST_F(IcomAutomationTest, ic9700PicksThePairThatHoldsTheFrequency)
         // 144.300 MHz lies in pairs 1, 3 and 4: the lowest number wins.
         {"overlapping pairs", "03 00 00 30 44 01", "27 16 00 02", "27 14 00 01", "07 D2 00", "27 12 00",
          "27 16 00 01"},
-        // Still inside the pair in use, but a lower pair holds it too.
-        {"a lower pair holds it too", "03 00 00 30 44 01", "27 16 00 03", "27 14 00 01", "07 D2 00",
-         "27 12 00", "27 16 00 01"},
-        {"the lowest pair holding it is in use", "03 00 00 30 44 01", "27 16 00 01", "27 14 00 01", "07 D2 00",
+        // Still inside the pair in use, though a lower pair holds it too.
+        {"the pair in use still holds it", "03 00 00 30 44 01", "27 16 00 03", "27 14 00 01", "07 D2 00",
          "27 12 00", ""},
         {"outside every pair", "03 00 00 00 47 01", "27 16 00 01", "27 14 00 01", "07 D2 00", "27 12 00", ""},
         {"centre mode", "03 00 00 30 45 01", "27 16 00 01", "27 14 00 00", "07 D2 00", "27 12 00", ""},
