@@ -31,6 +31,7 @@
 #include "common/MyFunctions.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Process.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortManager.h"
 #include "platform/UserDefaults.h"
@@ -518,7 +519,7 @@ void IcomFullControllerWindow::buildMacroSection()
         m_clockTimer->setTimerType(Qt::PreciseTimer);
         connect(m_clockTimer, &QTimer::timeout, this, &IcomFullControllerWindow::setTrxTime);
         connect(m_clockUtc, &QPushButton::clicked, this, [this] { setClock(1, QDateTime::currentDateTimeUtc()); });
-        connect(m_clockLocal, &QPushButton::clicked, this, [this] { setClock(2, QDateTime::currentDateTime()); });
+        connect(m_clockLocal, &QPushButton::clicked, this, [this] { setClock(2, QDateTime::currentDateTimeUtc()); });
     }
     connect(m_engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::modeMayHaveChanged);
 }
@@ -703,12 +704,14 @@ void IcomFullControllerWindow::setClock(int tag, const QDateTime &now)
 {
     if (!m_clockTimer || !m_engine)
         return;
-    m_clockFrames = icomClockFrames(m_model, now);
+    // The program's own zone is UTC unless the operator chose local time;
+    // the local key shows the machine's zone either way.
+    const QDateTime shown = tag == 2 ? now.toTimeZone(platform::machineTimeZone()) : now.toUTC();
+    m_clockFrames = icomClockFrames(m_model, shown);
     if (!m_clockFrames)
         return;
     m_clockUtc->setEnabled(false);
     m_clockLocal->setEnabled(false);
-    Q_UNUSED(tag)
     m_clockTimer->start(int(m_clockFrames->delayMs));
 }
 

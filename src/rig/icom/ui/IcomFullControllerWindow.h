@@ -102,8 +102,9 @@ public:
     // Run by a reported change of mode or data flag: the span chosen for the
     // mode class (scrolling centre scope only) and the mode macro.
     void sendMacroForMode();
-    // The clock keys (not on the IC-7610): tag 1 UTC, 2 local time. The
-    // frames wait on `clockTimer()` until 0.2 s before the next minute.
+    // The clock keys (not on the IC-7610): tag 1 UTC, 2 the machine's local
+    // time, for the moment `now` (any zone). The frames wait on
+    // `clockTimer()` until 0.2 s before the next minute.
     QPushButton *clockButton(int tag) const { return tag == 1 ? m_clockUtc : m_clockLocal; }
     void setClock(int tag, const QDateTime &now);
     QTimer *clockTimer() const { return m_clockTimer; }

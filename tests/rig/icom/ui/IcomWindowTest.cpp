@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 
 #include "platform/NotificationCenter.h"
+#include "platform/Process.h"
 #include "rig/icom/ui/LongPress.h"
 #include "rig/core/CivCodec.h"
 #include "platform/UserDefaults.h"
@@ -1797,6 +1798,75 @@ TEST(IcomMacroWindowTest, clockKeysQueueTimeThenDateAtTheHead)
         EXPECT_TRUE(w->clockButton(1)->isEnabled());
         EXPECT_TRUE(w->clockButton(2)->isEnabled());
     }
+}
+
+// The local-time key shows the machine's own zone also while the program
+// runs on UTC (the default), and the UTC key shows UTC also while it runs on
+// local time; a press of either key reaches the radio with that time.
+TEST(IcomMacroWindowTest, clockKeysTakeUtcOrTheMachineZoneWhateverTheProcessZone)
+{
+    test::SavedTimeZone saved;
+    // Afterwards the machine's zone is UTC again, as the other tests expect.
+    struct Restore {
+        ~Restore()
+        {
+            qputenv("TZ", "Etc/UTC");
+            tzset();
+            platform::applyProcessTimeZone(false);
+        }
+    } restore;
+    const QDateTime pressed(QDate(2026, 12, 31), QTime(22, 59, 30), Qt::UTC);
+    const struct {
+        const char *machineZone;
+        bool useLocalTimeZone;
+        int tag;
+        const char *date, *time;
+    } cases[] = {
+        {"Europe/Berlin", false, 2, "20 27 01 01", "00 00"},  // local on a UTC process: an hour ahead
+        {"Europe/Berlin", false, 1, "20 26 12 31", "23 00"},
+        {"Europe/Berlin", true, 1, "20 26 12 31", "23 00"},   // UTC on a local process: an hour back
+        {"Europe/Berlin", true, 2, "20 27 01 01", "00 00"},
+        {"America/New_York", false, 2, "20 26 12 31", "18 00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.machineZone << " local " << c.useLocalTimeZone << " key " << c.tag);
+        qputenv("TZ", c.machineZone);
+        tzset();
+        platform::applyProcessTimeZone(c.useLocalTimeZone);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        w->setClock(c.tag, pressed);
+        w->clockTimer()->start(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->clockTimer()->isActive(); }, 1000));
+        const QStringList q = queuedHex(*engine);
+        ASSERT_GE(q.size(), 2);
+        EXPECT_EQ(q[0].toStdString(), "FE FE 94 E0 1A 05 00 95 " + std::string(c.time) + " FD");
+        EXPECT_EQ(q[1].toStdString(), "FE FE 94 E0 1A 05 00 94 " + std::string(c.date) + " FD");
+    }
+
+    // The keys themselves: a press of "Clock local" on a UTC process queues
+    // the machine's hour (taken before and after the press, for a press on
+    // the turn of an hour).
+    qputenv("TZ", "Asia/Kolkata");  // +05:30: never the UTC hour and minute
+    tzset();
+    platform::applyProcessTimeZone(false);
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    const auto shown = [](const QDateTime &utc) {
+        const QTime t = utc.addSecs(60).toTimeZone(platform::machineTimeZone()).time();
+        return QStringLiteral("FE FE 94 E0 1A 05 00 95 %1 %2 FD").arg(t.hour(), 2, 10, QLatin1Char('0'))
+            .arg(t.minute(), 2, 10, QLatin1Char('0'));
+    };
+    const QString before = shown(QDateTime::currentDateTimeUtc());
+    w->clockButton(2)->click();
+    const QString after = shown(QDateTime::currentDateTimeUtc());
+    w->clockTimer()->start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->clockTimer()->isActive(); }, 1000));
+    const QStringList q = queuedHex(*engine);
+    ASSERT_GE(q.size(), 1);
+    EXPECT_TRUE(q[0] == before || q[0] == after) << q[0].toStdString() << " / " << before.toStdString();
 }
 
 } // namespace
