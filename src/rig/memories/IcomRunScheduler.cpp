@@ -12,6 +12,8 @@ struct IcomRunScheduler::Active {
     IcomRunResult result;
     int next = 0;         // the next frame to queue
     int acksSeen = 0;     // FB/FA taken so far (writes)
+    int onWire = 0;       // frames the engine has handed to the link
+    int extraSettles = 0; // settles spent waiting for frames still queued
     bool settling = false;
 };
 
@@ -54,6 +56,13 @@ void IcomRunScheduler::tick()
         return;
     Active &a = *m_active;
     if (a.settling) {
+        // Frames still waiting behind others in the send queue: their
+        // answers are yet to come (bounded, a stalled link ends the run).
+        if (m_wireKnown && a.onWire < a.result.total && a.extraSettles < kMaxExtraSettles) {
+            ++a.extraSettles;
+            m_timer->start(kSettleMs, false);
+            return;
+        }
         finish();
         return;
     }
@@ -107,14 +116,29 @@ void IcomRunScheduler::noteAck(bool ok)
     if (!m_active || m_active->run.kind != IcomRun::Write)
         return;
     Active &a = *m_active;
-    // An answer beyond what has been queued is not one of ours.
-    if (a.acksSeen >= a.next)
+    // An answer beyond what has gone out (or, before the engine says what
+    // it sends, been queued) is not one of ours.
+    if (a.acksSeen >= (m_wireKnown ? a.onWire : a.next))
         return;
     const int i = a.acksSeen++;
     a.result.answeredFrames[i] = true;
     ++a.result.answered;
     if (!ok)
         a.result.refused << i;
+}
+
+void IcomRunScheduler::noteSent(const QByteArray &frame)
+{
+    m_wireKnown = true;
+    if (!m_active)
+        return;
+    Active &a = *m_active;
+    if (a.onWire < a.next && frame == a.run.frames[a.onWire]) {
+        ++a.onWire;
+        // The last frame just left: late answers still have the full settle.
+        if (a.settling && a.onWire == a.result.total)
+            m_timer->start(kSettleMs, false);
+    }
 }
 
 } // namespace tvk::rig::memories

@@ -5,6 +5,9 @@
 // (a counted hold, so overlapping runs keep each other's pause) and counts
 // the answers: a read is answered by the reply that starts with its request,
 // a write by the radio's FB or FA, taken in the order the writes went out.
+// Once the engine reports what it hands to the link, an FB or FA counts only
+// while one of the run's frames is out and unanswered: answers to frames that
+// were waiting ahead of the run (a poll's refused read) are not the run's.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count.
 #include <QByteArray>
@@ -48,6 +51,8 @@ class IcomRunScheduler : public QObject {
 public:
     // How long answers are still counted after the last frame went out.
     static constexpr int kSettleMs = 400;
+    // How many more settles a run waits for its frames still in the queue.
+    static constexpr int kMaxExtraSettles = 10;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;
@@ -60,6 +65,8 @@ public:
     // Answers from the radio (the engine's hand-offs).
     void noteReply(const QByteArray &packet);
     void noteAck(bool ok);
+    // A frame the engine has just handed to the link.
+    void noteSent(const QByteArray &frame);
 
 signals:
     void runStarted(const QString &title, int total);
@@ -76,6 +83,7 @@ private:
     std::unique_ptr<RigTimer> m_timer;
     std::deque<IcomRun> m_waiting;
     std::unique_ptr<Active> m_active;
+    bool m_wireKnown = false;  // the engine reports the frames it sends
 };
 
 } // namespace tvk::rig::memories
