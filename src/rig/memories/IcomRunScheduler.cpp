@@ -14,11 +14,13 @@ struct IcomRunScheduler::Active {
     int acksSeen = 0;     // FB/FA taken so far (writes)
     int onWire = 0;       // frames the engine has handed to the link
     int extraSettles = 0; // settles spent waiting for frames still queued
+    qint64 startedAt = 0;
+    bool waitingQuiet = false;  // a write waiting for the frames ahead of it
     bool settling = false;
 };
 
 IcomRunScheduler::IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent)
-    : QObject(parent), m_queue(queue), m_timer(clock.createTimer())
+    : QObject(parent), m_queue(queue), m_clock(clock), m_timer(clock.createTimer())
 {
     m_timer->onTimeout = [this] { tick(); };
 }
@@ -47,6 +49,8 @@ void IcomRunScheduler::next()
     if (m_active->run.sendTickMs > 0)
         m_queue.setSendTickMs(m_active->run.sendTickMs);
     emit runStarted(m_active->run.title, m_active->result.total);
+    m_active->startedAt = m_clock.nowMs();
+    m_active->waitingQuiet = m_active->run.kind == IcomRun::Write && m_wireKnown && !m_active->run.frames.isEmpty();
     tick();
 }
 
@@ -65,6 +69,14 @@ void IcomRunScheduler::tick()
         }
         finish();
         return;
+    }
+    if (a.waitingQuiet) {
+        const qint64 now = m_clock.nowMs();
+        if (now - m_lastSentAt < kQuietMs && now - a.startedAt < kMaxQuietMs) {
+            m_timer->start(kQuietMs, false);
+            return;
+        }
+        a.waitingQuiet = false;
     }
     if (a.next < a.run.frames.size()) {
         m_queue.addDataToSend(a.run.frames[a.next]);
@@ -130,6 +142,7 @@ void IcomRunScheduler::noteAck(bool ok)
 void IcomRunScheduler::noteSent(const QByteArray &frame)
 {
     m_wireKnown = true;
+    m_lastSentAt = m_clock.nowMs();
     if (!m_active)
         return;
     Active &a = *m_active;

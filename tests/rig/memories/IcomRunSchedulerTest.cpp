@@ -163,6 +163,33 @@ TEST(IcomRunSchedulerTest, answersCountOnlyForTheRunsFramesOnTheWire)
     EXPECT_EQ(write->summary(), QStringLiteral("2 of 2 answered"));
     EXPECT_EQ(write->refused, QList<int>({1}));
 
+    // A later write waits for the frames queued ahead of it: its first frame
+    // is queued once nothing has gone out for a while.
+    const size_t before = q.sent.size();
+    write.reset();
+    IcomRun next = w;
+    next.finished = [&write](const IcomRunResult &r) { write = r; };
+    runs.noteSent(poll);  // the drain is busy with what was queued before
+    clock.advance(5);
+    runs.start(next);
+    for (int i = 0; i < 5; ++i) {
+        runs.noteSent(poll);
+        clock.advance(10);
+    }
+    EXPECT_EQ(q.sent.size(), before) << "still frames going out ahead of the run";
+    runs.noteAck(false);  // the last of them answers
+    clock.advance(IcomRunScheduler::kQuietMs + 5);
+    ASSERT_GT(q.sent.size(), before);
+    EXPECT_EQ(q.sent[before].frame, w.frames[0]);
+    runs.noteSent(w.frames[0]);
+    runs.noteAck(true);
+    runs.noteSent(w.frames[1]);
+    runs.noteAck(true);
+    clock.advance(IcomRunScheduler::kSettleMs + 5);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->summary(), QStringLiteral("2 of 2 answered"));
+    EXPECT_TRUE(write->refused.isEmpty());
+
     // A frame that never goes out ends the run all the same.
     write.reset();
     IcomRun stuck = w;
