@@ -79,10 +79,11 @@ void IcomRunScheduler::tick()
         a.waitingQuiet = false;
     }
     if (a.next < a.run.frames.size()) {
-        m_queue.addDataToSend(a.run.frames[a.next]);
+        // Counted before it is queued: an idle engine may send it at once.
+        const int i = a.next++;
+        m_queue.addDataToSend(a.run.frames[i]);
         if (a.run.sent)
-            a.run.sent(a.next);
-        ++a.next;
+            a.run.sent(i);
         emit progress(a.next, a.result.total);
     }
     if (a.next >= a.run.frames.size()) {

@@ -201,6 +201,39 @@ TEST(IcomRunSchedulerTest, answersCountOnlyForTheRunsFramesOnTheWire)
     EXPECT_FALSE(q.isPollBroken());
 }
 
+// An idle engine may hand a queued frame to the link at once, inside the
+// queueing call: the frame still counts as the run's, and so does its answer.
+TEST(IcomRunSchedulerTest, aFrameSentWhileItIsQueuedIsTheRuns)
+{
+    struct SendingAtOnce : RecordingQueue {
+        using RecordingQueue::RecordingQueue;
+        IcomRunScheduler *runs = nullptr;
+        void addDataToSend(const QByteArray &f) override
+        {
+            RecordingQueue::addDataToSend(f);
+            runs->noteSent(f);
+            runs->noteAck(true);
+        }
+    };
+    ManualScheduler clock;
+    SendingAtOnce q(clock);
+    IcomRunScheduler runs(q, clock);
+    q.runs = &runs;
+    runs.noteSent(QByteArray::fromHex("FEFE94E003FD"));  // the engine reports what it sends
+    clock.advance(IcomRunScheduler::kQuietMs);
+    std::optional<IcomRunResult> write;
+    IcomRun w;
+    w.kind = IcomRun::Write;
+    w.paceMs = 50;
+    for (int c = 1; c <= 3; ++c)
+        w.frames << readFrame(c);
+    w.finished = [&write](const IcomRunResult &r) { write = r; };
+    runs.start(w);
+    clock.advance(3 * 50 + IcomRunScheduler::kSettleMs + 5);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->summary(), QStringLiteral("3 of 3 answered"));
+}
+
 // A write run may slow the drain (the IC-9700 takes its memories at 0.1 s);
 // the tick is put back at the end, also for a run of no records.
 TEST(IcomRunSchedulerTest, aRunsSendTickIsRestoredAtItsEnd)
