@@ -202,6 +202,8 @@ void IcomEngine::sendDataToTrx()
         return;
     const QByteArray f = std::move(m_dataToSend.front());
     m_dataToSend.pop_front();
+    // Told first: a radio in the same process may answer inside the write.
+    emit frameSent(f);
     sendToTrx(f);
 }
 

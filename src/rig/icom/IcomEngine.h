@@ -251,6 +251,9 @@ signals:
     void menuItemReported(int item, const QByteArray &value);
     // The radio's FB (true) or FA (false) to a setting or write.
     void acknowledged(bool ok);
+    // A frame of the send queue being handed to the link (what an FB or FA
+    // that follows answers).
+    void frameSent(const QByteArray &frame);
     // IC-7610, each poll cycle: drain ticks the normal queue had since the
     // last cycle, and the frames still waiting in it.
     void performanceChanged(quint64 ticks, int waiting);

@@ -12,11 +12,15 @@ struct IcomRunScheduler::Active {
     IcomRunResult result;
     int next = 0;         // the next frame to queue
     int acksSeen = 0;     // FB/FA taken so far (writes)
+    int onWire = 0;       // frames the engine has handed to the link
+    int extraSettles = 0; // settles spent waiting for frames still queued
+    qint64 startedAt = 0;
+    bool waitingQuiet = false;  // a write waiting for the frames ahead of it
     bool settling = false;
 };
 
 IcomRunScheduler::IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent)
-    : QObject(parent), m_queue(queue), m_timer(clock.createTimer())
+    : QObject(parent), m_queue(queue), m_clock(clock), m_timer(clock.createTimer())
 {
     m_timer->onTimeout = [this] { tick(); };
 }
@@ -45,6 +49,8 @@ void IcomRunScheduler::next()
     if (m_active->run.sendTickMs > 0)
         m_queue.setSendTickMs(m_active->run.sendTickMs);
     emit runStarted(m_active->run.title, m_active->result.total);
+    m_active->startedAt = m_clock.nowMs();
+    m_active->waitingQuiet = m_active->run.kind == IcomRun::Write && m_wireKnown && !m_active->run.frames.isEmpty();
     tick();
 }
 
@@ -54,14 +60,30 @@ void IcomRunScheduler::tick()
         return;
     Active &a = *m_active;
     if (a.settling) {
+        // Frames still waiting behind others in the send queue: their
+        // answers are yet to come (bounded, a stalled link ends the run).
+        if (m_wireKnown && a.onWire < a.result.total && a.extraSettles < kMaxExtraSettles) {
+            ++a.extraSettles;
+            m_timer->start(kSettleMs, false);
+            return;
+        }
         finish();
         return;
     }
+    if (a.waitingQuiet) {
+        const qint64 now = m_clock.nowMs();
+        if (now - m_lastSentAt < kQuietMs && now - a.startedAt < kMaxQuietMs) {
+            m_timer->start(kQuietMs, false);
+            return;
+        }
+        a.waitingQuiet = false;
+    }
     if (a.next < a.run.frames.size()) {
-        m_queue.addDataToSend(a.run.frames[a.next]);
+        // Counted before it is queued: an idle engine may send it at once.
+        const int i = a.next++;
+        m_queue.addDataToSend(a.run.frames[i]);
         if (a.run.sent)
-            a.run.sent(a.next);
-        ++a.next;
+            a.run.sent(i);
         emit progress(a.next, a.result.total);
     }
     if (a.next >= a.run.frames.size()) {
@@ -107,14 +129,30 @@ void IcomRunScheduler::noteAck(bool ok)
     if (!m_active || m_active->run.kind != IcomRun::Write)
         return;
     Active &a = *m_active;
-    // An answer beyond what has been queued is not one of ours.
-    if (a.acksSeen >= a.next)
+    // An answer beyond what has gone out (or, before the engine says what
+    // it sends, been queued) is not one of ours.
+    if (a.acksSeen >= (m_wireKnown ? a.onWire : a.next))
         return;
     const int i = a.acksSeen++;
     a.result.answeredFrames[i] = true;
     ++a.result.answered;
     if (!ok)
         a.result.refused << i;
+}
+
+void IcomRunScheduler::noteSent(const QByteArray &frame)
+{
+    m_wireKnown = true;
+    m_lastSentAt = m_clock.nowMs();
+    if (!m_active)
+        return;
+    Active &a = *m_active;
+    if (a.onWire < a.next && frame == a.run.frames[a.onWire]) {
+        ++a.onWire;
+        // The last frame just left: late answers still have the full settle.
+        if (a.settling && a.onWire == a.result.total)
+            m_timer->start(kSettleMs, false);
+    }
 }
 
 } // namespace tvk::rig::memories

@@ -5,6 +5,10 @@
 // (a counted hold, so overlapping runs keep each other's pause) and counts
 // the answers: a read is answered by the reply that starts with its request,
 // a write by the radio's FB or FA, taken in the order the writes went out.
+// Once the engine reports what it hands to the link, an FB or FA counts only
+// while one of the run's frames is out and unanswered: answers to frames that
+// were waiting ahead of the run (a poll's refused read) are not the run's,
+// and a write's first frame waits until those have gone out.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count.
 #include <QByteArray>
@@ -48,6 +52,12 @@ class IcomRunScheduler : public QObject {
 public:
     // How long answers are still counted after the last frame went out.
     static constexpr int kSettleMs = 400;
+    // How many more settles a run waits for its frames still in the queue.
+    static constexpr int kMaxExtraSettles = 10;
+    // A write's first frame waits until no frame has gone out for this long
+    // (what was queued ahead of it is out and answered), at most kMaxQuietMs.
+    static constexpr int kQuietMs = 40;
+    static constexpr int kMaxQuietMs = 1000;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;
@@ -60,6 +70,8 @@ public:
     // Answers from the radio (the engine's hand-offs).
     void noteReply(const QByteArray &packet);
     void noteAck(bool ok);
+    // A frame the engine has just handed to the link.
+    void noteSent(const QByteArray &frame);
 
 signals:
     void runStarted(const QString &title, int total);
@@ -73,9 +85,12 @@ private:
     void finish();
 
     IcomSendQueue &m_queue;
+    Scheduler &m_clock;
     std::unique_ptr<RigTimer> m_timer;
     std::deque<IcomRun> m_waiting;
     std::unique_ptr<Active> m_active;
+    bool m_wireKnown = false;  // the engine reports the frames it sends
+    qint64 m_lastSentAt = 0;   // when the engine last reported one
 };
 
 } // namespace tvk::rig::memories

@@ -130,6 +130,110 @@ TEST(IcomRunSchedulerTest, answersAreCountedPerFrame)
     EXPECT_EQ(write->refused, QList<int>({1}));
 }
 
+// Once the engine says what it hands to the link, an FB or FA counts only
+// while a frame of the run is out and unanswered, and the run waits (for a
+// bounded time) for frames still queued behind others.
+TEST(IcomRunSchedulerTest, answersCountOnlyForTheRunsFramesOnTheWire)
+{
+    ManualScheduler clock;
+    RecordingQueue q(clock);
+    IcomRunScheduler runs(q, clock);
+    const QByteArray poll = QByteArray::fromHex("FEFE94E01A050127FD");
+    std::optional<IcomRunResult> write;
+    IcomRun w;
+    w.kind = IcomRun::Write;
+    w.paceMs = 1;
+    for (int c = 1; c <= 2; ++c)
+        w.frames << readFrame(c);
+    w.finished = [&write](const IcomRunResult &r) { write = r; };
+    runs.start(w);
+    clock.advance(5);  // both queued, behind a poll frame
+    runs.noteSent(poll);
+    runs.noteAck(false);  // the poll's FA
+    runs.noteSent(w.frames[0]);
+    runs.noteAck(true);
+    // The second frame is still queued when the first settle ends.
+    clock.advance(IcomRunScheduler::kSettleMs * 3);
+    EXPECT_FALSE(write) << "waits for the frame still queued";
+    runs.noteAck(true);  // an answer to nothing of the run's out there
+    runs.noteSent(w.frames[1]);
+    runs.noteAck(false);
+    clock.advance(IcomRunScheduler::kSettleMs + 5);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->summary(), QStringLiteral("2 of 2 answered"));
+    EXPECT_EQ(write->refused, QList<int>({1}));
+
+    // A later write waits for the frames queued ahead of it: its first frame
+    // is queued once nothing has gone out for a while.
+    const size_t before = q.sent.size();
+    write.reset();
+    IcomRun next = w;
+    next.finished = [&write](const IcomRunResult &r) { write = r; };
+    runs.noteSent(poll);  // the drain is busy with what was queued before
+    clock.advance(5);
+    runs.start(next);
+    for (int i = 0; i < 5; ++i) {
+        runs.noteSent(poll);
+        clock.advance(10);
+    }
+    EXPECT_EQ(q.sent.size(), before) << "still frames going out ahead of the run";
+    runs.noteAck(false);  // the last of them answers
+    clock.advance(IcomRunScheduler::kQuietMs + 5);
+    ASSERT_GT(q.sent.size(), before);
+    EXPECT_EQ(q.sent[before].frame, w.frames[0]);
+    runs.noteSent(w.frames[0]);
+    runs.noteAck(true);
+    runs.noteSent(w.frames[1]);
+    runs.noteAck(true);
+    clock.advance(IcomRunScheduler::kSettleMs + 5);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->summary(), QStringLiteral("2 of 2 answered"));
+    EXPECT_TRUE(write->refused.isEmpty());
+
+    // A frame that never goes out ends the run all the same.
+    write.reset();
+    IcomRun stuck = w;
+    stuck.finished = [&write](const IcomRunResult &r) { write = r; };
+    runs.start(stuck);
+    clock.advance(IcomRunScheduler::kSettleMs * (IcomRunScheduler::kMaxExtraSettles + 2));
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->summary(), QStringLiteral("0 of 2 answered"));
+    EXPECT_FALSE(q.isPollBroken());
+}
+
+// An idle engine may hand a queued frame to the link at once, inside the
+// queueing call: the frame still counts as the run's, and so does its answer.
+TEST(IcomRunSchedulerTest, aFrameSentWhileItIsQueuedIsTheRuns)
+{
+    struct SendingAtOnce : RecordingQueue {
+        using RecordingQueue::RecordingQueue;
+        IcomRunScheduler *runs = nullptr;
+        void addDataToSend(const QByteArray &f) override
+        {
+            RecordingQueue::addDataToSend(f);
+            runs->noteSent(f);
+            runs->noteAck(true);
+        }
+    };
+    ManualScheduler clock;
+    SendingAtOnce q(clock);
+    IcomRunScheduler runs(q, clock);
+    q.runs = &runs;
+    runs.noteSent(QByteArray::fromHex("FEFE94E003FD"));  // the engine reports what it sends
+    clock.advance(IcomRunScheduler::kQuietMs);
+    std::optional<IcomRunResult> write;
+    IcomRun w;
+    w.kind = IcomRun::Write;
+    w.paceMs = 50;
+    for (int c = 1; c <= 3; ++c)
+        w.frames << readFrame(c);
+    w.finished = [&write](const IcomRunResult &r) { write = r; };
+    runs.start(w);
+    clock.advance(3 * 50 + IcomRunScheduler::kSettleMs + 5);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(write->summary(), QStringLiteral("3 of 3 answered"));
+}
+
 // A write run may slow the drain (the IC-9700 takes its memories at 0.1 s);
 // the tick is put back at the end, also for a run of no records.
 TEST(IcomRunSchedulerTest, aRunsSendTickIsRestoredAtItsEnd)

@@ -209,6 +209,7 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
     engine.setHooks(this);
     m_runs = new memories::IcomRunScheduler(engine, engine.runClock(), &engine);
     connect(&engine, &IcomEngine::acknowledged, m_runs, &memories::IcomRunScheduler::noteAck);
+    connect(&engine, &IcomEngine::frameSent, m_runs, &memories::IcomRunScheduler::noteSent);
     connect(&engine, &IcomEngine::frequencyChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::splitChanged, this, &IcomFullControllerWindow::refresh);
@@ -1629,7 +1630,13 @@ void IcomFullControllerWindow::showBandStackChoice()
     auto *cancel = new QPushButton(tr("Cancel"), m_choice);
     connect(cancel, &QPushButton::clicked, m_choice, &QDialog::reject);
     box->addWidget(cancel);
-    connect(m_choice, &QDialog::finished, this, &IcomFullControllerWindow::endBandStackChoice);
+    connect(m_choice, &QDialog::finished, this, [this] {
+        // On the IC-9700 a choice (or none) also closes the band-stack
+        // editor: the radio's stack has moved, the list shown is no longer it.
+        if (m_model == IcomModel::IC9700 && m_bandStackEditor)
+            m_bandStackEditor->close();
+        endBandStackChoice();
+    });
     m_choice->open();
 }
 

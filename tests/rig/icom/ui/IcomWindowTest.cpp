@@ -44,6 +44,7 @@
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryCodec.h"
 #include "rig/memories/IcomMemoryStore.h"
+#include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
 #include <QTableView>
 #include <QTemporaryDir>
@@ -310,6 +311,43 @@ TEST_F(IcomWindowTest, ic9700PickedRegisterSendsOffsetAndDuplexFirst)
         EXPECT_LT(duplex, mode);
         EXPECT_LT(mode, data);
         EXPECT_FALSE(w->engine()->isPollBroken());
+    }
+}
+
+// On the IC-9700 the band-stack choice, taken or cancelled, closes the
+// band-stack editor, which puts its nine blank registers back.
+TEST_F(IcomWindowTest, ic9700BandStackChoiceClosesTheBandStackEditor)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[0]);
+    ASSERT_NE(w, nullptr);
+    const quint8 a = w->engine()->icomAddress();
+    for (int reg = 1; reg <= 3; ++reg) {
+        memories::Memory9k7 m;
+        m.isClear = false;
+        m.frequencyA = 145000.0 + reg * 100.0;
+        m.modeIdxA = 5;
+        const QByteArray f = *memories::bandRegisterFrame9700(a, 1, reg, m);
+        fake.bandStackStore[QByteArray("\x01", 1) + char(reg)] = f.mid(8, f.size() - 9);
+    }
+    for (const char *button : {"buttonBsrSelect_2", "Cancel"}) {
+        SCOPED_TRACE(button);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditBsr")), Qt::LeftButton);
+        ASSERT_NE(w->bandStackEditor(), nullptr);
+        ASSERT_TRUE(w->bandStackEditor()->isVisible());
+        w->store().registers9700()[4].frequencyA = 433000.0;  // "70cm 2:", as read or typed
+        QTest::mouseClick(w->button(IcomControl::Band, 1), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return w->bandStackChoice() && w->bandStackChoice()->isVisible(); }));
+        QPushButton *b = nullptr;
+        for (QPushButton *p : w->bandStackChoice()->findChildren<QPushButton *>())
+            if (p->objectName() == QLatin1String(button) || p->text() == QLatin1String(button))
+                b = p;
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_FALSE(w->bandStackEditor()->isVisible());
+        EXPECT_EQ(w->store().registers9700()[4].frequencyA, 0.0);
+        EXPECT_EQ(w->store().registers9700()[4].name, QStringLiteral("70cm 2:"));
+        EXPECT_TRUE(runUntil([&] { return !w->engine()->isPollBroken(); }));
     }
 }
 
@@ -1035,6 +1073,51 @@ TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
 // pty: golden channel bytes seeded into the radio come up in the table; an
 // edit written back leaves exactly the encoded bytes in the radio; a set
 // saved and loaded again gives the same table.
+// Frames queued ahead of a write run answer before the run's own frame is
+// out: a read the radio refuses (FA) or a setting it takes (FB). Those
+// answers are not the run's: the channel the radio took loses its mark, the
+// one it refused keeps it.
+TEST_F(IcomWindowTest, aWriteRunTakesOnlyTheAnswersToItsOwnFrames)
+{
+    using memories::IcomMemoryManager;
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[3]);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditMems")), Qt::LeftButton);
+    IcomMemoryManager *mgr = w->memoryManager();
+    ASSERT_NE(mgr, nullptr);
+    mgr->setAlertsShown(false);
+    auto *model = mgr->model();
+    // No poll frames of their own in between: only the ones queued here.
+    w->engine()->holdPoll();
+    settle(300);
+    const auto frame = [&](const char *hex) {
+        return QByteArray::fromHex("FEFE") + char(fake.address) + QByteArray::fromHex("E0") +
+               QByteArray::fromHex(hex) + QByteArray::fromHex("FD");
+    };
+    struct Case {
+        const char *ahead;  // answered FA (a menu item the radio lacks) or FB (VFO A)
+        bool radioRefuses;
+    };
+    for (const Case &c : {Case{"1A050999", false}, Case{"0700", true}}) {
+        SCOPED_TRACE(c.ahead);
+        if (c.radioRefuses)
+            fake.refusedKeys << QByteArray::fromHex("0003");
+        ASSERT_TRUE(model->setData(model->index(2, 3), QStringLiteral("7074"), Qt::EditRole));
+        ASSERT_TRUE(model->changed(2));
+        w->engine()->addDataToSend(frame(c.ahead));
+        w->engine()->addDataToSend(frame(c.ahead));
+        ASSERT_TRUE(mgr->writeChanged());
+        const QString expected = c.radioRefuses
+                                     ? QStringLiteral("1 of 1 answered; 1 refused by the radio and still marked")
+                                     : QStringLiteral("1 of 1 answered");
+        ASSERT_TRUE(runUntil([&] { return mgr->statusLabel()->text() == expected; }, 4000))
+            << mgr->statusLabel()->text().toStdString();
+        EXPECT_EQ(model->changed(2), c.radioRefuses);
+    }
+    w->engine()->releasePoll();
+}
+
 TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
 {
     using memories::IcomMemoryManager;
