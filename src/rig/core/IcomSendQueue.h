@@ -28,6 +28,14 @@ public:
     virtual void sendDataToTrx() = 0;
     // The radio's CI-V address, for the header of the caller's frames.
     virtual quint8 icomAddress() const = 0;
+    // The frame the drain last handed to the link; empty where not known.
+    virtual QByteArray lastFrameSent() const { return {}; }
+    // The frame still waits in the queue (false where not known).
+    virtual bool isWaiting(const QByteArray &frame) const
+    {
+        Q_UNUSED(frame)
+        return false;
+    }
 };
 
 } // namespace tvk::rig

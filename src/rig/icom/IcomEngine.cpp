@@ -193,6 +193,7 @@ void IcomEngine::sendDataToTrx()
     if (!m_cwDataToSend.empty()) {
         const QByteArray f = std::move(m_cwDataToSend.front());
         m_cwDataToSend.pop_front();
+        m_lastFrameSent = f;
         sendToTrx(f);
         return;
     }
@@ -202,6 +203,7 @@ void IcomEngine::sendDataToTrx()
         return;
     const QByteArray f = std::move(m_dataToSend.front());
     m_dataToSend.pop_front();
+    m_lastFrameSent = f;
     sendToTrx(f);
 }
 

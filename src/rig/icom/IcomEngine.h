@@ -164,6 +164,11 @@ public:
     Scheduler &runClock() const { return scheduler(); }
     void sendDataToTrx() override;
     quint8 icomAddress() const override { return m_icomAddress; }
+    QByteArray lastFrameSent() const override { return m_lastFrameSent; }
+    bool isWaiting(const QByteArray &frame) const override
+    {
+        return std::find(m_dataToSend.begin(), m_dataToSend.end(), frame) != m_dataToSend.end();
+    }
 
     // The engine's own operations.
     void newDataFromTrx_2(const QByteArray &packet);  // one packet: command … data
@@ -343,6 +348,7 @@ private:
 
     bool m_satRefresh = false;
     bool m_bandHasChanged = false;
+    QByteArray m_lastFrameSent;
     bool m_selectMemoryPushed = false;  // IC-705: the band changed within the last 1.2 s
     std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
         m_inhibitRefTimer, m_bandChangeTimer;

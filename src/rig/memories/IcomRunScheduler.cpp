@@ -12,6 +12,13 @@ struct IcomRunScheduler::Active {
     IcomRunResult result;
     int next = 0;         // the next frame to queue
     int acksSeen = 0;     // FB/FA taken so far (writes)
+    bool firstOut = false;  // one of the run's frames has gone to the link
+    // Settling: the frame last seen leaving the queue, for how long no other
+    // has left, and whether the run's last frame was still waiting.
+    QByteArray lastOut;
+    int stillMs = 0;
+    int armedMs = 0;
+    bool waited = false;
     bool settling = false;
 };
 
@@ -54,6 +61,26 @@ void IcomRunScheduler::tick()
         return;
     Active &a = *m_active;
     if (a.settling) {
+        // The answers are counted from when the last frame went out, not
+        // from when it was queued behind what was already waiting: while it
+        // waits look again shortly, and once it has left settle in full once
+        // more. A queue that does not move (no link) ends the run as before.
+        if (!a.run.frames.isEmpty() && m_queue.isWaiting(a.run.frames.last())) {
+            const QByteArray out = m_queue.lastFrameSent();
+            a.stillMs = out == a.lastOut ? a.stillMs + a.armedMs : 0;
+            a.lastOut = out;
+            if (a.stillMs < kSettleMs) {
+                a.waited = true;
+                a.armedMs = kDrainCheckMs;
+                m_timer->start(kDrainCheckMs, false);
+                return;
+            }
+        } else if (a.waited) {
+            a.waited = false;
+            a.armedMs = kSettleMs;
+            m_timer->start(kSettleMs, false);
+            return;
+        }
         finish();
         return;
     }
@@ -66,7 +93,9 @@ void IcomRunScheduler::tick()
     }
     if (a.next >= a.run.frames.size()) {
         a.settling = true;
-        m_timer->start(a.result.total ? kSettleMs : 0, false);
+        a.lastOut = m_queue.lastFrameSent();
+        a.armedMs = a.result.total ? kSettleMs : 0;
+        m_timer->start(a.armedMs, false);
     } else {
         m_timer->start(std::max(1, a.run.paceMs), false);
     }
@@ -110,6 +139,15 @@ void IcomRunScheduler::noteAck(bool ok)
     // An answer beyond what has been queued is not one of ours.
     if (a.acksSeen >= a.next)
         return;
+    // Nor one that came before any of our frames left: it answers what was
+    // waiting in the queue when the run began (a refused poll would
+    // otherwise be taken for a refused write, and shift every answer after it).
+    if (!a.firstOut) {
+        const QByteArray last = m_queue.lastFrameSent();
+        if (!last.isEmpty() && !a.run.frames.mid(0, a.next).contains(last))
+            return;
+        a.firstOut = true;
+    }
     const int i = a.acksSeen++;
     a.result.answeredFrames[i] = true;
     ++a.result.answered;

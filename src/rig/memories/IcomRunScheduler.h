@@ -48,6 +48,9 @@ class IcomRunScheduler : public QObject {
 public:
     // How long answers are still counted after the last frame went out.
     static constexpr int kSettleMs = 400;
+    // A run whose last frame waits behind others in the queue is looked at
+    // this often until it has left.
+    static constexpr int kDrainCheckMs = 50;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;

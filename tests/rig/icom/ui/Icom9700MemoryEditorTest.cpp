@@ -857,6 +857,35 @@ TEST_F(Icom9700WindowMemoryTest, selectingAChannelLeavesTheEditorsEditAlone)
     settle(50);
 }
 
+// The answers to what was still waiting in the queue when a write run began
+// (here three commands the radio refuses) are not the run's: the radio took
+// every channel, and none is left marked as refused.
+TEST_F(Icom9700WindowMemoryTest, answersQueuedBeforeAWriteAreNotTakenForItsOwn)
+{
+    FakeCivRadio fake;
+    WinIC9700_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEdit2mMems")), Qt::LeftButton);
+    Icom9700MemoryEditor *e = w->memoryEditor(1);
+    ASSERT_NE(e, nullptr);
+    e->setAlertsShown(false);
+    auto *m = e->model();
+    for (int row : {0, 1}) {
+        ASSERT_TRUE(m->setData(m->index(row, m->column("frequencyA")), QStringLiteral("145600"), Qt::EditRole));
+        ASSERT_TRUE(m->setData(m->index(row, m->column("name")), QStringLiteral("CH%1").arg(row + 1), Qt::EditRole));
+    }
+    for (int i = 0; i < 3; ++i)
+        w->engine()->addDataToSend(w->engine()->frame(QByteArray::fromHex("aa")));
+    QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("buttonWriteChangedMems")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !e->progressSheet()->isVisible() && !e->statusLabel()->text().isEmpty(); }, 6000));
+    EXPECT_EQ(e->statusLabel()->text().toStdString(), "2 of 2 answered");
+    EXPECT_FALSE(m->changed(0));
+    EXPECT_FALSE(m->changed(1));
+    EXPECT_TRUE(fake.memoryStore.contains(QByteArray::fromHex("010002")));
+    controller.reset();
+    settle(50);
+}
+
 // The IC-7300 keeps its quick memories in its Memories section.
 TEST_F(Icom9700WindowMemoryTest, ic7300QuickMemoriesRecallOverThePty)
 {
