@@ -79,11 +79,19 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     case IcomModel::IC9700:
         if (sub == 0x00) {
             if (const auto m = memoryFromReply9700(packet)) {
+                if (m_selecting9700) {
+                    emit memorySelected(*m, false);
+                    return;
+                }
                 m_mem9700[m->bandIndex - 1][m->channel - 1] = *m;
                 emit memoryArrived(int(m->bandIndex), int(m->channel));
             }
         } else if (sub == 0x07) {
             if (const auto m = satMemoryFromReply9700(packet)) {
+                if (m_selectingSat9700) {
+                    emit memorySelected(*m, true);
+                    return;
+                }
                 m_sat9700[m->channel - 1] = *m;
                 emit satMemoryArrived(int(m->channel));
             }

@@ -58,11 +58,24 @@ public:
     // replies are collected here; register 3 completes the choice.
     void setBandSwitchPending(bool pending);
     bool bandSwitchPending() const { return m_bandSwitchPending; }
+
+    // IC-9700: while the memory selector has asked for a band (satellite)
+    // channel, those replies are the selector's (memorySelected) and leave
+    // the editors' lists alone: an edit not yet written stays. A read run
+    // takes them back.
+    void setSelecting9700(bool band, bool satellite)
+    {
+        m_selecting9700 = band;
+        m_selectingSat9700 = satellite;
+    }
+    bool selecting9700() const { return m_selecting9700; }
+    bool selectingSat9700() const { return m_selectingSat9700; }
     const QList<IcomStackChoice> &offeredRegisters() const { return m_offered; }
 
 signals:
     void memoryArrived(int band, int channel);  // band 0: no band (HF, satellite)
     void satMemoryArrived(int channel);
+    void memorySelected(const tvk::rig::memories::Memory9k7 &memory, bool satellite);
     void bandRegisterArrived(int band, int reg);
     void registersOffered();
     void edgesArrived(int range, int edge);
@@ -78,6 +91,7 @@ private:
     QList<MemoryBSR> m_bsr7300[3];
     QList<ScopeFixedEdges> m_edges;
     bool m_bandSwitchPending = false;
+    bool m_selecting9700 = false, m_selectingSat9700 = false;
     QList<IcomStackChoice> m_offered;
 };
 

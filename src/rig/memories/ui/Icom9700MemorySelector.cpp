@@ -40,6 +40,7 @@ Icom9700MemorySelector::Icom9700MemorySelector(icom::IcomEngine &engine, IcomMem
     connect(&engine, &icom::IcomEngine::splitChanged, this, &Icom9700MemorySelector::radioChanged);
     connect(&store, &IcomMemoryStore::memoryArrived, this, &Icom9700MemorySelector::memoryArrived);
     connect(&store, &IcomMemoryStore::satMemoryArrived, this, &Icom9700MemorySelector::satMemoryArrived);
+    connect(&store, &IcomMemoryStore::memorySelected, this, &Icom9700MemorySelector::memorySelected);
     setupMemoryControls();
 }
 
@@ -109,7 +110,10 @@ void Icom9700MemorySelector::select(int index)
     if (frames.size() != 2)
         return;
     m_engine->addDataToSend(frames[0]);
-    (m_satellite ? m_selectingSat : m_selecting) = true;
+    if (m_satellite)
+        m_store.setSelecting9700(m_store.selecting9700(), true);
+    else
+        m_store.setSelecting9700(true, m_store.selectingSat9700());
     m_engine->addDataToSend(frames[1]);
 }
 
@@ -126,33 +130,30 @@ void Icom9700MemorySelector::callChannelChosen(int channel)
     }
     m_label->clear();
     if (memoryBand9700(m_engine->state().activeFrequency) != 0)
-        m_selecting = true;
+        m_store.setSelecting9700(true, m_store.selectingSat9700());
 }
+
+void Icom9700MemorySelector::releaseReplies() { m_store.setSelecting9700(false, false); }
 
 void Icom9700MemorySelector::memoryArrived(int band, int channel)
 {
-    if (band < 1 || band > 3 || channel < 1 || channel > kBandChannels9700)
+    if (m_satellite || band != m_band || channel < 1 || channel > m_popup->count())
         return;
-    const Memory9k7 &m = m_store.memories9700(band)[channel - 1];
-    if (m_selecting)
-        m_label->setText(memoryLabel9700(m, false, QLocale()));
-    else if (m_satellite || band != m_band)
-        return;
-    if (!m_satellite && channel - 1 < m_popup->count())
-        m_popup->setItemText(channel - 1, memoryItemTitle9700(m, false));
+    m_popup->setItemText(channel - 1, memoryItemTitle9700(m_store.memories9700(band)[channel - 1], false));
 }
 
 void Icom9700MemorySelector::satMemoryArrived(int channel)
 {
-    if (channel < 1 || channel > kSatChannels9700)
+    if (!m_satellite || channel < 1 || channel > m_popup->count())
         return;
-    const Memory9k7 &m = m_store.satMemories9700()[channel - 1];
-    if (m_selectingSat)
-        m_label->setText(memoryLabel9700(m, true, QLocale()));
-    else if (!m_satellite)
-        return;
-    if (m_satellite && channel - 1 < m_popup->count())
-        m_popup->setItemText(channel - 1, memoryItemTitle9700(m, true));
+    m_popup->setItemText(channel - 1, memoryItemTitle9700(m_store.satMemories9700()[channel - 1], true));
+}
+
+void Icom9700MemorySelector::memorySelected(const Memory9k7 &m, bool satellite)
+{
+    m_label->setText(memoryLabel9700(m, satellite, QLocale()));
+    if (satellite == m_satellite && m.channel >= 1 && m.channel <= m_popup->count())
+        m_popup->setItemText(int(m.channel) - 1, memoryItemTitle9700(m, satellite));
 }
 
 } // namespace tvk::rig::memories

@@ -42,7 +42,7 @@ public:
     // and asked for it: the pop-up follows and the reply shows here.
     void callChannelChosen(int channel);
     // A read run takes the replies back for the editors.
-    void releaseReplies() { m_selecting = m_selectingSat = false; }
+    void releaseReplies();
 
 signals:
     // The call-channel keys are shown outside satellite mode only.
@@ -52,6 +52,7 @@ private:
     void radioChanged();
     void memoryArrived(int band, int channel);
     void satMemoryArrived(int channel);
+    void memorySelected(const Memory9k7 &m, bool satellite);
 
     QPointer<icom::IcomEngine> m_engine;
     IcomMemoryStore &m_store;
@@ -62,7 +63,6 @@ private:
     DelayedCalls m_later;
     int m_band = -1;  // -1 until the first report
     bool m_satellite = false;
-    bool m_selecting = false, m_selectingSat = false;
 };
 
 } // namespace tvk::rig::memories

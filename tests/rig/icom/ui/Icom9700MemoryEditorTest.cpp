@@ -643,6 +643,7 @@ TEST_F(IcomQuickMemoryTest, memorySelectorSwitchesReadsAndTitles)
     reply(sat, true);
     EXPECT_EQ(sel.popup()->itemText(5), QStringLiteral("06: AO-7"));
     EXPECT_EQ(sel.label()->text(), QLocale().toString(145900.0, 'f', 1) + QStringLiteral(" kHz USB"));
+    EXPECT_TRUE(store.satMemories9700()[5].isClear) << "the satellite editor's list is left alone";
 }
 
 // The silent read after a band change leaves a band with unwritten edits
@@ -808,6 +809,79 @@ TEST_F(Icom9700WindowMemoryTest, editorsAndQuickMemoriesWorkFromTheWindow)
     ASSERT_TRUE(runUntil([&] { return !sel->label()->text().isEmpty(); }, 3000));
     EXPECT_EQ(sel->label()->text(), QLocale().toString(145500.0, 'f', 1) + QStringLiteral(" kHz FM"));
     EXPECT_EQ(sel->popup()->itemText(106), QStringLiteral("C2: CALL2"));
+    controller.reset();
+    settle(50);
+}
+
+// A channel chosen in the memory selector is shown there; the radio's answer
+// does not replace the channel in the band's editor, where an edit not yet
+// written would be lost.
+TEST_F(Icom9700WindowMemoryTest, selectingAChannelLeavesTheEditorsEditAlone)
+{
+    FakeCivRadio fake;
+    memories::Memory9k7 radio;
+    radio.bandIndex = 1, radio.channel = 1, radio.isClear = false, radio.frequencyA = 145600.0, radio.modeIdxA = 5;
+    radio.name = QStringLiteral("RADIO");
+    const QByteArray frame = *memories::writeMemoryFrame9700(0xA2, radio);
+    fake.memoryStore[QByteArray::fromHex("010001")] = frame.mid(9, frame.size() - 10);
+    WinIC9700_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    fake.turnDial(145500.0);
+    auto *sel = w->findChild<memories::Icom9700MemorySelector *>();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return sel->popup()->itemText(106).startsWith(QLatin1String("C2: ")); }, 8000))
+        << "the band's titles are filled first";
+    EXPECT_EQ(sel->popup()->itemText(0), QStringLiteral("01: RADIO"));
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEdit2mMems")), Qt::LeftButton);
+    Icom9700MemoryEditor *e = w->memoryEditor(1);
+    ASSERT_NE(e, nullptr);
+    auto *m = e->model();
+    ASSERT_TRUE(m->setData(m->index(0, m->column("name")), QStringLiteral("MINE"), Qt::EditRole));
+
+    sel->popup()->activated(0);
+    ASSERT_TRUE(runUntil([&] { return !sel->label()->text().isEmpty(); }, 3000));
+    EXPECT_EQ(sel->label()->text(), QLocale().toString(145600.0, 'f', 1) + QStringLiteral(" kHz FM"));
+    EXPECT_EQ(sel->popup()->itemText(0), QStringLiteral("01: RADIO"));
+    settle(100);
+    EXPECT_EQ(m->index(0, m->column("name")).data().toString(), QStringLiteral("MINE"));
+    EXPECT_TRUE(m->changed(0)) << "still to be written";
+
+    // The editor's own read takes the replies back.
+    e->setAlertsShown(false);
+    QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("buttonReadFromRadio")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return e->statusLabel()->text() == QStringLiteral("107 of 107 answered"); }, 8000))
+        << e->statusLabel()->text().toStdString();
+    EXPECT_EQ(m->index(0, m->column("name")).data().toString(), QStringLiteral("RADIO"));
+    controller.reset();
+    settle(50);
+}
+
+// The answers to what was still waiting in the queue when a write run began
+// (here three commands the radio refuses) are not the run's: the radio took
+// every channel, and none is left marked as refused.
+TEST_F(Icom9700WindowMemoryTest, answersQueuedBeforeAWriteAreNotTakenForItsOwn)
+{
+    FakeCivRadio fake;
+    WinIC9700_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEdit2mMems")), Qt::LeftButton);
+    Icom9700MemoryEditor *e = w->memoryEditor(1);
+    ASSERT_NE(e, nullptr);
+    e->setAlertsShown(false);
+    auto *m = e->model();
+    for (int row : {0, 1}) {
+        ASSERT_TRUE(m->setData(m->index(row, m->column("frequencyA")), QStringLiteral("145600"), Qt::EditRole));
+        ASSERT_TRUE(m->setData(m->index(row, m->column("name")), QStringLiteral("CH%1").arg(row + 1), Qt::EditRole));
+    }
+    for (int i = 0; i < 3; ++i)
+        w->engine()->addDataToSend(w->engine()->frame(QByteArray::fromHex("aa")));
+    QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("buttonWriteChangedMems")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !e->progressSheet()->isVisible() && !e->statusLabel()->text().isEmpty(); }, 6000));
+    EXPECT_EQ(e->statusLabel()->text().toStdString(), "2 of 2 answered");
+    EXPECT_FALSE(m->changed(0));
+    EXPECT_FALSE(m->changed(1));
+    EXPECT_TRUE(fake.memoryStore.contains(QByteArray::fromHex("010002")));
     controller.reset();
     settle(50);
 }
