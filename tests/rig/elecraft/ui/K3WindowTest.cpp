@@ -302,6 +302,8 @@ TEST_F(K3WindowTest, linkStopClosesFromTheEventLoopAndKeepsTheMiniWindow)
     make();
     window->winMini()->show();
     engine->deinitTrx();
+    // Stored at once: on quitting, the program never returns to the event loop.
+    EXPECT_TRUE(prefs().boolForKey("K3_Win_Mini_open"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(prefs().boolForKey("K3_Win_Mini_open"));
