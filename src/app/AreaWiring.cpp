@@ -301,6 +301,12 @@ public:
     void setIsActiveTrx(bool active) override { m_master.setIsActiveTrx(active); }
     bool isActiveTrx() const override { return m_master.isActiveTrx(); }
     QString usedTrxName() const override { return m_master.usedTrxName(); }
+    bool fullK3IsUsed() const override { return m_master.fullK3IsUsed(); }
+    bool fullK4IsUsed() const override { return m_master.fullK4IsUsed(); }
+    bool fullIC705IsUsed() const override { return m_master.fullIC705IsUsed(); }
+    bool fullIC7300IsUsed() const override { return m_master.fullIC7300IsUsed(); }
+    bool fullIC7610IsUsed() const override { return m_master.fullIC7610IsUsed(); }
+    bool fullIC9700IsUsed() const override { return m_master.fullIC9700IsUsed(); }
     double readVfoB() override { return m_master.readVfoB(); }
     void setVfoB(double kHz) override { m_master.setVfoB(kHz); }
     int readSplitStatus() override { return m_master.readSplitStatus(); }

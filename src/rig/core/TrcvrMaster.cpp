@@ -154,6 +154,16 @@ void TrcvrMaster::setup()
     const ModelRow row = modelRowFor(m_trxName, maker);
     m_usedTrx.reset();
     m_usedTrx = createDriver(row);
+    // Which full-control window drives the radio: the menu offers to show it.
+    if (m_usedTrx) {
+        const DriverKind k = row.kind;
+        m_fullK3IsUsed = k == DriverKind::FullK3 || k == DriverKind::FullKX3 || k == DriverKind::FullKX2;
+        m_fullK4IsUsed = k == DriverKind::FullK4;
+        m_fullIC7300IsUsed = k == DriverKind::FullIC7300;
+        m_fullIC7610IsUsed = k == DriverKind::FullIC7610;
+        m_fullIC9700IsUsed = k == DriverKind::FullIC9700;
+        m_fullIC705IsUsed = k == DriverKind::FullIC705;
+    }
     m_driverLinksItself = row.kind == DriverKind::Flrig;
     if (row.kind == DriverKind::Flrig) {
         // flrig needs no link of ours: PTT through the driver, started at once.

@@ -67,6 +67,13 @@ public:
 
     // Forwarders.
     QString usedTrxName() const { return m_trxName; }
+    // The full-control window made for the model, if any.
+    bool fullK3IsUsed() const { return m_fullK3IsUsed; }
+    bool fullK4IsUsed() const { return m_fullK4IsUsed; }
+    bool fullIC705IsUsed() const { return m_fullIC705IsUsed; }
+    bool fullIC7300IsUsed() const { return m_fullIC7300IsUsed; }
+    bool fullIC7610IsUsed() const { return m_fullIC7610IsUsed; }
+    bool fullIC9700IsUsed() const { return m_fullIC9700IsUsed; }
     void askForAllCwMemories();
     void writeCwText(const QString &text, int memory);
     void setSplitOn();
