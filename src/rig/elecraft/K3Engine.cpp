@@ -234,6 +234,7 @@ void K3Engine::deinitTrx()
 {
     if (m_closing)
         return;
+    emit linkStopping();
     stopCmdrServer();
     m_pollTimer->stop();
     m_tuning.cancel();

@@ -199,6 +199,9 @@ signals:
     // The first 131,638 bytes of a capture, with the time it started.
     void p3ImageCaptured(const QByteArray &bitmap, const QString &title);
     void captureEnded(bool ok, const QString &message);
+    // The link is stopping: what the window keeps must be stored now, since
+    // the program may be quitting and never reach closeRequested.
+    void linkStopping();
     // The window is to close (after the link stopped).
     void closeRequested();
 

@@ -220,6 +220,9 @@ WinK3Full_Controller::WinK3Full_Controller(K3Engine &engine, QWidget *parent)
     });
     connect(m_engine, &K3Engine::p3ImageCaptured, this, &WinK3Full_Controller::showCapture);
     connect(m_engine, &K3Engine::captureEnded, this, &WinK3Full_Controller::captureEnded);
+    connect(m_engine, &K3Engine::linkStopping, this, [this] {
+        platform::UserDefaults::standard().setBool(QStringLiteral("K3_Win_Mini_open"), m_winMini->isVisible());
+    });
     connect(m_engine, &K3Engine::closeRequested, this, &WinK3Full_Controller::closeFromEngine);
     // The list is shared with the other Elecraft windows and reread on a settings change.
     connect(m_engine, &K3Engine::prefsLoaded, this, [this] {
@@ -1114,9 +1117,8 @@ void WinK3Full_Controller::captureEnded(bool ok, const QString &message)
 
 void WinK3Full_Controller::closeFromEngine()
 {
-    // The link stopped: remember the mini window, then close (the window goes
-    // with its engine).
-    platform::UserDefaults::standard().setBool(QStringLiteral("K3_Win_Mini_open"), m_winMini->isVisible());
+    // The link stopped (the mini window was remembered then): close; the
+    // window goes with its engine.
     m_winMini->hide();
     m_winP3->hide();
     if (m_engine)

@@ -99,6 +99,8 @@ public:
     // ClickableTextFiedDelegate, MyBoxClickedDelegate.
     void addValueClicked(double step, common::ClickableTextField *field) override;
     void boxClicked(common::MyClickableBox *box) override;
+    // The marker and VFO strips follow the pointer, so the boxes must report moves.
+    bool answersMouseMoved() const override { return true; }
     void mouseMovedToPoint(const QPointF &point, common::MyClickableBox *box) override;
     void mouseIn(common::MyClickableBox *box) override;
     void mouseOut(common::MyClickableBox *box) override;

@@ -302,6 +302,8 @@ TEST_F(K3WindowTest, linkStopClosesFromTheEventLoopAndKeepsTheMiniWindow)
     make();
     window->winMini()->show();
     engine->deinitTrx();
+    // Stored at once: on quitting, the program never returns to the event loop.
+    EXPECT_TRUE(prefs().boolForKey("K3_Win_Mini_open"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(test::waitUntil([&] { return !window->isVisible(); }));
     EXPECT_TRUE(prefs().boolForKey("K3_Win_Mini_open"));
@@ -311,4 +313,28 @@ TEST_F(K3WindowTest, linkStopClosesFromTheEventLoopAndKeepsTheMiniWindow)
     EXPECT_TRUE(window->isVisible());
     platform::NotificationCenter::defaultCenter().post(notif::ShowWinP3);
     EXPECT_TRUE(window->winP3()->isVisible());
+}
+
+// The marker strips follow the pointer through the box's own mouse events:
+// a move at a quarter of marker A's width puts the marker a quarter into the
+// span, and nothing moves until span and centre are known.
+TEST_F(K3WindowTest, movingOverAMarkerStripSendsItsFrequency)
+{
+    make();
+    window->openP3Window();
+    // Each box reports at most one move per 50 ms, so each step uses a fresh box.
+    const auto moveTo = [this](const char *name, double fraction) {
+        auto *box = window->winP3()->findChild<common::MyClickableBox *>(name);
+        ASSERT_NE(box, nullptr);
+        const QPointF at(box->width() * fraction, box->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, box->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+    };
+    take();
+    moveTo("boxMarkerB", 0.25);
+    EXPECT_EQ(take(), "");
+    feed("#SPN001000;#CTF+00014050000;");
+    take();
+    moveTo("boxMarkerA", 0.25);
+    EXPECT_EQ(take(), "#MFA 00014025000;");
 }
