@@ -252,6 +252,24 @@ TEST_F(TransmitterRoads, anUnkeyAskedForWhileTheLinkWasDownReachesTheRadioWhenIt
     EXPECT_TRUE(waitUntil([&] { return !one->ptt; }, 5000)) << "the radio was left transmitting";
 }
 
+// Transceiver > Stop Transmitting with the radio sending CW and playing a
+// voice memory itself: the radio is told to stop both, not only the keyer.
+TEST_F(TransmitterRoads, stopTransmittingStopsWhatTheRadioSendsItself)
+{
+    std::unique_ptr<test::FakeCivRadio> one;
+    icomOn(1, one);
+    platform::UserDefaults::standard().setInteger("CwInterfaceIdx", 3);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(useRadio(1));
+    one->cwSent.clear();
+    one->voicePlayed.clear();
+    delegate->performMenuAction(QStringLiteral("menuTrxAbortTrx"), 0);
+    EXPECT_TRUE(waitUntil([&] { return one->cwSent.contains(QByteArray(1, char(0xFF))); }, 10000))
+        << "the radio's CW was not stopped";
+    EXPECT_TRUE(waitUntil([&] { return one->voicePlayed.contains(0); }, 10000))
+        << "the radio's voice memory was not stopped";
+}
+
 // flrig is away: a script's txOn answers that nothing keyed, and flrig
 // coming back is not keyed by it later.
 TEST_F(TransmitterRoads, aKeyingWhileFlrigIsAwayIsRefusedAndNotCarriedOutLater)
