@@ -745,6 +745,45 @@ TEST_F(ScopeWindowTest, ic9700SubBandSelectedDropsTheMainPassbandUnlessRefreshed
     controller.reset();
 }
 
+TEST_F(ScopeWindowTest, ic9700SubScopeFramesShowTheSubBandsSpan)
+{
+    // The IC-9700 has one scope that the radio switches between its bands:
+    // a header for the sub band (byte 2 = 01) brings that band's span.
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("buttonScopeOn"))->click();
+    WinIC9700_Scope_Controller *scope = feeder->window(0);
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scope->isVisible(); }));
+    // One single-frame sweep in centre mode: scope, centre (BCD, Hz), half span.
+    const auto sweep = [](const char *scopeByte, const char *centre, const char *half) {
+        return QByteArray::fromHex(QByteArray("27 00 ") + scopeByte + " 01 01 00 " + centre + " " + half + " 00")
+               + QByteArray(475, char(40));
+    };
+    struct Case {
+        const char *what, *scopeByte, *centre, *half, *title, *perDiv;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"main band", "00", "00 00 50 45 01", "00 50 02 00 00", "IC-9700 Main Scope", "5 kHz/div", 145475.0, 145525.0},
+        {"sub band", "01", "00 00 10 35 04", "00 00 05 00 00", "IC-9700 Sub Scope", "10 kHz/div", 435050.0, 435150.0},
+        {"sub band, narrower", "01", "00 00 10 35 04", "00 50 00 00 00", "IC-9700 Sub Scope", "1 kHz/div", 435095.0, 435105.0},
+        {"main band again", "00", "00 00 50 45 01", "00 50 02 00 00", "IC-9700 Main Scope", "5 kHz/div", 145475.0, 145525.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->engine()->newDataFromTrx_2(sweep(c.scopeByte, c.centre, c.half));
+        EXPECT_TRUE(runUntil([&] { return scope->scopeStartFrequency() == c.start; }, 3000)) << scope->scopeStartFrequency();
+        EXPECT_DOUBLE_EQ(scope->scopeEndFrequency(), c.end);
+        EXPECT_EQ(scope->khzPerDivLabel()->text(), QString::fromLatin1(c.perDiv));
+        EXPECT_EQ(scope->windowTitle(), QString::fromLatin1(c.title));
+    }
+    controller.reset();
+}
+
 TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
 {
     // Sweeps that move up and down, and the peak above them: the image taken
@@ -786,6 +825,38 @@ TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
                 seen.insert(whole.pixel(x, y) | 0xFF000000u);
         EXPECT_EQ(seen.size(), 5) << "colours in the picture";
     }
+}
+
+TEST(ScopeTraceFills, aPeakBelowTheTraceIsHiddenUnderItsFill)
+{
+    // Peaks sink while older sweeps still lift the mean: where the held peak
+    // lies under the trace, the trace's fill covers the peak outline.
+    const int w = 100, h = 100;
+    const auto outline = [&](double lowY, double highY) {
+        QVector<QPointF> pts;
+        for (int x = 0; x <= w; x += 5)
+            pts << QPointF(x, x < w / 2 ? lowY : highY);
+        pts << QPointF(w, -1) << QPointF(-1, -1);
+        return pts;
+    };
+    AmplitudePaths paths;
+    paths.trace = outline(70, 70);
+    paths.peak = outline(40, 90);  // under the trace on the left, above it on the right
+    const AmplitudeColors colors{QColor(20, 20, 28).rgb(), QColor(100, 100, 180).rgb(), QColor(128, 128, 128).rgb(),
+                                 QColor(Qt::white).rgb(), QColor(200, 200, 200).rgb()};
+    QImage image(w, h, QImage::Format_RGB32);
+    ViewAmplitude::paintFills(image, paths, colors);
+    const auto count = [&](int x0, int x1, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
+        return n;
+    };
+    EXPECT_EQ(count(0, w / 2 - 5, colors.peakLine), 0) << "peak outline inside the trace's fill";
+    EXPECT_EQ(count(0, w / 2 - 5, colors.peakFill), 0);
+    EXPECT_GT(count(w / 2 + 5, w, colors.peakLine), 0) << "a peak above the trace keeps its outline";
+    EXPECT_GT(count(w / 2 + 5, w, colors.peakFill), 0);
 }
 
 } // namespace
