@@ -784,6 +784,78 @@ TEST_F(ScopeWindowTest, ic9700SubScopeFramesShowTheSubBandsSpan)
     controller.reset();
 }
 
+TEST_F(ScopeWindowTest, aScopeOpenWhenTheRadioGoesComesBackNextTime)
+{
+    const QString key = QStringLiteral("IC9700_ScopeIsOpen");
+    platform::UserDefaults::standard().removeObject(key);
+    {
+        FakeCivRadio fake;
+        icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+        ASSERT_NE(w, nullptr);
+        w->findChild<QPushButton *>(QStringLiteral("buttonScopeOn"))->click();
+        ASSERT_TRUE(runUntil([&] {
+            auto *f = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+            return f && f->window(0) && f->window(0)->isVisible();
+        }));
+        controller.reset();
+        settle(50);
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(key)) << "stored as the radio goes";
+    }
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    EXPECT_TRUE(runUntil([&] { return feeder->window(0) && feeder->window(0)->isVisible(); })) << "open again";
+    feeder->window(0)->close();
+    controller.reset();
+    settle(50);
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key)) << "closed before the radio went";
+}
+
+// The automatic reference goes on from the level it set last, one step a
+// sweep, and its slider shows it, while the radio reports nothing new.
+TEST_F(ScopeWindowTest, automaticReferenceStepsOnFromItsOwnLevel)
+{
+    platform::UserDefaults::standard().setBool(QStringLiteral("IC9700_AutoReference"), true);
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    feeder->open(0);
+    ASSERT_TRUE(runUntil([&] { return feeder->window(0) && feeder->window(0)->isVisible(); }));
+    auto *slider = w->findChild<QSlider *>(QStringLiteral("sliderReference"));
+    auto *label = w->findChild<QLabel *>(QStringLiteral("labelReference"));
+    ASSERT_TRUE(slider && label);
+    engine->newDataFromTrx_2(QByteArray::fromHex("271900010000"));  // the radio reads +1.0 dB
+    ASSERT_EQ(engine->state().referenceLevel, 1.0);
+    // Single-frame sweeps with no point at the bottom of the scale: each lowers the level 0.5 dB.
+    const QByteArray sweep = QByteArray::fromHex("27 00 00 01 01 00 00 00 50 45 01 00 50 02 00 00 00") + QByteArray(475, char(40));
+    const auto sentFor = [&] {
+        const size_t before = engine->queuedFrames().size();
+        engine->newDataFromTrx_2(sweep);
+        QStringList out;
+        for (size_t i = before; i < engine->queuedFrames().size(); ++i) {
+            const QByteArray &f = engine->queuedFrames()[i];
+            if (f.mid(4, 2) == QByteArray::fromHex("2719"))
+                out << QString::fromLatin1(f.mid(4, f.size() - 5).toHex(' '));
+        }
+        return out.join(u'|');
+    };
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 00 50 00"));
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 00 00 00"));
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 00 50 01"));
+    EXPECT_EQ(slider->value(), -1);
+    EXPECT_EQ(label->text(), QStringLiteral("-0.5 db"));
+    // A level the radio reports (its own knob) is where the next step starts.
+    engine->newDataFromTrx_2(QByteArray::fromHex("271900050001"));
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 05 50 01"));
+    controller.reset();
+    platform::UserDefaults::standard().removeObject(QStringLiteral("IC9700_AutoReference"));
+}
+
 TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
 {
     // Sweeps that move up and down, and the peak above them: the image taken
