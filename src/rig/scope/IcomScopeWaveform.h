@@ -56,8 +56,10 @@ public:
 
     ScopeFrameResult addFrame(const QByteArray &frame);
 
-    double startFrequency(int scope) const { return m_start[scope & 1]; }
-    double endFrequency(int scope) const { return m_end[scope & 1]; }
+    // The edges of the latest header of a scope; a radio with one scope
+    // keeps one pair whichever band its header names.
+    double startFrequency(int scope) const { return m_start[side(scope)]; }
+    double endFrequency(int scope) const { return m_end[side(scope)]; }
     ScopeRadio radio() const { return m_radio; }
 
     static int bcd(quint8 b) { return 10 * (b >> 4) + (b & 0x0F); }
@@ -65,6 +67,7 @@ public:
     static double bcd5ToHz(const char *p);
 
 private:
+    int side(int scope) const { return m_shape.twoScopes ? (scope & 1) : 0; }
     ScopeRadio m_radio;
     const ScopeRadioShape &m_shape;
     std::array<std::array<qint64, 690>, 2> m_levels{};

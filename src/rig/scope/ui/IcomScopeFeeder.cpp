@@ -143,6 +143,9 @@ quint8 IcomScopeFeeder::EngineQueue::icomAddress() const
 
 void IcomScopeFeeder::storeOpenWindows()
 {
+    if (m_openStored)
+        return;
+    m_openStored = true;
     for (int r = 0; r < receivers(); ++r)
         feederDefaults().setBool(openKey(r), m_windows[size_t(r)] && m_windows[size_t(r)]->isVisible());
 }
@@ -224,11 +227,13 @@ void IcomScopeFeeder::autoReference(const ScopeSweep &s)
         return;
     const QString key = QString::fromLatin1(keyOf(m_radio));
     std::optional<double> level;
-    double now = m_engine->state().referenceLevel;
+    const bool sub = m_radio == ScopeRadio::IC7610 && s.scope == 1;
+    const size_t side = sub ? 1 : 0;
+    // The level set last goes on until the radio reports another one: the
+    // radio does not echo what it was sent, and its next report may be late.
+    const double reported = sub ? m_engine->state().referenceLevelSub : m_engine->state().referenceLevel;
+    const double now = m_autoLevel[side] && m_autoFrom[side] == reported ? *m_autoLevel[side] : reported;
     if (m_radio == ScopeRadio::IC7610) {
-        const bool sub = s.scope == 1;
-        if (sub)
-            now = m_engine->state().referenceLevelSub;
         const bool on = feederDefaults().objectForKey(key + (sub ? QStringLiteral("_AutoReference_Sub")
                                                            : QStringLiteral("_AutoReference")))
                             .toBool() &&
@@ -237,8 +242,18 @@ void IcomScopeFeeder::autoReference(const ScopeSweep &s)
     } else if (feederDefaults().objectForKey(key + QStringLiteral("_AutoReference")).toBool()) {
         level = autoReferenceStep(now, s.zeros, m_thresholds.low, m_thresholds.high);
     }
-    if (level)
-        m_controls.reference(s.scope, std::trunc(2.0 * *level));
+    if (!level)
+        return;
+    m_autoLevel[side] = *level;
+    m_autoFrom[side] = reported;
+    const int value = int(std::trunc(2.0 * *level));
+    m_controls.reference(s.scope, value);
+    if (QSlider *r = m_referenceSliders[side]) {
+        const QSignalBlocker quiet(r);  // sent above
+        r->setValue(value);
+    }
+    if (QLabel *l = m_referenceLabels[side])
+        l->setText(icom::referenceText(value / 2.0));
 }
 
 void IcomScopeFeeder::open(int receiver)

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "rig/core/IcomSendQueue.h"
@@ -99,6 +100,7 @@ private:
 
     icom::ui::IcomFullControllerWindow &m_owner;
     QPointer<icom::IcomEngine> m_engine;
+    bool m_openStored = false;
     ScopeRadio m_radio;
     QString m_trxName;
     IcomScopeAssembler m_assembler;
@@ -115,6 +117,9 @@ private:
     std::array<QPointer<QSlider>, 2> m_referenceSliders{};
     std::array<QPointer<QLabel>, 2> m_referenceLabels{};
     std::array<double, 2> m_reportedReference{};  // main and sub scope, dB
+    // The automatic reference's last level per scope, and the radio's report it stepped from.
+    std::array<std::optional<double>, 2> m_autoLevel{};
+    std::array<double, 2> m_autoFrom{};
     std::array<std::array<QPointer<QLabel>, 8>, 2> m_edgeFields{};
     // Width (and IC-7610 shift) of the main and the sub receiver.
     std::array<QPointer<QLabel>, 2> m_widthLabels{}, m_shiftLabels{};

@@ -132,17 +132,23 @@ void ViewAmplitude::paintFills(QImage &image, const AmplitudePaths &paths, const
         fillRow(reinterpret_cast<QRgb *>(image.scanLine(y)), w, y, traceTop.data(), peakArea.data(), colors.background,
                 colors.peakFill, colors.fill);
     // The outlines, peak first: in each column from the previous column's top to its own.
-    const auto outline = [&](const std::vector<int> &tops, const QVector<QPointF> &pts, QRgb colour) {
+    // The trace is drawn over the peak, so a peak that sank below the trace
+    // stays hidden under the trace's fill (rows below the trace's top).
+    const auto outline = [&](const std::vector<int> &tops, const QVector<QPointF> &pts, QRgb colour,
+                             const std::vector<int> *coveredFrom) {
         if (pts.size() < 3)
             return;
         for (int c = 0; c < w; ++c) {
             const int now = tops[size_t(c)], before = c > 0 ? tops[size_t(c - 1)] : now;
-            for (int y = std::min(now, before); y <= std::max(now, before) && y < h; ++y)
+            int last = std::min(std::max(now, before), h - 1);
+            if (coveredFrom)
+                last = std::min(last, (*coveredFrom)[size_t(c)] - 1);
+            for (int y = std::min(now, before); y <= last; ++y)
                 reinterpret_cast<QRgb *>(image.scanLine(y))[c] = colour;
         }
     };
-    outline(peakTop, paths.peak, colors.peakLine);
-    outline(traceTop, paths.trace, colors.line);
+    outline(peakTop, paths.peak, colors.peakLine, paths.trace.size() >= 3 ? &traceTop : nullptr);
+    outline(traceTop, paths.trace, colors.line, nullptr);
 }
 
 QImage ViewAmplitude::Work::fill(const AmplitudePaths &paths, int w, int h, const AmplitudeColors &colors)

@@ -806,6 +806,117 @@ TEST_F(ScopeWindowTest, ic9700SubBandSelectedDropsTheMainPassbandUnlessRefreshed
     controller.reset();
 }
 
+TEST_F(ScopeWindowTest, ic9700SubScopeFramesShowTheSubBandsSpan)
+{
+    // The IC-9700 has one scope that the radio switches between its bands:
+    // a header for the sub band (byte 2 = 01) brings that band's span.
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("buttonScopeOn"))->click();
+    WinIC9700_Scope_Controller *scope = feeder->window(0);
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scope->isVisible(); }));
+    // One single-frame sweep in centre mode: scope, centre (BCD, Hz), half span.
+    const auto sweep = [](const char *scopeByte, const char *centre, const char *half) {
+        return QByteArray::fromHex(QByteArray("27 00 ") + scopeByte + " 01 01 00 " + centre + " " + half + " 00")
+               + QByteArray(475, char(40));
+    };
+    struct Case {
+        const char *what, *scopeByte, *centre, *half, *title, *perDiv;
+        double start, end;
+    };
+    const Case cases[] = {
+        {"main band", "00", "00 00 50 45 01", "00 50 02 00 00", "IC-9700 Main Scope", "5 kHz/div", 145475.0, 145525.0},
+        {"sub band", "01", "00 00 10 35 04", "00 00 05 00 00", "IC-9700 Sub Scope", "10 kHz/div", 435050.0, 435150.0},
+        {"sub band, narrower", "01", "00 00 10 35 04", "00 50 00 00 00", "IC-9700 Sub Scope", "1 kHz/div", 435095.0, 435105.0},
+        {"main band again", "00", "00 00 50 45 01", "00 50 02 00 00", "IC-9700 Main Scope", "5 kHz/div", 145475.0, 145525.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->engine()->newDataFromTrx_2(sweep(c.scopeByte, c.centre, c.half));
+        EXPECT_TRUE(runUntil([&] { return scope->scopeStartFrequency() == c.start; }, 3000)) << scope->scopeStartFrequency();
+        EXPECT_DOUBLE_EQ(scope->scopeEndFrequency(), c.end);
+        EXPECT_EQ(scope->khzPerDivLabel()->text(), QString::fromLatin1(c.perDiv));
+        EXPECT_EQ(scope->windowTitle(), QString::fromLatin1(c.title));
+    }
+    controller.reset();
+}
+
+TEST_F(ScopeWindowTest, aScopeOpenWhenTheRadioGoesComesBackNextTime)
+{
+    const QString key = QStringLiteral("IC9700_ScopeIsOpen");
+    platform::UserDefaults::standard().removeObject(key);
+    {
+        FakeCivRadio fake;
+        icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+        ASSERT_NE(w, nullptr);
+        w->findChild<QPushButton *>(QStringLiteral("buttonScopeOn"))->click();
+        ASSERT_TRUE(runUntil([&] {
+            auto *f = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+            return f && f->window(0) && f->window(0)->isVisible();
+        }));
+        controller.reset();
+        settle(50);
+        EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(key)) << "stored as the radio goes";
+    }
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    EXPECT_TRUE(runUntil([&] { return feeder->window(0) && feeder->window(0)->isVisible(); })) << "open again";
+    feeder->window(0)->close();
+    controller.reset();
+    settle(50);
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key)) << "closed before the radio went";
+}
+
+// The automatic reference goes on from the level it set last, one step a
+// sweep, and its slider shows it, while the radio reports nothing new.
+TEST_F(ScopeWindowTest, automaticReferenceStepsOnFromItsOwnLevel)
+{
+    platform::UserDefaults::standard().setBool(QStringLiteral("IC9700_AutoReference"), true);
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[0]);
+    ASSERT_NE(w, nullptr);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    icom::IcomEngine *engine = w->engine();
+    feeder->open(0);
+    ASSERT_TRUE(runUntil([&] { return feeder->window(0) && feeder->window(0)->isVisible(); }));
+    auto *slider = w->findChild<QSlider *>(QStringLiteral("sliderReference"));
+    auto *label = w->findChild<QLabel *>(QStringLiteral("labelReference"));
+    ASSERT_TRUE(slider && label);
+    engine->newDataFromTrx_2(QByteArray::fromHex("271900010000"));  // the radio reads +1.0 dB
+    ASSERT_EQ(engine->state().referenceLevel, 1.0);
+    // Single-frame sweeps with no point at the bottom of the scale: each lowers the level 0.5 dB.
+    const QByteArray sweep = QByteArray::fromHex("27 00 00 01 01 00 00 00 50 45 01 00 50 02 00 00 00") + QByteArray(475, char(40));
+    const auto sentFor = [&] {
+        const size_t before = engine->queuedFrames().size();
+        engine->newDataFromTrx_2(sweep);
+        QStringList out;
+        for (size_t i = before; i < engine->queuedFrames().size(); ++i) {
+            const QByteArray &f = engine->queuedFrames()[i];
+            if (f.mid(4, 2) == QByteArray::fromHex("2719"))
+                out << QString::fromLatin1(f.mid(4, f.size() - 5).toHex(' '));
+        }
+        return out.join(u'|');
+    };
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 00 50 00"));
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 00 00 00"));
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 00 50 01"));
+    EXPECT_EQ(slider->value(), -1);
+    EXPECT_EQ(label->text(), QStringLiteral("-0.5 db"));
+    // A level the radio reports (its own knob) is where the next step starts.
+    engine->newDataFromTrx_2(QByteArray::fromHex("271900050001"));
+    EXPECT_EQ(sentFor(), QStringLiteral("27 19 00 05 50 01"));
+    controller.reset();
+    platform::UserDefaults::standard().removeObject(QStringLiteral("IC9700_AutoReference"));
+}
+
 TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
 {
     // Sweeps that move up and down, and the peak above them: the image taken
@@ -847,6 +958,38 @@ TEST(ScopeTraceFills, theReusedImageShowsEachSweepWhole)
                 seen.insert(whole.pixel(x, y) | 0xFF000000u);
         EXPECT_EQ(seen.size(), 5) << "colours in the picture";
     }
+}
+
+TEST(ScopeTraceFills, aPeakBelowTheTraceIsHiddenUnderItsFill)
+{
+    // Peaks sink while older sweeps still lift the mean: where the held peak
+    // lies under the trace, the trace's fill covers the peak outline.
+    const int w = 100, h = 100;
+    const auto outline = [&](double lowY, double highY) {
+        QVector<QPointF> pts;
+        for (int x = 0; x <= w; x += 5)
+            pts << QPointF(x, x < w / 2 ? lowY : highY);
+        pts << QPointF(w, -1) << QPointF(-1, -1);
+        return pts;
+    };
+    AmplitudePaths paths;
+    paths.trace = outline(70, 70);
+    paths.peak = outline(40, 90);  // under the trace on the left, above it on the right
+    const AmplitudeColors colors{QColor(20, 20, 28).rgb(), QColor(100, 100, 180).rgb(), QColor(128, 128, 128).rgb(),
+                                 QColor(Qt::white).rgb(), QColor(200, 200, 200).rgb()};
+    QImage image(w, h, QImage::Format_RGB32);
+    ViewAmplitude::paintFills(image, paths, colors);
+    const auto count = [&](int x0, int x1, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
+        return n;
+    };
+    EXPECT_EQ(count(0, w / 2 - 5, colors.peakLine), 0) << "peak outline inside the trace's fill";
+    EXPECT_EQ(count(0, w / 2 - 5, colors.peakFill), 0);
+    EXPECT_GT(count(w / 2 + 5, w, colors.peakLine), 0) << "a peak above the trace keeps its outline";
+    EXPECT_GT(count(w / 2 + 5, w, colors.peakFill), 0);
 }
 
 } // namespace
