@@ -1106,10 +1106,12 @@ void AppDelegate::installMenuActions()
             }
         }
     });
-    add(QStringLiteral("menuTrxAbortTrx"), [](quint64) {
-        // Whatever is sending stops, as with Escape in the logging window: the
-        // keyer, CW and voice sent by the radio itself, the voice keyers and
-        // the digital-mode programs (the keyer alone left a radio sending).
+    add(QStringLiteral("menuTrxAbortTrx"), [this](quint64) {
+        if (m_cw)
+            m_cw->cancelCW();
+        // And whatever else is sending, as with Escape in the logging window:
+        // CW and voice sent by the radio itself, the voice keyers, the
+        // digital-mode programs (the keyer alone left a radio sending).
         platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
     });
     add(QStringLiteral("menuTrxSaveConfig"), [this](quint64 t) { saveTrxCfg(t); });
