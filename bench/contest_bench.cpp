@@ -1010,7 +1010,7 @@ void BM_ContestCatchUp10kOverLoopback(benchmark::State &state)
     d.setString(QStringLiteral("LocalStationName"), QStringLiteral("Run 1"));
     tvk::network::C_TcpServer server([&peerStation] { return &peerStation; });
     d.removeObject(QStringLiteral("LocalStationName"));
-    int serial = 0;
+    static int serial = 0;  // each repetition starts from a log of its own
     qint64 longestGapNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
