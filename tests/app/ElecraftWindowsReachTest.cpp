@@ -8,15 +8,6 @@
 
 namespace tvk::test::reach {
 
-namespace {
-template <typename W> W *visibleTopLevel()
-{
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *w = dynamic_cast<W *>(top); w && w->isVisible())
-            return w;
-    return nullptr;
-}
-} // namespace
 
 TEST_F(ReachProgram, TheTransceiverMenuShowsTheElecraftWindowOfTheRadio)
 {
@@ -27,21 +18,17 @@ TEST_F(ReachProgram, TheTransceiverMenuShowsTheElecraftWindowOfTheRadio)
     for (const Case &c : {Case{"K3-Ctrl", true, true, false}, Case{"KX2-Ctrl", true, false, false},
                           Case{"K4-Ctrl", false, false, true}}) {
         SCOPED_TRACE(c.model);
-        auto &d = platform::UserDefaults::standard();
         // No radio answers on port 1: the window is made all the same.
-        const QVariantMap settings{{"TrxUseCat", true},      {"TrxName", c.model},        {"TrxManufacturer", "Elecraft"},
-                                   {"TrxInterfaceIndex", 1}, {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", 1}};
-        for (auto it = settings.begin(); it != settings.end(); ++it)
-            d.setObject(it.key(), it.value());
+        radioOverTcp(QStringLiteral("Elecraft"), QLatin1String(c.model), 1);
         delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
         EXPECT_EQ(item("menuTrxK3")->isEnabled(), c.k3);
         EXPECT_EQ(item("menuTrcvrP3")->isEnabled(), c.p3);
         EXPECT_EQ(item("menuTrxK4")->isEnabled(), c.k4);
         QWidget *window = nullptr;
         if (c.k3)
-            window = visibleTopLevel<rig::elecraft::ui::WinK3Full_Controller>();
+            window = shownWindow<rig::elecraft::ui::WinK3Full_Controller>();
         else
-            window = visibleTopLevel<rig::elecraft::ui::WinK4_Full_Controller>();
+            window = shownWindow<rig::elecraft::ui::WinK4_Full_Controller>();
         ASSERT_NE(window, nullptr);
         window->close();
         ASSERT_FALSE(window->isVisible());

@@ -16,21 +16,11 @@ TEST_F(ReachProgram, TheIc7610ScopeTabChoosesTheScopeTheRadioShows)
     radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
     const quint16 port = radio.serveTcp();
     ASSERT_NE(port, 0);
-    auto &d = platform::UserDefaults::standard();
-    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-7610-Ctrl"}, {"TrxManufacturer", "Icom"},
-                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
-                               {"IcomAddress", radio.address}};
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        d.setObject(it.key(), it.value());
+    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-7610-Ctrl"), port, radio.address);
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
 
-    rig::icom::ui::WinIC7610_Full_Controller *window = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *w7610 = dynamic_cast<rig::icom::ui::WinIC7610_Full_Controller *>(top); w7610 && w7610->isVisible())
-                window = w7610;
-        return window != nullptr;
-    }));
+    auto *window = shownWindow<rig::icom::ui::WinIC7610_Full_Controller>();
+    ASSERT_NE(window, nullptr);
     auto *tab = window->findChild<QTabBar *>(QStringLiteral("tabScopeShown"));
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(waitUntil([&] { return radio.commands.contains(QStringLiteral("27 12")); })) << "the poll asks";
@@ -58,25 +48,16 @@ TEST_F(ReachProgram, TheIc7610ScopeWindowOpenAtQuitIsStoredForTheNextStart)
     radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
     const quint16 port = radio.serveTcp();
     ASSERT_NE(port, 0);
+    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-7610-Ctrl"), port, radio.address);
     auto &d = platform::UserDefaults::standard();
-    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-7610-Ctrl"}, {"TrxManufacturer", "Icom"},
-                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
-                               {"IcomAddress", radio.address}};
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        d.setObject(it.key(), it.value());
     d.setBool(QStringLiteral("IC7610_Sub_ScopeIsOpen"), true);  // left from an earlier run, closed since
     // Windows of an earlier test may still wait for their deletion.
     const QWidgetList before = QApplication::topLevelWidgets();
     const auto fresh = [&](QWidget *top) { return top->isVisible() && !before.contains(top); };
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
 
-    rig::icom::ui::WinIC7610_Full_Controller *window = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *w7610 = dynamic_cast<rig::icom::ui::WinIC7610_Full_Controller *>(top); w7610 && fresh(top))
-                window = w7610;
-        return window != nullptr;
-    }));
+    auto *window = shownWindow<rig::icom::ui::WinIC7610_Full_Controller>(fresh);
+    ASSERT_NE(window, nullptr);
     QPushButton *mainScope = nullptr;
     for (auto *b : window->findChildren<QPushButton *>())
         if (b->text() == QStringLiteral("Main Scope"))

@@ -13,21 +13,10 @@ TEST_F(ReachProgram, TheTransceiverMenuReopensTheClosedIc9700Window)
     radio.useFullControlProfile(FakeCivRadio::Full::IC9700);
     const quint16 port = radio.serveTcp();
     ASSERT_NE(port, 0);
-    auto &d = platform::UserDefaults::standard();
-    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-9700-Ctrl"}, {"TrxManufacturer", "Icom"},
-                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
-                               {"IcomAddress", radio.address}};
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        d.setObject(it.key(), it.value());
+    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-9700-Ctrl"), port, radio.address);
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
-
-    rig::icom::ui::WinIC9700_Full_Controller *window = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *w = dynamic_cast<rig::icom::ui::WinIC9700_Full_Controller *>(top); w && w->isVisible())
-                window = w;
-        return window != nullptr;
-    }));
+    auto *window = shownWindow<rig::icom::ui::WinIC9700_Full_Controller>();
+    ASSERT_NE(window, nullptr);
 
     // Only the item of the model the radio runs can be chosen.
     EXPECT_TRUE(delegate->validateMenuItem(QStringLiteral("menuTrxIc9700"), 0).enabled);
@@ -40,7 +29,7 @@ TEST_F(ReachProgram, TheTransceiverMenuReopensTheClosedIc9700Window)
     EXPECT_TRUE(waitUntil([&] { return window->isVisible(); }));
 
     // Another model on the radio: its item instead.
-    d.setObject(QStringLiteral("TrxName"), QStringLiteral("IC-7610-Ctrl"));
+    platform::UserDefaults::standard().setObject(QStringLiteral("TrxName"), QStringLiteral("IC-7610-Ctrl"));
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
     EXPECT_TRUE(waitUntil([&] { return delegate->validateMenuItem(QStringLiteral("menuTrxIc7610"), 0).enabled; }));
     EXPECT_FALSE(delegate->validateMenuItem(QStringLiteral("menuTrxIc9700"), 0).enabled);

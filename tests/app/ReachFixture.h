@@ -34,6 +34,8 @@
 #include "services/ui/WinAddXmlData_Controller.h"
 #include "support/TestSupport.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -175,6 +177,31 @@ protected:
         }
         sqlite3_close(db);
         return out;
+    }
+
+    // Radio 1 on a TCP link to the loopback port, as the preferences set it
+    // (a fake radio there, or nothing answering).
+    static void radioOverTcp(const QString &maker, const QString &model, quint16 port, int icomAddress = -1)
+    {
+        auto &d = platform::UserDefaults::standard();
+        QVariantMap settings{{"TrxUseCat", true},      {"TrxName", model},          {"TrxManufacturer", maker},
+                             {"TrxInterfaceIndex", 1}, {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port}};
+        if (icomAddress >= 0)
+            settings.insert("IcomAddress", icomAddress);
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            d.setObject(it.key(), it.value());
+    }
+    // A top-level window of type W that shows (and passes `also`), waited for; null when none came.
+    template <typename W> static W *shownWindow(const std::function<bool(QWidget *)> &also = {})
+    {
+        W *found = nullptr;
+        test::waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *w = dynamic_cast<W *>(top); w && w->isVisible() && (!also || also(top)))
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
     }
 
     QTemporaryDir dir;
