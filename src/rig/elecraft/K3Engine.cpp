@@ -199,8 +199,10 @@ void K3Engine::loadCwPrefs()
         m_cwBufferIsFull = false;
         m_cwTimer->stop();
     }
-    if (!m_usedForRtty)
+    if (!m_usedForRtty) {
         m_rttyTimer->stop();
+        m_rttyRouteOpen = false;
+    }
     m_rtty.keyThroughRadio(m_usedForRtty, this, [this](const QString &t) { newRttyTextToSend(t); });
 }
 
@@ -419,8 +421,24 @@ void K3Engine::cancelCW()
 
 void K3Engine::newRttyTextToSend(const QString &text)
 {
-    if (m_isActiveTrx && m_usedForRtty)
+    if (!m_usedForRtty)
+        return;
+    // The contest window opens its route once, for the radio active then: a
+    // radio made active later must still pace the texts, and the close must
+    // stop a radio that has lost the active role meanwhile.
+    if (text == u"Start_RTTY")
+        m_rttyRouteOpen = true;
+    else if (text == u"Stop_RTTY")
+        m_rttyRouteOpen = false;
+    if (m_isActiveTrx || text == u"Stop_RTTY")
         m_rtty.take(text, *m_rttyTimer);
+}
+
+void K3Engine::setIsActiveTrx(bool active)
+{
+    CatDriver::setIsActiveTrx(active);
+    if (active && m_usedForRtty && m_rttyRouteOpen && !m_rttyTimer->isActive())
+        m_rtty.take(QStringLiteral("Start_RTTY"), *m_rttyTimer);
 }
 
 void K3Engine::sendRttyWithTb(int waiting)

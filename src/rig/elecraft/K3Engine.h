@@ -117,6 +117,7 @@ public:
     // Driver operations of the window.
     void loadPrefs() override;
     void loadCwPrefs() override;
+    void setIsActiveTrx(bool active) override;
     void cancelCW() override;
     void setTrx(const common::OneDxSpotClass &spot) override;
     void setVFOA(double kHz) override;
@@ -225,6 +226,7 @@ private:
     QString m_useForDataMode = QStringLiteral("RTTY");
     ElecraftCwText m_cwText;
     ElecraftRttyFeed m_rtty;
+    bool m_rttyRouteOpen = false;  // between "Start_RTTY" and "Stop_RTTY", whichever radio was active
     QString m_pendingModeMacro;
     int m_rttyMode = 0, m_rttySubMode = 0, m_pskMode = 0, m_pskSubMode = 0;
     int m_missingTbCharacters = 0;

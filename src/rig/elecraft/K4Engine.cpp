@@ -176,6 +176,7 @@ void K4Engine::loadCwPrefs()
     auto &nc = NotificationCenter::defaultCenter();
     if (!m_usedForRtty) {
         m_timerSendRtty->stop();
+        m_rttyRouteOpen = false;
         if (m_rttyObserved)
             nc.removeObserver(this, notif::NewRttyTextToSend);
         m_rttyObserved = false;
@@ -489,17 +490,34 @@ void K4Engine::cancelCW()
 
 void K4Engine::newRttyTextToSend(const QString &text)
 {
-    if (!m_isActiveTrx || m_closing)
+    if (m_closing)
+        return;
+    // The contest window opens its route once, for the radio active then: a
+    // radio made active later must still pace the texts, and the close must
+    // stop a radio that has lost the active role meanwhile.
+    if (text == u"Stop_RTTY") {
+        m_rttyRouteOpen = false;
+        m_timerSendRtty->stop();
+        m_textForRttyOutput.clear();
+        return;
+    }
+    if (text == u"Start_RTTY")
+        m_rttyRouteOpen = true;
+    if (!m_isActiveTrx)
         return;
     if (text == u"Start_RTTY") {
         if (!m_timerSendRtty->isActive())
             m_timerSendRtty->start(kRttyTickMs, true);
-    } else if (text == u"Stop_RTTY") {
-        m_timerSendRtty->stop();
-        m_textForRttyOutput.clear();
     } else if (!text.isEmpty()) {
         m_textForRttyOutput += text;
     }
+}
+
+void K4Engine::setIsActiveTrx(bool active)
+{
+    CatDriver::setIsActiveTrx(active);
+    if (active && m_usedForRtty && m_rttyRouteOpen && !m_closing && !m_timerSendRtty->isActive())
+        m_timerSendRtty->start(kRttyTickMs, true);
 }
 
 void K4Engine::sendTB() { addTextToSendNow(QStringLiteral("TB;")); }

@@ -140,6 +140,7 @@ public:
     // Driver operations.
     void loadPrefs() override;
     void loadCwPrefs() override;
+    void setIsActiveTrx(bool active) override;
     void cancelCW() override;
     void setTrx(const common::OneDxSpotClass &spot) override;
     void setVFOA(double kHz) override;
@@ -283,6 +284,7 @@ private:
     int m_rttyMode = 0, m_rttySubMode = 0, m_pskMode = 0, m_pskSubMode = 0;
     QString m_textForCwOutput, m_textForRttyOutput;
     bool m_usedForCW = false, m_usedForRtty = false, m_rttyObserved = false;
+    bool m_rttyRouteOpen = false;  // between "Start_RTTY" and "Stop_RTTY", whichever radio was active
     bool m_closing = false;
     std::function<void(const QByteArray &)> m_writer;
 };

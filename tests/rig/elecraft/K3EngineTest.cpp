@@ -306,6 +306,35 @@ TEST_F(K3EngineTest, rttyHandsCharactersOverByTheRadiosCount)
     EXPECT_EQ(take(), "");
 }
 
+// With two radios the contest window opens its RTTY route once, for
+// whichever radio is active then; the radio made active later paces the
+// texts from then on, and the route's close reaches a radio that is no
+// longer active.
+TEST_F(K3EngineTest, rttyRouteHoldsAcrossAChangeOfTheActiveRadio)
+{
+    prefs().setInteger("C_RttyInterface", 2);
+    make();
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    engine->setIsActiveTrx(false);
+    nc.post(notif::NewRttyTextToSend, QStringLiteral("Start_RTTY"));
+    clock.advance(360);
+    EXPECT_EQ(take(), "");
+    engine->setIsActiveTrx(true);
+    nc.post(notif::NewRttyTextToSend, QStringLiteral("CQ"));
+    clock.advance(180);
+    EXPECT_EQ(take(), "TB;");
+    feed("TB000;");
+    EXPECT_EQ(take(), "KY CQ;");
+    engine->setIsActiveTrx(false);
+    nc.post(notif::NewRttyTextToSend, QStringLiteral("Stop_RTTY"));
+    clock.advance(1000);
+    EXPECT_EQ(take(), "");
+    // Closed while it was not active: made active again, it stays quiet.
+    engine->setIsActiveTrx(true);
+    clock.advance(360);
+    EXPECT_EQ(take(), "");
+}
+
 TEST_F(K3EngineTest, decodedTextMayHoldTheReplyTerminator)
 {
     struct Case {

@@ -343,6 +343,31 @@ TEST_F(K4EngineTest, rttyStartAsksForTheBufferEveryTickUntilStop)
     EXPECT_TRUE(queued().isEmpty());
 }
 
+// The route opened while the other radio was active: this one paces the
+// texts once it is made active, and the close reaches it inactive.
+TEST_F(K4EngineTest, rttyRouteHoldsAcrossAChangeOfTheActiveRadio)
+{
+    K4Engine &e = make(1, {}, {{"C_RttyInterface", 2}});
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    e.setIsActiveTrx(false);
+    nc.post(notif::NewRttyTextToSend, QStringLiteral("Start_RTTY"));
+    EXPECT_FALSE(e.rttyTimerRunning());
+    e.setIsActiveTrx(true);
+    EXPECT_TRUE(e.rttyTimerRunning());
+    nc.post(notif::NewRttyTextToSend, QStringLiteral("CQ"));
+    clock.advance(180);
+    EXPECT_EQ(queued(), QStringList{"TB;"});
+    drain();
+    feed("TB000;");
+    EXPECT_EQ(queued(), QStringList{"KY CQ;"});
+    drain();
+    e.setIsActiveTrx(false);
+    nc.post(notif::NewRttyTextToSend, QStringLiteral("Stop_RTTY"));
+    EXPECT_FALSE(e.rttyTimerRunning());
+    e.setIsActiveTrx(true);
+    EXPECT_FALSE(e.rttyTimerRunning());
+}
+
 TEST_F(K4EngineTest, decodedTextCutAtItsSemicolonsIsJoinedForTheMainReceiverOnly)
 {
     struct Case {
