@@ -2,11 +2,15 @@
 // radio shows sends the radio's choice, and follows what the radio reports.
 #include "ReachFixture.h"
 
+#include "cluster/ui/WinDX_Controller.h"
+#include "common/MyCommonFucs.h"
 #include "rig/icom/ui/IcomWindows.h"
 #include "support/radio/FakeCivRadio.h"
 
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
+#include <QTest>
 
 namespace tvk::test::reach {
 
@@ -84,6 +88,77 @@ TEST_F(ReachProgram, TheIc7610ScopeWindowOpenAtQuitIsStoredForTheNextStart)
     delegate.reset();
     EXPECT_TRUE(d.boolForKey(QStringLiteral("IC7610_Main_ScopeIsOpen")));
     EXPECT_FALSE(d.boolForKey(QStringLiteral("IC7610_Sub_ScopeIsOpen")));
+}
+
+// A spot double-clicked in the spot list with a modifier key held reaches the
+// receiver it names: Alt the sub receiver (dual watch on for it), Control the main.
+TEST_F(ReachProgram, TheIc7610TakesASpotDoubleClickedWithAModifierOnTheReceiverItNames)
+{
+    FakeCivRadio radio;
+    radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
+    const quint16 port = radio.serveTcp();
+    ASSERT_NE(port, 0);
+    auto &d = platform::UserDefaults::standard();
+    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-7610-Ctrl"}, {"TrxManufacturer", "Icom"},
+                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
+                               {"IcomAddress", radio.address}};
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        d.setObject(it.key(), it.value());
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (dynamic_cast<rig::icom::ui::WinIC7610_Full_Controller *>(top) && top->isVisible())
+                return true;
+        return false;
+    }));
+    // The start is over once the poll reads the radio.
+    ASSERT_TRUE(waitUntil([&] { return radio.commands.contains(QStringLiteral("07 D2")); }));
+
+    delegate->performMenuAction(QStringLiteral("menuWindoDxSpots"), 0);
+    auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window("winDxSpotController"));
+    ASSERT_NE(spots, nullptr);
+    common::OneDxSpotClass s;
+    s.dxCall = "JA1ABC";
+    s.band = "20m";
+    s.xBand = common::MyCommonFucs::band2xBand("20m");
+    s.xMode = 1;
+    s.mode = "CW";
+    s.qrg = 14025.0;
+    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
+    s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
+    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(s));
+    spots->store().sync();
+    ASSERT_TRUE(waitUntil([spots] { return spots->modelForTag(10)->rowCount() == 1; }));
+    int qrgColumn = -1;
+    for (int i = 0; i < cluster::SpotTableModel::columns().size(); ++i)
+        if (cluster::SpotTableModel::columns()[i].id == "qrg")
+            qrgColumn = i;
+    ASSERT_GE(qrgColumn, 0);
+    QTableView *table = spots->tableForTag(10);
+    ASSERT_NE(table, nullptr);
+    QWidget *top = table->window();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+
+    // The operator's double click, through the window system as a real one
+    // comes, so that the program reads the keys held from the application.
+    const auto doubleClick = [&](Qt::KeyboardModifiers keys) {
+        radio.commands.clear();
+        const QModelIndex cell = spots->modelForTag(10)->index(0, qrgColumn);
+        table->scrollTo(cell);
+        const QPoint at = table->viewport()->mapTo(top, table->visualRect(cell).center());
+        QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, keys, at);
+    };
+
+    doubleClick(Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return radio.commands.contains(QStringLiteral("25 01 00 50 02 14 00")); }));
+    EXPECT_TRUE(radio.commands.contains(QStringLiteral("07 C2 01"))) << "dual watch on for the sub";
+    EXPECT_FALSE(radio.commands.contains(QStringLiteral("25 00 00 50 02 14 00")));
+
+    doubleClick(Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return radio.commands.contains(QStringLiteral("25 00 00 50 02 14 00")); }));
+    EXPECT_FALSE(radio.commands.contains(QStringLiteral("25 01 00 50 02 14 00")));
+    delegate.reset();  // the radio goes after the program
 }
 
 } // namespace tvk::test::reach

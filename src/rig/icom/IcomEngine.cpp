@@ -1901,7 +1901,8 @@ void IcomEngine::setTrx7610(const common::OneDxSpotClass &spot, double kHz)
     QString mode = spot.mode;
     if (!spot.note.isEmpty() && ((spot.note == u"WSJT" && mode == u"DATA-U") || mode == u"FT8" || mode == u"FT4"))
         mode = QStringLiteral("WSJT");
-    constexpr quint64 kControlKey = 0x40000, kOptionKey = 0x80000;
+    // The spot windows store the keyboard modifiers as Qt gives them.
+    constexpr quint64 kControlKey = quint64(Qt::ControlModifier), kOptionKey = quint64(Qt::AltModifier);
     const quint64 keys = spot.doubleClickModifierFlags;
     bool toSub = false;
     if (keys & kControlKey) {

@@ -510,9 +510,9 @@ TEST_F(IcomEngineTest, ic7610SpotTuningPicksTheReceiver)
          {"26 01 03 00 01", "25 01 00 50 02 14 00"}},
         {"sub selected, dual watch off", {"07 D2 01", "07 C2 00"}, 0, "CW", "",
          {"26 00 03 00 01", "25 00 00 50 02 14 00"}},
-        {"option key: dual watch on, then the sub", {"07 C2 00"}, 0x80000, "CW", "",
+        {"alt key: dual watch on, then the sub", {"07 C2 00"}, quint64(Qt::AltModifier), "CW", "",
          {"07 C2 01", "26 01 03 00 01", "25 01 00 50 02 14 00"}},
-        {"control key: the main receiver", {"07 D2 01", "07 C2 01"}, 0x40000, "CW", "",
+        {"control key: the main receiver", {"07 D2 01", "07 C2 01"}, quint64(Qt::ControlModifier), "CW", "",
          {"26 00 03 00 01", "25 00 00 50 02 14 00", "0F 00"}},
     };
     for (const Case &c : cases) {

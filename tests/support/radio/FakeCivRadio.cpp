@@ -481,7 +481,13 @@ bool FakeCivRadio::handleFullControl(quint8 c, const QByteArray &rest)
             return true;
         }
         if (sub(0) == 0x10 && rest.size() == 1) {
-            answer(QByteArray("\x27\x10\x00", 3));
+            answer(QByteArray("\x27\x10", 2) + char(scopeOn ? 1 : 0));
+            return true;
+        }
+        if (sub(0) == 0x10 && rest.size() >= 2) {
+            scopeOn = sub(1) == 0x01;
+            emit stateChanged();
+            ok();
             return true;
         }
         ok();

@@ -56,6 +56,7 @@ public:
     int ritHz = 0;
     int gpsStatus = 0;
     QByteArray gpsBlock;  // 20 bytes, answered to 23 00 (and its first 15 to 23 02)
+    bool scopeOn = false;  // 27 10: the radio's scope switched on (at the radio or by 27 10 01)
     int scopeMode = 0;
     int scopeEdgePair = 1;
     int scopeShown = 0;  // 27 12: the scope the radio shows (IC-7610: 0 main, 1 sub)

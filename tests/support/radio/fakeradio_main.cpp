@@ -162,6 +162,8 @@ int main(int argc, char **argv)
             mh->answersKeepAlive = words.value(1) != "1";
         else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
             civ->freqB = words.value(1).toDouble();
+        else if (civ && words.value(0) == "scope")
+            civ->scopeOn = words.value(1) == "on";  // the scope switched at the radio
         else if (civ && words.value(0) == "split")
             civ->split = words.value(1) == "1";
         writeState();

@@ -964,6 +964,9 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     auto *stepper = new QSpinBox;
     stepper->setObjectName(QStringLiteral("stepperMemory"));
     stepper->setRange(1, 101);
+    // A typed channel is chosen at Return, not digit by digit (15 would
+    // switch the radio to channel 1 first).
+    stepper->setKeyboardTracking(false);
     grid->addWidget(pop, row, column);
     grid->addWidget(stepper, row, column + 1);
     m_memoryPopup = pop;

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QDialog>
 #include <QGraphicsEffect>
 #include <QGroupBox>
@@ -1064,6 +1065,23 @@ TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
         ASSERT_TRUE(runUntil([&] { return label->text() == QStringLiteral("BLANK"); }));
         EXPECT_EQ(pop->itemText(99), QStringLiteral("P1: BLANK"));
         EXPECT_TRUE(fake.commands.contains(QStringLiteral("1A 00 01 00")));
+
+        // A channel typed into the stepper is chosen once, at Return: not
+        // channel 1 on the way to 15, nor 15 a second time.
+        auto *stepper = w->findChild<QSpinBox *>(QStringLiteral("stepperMemory"));
+        ASSERT_NE(stepper, nullptr);
+        fake.commands.clear();
+        stepper->selectAll();
+        QTest::keyClicks(stepper, QStringLiteral("15"));
+        QTest::keyClick(stepper, Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 00 00 15")); }));
+        settle(300);
+        QStringList chosen;
+        for (const QString &command : std::as_const(fake.commands))
+            if (command.startsWith(QLatin1String("08 ")))
+                chosen << command;
+        EXPECT_EQ(chosen, QStringList{QStringLiteral("08 00 15")});
+        EXPECT_EQ(pop->currentIndex(), 14);
         controller.reset();
         settle(50);
     }
