@@ -98,19 +98,9 @@ TEST_F(ReachProgram, TheIc7610TakesASpotDoubleClickedWithAModifierOnTheReceiverI
     radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
     const quint16 port = radio.serveTcp();
     ASSERT_NE(port, 0);
-    auto &d = platform::UserDefaults::standard();
-    const QVariantMap settings{{"TrxUseCat", true},          {"TrxName", "IC-7610-Ctrl"}, {"TrxManufacturer", "Icom"},
-                               {"TrxInterfaceIndex", 1},     {"TrxTcpHost", "127.0.0.1"}, {"TrxTcpPort", port},
-                               {"IcomAddress", radio.address}};
-    for (auto it = settings.begin(); it != settings.end(); ++it)
-        d.setObject(it.key(), it.value());
+    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-7610-Ctrl"), port, radio.address);
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (dynamic_cast<rig::icom::ui::WinIC7610_Full_Controller *>(top) && top->isVisible())
-                return true;
-        return false;
-    }));
+    ASSERT_NE(shownWindow<rig::icom::ui::WinIC7610_Full_Controller>(), nullptr);
     // The start is over once the poll reads the radio.
     ASSERT_TRUE(waitUntil([&] { return radio.commands.contains(QStringLiteral("07 D2")); }));
 
