@@ -28,7 +28,12 @@ trap finish EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 start=$EPOCHREALTIME
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+# In a network namespace of its own a display takes only the abstract socket,
+# which is that namespace's: its number can be one in use outside, whose
+# socket file it would otherwise replace (and remove at its end).
+listen=()
+[ -n "${TVK_OWN_NETNS:-}" ] && listen=(-nolisten unix)
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${listen[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xpid=$!
 # The number is written once the server takes connections; a loaded machine
 # may need long, so the deadline is generous.
