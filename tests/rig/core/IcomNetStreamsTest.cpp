@@ -1,6 +1,7 @@
 // The Icom network link on UDP against the fake network radio on 127.0.0.1:
 // handshake, login, token renewal, the streams, loss and retransmission, the
 // radio falling silent, and the controller's link 5 end to end.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -269,6 +270,25 @@ TEST_F(IcomNetTest, aSilentRadioIsReportedGoneAfterFifteenSeconds)
     run(8000, 200);
     EXPECT_TRUE(rec.reports.contains("Control:0"));
     EXPECT_TRUE(log.values(notif::WriteDebug).contains(QVariant("[Control] No response from the radio")));
+}
+
+TEST_F(IcomNetTest, anOpenAudioStreamIsReportedGoneWhenTheLinkEnds)
+{
+    // The link ends (the control stream's radio fell silent, a renewal went
+    // unanswered, the radio is reset) while audio plays: the audio window
+    // must hear that its stream is gone, for its light and its playback. As
+    // in the running program, the dropped stream is deleted as soon as the
+    // event loop turns, before its ping layer could say so itself.
+    connectStream();
+    stream->openAudioStream();
+    ASSERT_TRUE(runUntil([&] { return rec.reports.contains("Audio:1"); }, 3000)) << rec.reports.join(' ').toStdString();
+    stream->disconnectRadio();
+    for (int t = 0; t < 1000; t += 10) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clock.advance(10);
+        test::settleEvents(3);
+    }
+    EXPECT_GT(rec.reports.lastIndexOf("Audio:0"), rec.reports.lastIndexOf("Audio:1")) << rec.reports.join(' ').toStdString();
 }
 
 TEST_F(IcomNetTest, aPingReplyMoreThanTenSecondsAfterTheLastOneEndsTheLink)

@@ -9,13 +9,16 @@
 //
 // Prints "ready <control port> <serial port> <audio port>" once serving.
 // Lines on the control FIFO (or standard input): "dial <kHz>", "silent 0|1"
-// (the radio stops answering anything), "retransmit <stream> <first> <last>"
+// (the radio stops answering anything), "tone 0|1" (the receiver plays a
+// 1 kHz tone: 16-bit samples, 480 every 10 ms), "retransmit <stream> <first> <last>"
 // (stream 0 control, 1 CI-V, 2 audio), "quit". The log file receives a
 // count of what each stream heard after every change.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 
 #include "support/radio/ControlLines.h"
@@ -75,8 +78,23 @@ int main(int argc, char **argv)
     };
     QObject::connect(&radio, &FakeIcomNetRadio::datagramReceived, writeLog);
 
+    QTimer tone;
+    tone.setInterval(10);
+    int phase = 0;
+    QObject::connect(&tone, &QTimer::timeout, [&] {
+        if (radio.silent)
+            return;
+        QByteArray samples;
+        for (int i = 0; i < 480; ++i, ++phase) {
+            const auto v = quint16(qint16(std::lround(8192 * std::sin(2 * M_PI * 1000 * phase / 48000.0))));
+            samples.append(char(v & 0xff)).append(char(v >> 8));
+        }
+        radio.sendAudio(QByteArray::fromHex("6c0500000000"), samples);
+    });
     tvk::test::ControlLines commands(app, p.value("control"), [&](const QList<QByteArray> &words) {
-        if (words.value(0) == "dial")
+        if (words.value(0) == "tone")
+            words.value(1) == "1" ? tone.start() : tone.stop();
+        else if (words.value(0) == "dial")
             civ.turnDial(words.value(1).toDouble());
         else if (words.value(0) == "silent")
             radio.silent = words.value(1) == "1";

@@ -268,6 +268,7 @@ void ControlStream::disconnectRadio()
     m_delayed.cancelAll();
     if (m_common && !m_common->isEnded() && m_authID.size() == 6)
         sendToken(0x01);
+    const bool hadAudio = bool(m_audio);
     dropAudio();
     if (m_common && !m_common->isEnded())
         m_common->sendDisconnect();
@@ -275,6 +276,10 @@ void ControlStream::disconnectRadio()
         m_serial->sendDisconnect();
         dropLater(m_serial);
     }
+    // As when the audio stream is closed: the dropped stream's own last report
+    // never comes, so the audio window hears it from here.
+    if (hadAudio)
+        m_delegate.streamIsConnected(QStringLiteral("Audio"), false);
 }
 
 void ControlStream::streamIsConnected(const QString &name, bool connected)

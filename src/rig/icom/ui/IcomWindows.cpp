@@ -248,9 +248,13 @@ void WinIC7610_Full_Controller::addModelControls()
 
     QGridLayout *misc = addSection(QStringLiteral("Misc"), tr("Receiver"), 3, 0, 1, 2);
     addKeys(misc, 0, 0, kWinReceiverKeys);
-    for (int a = 0; a <= 3; ++a)
-        addControl(misc, 1, a, a ? QStringLiteral("ATT %1dB").arg(a * 6) : QStringLiteral("ATT off"), IcomControl::Att,
-                   a * 2);
+    // The radio steps its attenuator by 3 dB up to 45 dB; the item index is the step.
+    QStringList att{tr("ATT OFF")};
+    for (int a = 1; a <= 15; ++a)
+        att << tr("ATT %1 dB").arg(a * 3);
+    addPopupControl(misc, 1, 0, 4, QStringLiteral("popAtt"), att, IcomControl::Att, [](const IcomRadioState &s) {
+        return s.attenuator % 3 == 0 && s.attenuator <= 45 ? s.attenuator / 3 : -1;
+    });
     addPopupControl(misc, 1, 4, 2, QStringLiteral("popApf"), {tr("APF OFF"), tr("APF ON")}, IcomControl::Apf,
                     [](const IcomRadioState &s) { return s.switches.value(0x32, -1); });
     for (int p = 0; p <= 2; ++p)

@@ -756,13 +756,20 @@ TEST_F(IcomWindowTest, theRemainingPanelControlsReachTheRadio)
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w->button(IcomControl::MemClear), Qt::LeftButton);
         choose(w, "popMemory", 99);  // P1
+        // The attenuator: off, then 3 to 45 dB in steps of 3 dB.
+        auto *att = w->findChild<QComboBox *>(QStringLiteral("popAtt"));
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->count(), 16);
+        choose(w, "popAtt", 15);
+        choose(w, "popAtt", 1);
         auto *ignore = w->findChild<QCheckBox *>(QStringLiteral("checkIgnoreSubFrequency"));
         ASSERT_NE(ignore, nullptr);
         ignore->click();
         EXPECT_TRUE(w->engine()->ignoresSub());
         EXPECT_EQ(platform::UserDefaults::standard().integerForKey(QStringLiteral("IgnoreSubVFO")), 1);
         EXPECT_TRUE(runUntil([&] {
-            return fake.commands.contains(QStringLiteral("0B")) && fake.commands.contains(QStringLiteral("08 01 00"));
+            return fake.commands.contains(QStringLiteral("0B")) && fake.commands.contains(QStringLiteral("08 01 00")) &&
+                   fake.commands.contains(QStringLiteral("11 45")) && fake.commands.contains(QStringLiteral("11 03"));
         }));
         ignore->click();
         controller.reset();
