@@ -89,8 +89,19 @@ row_menu() {  # station, row: the context menu of that row, its items counted fr
   for _ in $(seq "$3"); do xdotool key Down; done
   xdotool key Return
 }
+# row_menu until the window its item opens shows: on a busy machine the keys
+# that choose the item now and then reach another window than the menu.
+row_menu_for() {  # station, row, item, title pattern of the window it opens
+  local try
+  shown() { [ -n "$(window_of "$1" "$2")" ]; }
+  for try in 1 2 3; do
+    row_menu "$1" "$2" "$3"
+    try_for 10 shown "$1" "$4" && return 0
+  done
+  fail "the menu item $3 of row $2 of $1 opened no window \"$4\""
+}
 edit_row() {  # station, row, new call
-  row_menu "$1" "$2" 1
+  row_menu_for "$1" "$2" 1 '^Edit QSO$'
   focus_on "$1" '^Edit QSO$'
   # The call field, the second row of the window (Tab moves inside the date).
   xdotool mousemove --window "$(window_of "$1" '^Edit QSO$')" 220 52 click 1
@@ -102,7 +113,7 @@ edit_row() {  # station, row, new call
   wait_for 0 closed "$1" || fail "the edit window of $1 stayed open"
 }
 delete_row() {  # station, row
-  row_menu "$1" "$2" 2
+  row_menu_for "$1" "$2" 2 '^Tavrikon$'
   focus_on "$1" '^Tavrikon$'
   xdotool key Return
 }
