@@ -4,6 +4,10 @@
 #include "app/Documents.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
+#include "cluster/ui/WinDX_Controller.h"
+#include "common/MyFunctions.h"
+#include "common/OneDxSpotClass.h"
+#include "platform/NotificationNames.h"
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/ContestWindowServices.h"
@@ -211,6 +215,36 @@ void typeInto(QLineEdit *field, const QString &text)
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
+}
+
+cluster::WinDX_Controller *spotListWithOneSpot(app::AppDelegate &delegate, const QString &call, double kHz)
+{
+    delegate.performMenuAction("menuWindoDxSpots", 0);
+    auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate.window("winDxSpotController"));
+    if (!spots)
+        return nullptr;
+    common::OneDxSpotClass s;
+    s.dxCall = call;
+    s.band = "20m";
+    s.xBand = common::MyCommonFucs::band2xBand("20m");
+    s.xMode = 1;
+    s.mode = "CW";
+    s.qrg = kHz;
+    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
+    s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
+    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(s));
+    spots->store().sync();
+    if (!waitUntil([spots] { return spots->modelForTag(10)->rowCount() == 1; }))
+        return nullptr;
+    return spots;
+}
+
+int spotColumn(const char *id)
+{
+    for (int i = 0; i < cluster::SpotTableModel::columns().size(); ++i)
+        if (cluster::SpotTableModel::columns()[i].id == id)
+            return i;
+    return -1;
 }
 
 } // namespace tvk::test

@@ -17,6 +17,10 @@ struct PrefsAlert;
 }
 
 class QLineEdit;
+namespace tvk::cluster {
+class WinDX_Controller;
+}
+
 namespace tvk::app {
 class WinMain_Controller;
 }
@@ -185,5 +189,11 @@ void endContestProgram(std::unique_ptr<app::AppDelegate> &delegate);
 // Call it once the test's windows are gone (the application's loop ends with
 // aboutToQuit).
 void giveTheEventLoopsBack();
+// The spot list opened from the Window menu, holding one CW spot on 20 m of
+// `call` at `kHz`, spotted now as the cluster posts it; null when it did not
+// show.
+cluster::WinDX_Controller *spotListWithOneSpot(app::AppDelegate &delegate, const QString &call, double kHz);
+// The spot table's column of that id ("dxCall", "qrg"), or -1.
+int spotColumn(const char *id);
 
 } // namespace tvk::test

@@ -104,25 +104,9 @@ TEST_F(ReachProgram, TheIc7610TakesASpotDoubleClickedWithAModifierOnTheReceiverI
     // The start is over once the poll reads the radio.
     ASSERT_TRUE(waitUntil([&] { return radio.commands.contains(QStringLiteral("07 D2")); }));
 
-    delegate->performMenuAction(QStringLiteral("menuWindoDxSpots"), 0);
-    auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window("winDxSpotController"));
+    auto *spots = spotListWithOneSpot(*delegate, "JA1ABC", 14025.0);
     ASSERT_NE(spots, nullptr);
-    common::OneDxSpotClass s;
-    s.dxCall = "JA1ABC";
-    s.band = "20m";
-    s.xBand = common::MyCommonFucs::band2xBand("20m");
-    s.xMode = 1;
-    s.mode = "CW";
-    s.qrg = 14025.0;
-    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
-    s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
-    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(s));
-    spots->store().sync();
-    ASSERT_TRUE(waitUntil([spots] { return spots->modelForTag(10)->rowCount() == 1; }));
-    int qrgColumn = -1;
-    for (int i = 0; i < cluster::SpotTableModel::columns().size(); ++i)
-        if (cluster::SpotTableModel::columns()[i].id == "qrg")
-            qrgColumn = i;
+    const int qrgColumn = spotColumn("qrg");
     ASSERT_GE(qrgColumn, 0);
     QTableView *table = spots->tableForTag(10);
     ASSERT_NE(table, nullptr);

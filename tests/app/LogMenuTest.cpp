@@ -1336,26 +1336,9 @@ TEST_F(LogMenuWindow, ASpotDoubleClickedInTheSpotListFillsTheEntry)
 {
     delegate->performMenuAction("menuWindowTerminal", 0);
     EXPECT_NE(qobject_cast<cluster::WinDX_Cluster_Controller *>(delegate->window("winDXclusterController")), nullptr);
-    delegate->performMenuAction("menuWindoDxSpots", 0);
-    auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window("winDxSpotController"));
+    auto *spots = test::spotListWithOneSpot(*delegate, "JA1ABC", 14025.0);
     ASSERT_NE(spots, nullptr);
-
-    common::OneDxSpotClass s;
-    s.dxCall = "JA1ABC";
-    s.band = "20m";
-    s.xBand = common::MyCommonFucs::band2xBand("20m");
-    s.xMode = 1;
-    s.mode = "CW";
-    s.qrg = 14025.0;
-    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
-    s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
-    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(s));
-    spots->store().sync();
-    ASSERT_TRUE(test::waitUntil([spots] { return spots->modelForTag(10)->rowCount() == 1; }));
-    int callColumn = -1;
-    for (int i = 0; i < cluster::SpotTableModel::columns().size(); ++i)
-        if (cluster::SpotTableModel::columns()[i].id == "dxCall")
-            callColumn = i;
+    const int callColumn = test::spotColumn("dxCall");
     ASSERT_GE(callColumn, 0);
     spots->doubleClickInLogTable(10, spots->modelForTag(10)->index(0, callColumn));
     EXPECT_TRUE(test::waitUntil([this] { return w->textCallsign->text() == "JA1ABC"; }));
