@@ -5,7 +5,6 @@
 #include "cluster/ui/WinDX_Controller.h"
 #include "common/MyCommonFucs.h"
 #include "rig/icom/ui/IcomWindows.h"
-#include "support/radio/FakeCivRadio.h"
 
 #include <QPushButton>
 #include <QTabBar>
@@ -17,10 +16,7 @@ namespace tvk::test::reach {
 TEST_F(ReachProgram, TheIc7610ScopeTabChoosesTheScopeTheRadioShows)
 {
     FakeCivRadio radio;
-    radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
-    const quint16 port = radio.serveTcp();
-    ASSERT_NE(port, 0);
-    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-7610-Ctrl"), port, radio.address);
+    ASSERT_NO_FATAL_FAILURE(fullControlOverTcp(radio, FakeCivRadio::Full::IC7610, QStringLiteral("IC-7610-Ctrl")));
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
 
     auto *window = shownWindow<rig::icom::ui::WinIC7610_Full_Controller>();
@@ -49,10 +45,7 @@ TEST_F(ReachProgram, TheIc7610ScopeTabChoosesTheScopeTheRadioShows)
 TEST_F(ReachProgram, TheIc7610ScopeWindowOpenAtQuitIsStoredForTheNextStart)
 {
     FakeCivRadio radio;
-    radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
-    const quint16 port = radio.serveTcp();
-    ASSERT_NE(port, 0);
-    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-7610-Ctrl"), port, radio.address);
+    ASSERT_NO_FATAL_FAILURE(fullControlOverTcp(radio, FakeCivRadio::Full::IC7610, QStringLiteral("IC-7610-Ctrl")));
     auto &d = platform::UserDefaults::standard();
     d.setBool(QStringLiteral("IC7610_Sub_ScopeIsOpen"), true);  // left from an earlier run, closed since
     // Windows of an earlier test may still wait for their deletion.
@@ -95,10 +88,7 @@ TEST_F(ReachProgram, TheIc7610ScopeWindowOpenAtQuitIsStoredForTheNextStart)
 TEST_F(ReachProgram, TheIc7610TakesASpotDoubleClickedWithAModifierOnTheReceiverItNames)
 {
     FakeCivRadio radio;
-    radio.useFullControlProfile(FakeCivRadio::Full::IC7610);
-    const quint16 port = radio.serveTcp();
-    ASSERT_NE(port, 0);
-    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-7610-Ctrl"), port, radio.address);
+    ASSERT_NO_FATAL_FAILURE(fullControlOverTcp(radio, FakeCivRadio::Full::IC7610, QStringLiteral("IC-7610-Ctrl")));
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
     ASSERT_NE(shownWindow<rig::icom::ui::WinIC7610_Full_Controller>(), nullptr);
     // The start is over once the poll reads the radio.

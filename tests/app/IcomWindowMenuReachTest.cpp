@@ -3,17 +3,13 @@
 #include "ReachFixture.h"
 
 #include "rig/icom/ui/IcomWindows.h"
-#include "support/radio/FakeCivRadio.h"
 
 namespace tvk::test::reach {
 
 TEST_F(ReachProgram, TheTransceiverMenuReopensTheClosedIc9700Window)
 {
     FakeCivRadio radio;
-    radio.useFullControlProfile(FakeCivRadio::Full::IC9700);
-    const quint16 port = radio.serveTcp();
-    ASSERT_NE(port, 0);
-    radioOverTcp(QStringLiteral("Icom"), QStringLiteral("IC-9700-Ctrl"), port, radio.address);
+    ASSERT_NO_FATAL_FAILURE(fullControlOverTcp(radio, FakeCivRadio::Full::IC9700, QStringLiteral("IC-9700-Ctrl")));
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
     auto *window = shownWindow<rig::icom::ui::WinIC9700_Full_Controller>();
     ASSERT_NE(window, nullptr);

@@ -33,6 +33,7 @@
 #include "app/downloads/ui/WinShowClublogDb_Controller.h"
 #include "services/ui/WinAddXmlData_Controller.h"
 #include "support/TestSupport.h"
+#include "support/radio/FakeCivRadio.h"
 
 #include <functional>
 
@@ -190,6 +191,15 @@ protected:
             settings.insert("IcomAddress", icomAddress);
         for (auto it = settings.begin(); it != settings.end(); ++it)
             d.setObject(it.key(), it.value());
+    }
+    // The fake answering as the full-control model on a TCP link, and radio 1
+    // set to it in the preferences (the radio is made at the next reset).
+    static void fullControlOverTcp(FakeCivRadio &radio, FakeCivRadio::Full model, const QString &trxName)
+    {
+        radio.useFullControlProfile(model);
+        const quint16 port = radio.serveTcp();
+        ASSERT_NE(port, 0);
+        radioOverTcp(QStringLiteral("Icom"), trxName, port, radio.address);
     }
     // A top-level window of type W that shows (and passes `also`), waited for; null when none came.
     template <typename W> static W *shownWindow(const std::function<bool(QWidget *)> &also = {})
