@@ -103,7 +103,7 @@ start_once "" "" || fail "the program did not come up in an empty home"
 BASE="$START_SECONDS"
 start_once "" "" || fail "the program did not come up in an empty home"
 awk -v a="$START_SECONDS" -v b="$BASE" 'BEGIN { exit !(a < b) }' && BASE="$START_SECONDS"
-LIMIT="$(awk -v b="$BASE" 'BEGIN { printf "%.2f", 4 + 3 * b }')"
+LIMIT="${TVK_BIG_START_LIMIT:-$(awk -v b="$BASE" 'BEGIN { printf "%.2f", 4 + 3 * b }')}"
 echo "empty home: $BASE s; limit $LIMIT s"
 
 for size in ${SIZES[@]}; do
