@@ -28,6 +28,7 @@ bool DbGate::waitFor(std::unique_lock<std::mutex> &lock, const char *who, const 
 
 bool DbGate::enterRead(bool wal)
 {
+    platform::lockorder::check(this, m_rank, m_name);
     std::unique_lock lock(m_lock);
     if (m_readers < 0) {
         qWarning("appDelegate.usedDbConnections = %ld", m_readers);
@@ -39,11 +40,13 @@ bool DbGate::enterRead(bool wal)
         return false;
     ++m_readers;
     ++t_readSlots;
+    platform::lockorder::held(this, m_rank, m_name);
     return true;
 }
 
 void DbGate::leaveRead()
 {
+    platform::lockorder::released(this);
     {
         std::lock_guard lock(m_lock);
         --m_readers;
@@ -55,6 +58,7 @@ void DbGate::leaveRead()
 
 bool DbGate::enterWrite(bool wal)
 {
+    platform::lockorder::check(this, m_rank, m_name);
     std::unique_lock lock(m_lock);
     if (m_writers < 0) {
         qWarning("usedDbConnectionsForWrite = %ld", m_writers);
@@ -73,11 +77,13 @@ bool DbGate::enterWrite(bool wal)
         }
     }
     ++m_writers;
+    platform::lockorder::held(this, m_rank, m_name);
     return true;
 }
 
 void DbGate::leaveWrite()
 {
+    platform::lockorder::released(this);
     {
         std::lock_guard lock(m_lock);
         --m_writers;

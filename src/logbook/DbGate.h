@@ -7,17 +7,25 @@
 // readers are within the limit (100 when the file uses WAL, otherwise none). One lock and one condition, so the
 // check and the admission are a single step. A thread that already holds a
 // read slot is admitted again at once (nested reads must not deadlock behind
-// a waiting writer). Waits give up after the time-out with a failure.
+// a waiting writer). Waits give up after the time-out with a failure. A gate
+// is a lock of its rank in the lock order (platform/LockOrder.h).
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+
+#include "platform/LockOrder.h"
 
 namespace tvk::logbook {
 
 class DbGate {
 public:
     static constexpr int kWalReaderLimit = 100;
+
+    explicit DbGate(platform::LockRank rank = platform::LockRank::LogbookGate, const char *name = "logbook gate")
+        : m_rank(rank), m_name(name)
+    {
+    }
 
     bool enterRead(bool wal = false);
     void leaveRead();
@@ -35,6 +43,8 @@ public:
 private:
     bool waitFor(std::unique_lock<std::mutex> &lock, const char *who, const std::function<bool()> &ready);
 
+    platform::LockRank m_rank;
+    const char *m_name;
     mutable std::mutex m_lock;
     std::condition_variable m_cv;
     long m_readers = 0;

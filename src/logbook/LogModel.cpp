@@ -24,6 +24,7 @@
 #include "logbook/PercentCoding.h"
 #include "platform/AppFolder.h"
 #include "platform/LargeLists.h"
+#include "platform/LockOrder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -535,6 +536,22 @@ bool admitConnection(sql::Connection &db, bool synced)
     }
     return !db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); });
 }
+
+// A write connection on the file, once the gate let the writer in.
+sql::Connection openWriteConnection(const QString &path, bool wal, bool synced)
+{
+    sql::Connection db;
+    if (!openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages))
+        return db;
+    setUpConnection(db, wal);
+    if (!admitConnection(db, synced)) {
+        db.close();
+        return db;
+    }
+    // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
+    db.exec(QStringLiteral("pragma cache_size = -32768"));
+    return db;
+}
 } // namespace
 
 // ----- the opening of a file -----
@@ -592,6 +609,9 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
             return;
         o->started = true;
     }
+    // Whoever waits for it waits for the gate and the ledger it takes.
+    platform::lockorder::check(o.get(), platform::LockRank::LogbookOpening, "logbook opening");
+    platform::lockorder::held(o.get(), platform::LockRank::LogbookOpening, "logbook opening");
     const quint64 clublogChange = g_clublogChange.load();
     std::optional<QString> refusal;
     bool upgraded = false, writable = false;
@@ -646,6 +666,7 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
         o->clublogChange = clublogChange;
         o->finished = true;
     }
+    platform::lockorder::released(o.get());
     o->finishedCv.notify_all();
 }
 
@@ -656,6 +677,7 @@ void waitForOpening(const std::shared_ptr<LogbookOpening> &o)
         if (o->finished)
             return;
     }
+    platform::lockorder::check(o.get(), platform::LockRank::LogbookOpening, "logbook opening");
     // A write job queued before the opening would wait for itself: it runs the opening now.
     if (LogModel::writeQueue().isCurrent())
         runOpening(o);
@@ -721,6 +743,26 @@ QString LogModel::usablePath() const
 }
 
 QString LogModel::logFilePath() const { return usablePath(); }
+
+bool LogModel::runAfterOpening(QObject *receiver, std::function<void()> then) const
+{
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (m_path.isEmpty() || !o)
+        return false;
+    {
+        std::lock_guard g(o->lock);
+        if (o->finished)
+            return false;
+    }
+    readQueue().async([o, receiver = QPointer<QObject>(receiver), then = std::move(then)] {
+        waitForOpening(o);
+        platform::runOnMain([receiver, then] {
+            if (receiver)
+                then();
+        });
+    });
+    return true;
+}
 
 QString LogModel::openError() const
 {
@@ -801,39 +843,6 @@ void LogModel::closeReadDb(sql::Connection &db)
     gate().leaveRead();
 }
 
-sql::Connection LogModel::openDBforWrite()
-{
-    sql::Connection db;
-    const QString path = usablePath();
-    if (path.isEmpty()) {
-        qWarning("Failed to open log: Nix da");
-        return db;
-    }
-    if (!gate().enterWrite(m_wal))
-        return db;
-    if (!openWithRetry(db, path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
-        gate().leaveWrite();
-        return db;
-    }
-    setUpConnection(db, m_wal);
-    if (!admitConnection(db, m_isSyncLog)) {
-        db.close();
-        gate().leaveWrite();
-        return db;
-    }
-    // Room for a whole list save, so pages are not spilled (and synced) mid-transaction.
-    db.exec(QStringLiteral("pragma cache_size = -32768"));
-    return db;
-}
-
-void LogModel::closeWriteDb(sql::Connection &db)
-{
-    if (!db.isOpen())
-        return;
-    db.close();
-    gate().leaveWrite();
-}
-
 bool LogModel::readJob(const std::function<void(sql::Connection &)> &fn)
 {
     sql::Connection db = openDB();
@@ -852,19 +861,31 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
     }
     bool ran = false;
     writeQueue().sync([&] {
-        counting::CountedWrite counted(m_path);
-        sql::Connection db = openDBforWrite();
-        if (!db.isOpen())
+        // The opening, the gate, then the ledger: the lock order.
+        const QString path = usablePath();
+        if (path.isEmpty()) {
+            qWarning("Failed to open log: Nix da");
             return;
-        counted.watch(db.handle());
-        fn(db);
-        if (m_isSyncLog)
-            if (auto backend = LogbookServices::syncedBackend())
-                backend->writeCommitted(db);
-        counted.unwatch();
-        closeWriteDb(db);
-        bumpWriteGeneration();
-        ran = true;
+        }
+        if (!gate().enterWrite(m_wal))
+            return;
+        {
+            // Before the connection opens: its stamp is of the file as it was.
+            counting::CountedWrite counted(path);
+            sql::Connection db = openWriteConnection(path, m_wal, m_isSyncLog);
+            if (db.isOpen()) {
+                counted.watch(db.handle());
+                fn(db);
+                if (m_isSyncLog)
+                    if (auto backend = LogbookServices::syncedBackend())
+                        backend->writeCommitted(db);
+                counted.unwatch();
+                db.close();
+                bumpWriteGeneration();
+                ran = true;
+            }
+        }
+        gate().leaveWrite();
     });
     return ran;
 }

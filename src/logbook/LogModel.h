@@ -62,6 +62,10 @@ public:
     // of the write queue; asking this, or reading or writing, waits for them.
     QString logFilePath() const;
     bool usesWal() const { return m_wal; }
+    // Whether the opening of the file is still under way: then `then` runs on
+    // the main thread once it is done (only while receiver lives), and the
+    // caller, which must not wait for it, leaves its reads until then.
+    bool runAfterOpening(QObject *receiver, std::function<void()> then) const;
     // Why the last loadPrefs left no usable file (empty when it did).
     QString openError() const;
     // Why the last single save (saveNewQSOtoLog), list save or field change
@@ -80,9 +84,6 @@ public:
     // A read connection (admitted by the gate) or a closed one; pair with closeReadDb.
     sql::Connection openDB();
     void closeReadDb(sql::Connection &db);
-    // A write connection; only inside a job on the write queue; pair with closeWriteDb.
-    sql::Connection openDBforWrite();
-    void closeWriteDb(sql::Connection &db);
 
     // Runs fn as a read job on the caller's thread; false when no connection could be had.
     bool readJob(const std::function<void(sql::Connection &)> &fn);

@@ -59,43 +59,48 @@ LogModel::QueueCounts LogModel::queueCounts()
         return c;
     // The answer is kept for the menus, with what writes changed meanwhile.
     counting::CountPass pass(m_path);
+    // One slice: the rows of a range of ids.
+    auto readSlice = [&](sql::Connection &db) {
+        if (first) {
+            from = nextId(db, *from);
+            first = false;
+            if (!from)
+                return;
+        }
+        sql::Statement st;
+        if (!st.prepare(db.handle(), QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or "
+                                                    "qsl = 'R'), total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl "
+                                                    "= 'R') from logbook where id >= ? and id < ?"))) {
+            from.reset();
+            complete = false;
+            return;
+        }
+        const qint64 to = *from > std::numeric_limits<qint64>::max() - kIdsPerRead
+                              ? std::numeric_limits<qint64>::max()
+                              : *from + kIdsPerRead;
+        st.bindInt(1, *from);
+        st.bindInt(2, to);
+        if (st.step() != SQLITE_ROW) {
+            from.reset();
+            complete = false;
+            return;
+        }
+        c.total += st.int64(0);
+        c.newForClublog += st.int64(1);
+        c.qslsToPrint += st.int64(2);
+        c.lotwOut += st.int64(3);
+        c.eqslOut += st.int64(4);
+        from = to == std::numeric_limits<qint64>::max() ? std::nullopt : nextId(db, to);
+    };
     while (from) {
-        bool ran = false;
-        pass.slice([&] {
-            ran = readJob([&](sql::Connection &db) {
-                if (first) {
-                    from = nextId(db, *from);
-                    first = false;
-                    if (!from)
-                        return;
-                }
-                sql::Statement st;
-                if (!st.prepare(db.handle(), QStringLiteral("select count(), total(clublog = 'W'), total(qsl = 'W' or "
-                                                            "qsl = 'R'), total(lotwqsl = 'W'), total(eqsl = 'W' or eqsl "
-                                                            "= 'R') from logbook where id >= ? and id < ?"))) {
-                    from.reset();
-                    complete = false;
-                    return;
-                }
-                const qint64 to = *from > std::numeric_limits<qint64>::max() - kIdsPerRead
-                                      ? std::numeric_limits<qint64>::max()
-                                      : *from + kIdsPerRead;
-                st.bindInt(1, *from);
-                st.bindInt(2, to);
-                if (st.step() != SQLITE_ROW) {
-                    from.reset();
-                    complete = false;
-                    return;
-                }
-                c.total += st.int64(0);
-                c.newForClublog += st.int64(1);
-                c.qslsToPrint += st.int64(2);
-                c.lotwOut += st.int64(3);
-                c.eqslOut += st.int64(4);
-                from = to == std::numeric_limits<qint64>::max() ? std::nullopt : nextId(db, to);
+        // The read is admitted by the gate before the slice holds the
+        // writes off (the lock order: gate, then ledger).
+        const bool ran = readJob([&](sql::Connection &db) {
+            pass.slice([&] {
+                readSlice(db);
+                // Every row below the next slice's start is counted.
+                pass.done(from ? *from : std::numeric_limits<qint64>::max());
             });
-            // Every row below the next slice's start is counted.
-            pass.done(from ? *from : std::numeric_limits<qint64>::max());
         });
         if (!ran) {
             complete = false;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "logbook/QueueCountLedger.h"
+#include "platform/LockOrder.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,8 +18,9 @@ namespace tvk::logbook::counting {
 struct Entry {
     QString key;
     // Held by a write job for its whole run and by a count for each slice
-    // (a write job started from inside another runs in its place).
-    std::recursive_mutex writes;
+    // (a write job started from inside another runs in its place). Taken
+    // after the gate, never before it.
+    platform::RankedRecursiveMutex writes{platform::LockRank::CountLedger, "queue-count ledger writes"};
     // The rest under g_lock.
     bool known = false;
     LogModel::QueueCounts counts;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "logbook/DbGate.h"
 #include "logbook/SqliteDb.h"
 #include "logbook/LogModel.h"
+#include "logbook/QueueCountLedger.h"
+#include "platform/LockOrder.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 
 using namespace tvk::logbook;
 using namespace tvk::test;
@@ -111,6 +115,37 @@ TEST(DbGate, NestedReadIsNotHeldBehindAWaitingWriter)
     gate.leaveRead();
     writer.join();
     EXPECT_EQ(gate.readers(), 0);
+}
+
+// The logbook's gate comes before the ledger of the file: the other way
+// round is reported with both names, and the count of the menus, a write
+// and a read of the settings keep the order.
+TEST(DbGate, TheLedgerIsTakenAfterTheGate)
+{
+    TempLogbook file;
+    std::vector<std::string> reports;
+    const auto previous = tvk::platform::lockorder::setViolationHandler(
+        [&](const char *held, const char *taken) { reports.push_back(std::string(taken) + " after " + held); });
+    {
+        LogModel log(file.path);
+        log.queueCounts();
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("mycall"), QStringLiteral("DL1ABC")));
+        QsoClass q = fullQso();
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+        EXPECT_EQ(log.getMyCallsign(), QStringLiteral("DL1ABC"));
+        EXPECT_EQ(log.queueCounts().total, 1);
+        LogModel::writeQueue().sync([] {});
+        EXPECT_TRUE(reports.empty()) << reports.front();
+
+        // Inverted on purpose: a slice of a count that opens a connection.
+        counting::CountPass pass(file.path);
+        pass.slice([&] {
+            if (LogModel::gate().enterRead())
+                LogModel::gate().leaveRead();
+        });
+    }
+    tvk::platform::lockorder::setViolationHandler(previous);
+    EXPECT_EQ(reports, std::vector<std::string>{"logbook gate after queue-count ledger writes"});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CredentialStore.h"
+#include "platform/LockOrder.h"
 #include "platform/Queues.h"
 #include "support/TestSupport.h"
 
@@ -38,6 +39,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrikon"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavrikon"));
     tvk::platform::CredentialStore::setShared(std::make_unique<tvk::platform::InMemoryCredentialStore>());
+    // Locks taken out of their order fail the test that took them.
+    tvk::platform::lockorder::setViolationHandler([](const char *held, const char *taken) {
+        ADD_FAILURE() << "Lock order: " << taken << " taken while " << held << " is held";
+    });
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     // Jobs still queued (a closed window's among them) finish before the program's data goes.

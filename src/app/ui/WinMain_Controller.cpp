@@ -79,6 +79,16 @@ using platform::NotificationCenter;
 using platform::UserDefaults;
 
 namespace {
+// Runs fn at once when the window's logbook is open, else once its opening
+// is done: the main thread never waits for a file's opening.
+void whenLogbookOpened(WinMain_Controller *w, const std::function<void()> &fn)
+{
+    const logbook::LogModel *log = w->myLog();
+    if (log && log->runAfterOpening(w, [w, fn] { whenLogbookOpened(w, fn); }))
+        return;
+    fn();
+}
+
 const QColor kOrange(255, 149, 0);
 const QColor kPurple(175, 82, 222);
 // The log table's column order, widths and hidden columns.
@@ -934,7 +944,7 @@ void WinMain_Controller::observe()
         else
             loadLogData();
     });
-    on(notif::MinorPrefsHaveChanged, [this](const QVariant &) { prefsChanged(); });
+    on(notif::MinorPrefsHaveChanged, [this](const QVariant &) { whenLogbookOpened(this, [this] { prefsChanged(); }); });
     on(notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
     on(notif::NewFrequencyFromTrx, [this](const QVariant &v) { newFrequencyFromTrx(1, v.toDouble()); });
     on(notif::NewModeFromTrx, [this](const QVariant &v) { newModeFromTrx(1, v.toString()); });
@@ -2703,14 +2713,16 @@ void WinMain_Controller::newLogfileIsInUse()
     m_log = std::make_unique<logbook::LogModel>();
     if (m_winMedia)
         m_winMedia->setMyLog(m_log.get());
-    m_myLocator = m_log->getMyLocator();
-    m_myCallsign = m_log->getMyCallsign();
-    followOwnRegionInBandPlan();
-    updateDxTable();
-    loadLogData();
-    // What the boxes showed was counted in the logbook just left.
-    resetInfoBoxes();
-    textCallsign->setFocus();
+    whenLogbookOpened(this, [this] {
+        m_myLocator = m_log->getMyLocator();
+        m_myCallsign = m_log->getMyCallsign();
+        followOwnRegionInBandPlan();
+        updateDxTable();
+        loadLogData();
+        // What the boxes showed was counted in the logbook just left.
+        resetInfoBoxes();
+        textCallsign->setFocus();
+    });
 }
 
 void WinMain_Controller::resetInfoBoxes()

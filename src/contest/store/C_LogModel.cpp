@@ -50,7 +50,7 @@ struct ContestWriterConnection {
 // Shared by every store of the process. Members are destroyed in reverse:
 // the queues drain first, while the gate and the connection still exist.
 struct ContestStoreShared {
-    logbook::DbGate gate;
+    logbook::DbGate gate{platform::LockRank::ContestGate, "contest store gate"};
     std::mutex usersLock;
     QHash<QString, int> users;  // stores per file
     ContestWriterConnection writer;  // only touched on the write queue

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The real program started with a logbook named on its command line beside a
+# start in an empty home, each from a fresh home on an X display of its own:
+# the seconds until it answers over D-Bus (with the logbook: until its own
+# locator is in use), median and longest of the runs. With --busy-disk a
+# loop of synced writes (dd ... conv=fsync) runs beside every start.
+# The machine's load is printed before and after.
+# Usage: bench/compare_startup.sh [--busy-disk] [build folder] [sizes...]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUSY=0
+if [ "${1:-}" = "--busy-disk" ]; then
+  BUSY=1
+  shift
+fi
+BUILD="${1:-$ROOT/build}"
+shift || true
+SIZES=("${@:-100000 1000000}")
+RUNS="${TVK_BENCH_RUNS:-5}"
+BIN="$BUILD/bin/tavrikon"
+DISK="$(mktemp -d)"
+DD=""
+trap '[ -n "$DD" ] && kill "$DD" 2>/dev/null; rm -rf "$DISK"' EXIT
+if [ "$BUSY" = 1 ]; then
+  (while :; do dd if=/dev/zero of="$DISK/busy" bs=1M count=64 conv=fsync status=none; done) &
+  DD=$!
+fi
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); busy disk: $BUSY; $RUNS runs"
+for size in ${SIZES[@]}; do
+  # The test script makes the logbook and times every start; its lines
+  # "empty home: S s" and "<size> QSOs: S S ... s" are what is read here.
+  out="$(TVK_BIG_START_RUNS="$RUNS" TVK_BIG_START_LIMIT=600 bash "$ROOT/tests/interop/start_with_big_logbook.sh" "$BIN" \
+         "$ROOT/resources/EmptyLog.sql" "$size" 2>&1 | grep -E '^(empty home|[0-9]+ QSOs|FAILED)')"
+  empty="$(echo "$out" | sed -n 's/^empty home: \([0-9.]*\) s.*/\1/p')"
+  echo "$out" | sed -n "s/^$size QSOs://p" | tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n |
+    awk -v n="$size" -v e="$empty" '{ t[NR] = $1 } END {
+      if (!NR) { print n " QSOs: no figures"; exit }
+      m = t[int((NR + 1) / 2)]
+      printf "%s QSOs: median %.2f s, longest %.2f s; empty home %.2f s; ratio %.2f\n", n, m, t[NR], e, (e > 0 ? m / e : 0) }'
+  echo "$out" | grep '^FAILED' || true
+done
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
