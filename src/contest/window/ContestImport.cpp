@@ -90,7 +90,7 @@ qsizetype ContestImportSession::checkData(const QByteArray &data, bool adx, cons
         if (!r) {
             if (xmlError)
                 *xmlError = QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(r.description())).arg(r.offset);
-            return foundCount();
+            return -1;
         }
         clearHeld();
         for (pugi::xml_node rec : doc->child("ADX").child("RECORDS").children("RECORD"))
