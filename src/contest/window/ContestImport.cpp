@@ -105,11 +105,6 @@ qsizetype ContestImportSession::checkData(const QByteArray &data, bool adx, cons
     sink.say(QStringLiteral("\n"), MessageRole::Label);
     sink.say(importTr("The file was read as %1.\n").arg(m_scan->encoding),
              m_scan->encoding.startsWith(QLatin1String("UTF-8")) ? MessageRole::Label : MessageRole::Warning);
-    if (m_scan->characterCountedFields > 0)
-        sink.say(importTr("%1 field(s) declare their length in characters instead of bytes; they were read by "
-                          "characters.\n")
-                     .arg(m_scan->characterCountedFields),
-                 MessageRole::Warning);
     sayFoundCount(sink, qsizetype(m_scan->records.size()));
     return qsizetype(m_scan->records.size());
 }
