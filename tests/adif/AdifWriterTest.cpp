@@ -569,3 +569,43 @@ TEST(AdifWriter, RowsWriteTheBytesOfTheirRecords)
         }
     }
 }
+
+// A record without IOTA, read from ADI (as D-Bus saveAdif does) or ADX, is
+// stored with an empty IOTA, never the text "(null)".
+TEST(AdifReaderStore, ARecordWithoutIotaStoresAnEmptyOne)
+{
+    const QByteArray adi = "<eoh><call:5>K1ABC <qso_date:8>20240301 <time_on:6>120000 <band:3>20m <mode:2>CW <eor>\r\n";
+    const QByteArray adx = "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>G4ABC</CALL><QSO_DATE>20240301</QSO_DATE>"
+                           "<TIME_ON>120100</TIME_ON><BAND>20m</BAND><MODE>CW</MODE></RECORD></RECORDS></ADX>";
+    platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), 0);
+    Adif reader(adiftest::fixtureTargets(), QString());
+    logbook::QsoList read = readAdifFile(adi, reader).qsos;
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_buffer(adx.constData(), size_t(adx.size())));
+    read << reader.makeQsoFromAdxNode(xml.child("ADX").child("RECORDS").child("RECORD"));
+    ASSERT_EQ(read.size(), 2);
+    for (const logbook::QsoClass &q : read) {
+        SCOPED_TRACE(q.callsign.toStdString());
+        EXPECT_TRUE(q.iota.isEmpty());
+        EXPECT_FALSE(q.iota.isNull());
+    }
+
+    adiftest::TempLog tmp;
+    {
+        logbook::LogModel log(tmp.path);
+        ASSERT_EQ(log.saveNewQSOsQuietly(read).size(), 2);
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(tmp.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select callsign, iota from logbook order by callsign", -1, &st, nullptr), SQLITE_OK);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        const char *iota = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        EXPECT_STREQ(iota ? iota : "", "") << reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 2);
+}
