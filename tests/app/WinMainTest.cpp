@@ -1310,6 +1310,47 @@ TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
     dialogs = {};
 }
 
+// The logbook preferences taken over with the import name the user fields
+// in the logging window at once.
+TEST_F(SyncedWinMainFixture, ImportedPreferencesRenameTheUserFields)
+{
+    WinMain_Controller &w = launch();
+    app::installSyncedLogbookMenus(*delegate);
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    const QString source = dir.filePath("named.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(source);
+        ASSERT_TRUE(log.updateUserFieldName("SOTA", 3));
+        logbook::QsoClass q = test::loggedQso("JA1XYZ", QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+        ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    const struct {
+        bool takePreferences;
+        const char *label;
+    } cases[] = {{false, "User_3"}, {true, "SOTA"}};
+    auto &dialogs = app::syncedMenuDialogs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        bool finished = false;
+        dialogs.chooseFile = [&](QWidget *) { return source; };
+        dialogs.ask = [&](const QString &, const QString &text, const QStringList &) {
+            if (text.contains("multimedia")) {
+                finished = true;
+                return false;
+            }
+            return text.contains("preferences") ? c.takePreferences : true;
+        };
+        delegate->performMenuAction("menuLogbookSyncImport", 0);
+        ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+        EXPECT_EQ(w.labelUser[2]->text(), QLatin1String(c.label));
+        EXPECT_EQ(w.comboUser[2]->lineEdit()->placeholderText(), QLatin1String(c.label));
+    }
+    dialogs = {};
+}
+
 TEST_F(SyncedWinMainFixture, SyncedLogbookFromTheMenuKeepsEverythingOverARestart)
 {
     WinMain_Controller &w = launch();
