@@ -1407,9 +1407,11 @@ void IcomFullControllerWindow::refreshVfoLabels()
         const QString name = !known ? QString()
                              : m_model == IcomModel::IC705 ? modeNames705(quint8(mode), false).label
                                                            : modeNameB(m_model, quint8(mode));
-        put(modeL, name);
+        // A mode code the table does not list leaves the label as it was.
+        if (m_model == IcomModel::IC705 || name != QLatin1String("??"))
+            put(modeL, name);
         put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
-        put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
+        put(filterL, known ? QStringLiteral("FIL %1").arg(filter) : QString());
     };
     // The IC-9700 names no mode 06 for the selected VFO.
     show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive,

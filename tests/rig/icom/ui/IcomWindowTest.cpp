@@ -1525,6 +1525,10 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-7300", {"2601010103"}, "labelInactiveVfoMode", "USB"},
         {"IC-7300", {"2601010103"}, "labelInactiveVfoData", "Data"},
         {"IC-7300", {"2601010103"}, "labelInactiveVfoFilter", "FIL 3"},
+        {"IC-7300", {"040304"}, "labelActiveVfoFilter", "FIL 4"},
+        {"IC-7300", {"040300"}, "labelActiveVfoFilter", "FIL 0"},
+        {"IC-7300", {"040302", "040901"}, "labelActiveVfoMode", "CW"},  // an unlisted code keeps the label
+        {"IC-7300", {"040901"}, "labelActiveVfoMode", ""},
         {"IC-9700", {"2601050001"}, "labelInactiveVfoMode", "FM"},
         {"IC-9700", {"2601050001", "165A01"}, "labelInactiveVfoMode", ""},
         {"IC-9700", {"1C0001"}, "labelPtt", "On Air"},
