@@ -494,8 +494,8 @@ void IcomFullControllerWindow::buildMacroSection()
     m_macros = IcomMacroSet::load(m_model);
     QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
     for (int i = 0; i < IcomMacroSet::kMacros; ++i) {
-        const QString title = m_macros.titles.value(i);
-        auto *b = new QPushButton(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+        // The stored title as it is, an empty one too.
+        auto *b = new QPushButton(m_macros.titles.value(i));
         b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
         b->setProperty("tag", 41 + i);
         macro->addWidget(b, i / 4, i % 4);
@@ -631,7 +631,7 @@ void IcomFullControllerWindow::openMacroEditor()
     if (!m_macroEditor) {
         m_macroEditor = new IcomMacroEditorDialog(m_model, m_macros, this);
         connect(m_macroEditor, &IcomMacroEditorDialog::titleChanged, this, [this](int i, const QString &title) {
-            m_macroButtons[i]->setText(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+            m_macroButtons[i]->setText(title);
         });
         connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this,
                 [this] { m_macros = m_macroEditor->macros(); });

@@ -1804,7 +1804,9 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
             EXPECT_EQ(w->macroButtons()[i]->property("tag").toInt(), 41 + i);
         }
         EXPECT_EQ(w->macroButtons()[0]->text(), QStringLiteral("Read"));
-        EXPECT_EQ(w->macroButtons()[1]->text(), QStringLiteral("M2"));
+        // An empty stored title shows as it is stored.
+        for (int i = 1; i < 16; ++i)
+            EXPECT_EQ(w->macroButtons()[i]->text(), QString()) << i;
 
         const QStringList before = queuedHex(*engine);
         QTest::mouseClick(w->macroButtons()[0], Qt::LeftButton);
@@ -1830,6 +1832,9 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
         ed->titleFields()[2]->setText(QStringLiteral("Tune"));
         emit ed->titleFields()[2]->editingFinished();
         EXPECT_EQ(w->macroButtons()[2]->text(), QStringLiteral("Tune"));
+        ed->titleFields()[0]->setText(QString());
+        emit ed->titleFields()[0]->editingFinished();
+        EXPECT_EQ(w->macroButtons()[0]->text(), QString());
         ed->titleFields()[5]->setText(QStringLiteral("Typed"));  // still being typed in at closing
         ed->closeEditor();
         EXPECT_FALSE(ed->isVisible());
