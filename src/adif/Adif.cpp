@@ -1022,7 +1022,9 @@ void Adif::completeEntity(QString &call, const QDateTime &at, qint64 &adif, QStr
     if (cq.isEmpty()) cq = QString::number(c->cq);
     if (itu.isEmpty()) itu = QString::number(c->itu);
     dxcc = c->dxcc;
-    if (iota.size() <= 5) iota = c->iota;
+    // An entity without islands has no IOTA: an empty text, which the
+    // logbook stores as such (a null one would be stored as "(null)").
+    if (iota.size() <= 5) iota = c->iota.isNull() ? emptyText() : c->iota;
 }
 
 QString Adif::dateStringFor(const QDateTime &dt, int ymd)

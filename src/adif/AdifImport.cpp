@@ -319,10 +319,6 @@ qsizetype AdifImportSession::checkFileWithUrl(const QString &path, const ImportS
     sink.say(QStringLiteral("\n"), MessageRole::Label);
     if (!m_scan->encoding.startsWith(QLatin1String("UTF-8")))
         sink.say(tr("The file is not UTF-8; it was read as %1.\n").arg(m_scan->encoding), MessageRole::Warning);
-    if (m_scan->characterCountedFields > 0)
-        sink.say(tr("%1 field(s) declare their length in characters instead of bytes; they were read by characters.\n")
-                     .arg(m_scan->characterCountedFields),
-                 MessageRole::Warning);
     m_kind = Kind::Adif;
     sink.say(tr("Number of found QSOs: %1\n").arg(m_scan->records.size()), MessageRole::Label);
     return qsizetype(m_scan->records.size());

@@ -435,7 +435,7 @@ Token nextToken(const char *d, qsizetype n, qsizetype p, qsizetype limit, bool l
                 return tok;
             }
         } else if (!atBoundary(d, n, end) && hasNonAscii(d, v, end)) {
-            // Older writers counted characters, not bytes.
+            // Lengths in characters (ADIF's own rule; this program writes them so).
             const qsizetype byChars = advanceUtf16Units(d, n, v, t.length);
             if (byChars >= 0 && atBoundary(d, n, byChars)) {
                 end = byChars;

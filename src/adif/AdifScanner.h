@@ -66,7 +66,7 @@ struct AdifScan {
     std::vector<std::vector<FieldRef>> pieces;  // the fields, per piece of the text
     std::vector<ScannedField> header;  // fields before "<eoh>"
     bool hasHeader = false;
-    int characterCountedFields = 0;  // values read by character count (older writers)
+    int characterCountedFields = 0;  // values whose length counts characters, not bytes
     QString encoding;                // how the bytes were decoded
     // Decoded from a one-byte encoding: its lengths counted bytes of that
     // encoding, one a character, not bytes of the UTF-8 text.

@@ -16,14 +16,22 @@ using common::MyCommonFucs;
 
 namespace {
 
-// Builds records as text; field lengths in UTF-8 bytes.
+// Builds records as text. Field lengths in UTF-16 code units; the records
+// handed to tqsl count UTF-8 bytes, as tqsl's own reader does.
 struct Rec {
     QByteArray out;
-    void field(const char *name, const QString &v) { appendField(out, name, v); }
+    bool lengthsInBytes = false;
+    void field(const char *name, const QString &v)
+    {
+        if (lengthsInBytes)
+            appendFieldByBytes(out, name, v);
+        else
+            appendField(out, name, v);
+    }
     void spaced(const char *name, const QString &v)
     {
         out += ' ';
-        appendField(out, name, v);
+        field(name, v);
     }
     void lit(const char *t) { out += t; }
     QString text() const { return QString::fromUtf8(out); }
@@ -161,6 +169,7 @@ QString Adif::makeOneLotwRecord(const QsoClass &q)
     common::MyFunctions fucs;
     const QStringList map = makeMappingInfo();
     Rec r;
+    r.lengthsInBytes = true;
     r.field("call", q.callsign);
     dateFields(r, q.sqlDateTime);
     if (q.qrg > 0) r.field("freq", mhz(q.qrg));
@@ -175,6 +184,7 @@ QString Adif::makeOneLotwRecord(const QsoClass &q)
 QString Adif::makeOneLotwRecordFromContest(const ContestAdifQso &q)
 {
     Rec r;
+    r.lengthsInBytes = true;
     r.field("call", q.callsign);
     dateFields(r, utcSqlDateTime(q.dateTime));
     if (q.qrg > 0) r.field("freq", mhz(q.qrg));

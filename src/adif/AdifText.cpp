@@ -114,12 +114,14 @@ void appendNumber(QByteArray &out, long long v)
     std::memcpy(extend(out, r.ptr - buf), buf, size_t(r.ptr - buf));
 }
 
-void appendField(QByteArray &out, const char *name, const QString &value)
+namespace {
+
+void appendFieldOfLength(QByteArray &out, const char *name, const QString &value, qsizetype len)
 {
     const size_t nameLen = std::strlen(name);
-    const qsizetype len = utf8Length(value.constData(), value.size());
+    const qsizetype bytes = utf8Length(value.constData(), value.size());
     const int digits = digitCount((unsigned long long)len);
-    char *d = extend(out, qsizetype(nameLen) + digits + len + 4);
+    char *d = extend(out, qsizetype(nameLen) + digits + bytes + 4);
     *d++ = '<';
     std::memcpy(d, name, nameLen);
     d += nameLen;
@@ -128,6 +130,18 @@ void appendField(QByteArray &out, const char *name, const QString &value)
     *d++ = '>';
     d = encodeUtf8(d, value.constData(), value.size());
     *d = ' ';
+}
+
+} // namespace
+
+void appendField(QByteArray &out, const char *name, const QString &value)
+{
+    appendFieldOfLength(out, name, value, value.size());
+}
+
+void appendFieldByBytes(QByteArray &out, const char *name, const QString &value)
+{
+    appendFieldOfLength(out, name, value, utf8Length(value.constData(), value.size()));
 }
 
 void appendField(QByteArray &out, const QByteArray &name, const QString &value)

@@ -13,9 +13,12 @@ const QString &emptyText();
 // Appends the UTF-8 form of s; answers the number of bytes appended.
 qsizetype appendUtf8(QByteArray &out, const QString &s);
 void appendNumber(QByteArray &out, long long v);
-// "<name:len>value " with the length in UTF-8 bytes.
+// "<name:len>value " with the length in UTF-16 code units of the value
+// (what ADIF readers count); the value itself is written as UTF-8.
 void appendField(QByteArray &out, const char *name, const QString &value);
 void appendField(QByteArray &out, const QByteArray &name, const QString &value);
+// The same with the length in UTF-8 bytes, for peers that count bytes (tqsl).
+void appendFieldByBytes(QByteArray &out, const char *name, const QString &value);
 void appendFieldLatin1(QByteArray &out, const char *name, std::string_view value);
 
 // Leading number of a text as the platform's number-from-text rules give it

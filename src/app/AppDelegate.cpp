@@ -354,7 +354,7 @@ void AppDelegate::countryDataAgeCheck()
 
 void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
 {
-    auto *box = new QMessageBox(m_mainWindow);
+    auto *box = new QMessageBox;
     box->setIcon(QMessageBox::Warning);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -384,7 +384,12 @@ void AppDelegate::showCountryDataAlert(CountryDataAlert alert)
         else if (b == dxcc)
             performMenuAction(QStringLiteral("menuLoadDataDxcc"), 0);
     });
-    box->open();
+    // On the window in front: with the contest window up the logging window is hidden.
+    QWidget *contest = window(QStringLiteral("win_C_Main"));
+    QWidget *front = QApplication::activeWindow();
+    if (front != m_mainWindow.data() && front != contest)
+        front = m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : contest;
+    common::openAlertOnFrontWindow(box, front, m_mainWindow);
 }
 
 void AppDelegate::makeActive()

@@ -204,6 +204,8 @@ void finishSyncedImport(const std::shared_ptr<logbook::MyCoreData> &store, const
                        {QObject::tr("Yes"), QObject::tr("No")})) {
         logbook::LogModel synced;
         logbook::importPrefsFromLogbookFile(*store, synced, path);
+        // The logging window takes the new user-field names and presets.
+        nc.post(notif::MinorPrefsHaveChanged);
     }
     if (!syncedQuestion(parent, title, QObject::tr("Do you want to import all the multimedia data?"),
                         {QObject::tr("Yes"), QObject::tr("No")}))

@@ -124,7 +124,7 @@ TEST(AdifWriter, HeaderAndFieldSyntax)
 
     QString t = QStringLiteral("<name:");
     Adif::appendAdifPart(QStringLiteral("Jürgen 𝄞"), t);
-    EXPECT_EQ(t, QStringLiteral("<name:12>Jürgen 𝄞 "));  // UTF-8 bytes
+    EXPECT_EQ(t, QStringLiteral("<name:9>Jürgen 𝄞 "));  // UTF-16 code units
     t = QStringLiteral("<x:");
     Adif::appendAdifPart(QString(), t);
     EXPECT_EQ(t, QStringLiteral("<x:0> "));
@@ -145,10 +145,56 @@ TEST(AdifWriter, LogbookRecordFields)
     EXPECT_TRUE(rec.contains(QStringLiteral("<eqsl_qsl_rcvd:1>Y <eqsl_qsl_sent:1>N <lotw_qsl_rcvd:1>N "
                                             "<lotw_qsl_sent:1>Y <pfx:3>DL1 <clublog_qso_upload_status:1>Y "
                                             "<credit_granted:9>DXCC_BAND <sota_ref:9>DL/AM-001 "
-                                            "<app_tavrik_userfield_2:12>frei Text ü <prop_mode:2>ES "
-                                            "<app_tavrik_userfield_4:3>Ω4 <app_tavrik_colorcode:1>7 <eor>\r\n")))
+                                            "<app_tavrik_userfield_2:11>frei Text ü <prop_mode:2>ES "
+                                            "<app_tavrik_userfield_4:2>Ω4 <app_tavrik_colorcode:1>7 <eor>\r\n")))
         << qPrintable(rec);
-    EXPECT_TRUE(rec.contains(QStringLiteral("<name:22>Jürgen 𝄞 Ødegård ")));
+    EXPECT_TRUE(rec.contains(QStringLiteral("<name:17>Jürgen 𝄞 Ødegård ")));
+}
+
+TEST(AdifWriter, LengthsCountUtf16CodeUnitsButTqslGetsBytes)
+{
+    struct Case {
+        QString value;
+        int units;
+        int bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("K1ABC"), 5, 5},
+        {QStringLiteral("José"), 4, 5},
+        {QStringLiteral("Zoë"), 3, 4},
+        {QStringLiteral("山田太郎東京都港区"), 9, 27},
+        {QStringLiteral("Jürgen 𝄞"), 9, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        auto q = fixtureQso();
+        q.name = c.value;
+        q.qth = c.value;
+        const QByteArray doc = Adif::makeAdifFromQsosUtf8({q}, settings());
+        const QString counted = QStringLiteral("<name:%1>%2 <qth:%1>%2 ").arg(c.units).arg(c.value);
+        EXPECT_TRUE(recordOf(doc).contains(counted)) << qPrintable(recordOf(doc));
+        QString part = QStringLiteral("<name:");
+        Adif::appendAdifPart(c.value, part);
+        EXPECT_EQ(part, QStringLiteral("<name:%1>%2 ").arg(c.units).arg(c.value));
+
+        // Both fields come back whole, the one after them too.
+        Adif reader(adiftest::fixtureTargets(), QString());
+        const AdifFileRead back = readAdifFile(doc, reader);
+        ASSERT_EQ(back.qsos.size(), 1);
+        EXPECT_EQ(back.qsos[0].name, c.value);
+        EXPECT_EQ(back.qsos[0].qth, c.value);
+        EXPECT_EQ(back.qsos[0].note, q.note);
+
+        // tqsl reads the file it signs by bytes.
+        auto sat = fixtureQso();
+        sat.satName = c.value;
+        EXPECT_TRUE(Adif::makeOneLotwRecord(sat).contains(QStringLiteral("<sat_name:%1>%2 ").arg(c.bytes).arg(c.value)));
+        ContestAdifQso contest;
+        contest.callsign = c.value;
+        contest.dateTime = utc(2024, 3, 1, 1, 2, 3);
+        EXPECT_TRUE(Adif::makeOneLotwRecordFromContest(contest).startsWith(
+            QStringLiteral("<call:%1>%2 ").arg(c.bytes).arg(c.value)));
+    }
 }
 
 TEST(AdifWriter, ValueRules)
@@ -289,7 +335,7 @@ TEST(AdifRoundTrip, AdiKeepsEveryField)
     const AdifFileRead back = readAdifFile(doc, reader);
     ASSERT_EQ(back.failures.size(), 0);
     ASSERT_EQ(back.qsos.size(), log.size());
-    EXPECT_EQ(back.characterCountedFields, 0);
+    EXPECT_GT(back.characterCountedFields, 0);  // the lengths count characters
     for (qsizetype i = 0; i < log.size(); ++i) {
         SCOPED_TRACE(log[i].callsign.toStdString());
         auto expected = log[i];
@@ -522,4 +568,44 @@ TEST(AdifWriter, RowsWriteTheBytesOfTheirRecords)
             EXPECT_EQ(n, int(std::size(rows)));
         }
     }
+}
+
+// A record without IOTA, read from ADI (as D-Bus saveAdif does) or ADX, is
+// stored with an empty IOTA, never the text "(null)".
+TEST(AdifReaderStore, ARecordWithoutIotaStoresAnEmptyOne)
+{
+    const QByteArray adi = "<eoh><call:5>K1ABC <qso_date:8>20240301 <time_on:6>120000 <band:3>20m <mode:2>CW <eor>\r\n";
+    const QByteArray adx = "<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>G4ABC</CALL><QSO_DATE>20240301</QSO_DATE>"
+                           "<TIME_ON>120100</TIME_ON><BAND>20m</BAND><MODE>CW</MODE></RECORD></RECORDS></ADX>";
+    platform::UserDefaults::standard().setInteger(QStringLiteral("AdifPreferQsoDate"), 0);
+    Adif reader(adiftest::fixtureTargets(), QString());
+    logbook::QsoList read = readAdifFile(adi, reader).qsos;
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_buffer(adx.constData(), size_t(adx.size())));
+    read << reader.makeQsoFromAdxNode(xml.child("ADX").child("RECORDS").child("RECORD"));
+    ASSERT_EQ(read.size(), 2);
+    for (const logbook::QsoClass &q : read) {
+        SCOPED_TRACE(q.callsign.toStdString());
+        EXPECT_TRUE(q.iota.isEmpty());
+        EXPECT_FALSE(q.iota.isNull());
+    }
+
+    adiftest::TempLog tmp;
+    {
+        logbook::LogModel log(tmp.path);
+        ASSERT_EQ(log.saveNewQSOsQuietly(read).size(), 2);
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(tmp.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select callsign, iota from logbook order by callsign", -1, &st, nullptr), SQLITE_OK);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        const char *iota = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        EXPECT_STREQ(iota ? iota : "", "") << reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 2);
 }

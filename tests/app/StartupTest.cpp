@@ -410,6 +410,33 @@ TEST_F(StartupFixture, TheContestWindowOpenAtStartHandsBackTheLoggingWindowWhenI
     EXPECT_TRUE(del.mainWindow()->isVisible());
 }
 
+// The age alert raised while the contest window is in front (the logging
+// window hidden) goes with the operator when that window closes: it opens
+// again on the logging window the contest window hands back, so no unseen
+// modal alert holds the menus.
+TEST_F(StartupFixture, TheAgeAlertOnTheContestWindowMovesToTheLoggingWindowWhenItCloses)
+{
+    UserDefaults::standard().setBool("WinContestOpen", true);
+    AppDelegate &del = make();
+    del.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    QWidget *contest = del.window("win_C_Main");
+    ASSERT_NE(contest, nullptr);
+    ASSERT_FALSE(del.mainWindow()->isVisible());
+    del.showCountryDataAlert(app::CountryDataAlert::Outdated);
+    QPointer<QMessageBox> box = startupShownMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->parentWidget(), contest);
+
+    contest->close();
+    EXPECT_TRUE(del.mainWindow()->isVisible());
+    ASSERT_TRUE(test::waitUntil([&] { return box && box->isVisible(); }));
+    EXPECT_EQ(box->parentWidget(), del.mainWindow());
+    EXPECT_EQ(QApplication::activeModalWidget(), box.data());
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([&] { return box.isNull(); }));
+}
+
 TEST_F(StartupFixture, ActivityMapsAreReleasedWhenTheirOwnWindowCloses)
 {
     AppDelegate &del = make();

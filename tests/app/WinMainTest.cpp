@@ -597,6 +597,50 @@ TEST_F(WinMainFixture, SpotsAndProgramsFillTheEntry)
     EXPECT_EQ(w.activeCntry().adif, 230);
 }
 
+// A program or script that names another station empties what belonged to
+// the one before (locator, name, QTH, note) before the new fields come in;
+// the same station again keeps them.
+TEST_F(WinMainFixture, ANewStationFromAProgramTakesNothingOfThePreviousOne)
+{
+    WinMain_Controller &w = launch();
+    const struct {
+        const char *what;
+        QString notification;
+        const char *secondCall;
+        bool kept;
+    } cases[] = {
+        {"full record, new call", notif::SetLogWithQso, "K1ABC", false},
+        {"field set, new call", notif::SetLogWithQso_2, "K1ABC", false},
+        {"full record, same call", notif::SetLogWithQso, "JA1ABC", true},
+        {"field set, same call", notif::SetLogWithQso_2, "JA1ABC", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        logbook::QsoClass first;
+        first.callsign = "JA1ABC";
+        first.locator = "PM95";
+        first.name = "Taro";
+        first.qth = "Tokyo";
+        first.note = "from the first";
+        first.qrg = 14074.0;
+        first.mode = "FT8";
+        NotificationCenter::defaultCenter().post(c.notification, QVariant::fromValue(first));
+        ASSERT_EQ(w.textLocator->text(), "PM95");
+        ASSERT_EQ(w.textName->text(), "Taro");
+
+        logbook::QsoClass second;
+        second.callsign = QLatin1String(c.secondCall);
+        second.qrg = 14074.0;
+        second.mode = "FT8";
+        NotificationCenter::defaultCenter().post(c.notification, QVariant::fromValue(second));
+        EXPECT_EQ(w.textCallsign->text(), QLatin1String(c.secondCall));
+        for (QLineEdit *e : {w.textLocator, w.textName, w.textQTH, w.textNote})
+            EXPECT_EQ(e->text().isEmpty(), !c.kept) << qPrintable(e->objectName() + ": " + e->text());
+        EXPECT_EQ(w.comboMode->currentText(), "FT8");
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(logbook::QsoClass()));
+    }
+}
+
 // A spot or a program that names the entity gets the call's own zones where
 // the call lies in that entity, as a typed call does; an entity that is not
 // the call's own holds with that entity's zones.
@@ -1263,6 +1307,47 @@ TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
     EXPECT_EQ(asked.last(), "Do you really want to delete all data from this logbook?");
     ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 0; }));
     EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    dialogs = {};
+}
+
+// The logbook preferences taken over with the import name the user fields
+// in the logging window at once.
+TEST_F(SyncedWinMainFixture, ImportedPreferencesRenameTheUserFields)
+{
+    WinMain_Controller &w = launch();
+    app::installSyncedLogbookMenus(*delegate);
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    const QString source = dir.filePath("named.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(source);
+        ASSERT_TRUE(log.updateUserFieldName("SOTA", 3));
+        logbook::QsoClass q = test::loggedQso("JA1XYZ", QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+        ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    const struct {
+        bool takePreferences;
+        const char *label;
+    } cases[] = {{false, "User_3"}, {true, "SOTA"}};
+    auto &dialogs = app::syncedMenuDialogs();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        bool finished = false;
+        dialogs.chooseFile = [&](QWidget *) { return source; };
+        dialogs.ask = [&](const QString &, const QString &text, const QStringList &) {
+            if (text.contains("multimedia")) {
+                finished = true;
+                return false;
+            }
+            return text.contains("preferences") ? c.takePreferences : true;
+        };
+        delegate->performMenuAction("menuLogbookSyncImport", 0);
+        ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+        EXPECT_EQ(w.labelUser[2]->text(), QLatin1String(c.label));
+        EXPECT_EQ(w.comboUser[2]->lineEdit()->placeholderText(), QLatin1String(c.label));
+    }
     dialogs = {};
 }
 

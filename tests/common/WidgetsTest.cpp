@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,4 +201,54 @@ TEST(ModalAlerts, AnAlertWaitsUntilEveryOpenOneIsAnswered)
     delete third;
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, 2);
+}
+
+// An alert on the window in front follows the operator: when that window
+// closes while the alert is up, the alert opens again on the home window
+// once it shows, and never stays up unseen on a hidden window.
+TEST(WidgetsAlerts, AnAlertLeavesAWindowThatCloses)
+{
+    const struct {
+        const char *what;
+        bool frontShown;
+        bool frontCloses;
+        bool endsOnHome;
+    } cases[] = {
+        {"the front window closes while the alert is up", true, true, true},
+        {"the front window is hidden from the start", false, false, true},
+        {"the front window stays", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget home;
+        auto *front = new QWidget;
+        if (c.frontShown)
+            front->show();
+        QPointer<QMessageBox> box(new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("alert"), QMessageBox::Ok));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        openAlertOnFrontWindow(box, front, &home);
+        EXPECT_EQ(box->isVisible(), c.frontShown);
+        if (c.frontCloses) {
+            front->close();
+            delete front;
+            front = nullptr;
+            ASSERT_TRUE(box);
+            EXPECT_FALSE(box->isVisible());
+        }
+        home.show();
+        if (c.endsOnHome) {
+            ASSERT_TRUE(tvk::test::waitUntil([&] { return box && box->isVisible(); }));
+            EXPECT_EQ(box->parentWidget(), &home);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(box->parentWidget(), front);
+            EXPECT_TRUE(box->isVisible());
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), box.data());
+        box->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(box);
+        delete box.data();
+        delete front;
+    }
 }

@@ -308,10 +308,10 @@ TEST(EqslUpload, DocumentAndBody)
     const QVariantMap prefs{{"eqsluser", "Jürgen"}, {"eqslpassword", "pw"}, {"eqslqth", ""}, {"eqslcomment", "TNX"},
                             {"eQSLuseNote", true}};
     const QString doc = qsl::eqslUploadDocument(prefs, {q}, {0, 0, 0, 0});
-    EXPECT_TRUE(doc.startsWith(QStringLiteral("<programid:8>Tavrikon\r\n<EQSL_USER:7>Jürgen \r\n<EQSL_PSWD:2>pw \r\n"
+    EXPECT_TRUE(doc.startsWith(QStringLiteral("<programid:8>Tavrikon\r\n<EQSL_USER:6>Jürgen \r\n<EQSL_PSWD:2>pw \r\n"
                                               "<APP_EQSL_QTH_NICKNAME:0> \r\n<eoh>\r\n")))
         << doc.toStdString();
-    EXPECT_TRUE(doc.contains(QStringLiteral("<qslmsg:7>Grüße"))) << doc.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("<qslmsg:5>Grüße"))) << doc.toStdString();
     EXPECT_TRUE(doc.endsWith(QStringLiteral("  <eor>\r\n")));
     QVariantMap comment = prefs;
     comment.insert(QStringLiteral("eQSLuseNote"), false);

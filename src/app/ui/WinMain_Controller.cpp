@@ -2238,6 +2238,12 @@ void WinMain_Controller::setLogWithQso(const QsoClass &qso, bool partial)
         textCallsign->setFocus();
         return;
     }
+    // A new station: what the entry holds belongs to the previous one (its
+    // locator, name, QTH...), and the fields the record leaves empty must
+    // not carry it over.
+    const QString callBefore = QString(textCallsign->text()).remove(u' ');
+    if (!call.isEmpty() && !callBefore.isEmpty() && call.compare(callBefore, Qt::CaseInsensitive) != 0)
+        clearFields();
     if (call.size() >= 2) {
         textCallsign->setFocus();
         window()->raise();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -434,7 +437,71 @@ private:
     }
     std::function<void()> m_closed;
 };
+// Lives on the alert: moves it from a window that hides to the home window.
+class AlertOnFrontWindow : public QObject {
+public:
+    AlertOnFrontWindow(QDialog *box, QWidget *front, QWidget *home)
+        : QObject(box), m_box(box), m_front(front), m_home(home)
+    {
+        if (m_front && m_front != m_home)
+            m_front->installEventFilter(this);
+        if (m_home)
+            m_home->installEventFilter(this);
+    }
+
+    void place(QWidget *on)
+    {
+        if (on && m_box->parentWidget() != on)
+            m_box->setParent(on, m_box->windowFlags());
+        m_waiting = on && !on->isVisible();
+        if (!m_waiting)
+            m_box->open();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A minimized window (a spontaneous hide) keeps its alert.
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_front && m_front != m_home &&
+            !m_moved &&
+            m_box->parentWidget() == m_front) {
+            // Taken off the closing window at once, so it does not go with it.
+            m_moved = true;
+            m_box->hide();
+            m_box->setParent(m_home, m_box->windowFlags());
+            m_waiting = true;
+            QTimer::singleShot(0, m_box, [this] { openWhenHomeShows(); });
+        } else if (event->type() == QEvent::Show && watched == m_home && m_waiting) {
+            QTimer::singleShot(0, m_box, [this] { openWhenHomeShows(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void openWhenHomeShows()
+    {
+        if (m_waiting && m_home && m_home->isVisible()) {
+            m_waiting = false;
+            m_box->open();
+        }
+    }
+
+    QDialog *m_box;
+    QPointer<QWidget> m_front, m_home;
+    bool m_moved = false, m_waiting = false;
+};
+
 } // namespace
+
+void openAlertOnFrontWindow(QDialog *box, QWidget *front, QWidget *home)
+{
+    if (!box)
+        return;
+    if (!front || !front->isVisible())
+        front = home;
+    auto *mover = new AlertOnFrontWindow(box, front, home);
+    mover->place(front);
+}
 
 void whenNoModalWindow(QObject *context, std::function<void()> show)
 {

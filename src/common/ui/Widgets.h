@@ -18,6 +18,8 @@
 
 class QMouseEvent;
 
+class QDialog;
+
 namespace tvk::common {
 
 // A field's text colour; none goes back to the application's colours.
@@ -215,5 +217,12 @@ FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind
 // Alerts come one at a time: `show` runs now when no modal window is open,
 // else once the open ones have closed (never when `context` is gone by then).
 void whenNoModalWindow(QObject *context, std::function<void()> show);
+
+// Opens the alert on `front`, the window the operator sees (`home` when
+// `front` is missing or hidden). Should `front` hide while the alert is up
+// (a contest window closing), the alert moves to `home` and opens again once
+// `home` shows: a modal alert is never left up on a window nobody sees,
+// blocking the menus.
+void openAlertOnFrontWindow(QDialog *box, QWidget *front, QWidget *home);
 
 } // namespace tvk::common

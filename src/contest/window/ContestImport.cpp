@@ -90,7 +90,7 @@ qsizetype ContestImportSession::checkData(const QByteArray &data, bool adx, cons
         if (!r) {
             if (xmlError)
                 *xmlError = QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(r.description())).arg(r.offset);
-            return foundCount();
+            return -1;
         }
         clearHeld();
         for (pugi::xml_node rec : doc->child("ADX").child("RECORDS").children("RECORD"))
@@ -105,11 +105,6 @@ qsizetype ContestImportSession::checkData(const QByteArray &data, bool adx, cons
     sink.say(QStringLiteral("\n"), MessageRole::Label);
     sink.say(importTr("The file was read as %1.\n").arg(m_scan->encoding),
              m_scan->encoding.startsWith(QLatin1String("UTF-8")) ? MessageRole::Label : MessageRole::Warning);
-    if (m_scan->characterCountedFields > 0)
-        sink.say(importTr("%1 field(s) declare their length in characters instead of bytes; they were read by "
-                          "characters.\n")
-                     .arg(m_scan->characterCountedFields),
-                 MessageRole::Warning);
     sayFoundCount(sink, qsizetype(m_scan->records.size()));
     return qsizetype(m_scan->records.size());
 }

@@ -245,10 +245,11 @@ TEST(ContestImport, StationNameOnlyForAdifAndTheLastReadWins)
     EXPECT_EQ(rows[0].callsign, QStringLiteral("OK1AB"));
     EXPECT_TRUE(rows[0].station.isEmpty()) << qPrintable(rows[0].station);
 
-    // An ADX file that does not parse keeps what was read before.
+    // An ADX file that does not parse is no read; what was read before stays held.
     QString xmlError;
-    EXPECT_EQ(session.checkData("<ADX><RECORDS>", true, m.sink(), &xmlError), 1);
+    EXPECT_EQ(session.checkData("<ADX><RECORDS>", true, m.sink(), &xmlError), -1);
     EXPECT_FALSE(xmlError.isEmpty());
+    EXPECT_EQ(session.foundCount(), 1);
 
     // Then ADIF again: the ADX records are gone, the ADIF ones get the station.
     ASSERT_EQ(session.checkData(adifFile({ImportRec{"DL1ABC"}}), false, m.sink()), 1);

@@ -13,7 +13,9 @@
 #include <QTest>
 
 #include "adif/ui/ImportMessageView.h"
+#include "contest/harness/ModuleHarness.h"
 #include "contest/modules/ModuleRegistry.h"
+#include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
 #include "contest/window/ContestOpening.h"
@@ -144,4 +146,61 @@ TEST(ContestImportWindow, FiveHundredQsosFromTheContestMenu)
     w->close();
     ContestWindowServices::shared() = ContestWindowServices();
     defaults.removeObject(kContestLogFileKey);
+}
+
+TEST(ContestImportWindow, OnlyASuccessfulReadArmsImportOncePerRead)
+{
+    struct Case {
+        const char *name;
+        bool importFirst;  // the good file is imported before the broken ADX is read
+        bool armedAfterBrokenRead;
+        int storedInTheEnd;
+    };
+    const Case cases[] = {
+        {"imported, then a broken ADX", true, false, 1},
+        {"read only, then a broken ADX", false, true, 1},
+    };
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.adi"));
+    const QString broken = dir.filePath(QStringLiteral("broken.adx"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(importWindowFile(1));
+        QFile b(broken);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write("<?xml version=\"1.0\"?><ADX><RECORDS><RECORD><CALL>F5XYZ</CALL>");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tvk::test::ModuleHarness h(
+            [](const ModuleContext &ctx) -> std::shared_ptr<Contests> { return std::make_shared<Contest_WPX>(ctx); },
+            {{QStringLiteral("MyDxccAdif"), QStringLiteral("230")}, {QStringLiteral("MyContinentX"), QStringLiteral("1")}});
+        C_Win_Adif_Import_Controller sheet;
+        sheet.setMyContest(std::shared_ptr<Contests>(&h.module(), [](Contests *) {}));
+        sheet.setMyLog(h.store());
+        QString next = good;
+        sheet.askForFile = [&next](std::function<void(const QString &)> done) { done(next); };
+        int xmlAlerts = 0;
+        sheet.showXmlError = [&](const QString &) { ++xmlAlerts; };
+        const auto importNow = [&] {
+            sheet.buttonImport->click();
+            ASSERT_TRUE(tvk::test::waitUntil([&] { return !sheet.isRunning(); }, 60000));
+        };
+
+        sheet.requestFile();
+        ASSERT_TRUE(sheet.buttonImport->isEnabled());
+        if (c.importFirst) {
+            importNow();
+            EXPECT_FALSE(sheet.buttonImport->isEnabled());
+        }
+        next = broken;
+        sheet.requestFile();
+        EXPECT_EQ(xmlAlerts, 1);
+        EXPECT_EQ(sheet.buttonImport->isEnabled(), c.armedAfterBrokenRead);
+        if (sheet.buttonImport->isEnabled())
+            importNow();
+        EXPECT_FALSE(sheet.buttonImport->isEnabled());
+        EXPECT_EQ(int(h.rows().size()), c.storedInTheEnd);
+    }
 }

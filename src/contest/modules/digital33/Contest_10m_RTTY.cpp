@@ -25,9 +25,13 @@ ContestRules Contest_10m_RTTY::rules(const Settings &s)
     r.gate.bands = tenMetres;
     r.gate.modes = presets::digitalRttyOnly();
     // A call counts once in the contest; edits, deletes and recounts group
-    // by the same key as the save. The call banner looks at call and mode
-    // only, so it may say "Needed" where the rating finds a dupe.
+    // by the same key as the save. Only a QSO that can score (10 m RTTY)
+    // makes a later one a dupe: a PSK or 15 m QSO with the station must not
+    // cost the valid QSO its point.
     r.dupeKey = Key::callOnly();
+    r.dupeRepeats = [](const C_QsoClass &counted, const C_QsoClass &) {
+        return counted.band == QLatin1String("10m") && presets::digitalRttyOnly().contains(counted.mode);
+    };
     for (std::optional<MultRule> &m : r.mult)
         if (m)
             m->cand.modes = presets::digitalRttyOnly();
@@ -51,6 +55,9 @@ ContestRules Contest_10m_RTTY::rules(const Settings &s)
     r.divergences.push_back({QStringLiteral("call-only-key"),
                              QStringLiteral("edits, deletes and recounts group by call and mode (or call, band and mode)"),
                              QStringLiteral("every road groups by the call alone, as the save does")});
+    r.divergences.push_back({QStringLiteral("scoring-qsos-only"),
+                             QStringLiteral("at save any QSO with the call, whatever its band and mode, makes a dupe"),
+                             QStringLiteral("on every road only an earlier 10 m RTTY QSO with the call makes a dupe")});
     return r;
 }
 

@@ -131,7 +131,9 @@ void C_Win_Adif_Import_Controller::checkFileWithUrl(const QString &path)
     const qsizetype n = m_session->checkFileWithUrl(path, sink(), &xmlError);
     if (!xmlError.isEmpty() && showXmlError)
         showXmlError(xmlError);
-    buttonImport->setEnabled(n > 0);
+    // Only a successful read arms Import; a failed one leaves the button as it was.
+    if (n >= 0)
+        buttonImport->setEnabled(n > 0);
 }
 
 void C_Win_Adif_Import_Controller::setRunning(bool running)

@@ -494,8 +494,8 @@ void IcomFullControllerWindow::buildMacroSection()
     m_macros = IcomMacroSet::load(m_model);
     QGridLayout *macro = addSection(QStringLiteral("Macro"), tr("Macros"), kSectionRowLevel + 1, 2);
     for (int i = 0; i < IcomMacroSet::kMacros; ++i) {
-        const QString title = m_macros.titles.value(i);
-        auto *b = new QPushButton(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+        // The stored title as it is, an empty one too.
+        auto *b = new QPushButton(m_macros.titles.value(i));
         b->setObjectName(QStringLiteral("buttonMacro_%1").arg(i + 1));
         b->setProperty("tag", 41 + i);
         macro->addWidget(b, i / 4, i % 4);
@@ -631,7 +631,7 @@ void IcomFullControllerWindow::openMacroEditor()
     if (!m_macroEditor) {
         m_macroEditor = new IcomMacroEditorDialog(m_model, m_macros, this);
         connect(m_macroEditor, &IcomMacroEditorDialog::titleChanged, this, [this](int i, const QString &title) {
-            m_macroButtons[i]->setText(title.isEmpty() ? QStringLiteral("M%1").arg(i + 1) : title);
+            m_macroButtons[i]->setText(title);
         });
         connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this,
                 [this] { m_macros = m_macroEditor->macros(); });
@@ -1407,9 +1407,11 @@ void IcomFullControllerWindow::refreshVfoLabels()
         const QString name = !known ? QString()
                              : m_model == IcomModel::IC705 ? modeNames705(quint8(mode), false).label
                                                            : modeNameB(m_model, quint8(mode));
-        put(modeL, name);
+        // A mode code the table does not list leaves the label as it was.
+        if (m_model == IcomModel::IC705 || name != QLatin1String("??"))
+            put(modeL, name);
         put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
-        put(filterL, known && filter >= 1 && filter <= 3 ? QStringLiteral("FIL %1").arg(filter) : QString());
+        put(filterL, known ? QStringLiteral("FIL %1").arg(filter) : QString());
     };
     // The IC-9700 names no mode 06 for the selected VFO.
     show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive,

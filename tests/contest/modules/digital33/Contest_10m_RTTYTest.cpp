@@ -1,5 +1,5 @@
 // Ten-Meter RTTY: only 10 m RTTY counts, a call once in the whole contest
-// on every road, the two refusal texts, the call banner's own key, the one
+// on every road (only a QSO that can score makes a dupe), the two refusal texts, the call banner's own key, the one
 // statistics row and the reference Cabrillo line. Values are worked out by
 // hand.
 #include <gtest/gtest.h>
@@ -40,13 +40,21 @@ std::vector<ModuleCase> tenRttyCases()
                     .banners = {{.step = 0, .text = QStringLiteral("*** Only 10m RTTY is allowed ***"), .colour = Colour::Red},
                                 {.step = 2, .text = QStringLiteral("*** Only 10m RTTY is allowed ***"), .colour = Colour::Red}},
                     .multipliers = 0}},
-        // The credit has no dupe test: the RTTY dupe is the first QSO with the entity.
-        {.name = "a call logged in PSK on 10 m makes a later RTTY QSO a dupe, which still brings its entity",
+        {.name = "a call logged in PSK on 10 m or in RTTY on 15 m leaves a later 10 m RTTY QSO valid",
          .settings = kTenDx,
          .steps = {{.q = {.call = "G3ABC", .band = "10m", .mode = "PSK", .rx = "001"}},
-                   {.q = {.call = "G3ABC", .band = "10m", .time = "10:01", .mode = "RTTY", .rx = "002"}}},
-         .expect = {.rows = {{.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("G")}}, .qsoPoints = 0,
-                    .multipliers = 1}},
+                   {.q = {.call = "G3ABC", .band = "10m", .time = "10:01", .mode = "RTTY", .rx = "002"}},
+                   {.q = {.call = "G4AA", .band = "15m", .time = "10:02", .mode = "RTTY", .rx = "003"}},
+                   {.q = {.call = "G4AA", .band = "10m", .time = "10:03", .mode = "RTTY", .rx = "004"}},
+                   {.q = {.call = "G4AA", .band = "10m", .time = "10:04", .mode = "RTTY", .rx = "005"}}},
+         .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none},
+                             {.row = 1, .p1 = 1, .dupe = false, .m1 = QStringLiteral("G")},
+                             {.row = 2, .p1 = 0, .dupe = false, .m1 = none},
+                             {.row = 3, .p1 = 1, .dupe = false, .m1 = none},
+                             {.row = 4, .p1 = 0, .dupe = true, .m1 = none}},
+                    .qsoPoints = 2,
+                    .multipliers = 1},
+         .decision = "scoring-qsos-only"},
         {.name = "a call counts once in the contest; deleting the first makes the second count",
          .settings = kTenDx,
          .steps = {{.q = {.call = "G3ABC", .band = "10m", .mode = "RTTY", .rx = "001"}},
@@ -55,7 +63,7 @@ std::vector<ModuleCase> tenRttyCases()
          .expect = {.rows = {{.row = 0, .p1 = 1, .dupe = false, .m1 = QStringLiteral("G")}}, .qsoPoints = 1,
                     .multipliers = 1}},
         // The first QSO off 10 m brings no entity: the later dupe on 10 m is the first that does.
-        {.name = "an edit that moves the first QSO off 10 m leaves the call worked: the later one stays a dupe",
+        {.name = "an edit that moves the first QSO off 10 m makes the later one the valid QSO",
          .settings = kTenDx,
          .steps = {{.q = {.call = "G3ABC", .band = "10m", .mode = "RTTY", .rx = "001"}},
                    {.q = {.call = "G3ABC", .band = "10m", .time = "10:01", .mode = "RTTY", .rx = "002"}},
@@ -63,9 +71,9 @@ std::vector<ModuleCase> tenRttyCases()
                    {.q = {.call = "G4ABC", .band = "10m", .time = "10:03", .mode = "RTTY", .rx = "004"}},
                    {.road = Road::Edit, .row = 0, .change = [](C_QsoClass &q) { q.band = QStringLiteral("15m"); }}},
          .expect = {.rows = {{.row = 0, .p1 = 0, .dupe = false, .m1 = none},
-                             {.row = 1, .p1 = 0, .dupe = true, .m1 = QStringLiteral("G")},
-                             {.row = 3, .p1 = 0, .dupe = true, .m1 = none}},
-                    .qsoPoints = 0,
+                             {.row = 1, .p1 = 1, .dupe = false, .m1 = QStringLiteral("G")},
+                             {.row = 3, .p1 = 1, .dupe = false, .m1 = none}},
+                    .qsoPoints = 2,
                     .multipliers = 1},
          .decision = "call-only-key"},
         {.name = "entities and states count once; a state beside an entity of the same code is new",
@@ -92,7 +100,7 @@ TEST_F(TenMetreRttyModule, CasesHoldOnEveryRoad)
     EXPECT_EQ(labels, digitalDeclaredLabels<Contest_10m_RTTY>());
 }
 
-TEST_F(TenMetreRttyModule, CallBannerLooksAtCallAndModeWhileTheRatingLooksAtTheCall)
+TEST_F(TenMetreRttyModule, CallBannerLooksAtCallAndModeWhileTheRatingLooksAtScoringQsos)
 {
     ModuleHarness h(tenRttyFactory(), kTenDx);
     Contests &m = h.module();
@@ -116,9 +124,10 @@ TEST_F(TenMetreRttyModule, CallBannerLooksAtCallAndModeWhileTheRatingLooksAtTheC
         EXPECT_EQ(b->text, r.text) << r.call << ' ' << r.band << ' ' << r.mode;
         EXPECT_EQ(b->colour, r.colour) << r.call;
     }
-    // Saved, the RTTY QSO is a dupe of the PSK one all the same.
+    // Saved, the RTTY QSO is no dupe of the PSK one, which cannot score.
     h.save(h.record({.call = "G3ABC", .band = "10m", .time = "10:01", .mode = "RTTY", .rx = "002"}));
-    EXPECT_TRUE(h.rows().at(1).dupe);
+    EXPECT_FALSE(h.rows().at(1).dupe);
+    EXPECT_EQ(h.rows().at(1).points1, 1);
     h.save(h.record({.call = "G4ABC", .band = "10m", .time = "10:02", .mode = "RTTY", .rx = "003"}));
     C_QsoClass again = h.record({.call = "G4ABC", .band = "10m", .mode = "RTTY"});
     EXPECT_EQ(m.checkForCallsign(again)->text, QStringLiteral("*** DUPE station ***"));

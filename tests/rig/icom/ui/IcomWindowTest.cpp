@@ -1525,6 +1525,10 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-7300", {"2601010103"}, "labelInactiveVfoMode", "USB"},
         {"IC-7300", {"2601010103"}, "labelInactiveVfoData", "Data"},
         {"IC-7300", {"2601010103"}, "labelInactiveVfoFilter", "FIL 3"},
+        {"IC-7300", {"040304"}, "labelActiveVfoFilter", "FIL 4"},
+        {"IC-7300", {"040300"}, "labelActiveVfoFilter", "FIL 0"},
+        {"IC-7300", {"040302", "040901"}, "labelActiveVfoMode", "CW"},  // an unlisted code keeps the label
+        {"IC-7300", {"040901"}, "labelActiveVfoMode", ""},
         {"IC-9700", {"2601050001"}, "labelInactiveVfoMode", "FM"},
         {"IC-9700", {"2601050001", "165A01"}, "labelInactiveVfoMode", ""},
         {"IC-9700", {"1C0001"}, "labelPtt", "On Air"},
@@ -1800,7 +1804,9 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
             EXPECT_EQ(w->macroButtons()[i]->property("tag").toInt(), 41 + i);
         }
         EXPECT_EQ(w->macroButtons()[0]->text(), QStringLiteral("Read"));
-        EXPECT_EQ(w->macroButtons()[1]->text(), QStringLiteral("M2"));
+        // An empty stored title shows as it is stored.
+        for (int i = 1; i < 16; ++i)
+            EXPECT_EQ(w->macroButtons()[i]->text(), QString()) << i;
 
         const QStringList before = queuedHex(*engine);
         QTest::mouseClick(w->macroButtons()[0], Qt::LeftButton);
@@ -1826,6 +1832,9 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
         ed->titleFields()[2]->setText(QStringLiteral("Tune"));
         emit ed->titleFields()[2]->editingFinished();
         EXPECT_EQ(w->macroButtons()[2]->text(), QStringLiteral("Tune"));
+        ed->titleFields()[0]->setText(QString());
+        emit ed->titleFields()[0]->editingFinished();
+        EXPECT_EQ(w->macroButtons()[0]->text(), QString());
         ed->titleFields()[5]->setText(QStringLiteral("Typed"));  // still being typed in at closing
         ed->closeEditor();
         EXPECT_FALSE(ed->isVisible());
