@@ -18,6 +18,8 @@
 
 class QMouseEvent;
 
+class QMessageBox;
+
 namespace tvk::common {
 
 // A field's text colour; none goes back to the application's colours.
@@ -215,5 +217,9 @@ FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind
 // Alerts come one at a time: `show` runs now when no modal window is open,
 // else once the open ones have closed (never when `context` is gone by then).
 void whenNoModalWindow(QObject *context, std::function<void()> show);
+
+// An alert's text and informative text shown as plain text, whatever they
+// hold (call after both are set).
+void makeAlertTextsPlain(QMessageBox &box);
 
 } // namespace tvk::common
