@@ -2039,6 +2039,8 @@ void WinMain_Controller::saveEntry()
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("databaseErrorAlert"));
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);  // the sentence below ends it
         m_lastSaveFailure = reason.isEmpty() ? tr("Error while saving the QSO")
                                              : tr("Error while saving the QSO: %1.").arg(reason);
         box->setInformativeText(m_lastSaveFailure);
