@@ -12,6 +12,7 @@
 #include "network/NetClock.h"
 #include "network/NetStationClass.h"
 #include "network/NetStationTable.h"
+#include "support/MainLoopWatch.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -264,6 +265,42 @@ TEST_F(StationLinkTest, ReconnectsOneAttemptAtATimeWithBackOff)
         wait = std::min(wait * 2, NetStationClass::kLastReconnectMs);
     }
     EXPECT_EQ(wait, NetStationClass::kLastReconnectMs);
+}
+
+// A peer that floods the link with documents of thousands of new QSOs: the
+// link holds it back while much waits to be applied, memory stays bounded,
+// and every QSO is stored (in one transaction a document).
+TEST_F(StationLinkTest, AFloodOfNewQsosIsHeldBackAndStored)
+{
+    constexpr int kDocuments = 8, kPerDocument = 2000;
+    auto bytes = std::make_shared<QByteArray>();
+    for (int d = 0; d < kDocuments; ++d) {
+        logbook::QsoList qsos;
+        for (int i = 0; i < kPerDocument; ++i) {
+            logbook::QsoClass q = linkQso(QStringLiteral("K%1X%2").arg(d).arg(i), 0);
+            q.dateTime = QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(d) * kPerDocument + i);
+            q.sqlDateTime = logbook::sqlDateTime(q.dateTime);
+            qsos << q;
+        }
+        *bytes += document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), qsos);
+    }
+    ASSERT_GT(bytes->size(), 2 * NetStationClass::kMaxUnappliedBytes);
+    auto peer = test::ThreadedPeer::listen([bytes](int fd, test::ThreadedPeer &self) {
+        self.writeAll(fd, *bytes);
+        self.readUntil(fd, "never sent");
+    });
+    test::MainLoopWatch watch;
+    station = std::make_unique<NetStationClass>();
+    station->describe(QStringLiteral("garage"), QStringLiteral("127.0.0.1"), QStringLiteral("log.tavl"), peer->port());
+    station->delegate = &delegate;
+    station->startService();
+    const QString imported = QStringLiteral("[Local] 2000 QSOs imported from garage (0 already in the log, 0 not stored)");
+    ASSERT_TRUE(waitUntil([&] { return delegate.events.count(imported) == kDocuments; }, test::kPeerDeadlineMs));
+    EXPECT_EQ(rows(), kDocuments * kPerDocument);
+    const QString log = delegate.events.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("[garage] Reading paused: "))) << log.left(2000).toStdString();
+    EXPECT_LE(watch.peakGrowthBytes(), 100 * 1024 * 1024);
+    EXPECT_TRUE(station->tcpIsConnected());
 }
 
 TEST_F(StationLinkTest, EmptyLogbookAsksForEverything)
