@@ -381,22 +381,38 @@ const NetStationClass *netRowNamed(const QList<std::shared_ptr<NetStationClass>>
 
 } // namespace
 
+void NetStationTable::sayWhenNotSynced(const QString &stationName)
+{
+    // The change travels over the station's link: without Sync it is not applied here.
+    const bool synced = std::any_of(m_stations.begin(), m_stations.end(), [&](const auto &r) {
+        return r->stationName == stationName && r->sync && kindOf(r->dbName) == Kind::Station;
+    });
+    if (!synced)
+        line(QStringLiteral("[%1] Not applied here: Sync is off for this station").arg(stationName));
+}
+
 void NetStationTable::newQsoLogged(const QString &text, const QString &stationName)
 {
-    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName)) {
         line(QStringLiteral("[%1] %2QSO logged --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+        sayWhenNotSynced(stationName);
+    }
 }
 
 void NetStationTable::qsoChanged(const QString &text, const QString &stationName)
 {
-    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName)) {
         line(QStringLiteral("[%1] %2QSO updated --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+        sayWhenNotSynced(stationName);
+    }
 }
 
 void NetStationTable::qsoDeleted(const QString &text, const QString &stationName)
 {
-    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName)) {
         line(QStringLiteral("[%1] %2QSO deleted --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+        sayWhenNotSynced(stationName);
+    }
 }
 
 bool NetStationTable::autoAnswerForHost(const QString &host, const QString &key, quint16 port) const

@@ -106,6 +106,7 @@ private:
     void setSync(NetStationClass &row, bool on);
     // The rows of that station name read their pairing again; links follow.
     void followPairing(const QString &stationName);
+    void sayWhenNotSynced(const QString &stationName);
 
     NetClock *m_clock;
     QList<std::shared_ptr<NetStationClass>> m_stations;

@@ -530,9 +530,15 @@ TEST_F(StationTableTest, OneSyncPerStationAndRenamedRowsGo)
     EXPECT_TRUE(contest->sync);
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("garage_garage.tvcl_PairedAddress")),
               QStringLiteral("127.0.0.1"));
+    table.newQsoLogged(QStringLiteral("K1ABC 20m CW"), QStringLiteral("garage"));
+    EXPECT_FALSE(table.logText().contains(QStringLiteral("Sync is off")));
     ASSERT_TRUE(table.setCheckBox(int(table.stations().indexOf(contest)), QStringLiteral("sync"), false));
     EXPECT_FALSE(logbook->sync);
     EXPECT_FALSE(contest->sync);
+    // A peer's QSO announced while Sync is off: the window says it is not applied.
+    table.newQsoLogged(QStringLiteral("K1ABD 20m CW"), QStringLiteral("garage"));
+    EXPECT_TRUE(table.logText().contains(QStringLiteral("QSO logged --> K1ABD 20m CW\n")));
+    EXPECT_TRUE(table.logText().endsWith(QStringLiteral(" [garage] Not applied here: Sync is off for this station\n")));
 
     auto renamed = record("shack", "garage.tavl", "127.0.0.1");
     renamed->port = logbookServer.serverPort();
