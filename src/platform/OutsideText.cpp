@@ -19,6 +19,11 @@ QString plainOutsideText(const QString &text, qsizetype maxChars)
                                                 QRegularExpression::DotMatchesEverythingOption);
         t.remove(comment);
         t.remove(hidden);
+        // Inline elements join their text; every other tag parts it.
+        static const QRegularExpression inlineTag(
+            QStringLiteral("</?(a|abbr|b|big|code|em|font|i|s|small|span|strong|sub|sup|tt|u)\\b[^<>]*>"),
+            QRegularExpression::CaseInsensitiveOption);
+        t.remove(inlineTag);
         t.replace(tag, QStringLiteral(" "));
         static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[a-zA-Z]{2,6});"));
         QString out;
