@@ -2045,6 +2045,7 @@ void WinMain_Controller::saveEntry()
         m_lastSaveFailure = reason.isEmpty() ? tr("Error while saving the QSO")
                                              : tr("Error while saving the QSO: %1.").arg(reason);
         box->setInformativeText(m_lastSaveFailure);
+        common::makeAlertTextsPlain(*box);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         box->open();
