@@ -1650,6 +1650,18 @@ JournalReplayStats SyncJournal::replayNow()
         const QString computer = name.mid(8, name.size() - 8 - 5);
         if (computer == m_id || computer.isEmpty())
             continue;
+        // A journal is a file of the folder: a link pointing out of it is
+        // not read (it could name any file this user may read).
+        if (const QFileInfo file(dir.filePath(name)); file.isSymLink()) {
+            const QString target = file.canonicalFilePath();
+            if (target.isEmpty() || QFileInfo(target).canonicalPath() != dir.canonicalPath()) {
+                if (!m_toldLinks.contains(name)) {
+                    m_toldLinks.insert(name);
+                    qWarning("Synced logbook journal %s skipped: it links out of the synced folder", qPrintable(name));
+                }
+                continue;
+            }
+        }
         std::optional<JournalPurgeRequest> held;
         const JournalReplayStats s = replayFile(dir.filePath(name), computer, &held);
         stats.applied += s.applied;

@@ -276,6 +276,7 @@ private:
     std::function<void(const JournalPurgeRequest &)> m_onPurge;
     std::map<std::pair<QString, qint64>, PurgeAnswer> m_purgeAnswers;
     QSet<QString> m_toldRefusal;  // computers whose refused lines were reported
+    QSet<QString> m_toldLinks;    // journal names that link out of the folder, reported once
     QList<JournalConflict> m_conflicts;  // under m_stateLock
     qint64 m_conflictsNotKept = 0;
     std::function<qint64()> m_nowMs;

@@ -111,6 +111,18 @@ struct NetStationClass::ReceivedDocument {
     XmlElement root;
     std::map<Key, QList<QsoClass>> qsos;
     std::map<Key, QList<contest::C_QsoClass>> contestQsos;
+    enum class Deletions { NotAsked, Asking, Allowed, Refused } deletions = Deletions::NotAsked;
+    qsizetype bytes = 0;  // of the piece it was read from
+
+    // The QSOs its deletion message names.
+    qsizetype deletionCount() const
+    {
+        const XmlElement *deleted = root.child(QStringLiteral("QsoDeleted"));
+        if (!deleted || !root.child(QStringLiteral("StationName")))
+            return 0;
+        const auto it = qsos.find(Key(deleted, QStringLiteral("QSO_Data")));
+        return it == qsos.end() ? 0 : it->second.size();
+    }
 
     explicit ReceivedDocument(XmlElement parsed) : root(std::move(parsed))
     {
@@ -169,6 +181,7 @@ NetStationClass::~NetStationClass()
         m_socket->deleteLater();
     }
     platform::retireQueue(std::move(m_readQueue));  // what it still reads is dropped
+    platform::retireQueue(std::move(m_storeQueue));
 }
 
 void NetStationClass::describe(const QString &name, const QString &address, const QString &program,
@@ -187,11 +200,19 @@ void NetStationClass::post(const QString &tagAndText)
         delegate->postStatusMessage(statusTime() + QLatin1Char(' ') + tagAndText + QLatin1Char('\n'));
 }
 
+bool NetStationClass::linkOpenOrOpening() const { return !m_socket.isNull(); }
+
 void NetStationClass::startService() { open(false); }
 void NetStationClass::reStartService() { open(true); }
 
 void NetStationClass::open(bool restart)
 {
+    if (restart) {
+        if (m_socket)
+            return;  // an attempt is under way, or the link is up
+        if (m_nextAttempt.isValid() && netClock().now() < m_nextAttempt)
+            return;  // backing off: a later check-in tries again
+    }
     m_splitter = protocol::DocumentSplitter(kMaxDocumentBytes);
     QHostAddress address;
     if (!address.setAddress(ipAddress) || port == 0) {
@@ -208,19 +229,20 @@ void NetStationClass::open(bool restart)
         m_socket->deleteLater();
     }
     m_connected = false;
+    m_nextAttempt = netClock().now().addMSecs(m_reconnectMs);
+    m_reconnectMs = std::min(m_reconnectMs * 2, kLastReconnectMs);
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::connected, this, [this] {
         m_peer = plainAddress(m_socket->peerAddress());
         m_connected = true;
+        m_upSince = netClock().now();
         if (delegate)
             delegate->tcpConnected(this);
         m_keepAlive = true;
         restartPing();
     });
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
-        if (m_socket)
-            handleReceived(m_socket->readAll());
-    });
+    m_socket->setReadBufferSize(kReadBufferBytes);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { readMore(); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { closeLink(QString()); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e == QAbstractSocket::RemoteHostClosedError)
@@ -233,8 +255,18 @@ void NetStationClass::open(bool restart)
         askForChangedData();  // leaves once the connection is up
 }
 
+void NetStationClass::linkEnded()
+{
+    if (m_upSince.isValid() && m_upSince.msecsTo(netClock().now()) >= kSteadyLinkMs) {
+        m_reconnectMs = kFirstReconnectMs;
+        m_nextAttempt = QDateTime();
+    }
+    m_upSince = QDateTime();
+}
+
 void NetStationClass::closeLink(const QString &error)
 {
+    linkEnded();
     stopPing();
     stopCatchUpRetry();
     const bool wasOpen = m_socket != nullptr;
@@ -252,6 +284,7 @@ void NetStationClass::closeLink(const QString &error)
 
 void NetStationClass::stopService()
 {
+    linkEnded();
     stopPing();
     stopCatchUpRetry();
     if (m_socket) {
@@ -291,7 +324,8 @@ void NetStationClass::stopPing() { stopClockTimer(m_pingTimer); }
 
 void NetStationClass::timerPingAction()
 {
-    if (!m_keepAlive) {
+    // Data still waiting to be read or applied is a sign of life.
+    if (!m_keepAlive && !readsPending() && !(m_socket && m_socket->bytesAvailable() > 0)) {
         post(QStringLiteral("[%1] Keepalive test failed").arg(m_peer.isNull() ? ipAddress : m_peer.toString()));
         // This side closes the link: the window says "closed", as for any
         // connection we end ourselves; the line above gives the reason.
@@ -389,6 +423,22 @@ logbook::LogModel &NetStationClass::log()
     return *m_log;
 }
 
+void NetStationClass::readMore()
+{
+    if (!m_socket || m_socket->bytesAvailable() <= 0)
+        return;
+    if (readingPaused()) {
+        if (!m_pauseSaid)
+            post(QStringLiteral("[%1] Reading paused: %2 bytes received are not applied yet")
+                     .arg(stationName)
+                     .arg(m_queuedBytes + m_unappliedBytes));
+        m_pauseSaid = true;
+        return;
+    }
+    m_pauseSaid = false;
+    handleReceived(m_socket->readAll());
+}
+
 void NetStationClass::handleReceived(const QByteArray &bytes)
 {
     m_keepAlive = true;
@@ -412,15 +462,20 @@ void NetStationClass::handleReceived(const QByteArray &bytes)
     if (!m_readQueue)
         m_readQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkReads"));
     ++m_readsPending;
+    qsizetype total = 0;
+    for (const QByteArray &piece : pieces)
+        total += piece.size();
+    m_queuedBytes += total;
     // What was read is applied even when the link has closed since: a peer
     // that logs a QSO and quits at once must not lose it.
-    m_readQueue->async([self = QPointer<NetStationClass>(this), pieces] {
+    m_readQueue->async([self = QPointer<NetStationClass>(this), pieces, total] {
         auto documents = std::make_shared<ReceivedDocuments>(prepareDocuments(pieces));
         // In the order queued, as the reads came.
-        platform::runOnMain([self, documents] {
+        platform::runOnMain([self, documents, total] {
             if (!self)
                 return;
             --self->m_readsPending;
+            self->m_queuedBytes -= total;
             self->applyDocuments(std::move(*documents));
         });
     });
@@ -429,16 +484,21 @@ void NetStationClass::handleReceived(const QByteArray &bytes)
 NetStationClass::ReceivedDocuments NetStationClass::prepareDocuments(const QList<QByteArray> &pieces)
 {
     ReceivedDocuments out;
-    for (const QByteArray &piece : pieces)
-        if (std::optional<XmlElement> root = protocol::parseDocument(piece))
+    for (const QByteArray &piece : pieces) {
+        if (std::optional<XmlElement> root = protocol::parseDocument(piece)) {
             out.push_back(std::make_unique<ReceivedDocument>(std::move(*root)));
+            out.back()->bytes = piece.size();
+        }
+    }
     return out;
 }
 
 void NetStationClass::applyDocuments(ReceivedDocuments documents)
 {
-    for (auto &d : documents)
+    for (auto &d : documents) {
+        m_unappliedBytes += d->bytes;
         m_toApply.push_back(std::move(d));
+    }
     applyWaitingDocuments();
 }
 
@@ -451,9 +511,17 @@ void NetStationClass::applyWaitingDocuments()
     m_log.reset();  // a fresh store for each read
     // Stops while a catch-up's QSOs are being stored: what came after them
     // (an edit of one of them, say) waits for them.
-    while (!m_toApply.empty() && !m_importRunning) {
+    while (!m_toApply.empty() && !m_importRunning && !m_askingOperator) {
+        ReceivedDocument *front = m_toApply.front().get();
+        if (front->deletions == ReceivedDocument::Deletions::NotAsked) {
+            if (const qsizetype n = front->deletionCount(); n > kMaxUnaskedDeletions) {
+                askAboutDeletions(front, n);
+                continue;
+            }
+        }
         const std::unique_ptr<ReceivedDocument> d = std::move(m_toApply.front());
         m_toApply.pop_front();
+        m_unappliedBytes -= d->bytes;
         m_document = d.get();
         handlePiece(d->root, touched);
     }
@@ -462,6 +530,30 @@ void NetStationClass::applyWaitingDocuments()
     m_applying = false;
     if (touched)
         platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+    readMore();  // what waited in the socket while reading was paused
+}
+
+void NetStationClass::askAboutDeletions(ReceivedDocument *document, qsizetype count)
+{
+    // What follows the document waits for the answer, as it waits for a catch-up.
+    m_askingOperator = true;
+    document->deletions = ReceivedDocument::Deletions::Asking;
+    const QString sender = document->root.childText(QStringLiteral("StationName"));
+    const QString address = m_peer.isNull() ? ipAddress : m_peer.toString();
+    auto answer = [self = QPointer<NetStationClass>(this), document, sender, address, count](bool yes) {
+        if (!self || self->m_toApply.empty() || self->m_toApply.front().get() != document
+            || document->deletions != ReceivedDocument::Deletions::Asking)
+            return;
+        document->deletions = yes ? ReceivedDocument::Deletions::Allowed : ReceivedDocument::Deletions::Refused;
+        self->m_askingOperator = false;
+        if (!yes)
+            self->post(QStringLiteral("[Local] Deletion of %1 QSOs at once by %2 at %3 refused").arg(count).arg(sender, address));
+        self->applyWaitingDocuments();
+    };
+    if (delegate)
+        delegate->askToDeleteQsos(this, sender, address, count, std::move(answer));
+    else
+        answer(false);
 }
 
 void NetStationClass::importFinished(bool stored)
@@ -484,8 +576,9 @@ void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
 
     if (const XmlElement *logged = root.child(QStringLiteral("QsoLogged")))
         applyLoggedQsos(*logged, sender, touched);
-    if (const XmlElement *deleted = root.child(QStringLiteral("QsoDeleted")))
-        applyDeletedQsos(*deleted, touched);
+    if (const XmlElement *deleted = root.child(QStringLiteral("QsoDeleted"));
+        deleted && !(m_document && m_document->deletions == ReceivedDocument::Deletions::Refused))
+        applyDeletedQsos(*deleted, sender, touched);
     if (const XmlElement *paper = root.child(QStringLiteral("PaperQslStatusChange"))) {
         const bool updateDx = paper->childText(QStringLiteral("UpdateDx")) == QLatin1String("1");
         if (!ReceivedDocument::all<QsoClass>(m_document, *paper, QStringLiteral("QSO_Data")).isEmpty()) {
@@ -532,7 +625,12 @@ void NetStationClass::applyLoggedQsos(const XmlElement &element, const QString &
         post(QStringLiteral("[%1] No new QSOs").arg(sender));
         return;
     }
-    for (QsoClass q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
+    QsoList qsos = ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"));
+    if (qsos.size() > kMaxQsosStoredHere && QCoreApplication::instance()) {
+        storeInBackground(std::move(qsos), sender);
+        return;
+    }
+    for (QsoClass q : qsos) {
         q.checked = true;
         const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
         // A catch-up may send QSOs this log already has.
@@ -551,8 +649,48 @@ void NetStationClass::applyLoggedQsos(const XmlElement &element, const QString &
     }
 }
 
-void NetStationClass::applyDeletedQsos(const XmlElement &element, bool &touched)
+void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
 {
+    // What came after these waits for them, as after a contest catch-up.
+    m_importRunning = true;
+    if (!m_storeQueue)
+        m_storeQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkStores"));
+    m_storeQueue->async([self = QPointer<NetStationClass>(this), qsos = std::move(qsos), sender,
+                         open = services().openLogbook]() mutable {
+        const auto log = open ? open() : std::make_unique<logbook::LogModel>();
+        QsoList fresh;
+        qsizetype dupes = 0;
+        for (QsoClass &q : qsos) {
+            q.checked = true;
+            if (log->checkIfDupe(q))
+                ++dupes;  // a catch-up may send QSOs this log already has
+            else
+                fresh << q;
+        }
+        auto stored = std::make_shared<QsoList>(fresh.isEmpty() ? QsoList() : log->saveNewQSOsQuietly(fresh));
+        const qsizetype failed = fresh.size() - stored->size();
+        platform::runOnMain([self, stored, dupes, failed, sender] {
+            auto &center = platform::NotificationCenter::defaultCenter();
+            for (const QsoClass &q : *stored)
+                center.post(notif::NewQsoWasLogged, QVariant::fromValue(q));
+            if (!stored->isEmpty())
+                center.post(notif::LogWinMainChanged);
+            if (!self)
+                return;
+            self->post(QStringLiteral("[Local] %1 QSOs imported from %2 (%3 already in the log, %4 not stored)")
+                           .arg(stored->size())
+                           .arg(sender)
+                           .arg(dupes)
+                           .arg(failed));
+            self->m_importRunning = false;
+            self->applyWaitingDocuments();
+        });
+    });
+}
+
+void NetStationClass::applyDeletedQsos(const XmlElement &element, const QString &sender, bool &touched)
+{
+    int deleted = 0;
     for (QsoClass q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
         q.checked = true;
         const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
@@ -563,12 +701,18 @@ void NetStationClass::applyDeletedQsos(const XmlElement &element, bool &touched)
         }
         if (log().deleteQSOs({local})) {
             touched = true;
+            ++deleted;
             platform::NotificationCenter::defaultCenter().post(notif::QsoWasDeleted, QVariant::fromValue(q));
             post(QStringLiteral("[Local] QSO deleted remotely --> %1").arg(what));
         } else {
             post(QStringLiteral("[Local] DB error deleting QSO remotely --> %1").arg(what));
         }
     }
+    // Who did it, by the name it sent and the address it came from.
+    if (deleted > 0)
+        post(QStringLiteral("[Local] %1 QSO(s) deleted remotely by %2 at %3")
+                 .arg(deleted)
+                 .arg(sender, m_peer.isNull() ? ipAddress : m_peer.toString()));
 }
 
 int NetStationClass::applyQslField(const XmlElement &element, const QString &field, bool updateDx)

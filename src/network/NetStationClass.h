@@ -50,6 +50,17 @@ public:
     // error: empty when the link closed without one.
     virtual void tcpDisconnected(NetStationClass *station, const QString &error) = 0;
     virtual void postStatusMessage(const QString &line) = 0;
+    // Whether the peer `sender` at `address` may delete `count` QSOs at
+    // once; `answer` is called once, maybe at once. Nobody to ask: refused.
+    virtual void askToDeleteQsos(NetStationClass *station, const QString &sender, const QString &address, qsizetype count,
+                                 std::function<void(bool)> answer)
+    {
+        (void)station;
+        (void)sender;
+        (void)address;
+        (void)count;
+        answer(false);
+    }
 };
 
 class NetStationClass : public QObject {
@@ -80,12 +91,19 @@ public:
     bool wsjtAnswer = false;
     bool isContest = false;
     bool syncNotAvailabe = false;
+    // A station of this program that shares the name and log of the station
+    // Sync is paired with, from another address: shown apart, never linked.
+    bool stranger = false;
+    // Sync was on before stations were paired by address: it waits for a tick.
+    bool needsPairing = false;
     QDateTime lastInfo;
     TcpClientDelegate *delegate = nullptr;
     // The contest window this link applies to; empty: the one of services().
     std::function<ContestNetworkTarget *()> contestTarget;
 
     bool tcpIsConnected() const { return m_connected; }
+    // A link is up or being opened.
+    bool linkOpenOrOpening() const;
 
     void startService();
     void reStartService();
@@ -109,6 +127,22 @@ public:
     // Reads still on their way through the queue, or waiting for a
     // catch-up's QSOs to be stored.
     bool readsPending() const { return m_readsPending > 0 || m_importRunning || !m_toApply.empty(); }
+    // More deletions than this in one document are asked of the operator first.
+    static constexpr qsizetype kMaxUnaskedDeletions = 5;
+    // A check-in reopens a closed link one attempt at a time, the next one
+    // no sooner than 1 s after the last, doubling up to 60 s; a link that
+    // stayed up for kSteadyLinkMs starts again from 1 s.
+    static constexpr qint64 kFirstReconnectMs = 1000;
+    static constexpr qint64 kLastReconnectMs = 60000;
+    static constexpr qint64 kSteadyLinkMs = 30000;
+    // A peer whose documents wait to be applied beyond this is not read
+    // until they are (its data stays in the network's buffers meanwhile).
+    static constexpr qsizetype kMaxUnappliedBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    // More new QSOs than this in one document are stored in one
+    // transaction off the main thread.
+    static constexpr qsizetype kMaxQsosStoredHere = 20;
+    bool readingPaused() const { return m_queuedBytes + m_unappliedBytes > kMaxUnappliedBytes; }
 
     // Largest document the link holds while it arrives.
     static constexpr qsizetype kMaxDocumentBytes = 32 * 1024 * 1024;
@@ -136,7 +170,7 @@ private:
     void handlePiece(const XmlElement &root, bool &touched);
     void applyContestPiece(const XmlElement &root, const QString &sender);
     void applyLoggedQsos(const XmlElement &element, const QString &sender, bool &touched);
-    void applyDeletedQsos(const XmlElement &element, bool &touched);
+    void applyDeletedQsos(const XmlElement &element, const QString &sender, bool &touched);
     int applyQslField(const XmlElement &element, const QString &field, bool updateDx);
     logbook::LogModel &log();
     bool fromPinnedPeer() const;
@@ -159,6 +193,18 @@ private:
     std::deque<std::unique_ptr<ReceivedDocument>> m_toApply;  // in the order read
     bool m_applying = false;
     bool m_importRunning = false;  // a catch-up's QSOs are being stored
+    qsizetype m_queuedBytes = 0;    // read, on the queue
+    qsizetype m_unappliedBytes = 0;  // ready, waiting in m_toApply
+    bool m_pauseSaid = false;
+    std::shared_ptr<platform::SerialQueue> m_storeQueue;
+    void storeInBackground(logbook::QsoList qsos, const QString &sender);
+    void readMore();
+    QDateTime m_nextAttempt;
+    qint64 m_reconnectMs = kFirstReconnectMs;
+    QDateTime m_upSince;
+    void linkEnded();
+    bool m_askingOperator = false;  // about the deletions of the first waiting document
+    void askAboutDeletions(ReceivedDocument *document, qsizetype count);
 };
 
 } // namespace tvk::network

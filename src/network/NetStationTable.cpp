@@ -9,8 +9,10 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "network/NetClock.h"
+#include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
 #include "platform/NotificationCenter.h"
+#include "platform/OutsideText.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
@@ -161,17 +163,77 @@ NetStationClass *NetStationTable::row(int index) const
     return index >= 0 && index < m_stations.size() ? m_stations.at(index).get() : nullptr;
 }
 
+bool NetStationTable::sameAddress(const QString &a, const QString &b)
+{
+    QHostAddress x, y;
+    if (!x.setAddress(a) || !y.setAddress(b))
+        return a == b;
+    return plainAddress(x) == plainAddress(y);
+}
+
 bool NetStationTable::sameRow(const NetStationClass &row, const NetStationClass &record)
 {
     if (row.dbName != record.dbName)
         return false;
-    // A station of this program (or N1MM) is its computer's name. A program
-    // (WSJT-X, JTDX ...) is its address and port: two instances of one id on
-    // one computer are two rows, and the name may change once the reverse
-    // look-up of the address has answered.
+    // A station of this program (or N1MM) is its computer's name at its
+    // address: another computer beaconing the same name is another row. A
+    // program (WSJT-X, JTDX ...) is its address and port: two instances of
+    // one id on one computer are two rows, and the name may change once the
+    // reverse look-up of the address has answered.
     if (kindOf(record.dbName) == Kind::Station)
-        return row.stationName == record.stationName;
+        return row.stationName == record.stationName && sameAddress(row.ipAddress, record.ipAddress);
     return row.ipAddress == record.ipAddress && row.port == record.port;
+}
+
+QString NetStationTable::pairKey(const NetStationClass &s) { return syncKey(s) + QStringLiteral("_PairedAddress"); }
+
+void NetStationTable::readPairing(NetStationClass &s)
+{
+    const auto &d = platform::UserDefaults::standard();
+    const bool on = d.boolForKey(syncKey(s));
+    const QString paired = d.stringForKey(pairKey(s));
+    s.needsPairing = on && paired.isEmpty();
+    s.stranger = on && !paired.isEmpty() && !sameAddress(paired, s.ipAddress);
+    s.sync = on && !paired.isEmpty() && !s.stranger;
+}
+
+QString NetStationTable::pairedAddress(const NetStationClass &s)
+{
+    const auto &d = platform::UserDefaults::standard();
+    return d.boolForKey(syncKey(s)) ? d.stringForKey(pairKey(s)) : QString();
+}
+
+void NetStationTable::followPairing(const QString &stationName)
+{
+    for (const auto &r : m_stations) {
+        if (kindOf(r->dbName) != Kind::Station || r->stationName != stationName)
+            continue;
+        readPairing(*r);
+        if (r->sync && !r->linkOpenOrOpening())
+            r->startService();
+        else if (!r->sync)
+            r->stopService();
+    }
+}
+
+void NetStationTable::setSync(NetStationClass &row, bool on)
+{
+    // One station, one Sync: its logbook and contest rows follow one choice,
+    // and the address it is paired with is the one the operator ticked.
+    const QString name = row.stationName;
+    const QString address = row.ipAddress;
+    auto &d = platform::UserDefaults::standard();
+    for (const auto &r : m_stations) {
+        if (kindOf(r->dbName) != Kind::Station || r->stationName != name || !sameAddress(r->ipAddress, address))
+            continue;
+        d.setBool(syncKey(*r), on);
+        if (on)
+            d.setString(pairKey(*r), address);
+        else
+            d.removeObject(pairKey(*r));
+    }
+    line(on ? QStringLiteral("[%1] Sync on: paired with %2").arg(name, address) : QStringLiteral("[%1] Sync off").arg(name));
+    followPairing(name);
 }
 
 void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
@@ -187,23 +249,29 @@ void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
         // A program checked in by its Status learns its version from its Heartbeat.
         if (!record->appVersion.isEmpty())
             s->appVersion = record->appVersion;
-        // A synchronised station keeps the address its link was opened to:
-        // a check-in under its name from elsewhere does not move the link.
-        if (s->sync && kind == Kind::Station && !s->ipAddress.isEmpty() && s->ipAddress != record->ipAddress) {
-            line(QStringLiteral("[%1] Check-in from %2 ignored: linked to %3").arg(s->stationName, record->ipAddress, s->ipAddress));
-        } else {
+        if (kind != Kind::Station)
             s->ipAddress = record->ipAddress;
-        }
         if (isWsjtOrJtdx(kind) && !s->mode.startsWith(QLatin1String("FT")))
             s->wsjtAnswer = false;
-        if (s->sync && !s->tcpIsConnected())
+        if (s->sync && !s->linkOpenOrOpening())
             s->reStartService();
         sortRows();
         return;
     }
     record->lastInfo = m_clock->now();
     if (kind == Kind::Station) {
-        record->sync = platform::UserDefaults::standard().boolForKey(syncKey(*record));
+        // A computer that was renamed: its row under the old name goes.
+        for (qsizetype i = m_stations.size() - 1; i >= 0; --i) {
+            const auto &old = m_stations.at(i);
+            if (kindOf(old->dbName) == Kind::Station && old->isContest == record->isContest && old->port == record->port
+                && old->stationName != record->stationName && sameAddress(old->ipAddress, record->ipAddress)) {
+                line(QStringLiteral("[%1] Now named %2").arg(old->stationName, record->stationName));
+                old->stopService();
+                old->delegate = nullptr;
+                m_stations.removeAt(i);
+            }
+        }
+        readPairing(*record);
         record->syncNotAvailabe = false;
     } else {
         record->sync = false;
@@ -230,6 +298,27 @@ void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
         break;
     }
     record->delegate = this;
+    if (kind == Kind::Station) {
+        if (record->stranger) {
+            line(QStringLiteral("[%1] Stranger at %2: it has the name and log of the station paired at %3; nothing of it is applied")
+                     .arg(record->stationName, record->ipAddress, pairedAddress(*record)));
+        } else if (!record->sync) {
+            // The station's other link (logbook or contest) already synced: this one follows.
+            const bool followed = std::any_of(m_stations.begin(), m_stations.end(), [&](const auto &r) {
+                return r != record && r->sync && kindOf(r->dbName) == Kind::Station && r->stationName == record->stationName
+                       && sameAddress(r->ipAddress, record->ipAddress);
+            });
+            if (followed) {
+                auto &d = platform::UserDefaults::standard();
+                d.setBool(syncKey(*record), true);
+                d.setString(pairKey(*record), record->ipAddress);
+                readPairing(*record);
+            } else if (record->needsPairing) {
+                line(QStringLiteral("[%1] Sync is not paired with an address yet: tick Sync to pair with %2")
+                         .arg(record->stationName, record->ipAddress));
+            }
+        }
+    }
     if (record->sync)
         record->startService();
     sortRows();
@@ -292,22 +381,38 @@ const NetStationClass *netRowNamed(const QList<std::shared_ptr<NetStationClass>>
 
 } // namespace
 
+void NetStationTable::sayWhenNotSynced(const QString &stationName)
+{
+    // The change travels over the station's link: without Sync it is not applied here.
+    const bool synced = std::any_of(m_stations.begin(), m_stations.end(), [&](const auto &r) {
+        return r->stationName == stationName && r->sync && kindOf(r->dbName) == Kind::Station;
+    });
+    if (!synced)
+        line(QStringLiteral("[%1] Not applied here: Sync is off for this station").arg(stationName));
+}
+
 void NetStationTable::newQsoLogged(const QString &text, const QString &stationName)
 {
-    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName)) {
         line(QStringLiteral("[%1] %2QSO logged --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+        sayWhenNotSynced(stationName);
+    }
 }
 
 void NetStationTable::qsoChanged(const QString &text, const QString &stationName)
 {
-    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName)) {
         line(QStringLiteral("[%1] %2QSO updated --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+        sayWhenNotSynced(stationName);
+    }
 }
 
 void NetStationTable::qsoDeleted(const QString &text, const QString &stationName)
 {
-    if (const NetStationClass *s = netRowNamed(m_stations, stationName))
+    if (const NetStationClass *s = netRowNamed(m_stations, stationName)) {
         line(QStringLiteral("[%1] %2QSO deleted --> %3").arg(stationName, s->isContest ? QStringLiteral("Contest ") : QString(), text));
+        sayWhenNotSynced(stationName);
+    }
 }
 
 bool NetStationTable::autoAnswerForHost(const QString &host, const QString &key, quint16 port) const
@@ -406,16 +511,16 @@ bool NetStationTable::setCheckBox(int index, const QString &column, bool on)
     } else if (column == QLatin1String("sync")) {
         if (isWsjtOrJtdx(kind) || s->syncNotAvailabe)
             return false;
-        s->sync = on;
+        if (kind != Kind::Station) {
+            s->sync = on;
+        } else {
+            // A stranger's box only pairs: the paired station is switched off on its own row.
+            if (s->stranger && !on)
+                return false;
+            setSync(*s, on);
+        }
     } else {
         return false;
-    }
-    if (kind == Kind::Station) {
-        platform::UserDefaults::standard().setBool(syncKey(*s), s->sync);
-        if (s->sync && !s->tcpIsConnected())
-            s->startService();
-        else if (!s->sync && s->tcpIsConnected())
-            s->stopService();
     }
     emit rowsChanged();
     return true;
@@ -441,8 +546,32 @@ QString NetStationTable::toolTip(int index) const
     if (!s)
         return {};
     const QString seen = s->lastInfo.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return s->isContest ? tr("App version: %1 (Contest) Last seen: %2").arg(s->appVersion, seen)
-                        : tr("App version: %1 Last seen: %2").arg(s->appVersion, seen);
+    QString tip = s->isContest ? tr("App version: %1 (Contest) Last seen: %2").arg(s->appVersion, seen)
+                               : tr("App version: %1 Last seen: %2").arg(s->appVersion, seen);
+    if (s->stranger)
+        tip += QLatin1Char('\n') + tr("Stranger: Sync for this name and log is paired with %1; nothing of %2 is applied")
+                                     .arg(pairedAddress(*s), s->ipAddress);
+    else if (s->sync)
+        tip += QLatin1Char('\n') + tr("Sync paired with %1").arg(s->ipAddress);
+    else if (s->needsPairing)
+        tip += QLatin1Char('\n') + tr("Sync is not paired with an address yet: tick Sync to pair with %1").arg(s->ipAddress);
+    return tip;
+}
+
+void NetStationTable::askToDeleteQsos(NetStationClass *station, const QString &sender, const QString &address,
+                                      qsizetype count, std::function<void(bool)> answer)
+{
+    const QString name = station ? station->stationName : sender;
+    line(QStringLiteral("[%1] %2 at %3 asks to delete %4 QSOs at once").arg(name, sender, address).arg(count));
+    if (!askOperator) {
+        line(QStringLiteral("[%1] Nobody to ask: the deletions are refused").arg(name));
+        answer(false);
+        return;
+    }
+    askOperator(tr("Delete %n QSO(s) of this logbook?", nullptr, int(count)),
+                tr("The station \"%1\" at %2 asks to delete %n QSO(s) at once.", nullptr, int(count))
+                    .arg(platform::plainOutsideText(sender, 64), address),
+                std::move(answer));
 }
 
 void NetStationTable::tcpConnected(NetStationClass *station)

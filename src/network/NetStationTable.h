@@ -75,6 +75,11 @@ public:
     void tcpConnected(NetStationClass *station) override;
     void tcpDisconnected(NetStationClass *station, const QString &error) override;
     void postStatusMessage(const QString &line) override { addStatusMessage(line); }
+    void askToDeleteQsos(NetStationClass *station, const QString &sender, const QString &address, qsizetype count,
+                         std::function<void(bool)> answer) override;
+    // Shows a yes/no question (title, text) and calls back once with the
+    // answer; empty: nothing can be asked and the deletions are refused.
+    std::function<void(const QString &, const QString &, std::function<void(bool)>)> askOperator;
 
     // The newest QSO of the open logbook as "yyyy-MM-dd HH:mm:ss" (replaceable for tests).
     std::function<QString()> latestQsoDate;
@@ -92,6 +97,16 @@ private:
     NetStationClass *row(int index) const;
     static bool isWsjtOrJtdx(Kind k) { return k == Kind::Wsjtx || k == Kind::Jtdx; }
     static QString syncKey(const NetStationClass &s);
+    // The address Sync was paired with, stored beside the Sync setting.
+    static QString pairKey(const NetStationClass &s);
+    static bool sameAddress(const QString &a, const QString &b);
+    // Sync, stranger and waiting-for-a-tick of a station row, from its settings.
+    static void readPairing(NetStationClass &s);
+    static QString pairedAddress(const NetStationClass &s);
+    void setSync(NetStationClass &row, bool on);
+    // The rows of that station name read their pairing again; links follow.
+    void followPairing(const QString &stationName);
+    void sayWhenNotSynced(const QString &stationName);
 
     NetClock *m_clock;
     QList<std::shared_ptr<NetStationClass>> m_stations;

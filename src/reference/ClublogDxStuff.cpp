@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/OutsideText.h"
 #include "platform/CredentialStore.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -292,7 +293,7 @@ ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray 
         const QString text = decoder(body);
         const bool readable = !body.isEmpty() && !decoder.hasError() && !text.contains(QChar(0));
         const bool gzipHead = body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1f;
-        const QString detail = readable && !gzipHead ? text
+        const QString detail = readable && !gzipHead ? platform::plainOutsideText(text)
                                : body.isEmpty()      ? QStringLiteral("empty file")
                                : gzipHead            ? error
                                                      : QCoreApplication::translate("ClublogDxStuff",

@@ -354,6 +354,52 @@ TEST_F(WinMainFixture, ALogbookRefusedAtStartIsNotShownAsInUse)
     EXPECT_EQ(qsosInFile(), 1);
 }
 
+// Another program plants SQL into the logbook while it is open: the save is
+// refused, and from then on the window says the file is not in use, as it
+// does for a file refused at start.
+TEST_F(WinMainFixture, ALogbookRefusedMidRunIsShownAsNotInUse)
+{
+    {
+        logbook::LogModel log(path);
+        logbook::QsoClass q = test::loggedQso("DL1OLD", QDateTime::currentDateTimeUtc().addDays(-1), "40m", "SSB");
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+    }
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "1 QSOs are shown"; }, 10000))
+        << w.labelNumberOfQs->text().toStdString();
+    const auto labels = [&] {
+        QStringList lines;
+        for (const QLabel *l : delegate->mainWindow()->findChildren<QLabel *>())
+            lines << l->text();
+        return lines;
+    };
+    ASSERT_TRUE(labels().contains("Logbook in use: " + path)) << labels().join('|').toStdString();
+    {
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec("CREATE TRIGGER planted AFTER INSERT ON logbook BEGIN DELETE FROM logbook; END"));
+    }
+    typeCall(w, "DL1ABC");
+    setFrequency(w, "7010");
+    w.comboMode->setEditText("CW");
+    app::WinMainScripting script(w);
+    const std::optional<QString> failure = script.scriptLogQso();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains("triggers or views")) << failure->toStdString();
+    EXPECT_FALSE(failure->endsWith("..")) << failure->toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "No logbook in use"; }, 10000))
+        << w.labelNumberOfQs->text().toStdString();
+    const QStringList lines = labels();
+    EXPECT_FALSE(lines.contains("Logbook in use: " + path)) << lines.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+        return l.contains(QDir::toNativeSeparators(path)) && l.contains("triggers or views");
+    })) << lines.join('|').toStdString();
+    EXPECT_NE(delegate->mainWindow()->windowTitle(), path);
+    EXPECT_EQ(qsosInFile(), 1);
+    for (QMessageBox *box : w.findChildren<QMessageBox *>())
+        delete box;
+}
+
 TEST_F(WinMainFixture, ACallTypedWhileAnImportRunsAndAsItClosesIsKept)
 {
     const QString file = dir.filePath("in.adi");

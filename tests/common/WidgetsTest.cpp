@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tvk::common;
 
@@ -251,4 +254,20 @@ TEST(WidgetsAlerts, AnAlertLeavesAWindowThatCloses)
         delete box.data();
         delete front;
     }
+}
+
+// A server's page in an alert is shown as the text it is, not rendered.
+TEST(ModalAlerts, AlertTextsCanBeMadePlain)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"), QStringLiteral("<h1>Service Unavailable</h1>"));
+    box.setInformativeText(QStringLiteral("<b>503</b> <a href=\"http://x\">x</a>"));
+    makeAlertTextsPlain(box);
+    const QList<QLabel *> labels = box.findChildren<QLabel *>();
+    const auto shows = [&](const QString &text) {
+        return std::any_of(labels.begin(), labels.end(), [&](const QLabel *l) {
+            return l->text() == text && l->textFormat() == Qt::PlainText;
+        });
+    };
+    EXPECT_TRUE(shows(QStringLiteral("<h1>Service Unavailable</h1>")));
+    EXPECT_TRUE(shows(QStringLiteral("<b>503</b> <a href=\"http://x\">x</a>")));
 }

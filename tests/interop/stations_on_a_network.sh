@@ -78,9 +78,11 @@ ${allowed:+NetworkAllowedHosts=$allowed}
 UdbN1mmInfoEnable=true
 UdbN1mmTavrikEnable=true
 ${other}_${other}.tavl=true
+${other}_${other}.tavl_PairedAddress=${ADDRESS[$other]}
 C_UdbN1mmInfoEnable=true
 C_UdbN1mmTavrikEnable=true
 ${other}_${other}.tvcl=true
+${other}_${other}.tvcl_PairedAddress=${ADDRESS[$other]}
 ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
 WinContestOpen=${CONTEST_WINDOW:-true}
 INI

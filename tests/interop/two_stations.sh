@@ -53,7 +53,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 start_station A 127.0.0.1 127.0.0.2 ""
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 wait_ready "station A" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "A did not come up"
-start_station B 127.0.0.2 127.0.0.1 "A_A.tavl=true"
+start_station B 127.0.0.2 127.0.0.1 "A_A.tavl=true
+A_A.tavl_PairedAddress=127.0.0.1"
 
 # B links to A once A's beacon (every 7 s) has checked A in.
 linked() { [ "$(ss -tnH state established "( dport = :$PORT )" 2>/dev/null | grep -c .)" -ge 1 ]; }

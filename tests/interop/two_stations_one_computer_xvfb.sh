@@ -55,6 +55,7 @@ C_UdbN1mmInfoEnable=true
 C_UdpN1mmInfoPort=$PORT
 C_UdbN1mmTavrikEnable=true
 ${peer}_${peerlog}=true
+${peer}_${peerlog}_PairedAddress=127.0.0.1
 ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
 WinContestOpen=true
 HamQslUrl=http://127.0.0.1:1/solar101sc.php

@@ -1022,6 +1022,39 @@ QList<QByteArray> journalNumbered(const QList<QByteArray> &lines, const std::vec
 
 // Numbers a journal never wrote leave a gap: the lines after it are taken
 // and the missing ones counted.
+// A journal name that links out of the synced folder is skipped with one
+// line, however often the folder is read; a link within the folder is read.
+TEST_F(SyncJournalTwoComputersTest, AJournalLinkingOutOfTheFolderIsSkippedOnce)
+{
+    QTemporaryDir folder, outside;
+    JournalTestComputer here(QStringLiteral("computer-h"), folder.path());
+    const QList<QByteArray> lines = journalOfThreeQsos(QStringLiteral("computer-c"), {"OK1AAA", "OK1BBB", "OK1CCC"}, 1);
+    const QString away = QDir(outside.path()).filePath(QStringLiteral("journal-computer-c.tvkj"));
+    QFile f(away);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join('\n'));
+    f.close();
+    const QDir dir(folder.path());
+    ASSERT_TRUE(QFile::link(away, dir.filePath(QStringLiteral("journal-computer-c.tvkj"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), dir.filePath(QStringLiteral("journal-computer-p.tvkj"))));
+    gJournalWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepJournalWarnings);
+    const JournalReplayStats s = here.journal->replayNow();
+    here.journal->replayNow();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s.applied + s.skipped, 0);
+    EXPECT_EQ(here.store->numberOfQsForPredicate(), 0);
+    EXPECT_EQ(gJournalWarnings.filter(QStringLiteral("links out of the synced folder")).size(), 2)
+        << gJournalWarnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gJournalWarnings.filter(QStringLiteral("passwd")).isEmpty());
+
+    // The same journal in the folder under its own name, and a link to it.
+    QFile::remove(dir.filePath(QStringLiteral("journal-computer-c.tvkj")));
+    ASSERT_TRUE(QFile::copy(away, dir.filePath(QStringLiteral("computer-c.copy"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("computer-c.copy")), dir.filePath(QStringLiteral("journal-computer-c.tvkj"))));
+    EXPECT_EQ(here.journal->replayNow().applied, 3);
+}
+
 TEST_F(SyncJournalTwoComputersTest, ASequenceGapIsCountedAndTheLinesAfterItAreApplied)
 {
     QStringList calls;

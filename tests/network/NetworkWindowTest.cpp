@@ -3,11 +3,17 @@
 // debug box.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <tuple>
+
 
 #include "NetworkTestSupport.h"
 #include "network/NetClock.h"
@@ -40,6 +46,7 @@ TEST(NetworkWindow, RowsOfEachKindAndTheirCells)
     test::ScopedSettings settings;
     settings.set("IcomDebugInfo", false);
     settings.set("attic_log.tavl", true);
+    settings.set("attic_log.tavl_PairedAddress", QStringLiteral("127.0.0.1"));
     ManualNetClock clock;
     WinNetWork_Controller window(&clock);
     NetStationTable &t = window.stations();
@@ -75,6 +82,35 @@ TEST(NetworkWindow, RowsOfEachKindAndTheirCells)
     EXPECT_TRUE(m->setData(m->index(rowOf.value("WSJT-X"), answerColumn), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(state("WSJT-X", answerColumn), Qt::Checked);
     EXPECT_FALSE(m->setData(m->index(rowOf.value("WSJT-X"), syncColumn), Qt::Checked, Qt::CheckStateRole));
+
+    // The paired address is shown; another computer with the station's
+    // name and log is a row of its own, tinted as a stranger.
+    const int addressColumn = int(NetStationModel::columns().indexOf(QStringLiteral("ipAddress")));
+    EXPECT_EQ(m->data(m->index(rowOf.value("log.tavl"), addressColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("127.0.0.1 (paired)"));
+    auto forger = windowRow("attic", "log.tavl", "", 0.0);
+    forger->ipAddress = QStringLiteral("127.0.0.2");
+    forger->port = station->port;
+    t.stationCheckedIn(forger);
+    ASSERT_EQ(m->rowCount(), 6);
+    const int strangerRow = int(t.stations().indexOf(forger));
+    EXPECT_EQ(m->data(m->index(strangerRow, addressColumn), Qt::DisplayRole).toString(), QStringLiteral("127.0.0.2 (stranger)"));
+    const QColor tint = m->data(m->index(strangerRow, 0), Qt::BackgroundRole).value<QColor>();
+    EXPECT_EQ(std::tuple(tint.red(), tint.green()), std::tuple(255, 160));
+    EXPECT_EQ(m->data(m->index(strangerRow, syncColumn), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    // A peer's deletion of many QSOs is asked here, naming it; Keep refuses.
+    std::optional<bool> answer;
+    t.askToDeleteQsos(nullptr, QStringLiteral("attic"), QStringLiteral("127.0.0.2"), 10, [&](bool yes) { answer = yes; });
+    auto *question = window.findChild<QMessageBox *>(QStringLiteral("remoteDeletionQuestion"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->informativeText().contains(QStringLiteral("\"attic\" at 127.0.0.2")));
+    EXPECT_TRUE(question->text().contains(QStringLiteral("10")));
+    for (QAbstractButton *b : question->buttons())
+        if (b->text() == QStringLiteral("Keep"))
+            b->click();
+    ASSERT_TRUE(test::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
 
     // Debug lines follow the box, without a restart.
     platform::NotificationCenter::defaultCenter().post(notif::WriteDebug, QStringLiteral("first debug line"));

@@ -12,6 +12,7 @@
 #include "network/NetClock.h"
 #include "network/NetStationClass.h"
 #include "network/NetStationTable.h"
+#include "support/MainLoopWatch.h"
 
 using namespace tvk;
 using namespace tvk::network;
@@ -160,6 +161,148 @@ TEST_F(StationLinkTest, DeletionsAndTheFullLogMarkOnlyFromTheLinkedStation)
     EXPECT_TRUE(waitUntil([&] { return delegate.events.contains(QStringLiteral("[garage] Club Log full log uploaded")); }));
 }
 
+// More than a few deletions at once are asked first, naming the station
+// and its address; refused, or when nobody can be asked, nothing goes.
+TEST_F(StationLinkTest, ManyDeletionsAtOnceAreAskedFirst)
+{
+    struct AskingDelegate : RecordingDelegate {
+        QStringList asked;
+        std::function<void(bool)> pending;
+        bool canAsk = true;
+        void askToDeleteQsos(NetStationClass *, const QString &sender, const QString &address, qsizetype count,
+                             std::function<void(bool)> answer) override
+        {
+            asked << QStringLiteral("%1 %2 %3").arg(sender, address).arg(count);
+            if (canAsk)
+                pending = std::move(answer);
+            else
+                RecordingDelegate::askToDeleteQsos(nullptr, sender, address, count, std::move(answer));
+        }
+    } asking;
+    connectStation();
+    station->delegate = &asking;
+    logbook::QsoList ten;
+    for (int i = 0; i < 10; ++i)
+        ten << linkQso(QStringLiteral("K1A%1").arg(QChar(u'A' + i)), i);
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), ten));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 10; }));
+
+    // Refused: what came after it is applied all the same.
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoDeleted"), ten)
+                 + document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), {linkQso("K2XX", 30)}));
+    ASSERT_TRUE(waitUntil([&] { return bool(asking.pending); }));
+    EXPECT_EQ(asking.asked, QStringList{QStringLiteral("garage 127.0.0.1 10")});
+    settle(50);
+    EXPECT_EQ(rows(), 10);  // the QSO after it waits for the answer
+    std::exchange(asking.pending, nullptr)(false);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 11; }));
+    EXPECT_TRUE(asking.events.contains(QStringLiteral("[Local] Deletion of 10 QSOs at once by garage at 127.0.0.1 refused")));
+
+    // Nobody to ask: refused.
+    asking.canAsk = false;
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoDeleted"), ten));
+    ASSERT_TRUE(waitUntil([&] { return asking.asked.size() == 2 && !station->readsPending(); }));
+    EXPECT_EQ(rows(), 11);
+
+    // Allowed: gone, and the window says who did it.
+    asking.canAsk = true;
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoDeleted"), ten));
+    ASSERT_TRUE(waitUntil([&] { return bool(asking.pending); }));
+    std::exchange(asking.pending, nullptr)(true);
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
+    EXPECT_TRUE(asking.events.contains(QStringLiteral("[Local] 10 QSO(s) deleted remotely by garage at 127.0.0.1")));
+
+    // A few at once are not asked.
+    logbook::QsoList five = ten.mid(0, 5);
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), five));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 6; }));
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoDeleted"), five));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
+    EXPECT_EQ(asking.asked.size(), 3);
+}
+
+// Check-ins reopen a link one attempt at a time, with a back-off from 1 s
+// doubling up to 60 s, against a server that drops every connection.
+TEST_F(StationLinkTest, ReconnectsOneAttemptAtATimeWithBackOff)
+{
+    QTcpServer dropping;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost, 0));
+    int accepted = 0;
+    QObject::connect(&dropping, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *c = dropping.nextPendingConnection()) {
+            ++accepted;
+            c->abort();
+            c->deleteLater();
+        }
+    });
+    station = std::make_unique<NetStationClass>();
+    station->stationName = QStringLiteral("garage");
+    station->ipAddress = QStringLiteral("127.0.0.1");
+    station->port = dropping.serverPort();
+    station->delegate = &delegate;
+    const auto checkIns = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            station->reStartService();
+    };
+    const auto attempted = [&](int expected) {
+        ASSERT_TRUE(waitUntil([&] { return accepted >= expected && !station->linkOpenOrOpening(); }));
+        settle(30);
+        EXPECT_EQ(accepted, expected);
+    };
+    checkIns(50);  // a burst of check-ins while the first attempt is under way
+    attempted(1);
+    checkIns(50);
+    attempted(1);  // within 1 s of the last attempt
+    qint64 wait = NetStationClass::kFirstReconnectMs;
+    for (int attempt = 2; attempt <= 9; ++attempt) {
+        SCOPED_TRACE(attempt);
+        clock.advance(wait - 1);
+        checkIns(5);
+        attempted(attempt - 1);
+        clock.advance(1);
+        checkIns(5);
+        attempted(attempt);
+        wait = std::min(wait * 2, NetStationClass::kLastReconnectMs);
+    }
+    EXPECT_EQ(wait, NetStationClass::kLastReconnectMs);
+}
+
+// A peer that floods the link with documents of thousands of new QSOs: the
+// link holds it back while much waits to be applied, memory stays bounded,
+// and every QSO is stored (in one transaction a document).
+TEST_F(StationLinkTest, AFloodOfNewQsosIsHeldBackAndStored)
+{
+    constexpr int kDocuments = 8, kPerDocument = 2000;
+    auto bytes = std::make_shared<QByteArray>();
+    for (int d = 0; d < kDocuments; ++d) {
+        logbook::QsoList qsos;
+        for (int i = 0; i < kPerDocument; ++i) {
+            logbook::QsoClass q = linkQso(QStringLiteral("K%1X%2").arg(d).arg(i), 0);
+            q.dateTime = QDateTime(QDate(2024, 5, 1), QTime(0, 0), Qt::UTC).addSecs(qint64(d) * kPerDocument + i);
+            q.sqlDateTime = logbook::sqlDateTime(q.dateTime);
+            qsos << q;
+        }
+        *bytes += document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), qsos);
+    }
+    ASSERT_GT(bytes->size(), 2 * NetStationClass::kMaxUnappliedBytes);
+    auto peer = test::ThreadedPeer::listen([bytes](int fd, test::ThreadedPeer &self) {
+        self.writeAll(fd, *bytes);
+        self.readUntil(fd, "never sent");
+    });
+    test::MainLoopWatch watch;
+    station = std::make_unique<NetStationClass>();
+    station->describe(QStringLiteral("garage"), QStringLiteral("127.0.0.1"), QStringLiteral("log.tavl"), peer->port());
+    station->delegate = &delegate;
+    station->startService();
+    const QString imported = QStringLiteral("[Local] 2000 QSOs imported from garage (0 already in the log, 0 not stored)");
+    ASSERT_TRUE(waitUntil([&] { return delegate.events.count(imported) == kDocuments; }, test::kPeerDeadlineMs));
+    EXPECT_EQ(rows(), kDocuments * kPerDocument);
+    const QString log = delegate.events.join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("[garage] Reading paused: "))) << log.left(2000).toStdString();
+    EXPECT_LE(watch.peakGrowthBytes(), 100 * 1024 * 1024);
+    EXPECT_TRUE(station->tcpIsConnected());
+}
+
 TEST_F(StationLinkTest, EmptyLogbookAsksForEverything)
 {
     connectStation();
@@ -291,24 +434,119 @@ TEST_F(StationTableTest, TwoInstancesOfOneProgramOnOneComputer)
     EXPECT_EQ(table.stations().first()->port, 2237);
 }
 
-TEST_F(StationTableTest, SyncedStationKeepsItsAddress)
+// Sync is paired with the address the operator ticked: another computer
+// that beacons the same name and log is a stranger, shown apart and never
+// linked to, whichever of the two beacons first.
+TEST_F(StationTableTest, SyncIsPairedWithTheTickedAddress)
 {
-    settings.set("garage_log.tavl", true);  // sync was switched on earlier
+    settings.set("garage_log.tavl", true);  // sync switched on before stations were paired
+    settings.keys << QStringLiteral("garage_log.tavl_PairedAddress");
+    QTcpServer real, forger;
+    ASSERT_TRUE(real.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(forger.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+    const auto at = [&](const char *ip, const QTcpServer &server) {
+        auto r = record("garage", "log.tavl", ip);
+        r->port = server.serverPort();
+        return r;
+    };
+    const auto rowAt = [](const NetStationTable &t, const QString &ip) {
+        for (int i = 0; i < t.stations().size(); ++i)
+            if (t.stations()[i]->ipAddress == ip)
+                return i;
+        return -1;
+    };
+    {
+        NetStationTable table(&clock);
+        table.stationCheckedIn(at("127.0.0.1", real));
+        const auto &row = table.stations().first();
+        EXPECT_FALSE(row->sync);
+        EXPECT_TRUE(row->needsPairing);
+        EXPECT_FALSE(row->linkOpenOrOpening());
+        EXPECT_TRUE(table.logText().contains(
+            QStringLiteral("[garage] Sync is not paired with an address yet: tick Sync to pair with 127.0.0.1\n")));
+        ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("sync"), true));
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("garage_log.tavl_PairedAddress")),
+                  QStringLiteral("127.0.0.1"));
+        EXPECT_TRUE(table.logText().contains(QStringLiteral("[garage] Sync on: paired with 127.0.0.1\n")));
+        EXPECT_TRUE(table.toolTip(0).contains(QStringLiteral("Sync paired with 127.0.0.1")));
+        ASSERT_TRUE(waitUntil([&] { return row->tcpIsConnected(); }));
+    }
+    for (const bool forgerFirst : {true, false}) {
+        SCOPED_TRACE(forgerFirst ? "the forger beacons first" : "the real station beacons first");
+        NetStationTable table(&clock);
+        if (forgerFirst)
+            table.stationCheckedIn(at("127.0.0.2", forger));
+        table.stationCheckedIn(at("127.0.0.1", real));
+        table.stationCheckedIn(at("127.0.0.2", forger));
+        ASSERT_EQ(table.stations().size(), 2);
+        const auto paired = table.stations()[rowAt(table, QStringLiteral("127.0.0.1"))];
+        const auto stranger = table.stations()[rowAt(table, QStringLiteral("127.0.0.2"))];
+        EXPECT_TRUE(paired->sync);
+        EXPECT_FALSE(paired->stranger);
+        EXPECT_TRUE(stranger->stranger);
+        EXPECT_FALSE(stranger->sync);
+        EXPECT_FALSE(stranger->linkOpenOrOpening());
+        EXPECT_EQ(table.logText().count(QStringLiteral("[garage] Stranger at 127.0.0.2: it has the name and log of the station "
+                                                       "paired at 127.0.0.1; nothing of it is applied\n")),
+                  1);
+        EXPECT_TRUE(table.toolTip(rowAt(table, QStringLiteral("127.0.0.2"))).contains(QStringLiteral("Stranger")));
+        ASSERT_TRUE(waitUntil([&] { return paired->tcpIsConnected(); }));
+        // A stranger's box cannot switch the paired station off.
+        EXPECT_FALSE(table.setCheckBox(rowAt(table, QStringLiteral("127.0.0.2")), QStringLiteral("sync"), false));
+        EXPECT_TRUE(paired->tcpIsConnected());
+    }
+    settle(100);
+    EXPECT_FALSE(forger.hasPendingConnections());
+    {
+        // Unticked, the pairing goes with the setting.
+        NetStationTable table(&clock);
+        table.stationCheckedIn(at("127.0.0.1", real));
+        ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("sync"), false));
+        EXPECT_FALSE(table.stations().first()->linkOpenOrOpening());
+        EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(QStringLiteral("garage_log.tavl")));
+        EXPECT_TRUE(platform::UserDefaults::standard().stringForKey(QStringLiteral("garage_log.tavl_PairedAddress")).isNull());
+    }
+}
+
+// One station, one Sync: its contest link follows the choice of its logbook
+// link, one untick ends both; a renamed computer's old row goes.
+TEST_F(StationTableTest, OneSyncPerStationAndRenamedRowsGo)
+{
+    settings.keys << QStringLiteral("garage_garage.tavl") << QStringLiteral("garage_garage.tavl_PairedAddress")
+                  << QStringLiteral("garage_garage.tvcl") << QStringLiteral("garage_garage.tvcl_PairedAddress");
+    QTcpServer logbookServer, contestServer;
+    ASSERT_TRUE(logbookServer.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(contestServer.listen(QHostAddress::LocalHost, 0));
     NetStationTable table(&clock);
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    auto first = record("garage", "log.tavl", "127.0.0.1");
-    first->port = server.serverPort();
-    table.stationCheckedIn(first);
-    ASSERT_TRUE(table.stations().first()->sync);
-    ASSERT_TRUE(waitUntil([&] { return table.stations().first()->tcpIsConnected(); }));
-    table.stationCheckedIn(record("garage", "log.tavl", "192.0.2.9"));
-    EXPECT_EQ(table.stations().first()->ipAddress, QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(table.logText().contains(QStringLiteral("[garage] Check-in from 192.0.2.9 ignored: linked to 127.0.0.1\n")));
-    EXPECT_TRUE(table.requestNewQsosEnabled(0));
-    ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("sync"), false));
-    EXPECT_FALSE(table.stations().first()->tcpIsConnected());
-    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(QStringLiteral("garage_log.tavl")));
+    auto logbook = record("garage", "garage.tavl", "127.0.0.1");
+    logbook->port = logbookServer.serverPort();
+    table.stationCheckedIn(logbook);
+    ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("sync"), true));
+    auto contest = record("garage", "garage.tvcl", "127.0.0.1");
+    contest->port = contestServer.serverPort();
+    contest->isContest = true;
+    table.stationCheckedIn(contest);
+    ASSERT_EQ(table.stations().size(), 2);
+    EXPECT_TRUE(contest->sync);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("garage_garage.tvcl_PairedAddress")),
+              QStringLiteral("127.0.0.1"));
+    table.newQsoLogged(QStringLiteral("K1ABC 20m CW"), QStringLiteral("garage"));
+    EXPECT_FALSE(table.logText().contains(QStringLiteral("Sync is off")));
+    ASSERT_TRUE(table.setCheckBox(int(table.stations().indexOf(contest)), QStringLiteral("sync"), false));
+    EXPECT_FALSE(logbook->sync);
+    EXPECT_FALSE(contest->sync);
+    // A peer's QSO announced while Sync is off: the window says it is not applied.
+    table.newQsoLogged(QStringLiteral("K1ABD 20m CW"), QStringLiteral("garage"));
+    EXPECT_TRUE(table.logText().contains(QStringLiteral("QSO logged --> K1ABD 20m CW\n")));
+    EXPECT_TRUE(table.logText().endsWith(QStringLiteral(" [garage] Not applied here: Sync is off for this station\n")));
+
+    auto renamed = record("shack", "garage.tavl", "127.0.0.1");
+    renamed->port = logbookServer.serverPort();
+    table.stationCheckedIn(renamed);
+    ASSERT_EQ(table.stations().size(), 2);
+    EXPECT_FALSE(table.stations().contains(logbook));
+    EXPECT_TRUE(table.stations().contains(contest));  // another link, another port: its own rename comes
+    EXPECT_TRUE(table.logText().contains(QStringLiteral("[garage] Now named shack\n")));
 }
 
 TEST_F(StationTableTest, LogIsTrimmedAndDebugLinesFollowTheBox)

@@ -102,6 +102,9 @@ TEST_F(Import, BadFilesAreRefusedAndTheOldDatabaseKept)
     const Bad bad[] = {
         {"empty file", QByteArray(), "Can't load Club Log data: empty file"},
         {"server message", "Invalid API key", "Can't load Club Log data: Invalid API key"},
+        {"server error page",
+         "<html><head><title>503</title></head><body><h1>Service Unavailable</h1>\n<p>Try <b>later</b>.</p></body></html>",
+         "Can't load Club Log data: Service Unavailable Try later."},
         {"truncated gzip", goodGzip.left(goodGzip.size() / 2), "cut short"},
         {"gzip header only", goodGzip.left(20), "cut short"},
         {"malformed XML", gzip("<clublog><entities><entity><adif>230</adif></entities>"), "Error creating CL_DXCC_DB"},

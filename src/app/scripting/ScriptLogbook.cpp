@@ -38,15 +38,19 @@ ScriptAdifRead readScriptAdif(const QByteArray &utf8, adif::Adif &reader)
     // One scan of the whole text, as the import reads files: a marker inside
     // a field value is part of the value, and the header ends at "<eoh>".
     const adif::AdifScan scan = adif::scanAdifRecords(utf8, true);
-    const auto tooLong = [](qsizetype bytes) { return bytes > kMaxScriptFieldChars; };
+    // The cap counts characters, as on the other roads into the logbook;
+    // a value of fewer bytes than the cap has fewer characters too.
+    const auto tooLong = [](const char *utf8, qsizetype bytes) {
+        return bytes > kMaxScriptFieldChars && QString::fromUtf8(utf8, bytes).size() > kMaxScriptFieldChars;
+    };
     for (const adif::ScannedField &f : scan.header)
-        if (tooLong(qsizetype(f.value.size()))) {
+        if (tooLong(f.value.data(), qsizetype(f.value.size()))) {
             read.refused = QStringLiteral("A header field holds more than %1 characters").arg(kMaxScriptFieldChars);
             return read;
         }
     for (const auto &piece : scan.pieces)
         for (const adif::FieldRef &f : piece)
-            if (tooLong(qsizetype(f.valueLength))) {
+            if (tooLong(scan.text.constData() + f.valueOffset, qsizetype(f.valueLength))) {
                 read.refused = QStringLiteral("A field holds more than %1 characters").arg(kMaxScriptFieldChars);
                 return read;
             }

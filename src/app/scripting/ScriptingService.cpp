@@ -29,6 +29,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
+#include "platform/OutsideText.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryClass.h"
 #include "reference/DXCCModel.h"
@@ -722,7 +723,8 @@ bool ScriptingService::startReadAdif(const QDBusMessage &message, const QDBusCon
     // An empty answer would read as "nothing logged since".
     if (!moment.isValid()) {
         reply(message.createErrorReply(
-            errors::InvalidValue, QStringLiteral("%1 takes \"yyyy-MM-dd HH:mm:ss\", not \"%2\"").arg(method, since)));
+            errors::InvalidValue,
+            QStringLiteral("%1 takes \"yyyy-MM-dd HH:mm:ss\", not \"%2\"").arg(method, platform::plainOutsideText(since, 40))));
         return true;
     }
     // A moment long ago reads the whole logbook: on the service's queue, in

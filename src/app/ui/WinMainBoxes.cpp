@@ -6,6 +6,7 @@
 #include "audio/ui/Win_Media_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/Media.h"
+#include "platform/OutsideText.h"
 #include "platform/Queues.h"
 
 #include <QLabel>
@@ -45,18 +46,20 @@ void WinMain_Controller::dataDropped(const QByteArray &contents, const QString &
 void WinMain_Controller::clublogStatus(const QString &text)
 {
     common::setTextColour(labelClublogStatus, std::nullopt);
-    labelClublogStatus->setText(tr("Club Log xml: %1").arg(text));
+    labelClublogStatus->setTextFormat(Qt::PlainText);
+    labelClublogStatus->setText(tr("Club Log xml: %1").arg(platform::plainOutsideText(text)));
 }
 
 void WinMain_Controller::clublogError(const QString &text) { showClublogError(text, true); }
 
 void WinMain_Controller::clublogErrorWithoutAlert(const QString &text) { showClublogError(text, false); }
 
-void WinMain_Controller::showClublogError(const QString &text, bool alert)
+void WinMain_Controller::showClublogError(const QString &rawText, bool alert)
 {
     // May come from the import's own thread. The status line keeps the error
     // after the alert is gone.
     const QString head = tr("Can't load Club Log data:");
+    const QString text = platform::plainOutsideText(rawText);
     QString detail = text;
     if (detail.startsWith(head))
         detail = detail.mid(head.size()).trimmed();
@@ -67,6 +70,7 @@ void WinMain_Controller::showClublogError(const QString &text, bool alert)
         if (!self)
             return;
         common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
+        self->labelClublogStatus->setTextFormat(Qt::PlainText);
         self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(text));
         if (alert)
             self->warn(head, detail);

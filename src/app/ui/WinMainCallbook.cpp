@@ -78,6 +78,7 @@ void WinMain_Controller::qrzParserError(const services::CallbookAlert &alert)
     }
     auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), alert.message, QMessageBox::Ok, this);
     box->setInformativeText(alert.informative);
+    common::makeAlertTextsPlain(*box);  // a callbook server's own words
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

@@ -22,6 +22,7 @@
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
 #include "reference/DXCCModel.h"
 #include "common/ui/FileDialogs.h"
+#include "common/ui/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,6 +215,7 @@ void WinMain_Controller::warn(const QString &message, const QString &informative
     QMessageBox box(critical ? QMessageBox::Critical : QMessageBox::Warning, QStringLiteral("Tavrikon"), message,
                     QMessageBox::Ok, window());
     box.setInformativeText(informative);
+    common::makeAlertTextsPlain(box);
     box.exec();
 }
 
@@ -225,6 +227,7 @@ void WinMain_Controller::inform(const QString &message, const QString &informati
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, window());
     box.setInformativeText(informative);
+    common::makeAlertTextsPlain(box);
     box.exec();
 }
 

@@ -23,6 +23,7 @@
 #include "common/TimeZoneFinder.h"
 #include "common/MyFunctions.h"
 #include "logbook/LogModel.h"
+#include "logbook/SqliteDb.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -2049,12 +2050,23 @@ void WinMain_Controller::saveEntry()
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
                                     QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("databaseErrorAlert"));
+        while (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);  // the sentence below ends it
         m_lastSaveFailure = reason.isEmpty() ? tr("Error while saving the QSO")
                                              : tr("Error while saving the QSO: %1.").arg(reason);
         box->setInformativeText(m_lastSaveFailure);
+        common::makeAlertTextsPlain(*box);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         box->open();
+        // Another program changed the file while it was open: it is not used
+        // from now on, and every window says so as after a refusal at start.
+        if (m_log && !m_log->isSyncLog() && !m_log->logFilePath().isEmpty()
+            && logbook::sql::schemaRefusalOf(m_log->logFilePath())) {
+            QTimer::singleShot(0, this, [] {
+                platform::NotificationCenter::defaultCenter().post(notif::NewLogfileIsInUse);
+            });
+        }
     } else {
         if (QWidget *map = m_appDelegate ? m_appDelegate->window(QStringLiteral("winActivity_MyQSOs")) : nullptr)
             QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, qso));

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -518,6 +520,14 @@ void whenNoModalWindow(QObject *context, std::function<void()> show)
                 whenNoModalWindow(guard, std::move(show));
         });
     });
+}
+
+
+void makeAlertTextsPlain(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    if (auto *informative = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
 }
 
 } // namespace tvk::common

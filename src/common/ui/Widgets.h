@@ -19,6 +19,7 @@
 class QMouseEvent;
 
 class QDialog;
+class QMessageBox;
 
 namespace tvk::common {
 
@@ -224,5 +225,8 @@ void whenNoModalWindow(QObject *context, std::function<void()> show);
 // `home` shows: a modal alert is never left up on a window nobody sees,
 // blocking the menus.
 void openAlertOnFrontWindow(QDialog *box, QWidget *front, QWidget *home);
+// An alert's text and informative text shown as plain text, whatever they
+// hold (call after both are set).
+void makeAlertTextsPlain(QMessageBox &box);
 
 } // namespace tvk::common

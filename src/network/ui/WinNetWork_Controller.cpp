@@ -1,4 +1,5 @@
 #include "common/ui/FixedPitchFont.h"
+#include "common/ui/Widgets.h"
 #include "network/ui/WinNetWork_Controller.h"
 
 #include <QCheckBox>
@@ -79,6 +80,8 @@ QVariant NetStationModel::data(const QModelIndex &index, int role) const
             return Qt::PartiallyChecked;
         return (isSync ? s.sync : s.wsjtAnswer) ? Qt::Checked : Qt::Unchecked;
     }
+    if (role == Qt::BackgroundRole && s.stranger)
+        return QColor(255, 160, 0, 90);
     if (role == Qt::BackgroundRole && s.sync)
         return s.tcpIsConnected() ? QColor(0, 255, 0, 51) : QColor(255, 0, 0, 51);
     if (role == Qt::FontRole && column == QLatin1String("qrg"))
@@ -89,8 +92,11 @@ QVariant NetStationModel::data(const QModelIndex &index, int role) const
         return s.stationName;
     if (column == QLatin1String("dbName"))
         return s.dbName;
-    if (column == QLatin1String("ipAddress"))
-        return s.ipAddress;
+    if (column == QLatin1String("ipAddress")) {
+        if (s.stranger)
+            return tr("%1 (stranger)").arg(s.ipAddress);
+        return s.sync ? tr("%1 (paired)").arg(s.ipAddress) : s.ipAddress;
+    }
     if (column == QLatin1String("port"))
         return s.port;
     if (column == QLatin1String("mode"))
@@ -199,6 +205,20 @@ WinNetWork_Controller::WinNetWork_Controller(NetClock *clock, QWidget *parent)
         box->setWindowModality(Qt::WindowModal);
         box->open();
     });
+    m_table->askOperator = [this](const QString &question, const QString &detail, std::function<void(bool)> answer) {
+        auto *box = new QMessageBox(QMessageBox::Question, question, question, QMessageBox::NoButton, this);
+        box->setObjectName(QStringLiteral("remoteDeletionQuestion"));
+        box->setInformativeText(detail);
+        tvk::common::makeAlertTextsPlain(*box);
+        QPushButton *del = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(box->addButton(tr("Keep"), QMessageBox::RejectRole));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::WindowModal);
+        connect(box, &QMessageBox::finished, this, [box, del, answer = std::move(answer)] { answer(box->clickedButton() == del); });
+        show();
+        raise();
+        box->open();
+    };
     connect(m_debug, &QCheckBox::toggled, this, &WinNetWork_Controller::checkIcomDebugChanged);
     connect(clear, &QPushButton::clicked, this, &WinNetWork_Controller::menuLogClearFields);
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

@@ -1,5 +1,7 @@
 #include "services/ui/WinAddXmlData_Controller.h"
 
+#include "common/ui/Widgets.h"
+
 #include <QApplication>
 #include <QBrush>
 #include <QHBoxLayout>
@@ -215,6 +217,7 @@ void WinAddXmlData_Controller::showAlert(const QString &message, const QString &
     auto *box = new QMessageBox(QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("callbookAlert"));
     box->setInformativeText(informative);
+    common::makeAlertTextsPlain(*box);  // a callbook server's own words
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();

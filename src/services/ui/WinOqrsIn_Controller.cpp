@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "logbook/LogModel.h"
+#include "platform/OutsideText.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -173,7 +174,9 @@ void WinOqrsIn_Controller::showStatus(const QString &text, bool error)
     QPalette pal = m_labelStatus->palette();
     pal.setColor(QPalette::WindowText, error ? QColor(Qt::red) : palette().color(QPalette::WindowText));
     m_labelStatus->setPalette(pal);
-    m_labelStatus->setText(text);
+    // May carry the server's own answer.
+    m_labelStatus->setTextFormat(Qt::PlainText);
+    m_labelStatus->setText(platform::plainOutsideText(text));
 }
 
 void WinOqrsIn_Controller::reloadTable()

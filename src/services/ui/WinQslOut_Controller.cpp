@@ -17,6 +17,7 @@
 
 #include "adif/Adif.h"
 #include "common/ui/NamedColors.h"
+#include "common/ui/Widgets.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "platform/AtomicFile.h"
@@ -55,6 +56,7 @@ void qslOutCritical(QWidget *parent, const QString &message, const QString &info
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrikon"), message, QMessageBox::Ok, parent);
     box.setInformativeText(informative);
+    common::makeAlertTextsPlain(box);  // may hold a server's answer
     box.exec();
 }
 

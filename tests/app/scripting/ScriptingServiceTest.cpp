@@ -541,6 +541,10 @@ TEST_F(ScriptingBus, AdifFromAScriptIsStoredOnceAndReadBack)
         r = call(QString::fromLatin1(method), {QStringLiteral("2024-13-01 00:00:00")});
         EXPECT_EQ(r.errorName(), errors::InvalidValue) << method;
     }
+    // A long argument is not echoed whole.
+    r = call(QStringLiteral("readAdif"), {QString(100000, QLatin1Char('9'))});
+    EXPECT_EQ(r.errorName(), errors::InvalidValue);
+    EXPECT_LT(r.errorMessage().size(), 200);
     EXPECT_EQ(call(QStringLiteral("saveAdif"), {42}).errorName(), u"org.freedesktop.DBus.Error.InvalidArgs");
 }
 
@@ -761,6 +765,26 @@ TEST(ScriptAdifRecords, WhichPartsOfTheTextAreRecords)
         EXPECT_EQ(calls, c.calls) << c.text.toStdString();
         EXPECT_TRUE(read.refused.isEmpty());
     }
+}
+
+// The field cap counts characters, as the qth and logQSO roads do: 11,000
+// kanji (33,000 bytes) are read, one character over the cap is refused.
+TEST(ScriptAdifRecords, FieldCapCountsCharacters)
+{
+    adif::Adif reader{QStringList(), QString()};
+    const auto withQth = [](const QString &qth) {
+        const QByteArray value = qth.toUtf8();
+        return QByteArray("<call:4>DL1A <qso_date:8>20240304 <time_on:4>1200 <band:3>20m <mode:2>CW <qth:")
+               + QByteArray::number(value.size()) + ">" + value + " <eor>";
+    };
+    const QString kanji(11000, QChar(0x65E5));
+    ASSERT_EQ(kanji.toUtf8().size(), 33000);
+    const ScriptAdifRead read = readScriptAdif(withQth(kanji), reader);
+    EXPECT_TRUE(read.refused.isEmpty()) << read.refused.toStdString();
+    ASSERT_EQ(read.qsos.size(), 1);
+    EXPECT_EQ(read.qsos.first().qth, kanji);
+    const ScriptAdifRead over = readScriptAdif(withQth(QString(kMaxScriptFieldChars + 1, QLatin1Char('x'))), reader);
+    EXPECT_EQ(over.refused, QStringLiteral("A field holds more than %1 characters").arg(kMaxScriptFieldChars));
 }
 
 TEST(ScriptMoment, ParsesOnlyTheFixedForm)
