@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -25,7 +26,9 @@ public:
     explicit PeerPtt(NetClock &clock);
     ~PeerPtt();
 
-    void key(const QString &peer, bool on);
+    // program names the program behind the peer (asked once, when it keys):
+    // its keying here ends when any other road of that program ends.
+    void key(const QString &peer, bool on, const std::function<QString()> &program = {});
     // Anything arrived from the peer: it is alive.
     void heard(const QString &peer);
     // The peer closed.
