@@ -784,6 +784,9 @@ void TrcvrMaster::pttIsOn(bool on)
 
 void TrcvrMaster::unkeyBeforeClosing()
 {
+    // A driver that goes is not retuned on its way out.
+    m_heldFollowQrg = -1.0;
+    m_heldFollowMode.clear();
     if (!m_pttOn && !m_pttRoutedOn && !m_catReportsPtt)
         return;
     routePtt(false);
