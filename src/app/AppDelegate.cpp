@@ -3,6 +3,7 @@
 
 #include "app/Documents.h"
 #include "common/Formatters.h"
+#include "common/PttClaim.h"
 #include "common/ui/Widgets.h"
 #include "app/Satellites.h"
 #include "app/ui/Appearance.h"
@@ -959,6 +960,9 @@ void AppDelegate::terminateMicroHamIfPossible()
 
 void AppDelegate::abortAllTransmissions()
 {
+    // Every keying this program started: scripts, Commander clients, the
+    // digital-mode programs, the voice keyer.
+    common::PttClaim::endAll();
     if (m_voicePlayer && m_voicePlayer->isPlaying())
         m_voicePlayer->stopPlaying();
 }

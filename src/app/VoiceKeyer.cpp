@@ -3,6 +3,7 @@
 #include "audio/engine/AFManager.h"
 #include "contest/window/ContestMessages.h"
 #include "audio/engine/RecordingFiles.h"
+#include "common/BandPlanDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tvk::app {
 
@@ -41,6 +43,23 @@ VoiceKeyer::VoiceKeyer(Hooks hooks, std::shared_ptr<audio::AudioBackend> backend
     m_dvkTimer = new QTimer(&m_context);
     m_dvkTimer->setInterval(50);
     QObject::connect(m_dvkTimer, &QTimer::timeout, &m_context, [this] { sendDvkReport(); });
+    // A message is meant for the band and radio it started on.
+    auto &c = platform::NotificationCenter::defaultCenter();
+    c.addObserver(&m_context, notif::ActiveTrxIsNow, [this](const QVariant &) {
+        if (isPlaying())
+            stopPlaying();
+    });
+    const auto bandSeen = [this](int radio, double kHz) {
+        const int band = common::bandOfFrequencyInAnyRegion(kHz);
+        if (band <= 0)
+            return;  // outside every band: no change of band to tell
+        const int before = std::exchange(m_band[radio], band);
+        if (before >= 0 && before != band && isPlaying())
+            stopPlaying();
+    };
+    c.addObserver(&m_context, notif::NewFrequencyFromTrx, [bandSeen](const QVariant &v) { bandSeen(0, v.toDouble()); });
+    c.addObserver(&m_context, notif::NewFrequencyFromTrx_2,
+                  [bandSeen](const QVariant &v) { bandSeen(1, v.toDouble()); });
 }
 
 VoiceKeyer::Hooks::Keys VoiceKeyer::contestKeys()
@@ -62,6 +81,7 @@ VoiceKeyer::Hooks::Keys VoiceKeyer::contestKeys()
 
 VoiceKeyer::~VoiceKeyer()
 {
+    platform::NotificationCenter::defaultCenter().removeObserver(&m_context);
     if (isPlaying() || m_sourceSwitched)
         stopPlaying();
     if (m_delegate)

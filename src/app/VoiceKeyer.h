@@ -98,6 +98,7 @@ private:
     double m_duration = 0;
     bool m_warnedDefaultCard = false;
     int m_generation = 0;
+    int m_band[2] = {-1, -1};  // per radio, the band it last reported
     // The keyer's indicator: the render thread stores every eleventh report,
     // a main-thread timer sends it on (the keyer's line is the main thread's).
     std::atomic<int> m_soundCycle{0};

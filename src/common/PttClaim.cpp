@@ -45,6 +45,13 @@ void postSwitchPtt(bool on, int radio, Answers *answers)
     g_posting = outer;
 }
 
+// Every claim alive, for ending all claims of a program.
+std::vector<PttClaim *> &allClaims()
+{
+    static std::vector<PttClaim *> claims;
+    return claims;
+}
+
 void eraseIfLast(const void *road, const PttClaim *claim)
 {
     auto &last = pttLastKeyers();
@@ -54,11 +61,18 @@ void eraseIfLast(const void *road, const PttClaim *claim)
 
 } // namespace
 
-PttClaim::PttClaim() : m_road(&kPttActiveRadioRoad) {}
+PttClaim::PttClaim() : m_road(&kPttActiveRadioRoad) { allClaims().push_back(this); }
 
-PttClaim::PttClaim(const void *roadKey, Route route) : m_road(roadKey), m_route(std::move(route)) {}
+PttClaim::PttClaim(const void *roadKey, Route route) : m_road(roadKey), m_route(std::move(route))
+{
+    allClaims().push_back(this);
+}
 
-PttClaim::~PttClaim() { release(); }
+PttClaim::~PttClaim()
+{
+    release();
+    std::erase(allClaims(), this);
+}
 
 bool PttClaim::onSwitchPttRoad() const { return m_road == &kPttActiveRadioRoad; }
 
@@ -81,13 +95,15 @@ bool PttClaim::key(bool on)
 {
     auto &last = pttLastKeyers();
     if (!onSwitchPttRoad()) {
+        if (on && m_route && !m_route(true))
+            return false;
         m_keyed = on;
         if (on)
             last[m_road] = this;
         else
             eraseIfLast(m_road, this);
-        if (m_route)
-            m_route(on);
+        if (!on && m_route)
+            m_route(false);
         return true;
     }
     if (on) {
@@ -125,6 +141,33 @@ bool PttClaim::key(bool on)
 }
 
 void PttClaim::release()
+{
+    const bool keyed = m_keyed;
+    releaseOwn();
+    if (!keyed || m_program.isEmpty())
+        return;
+    // The program's other roads end with this one; a claim gone meanwhile
+    // (its source destroyed by an unkey) is skipped.
+    const std::vector<PttClaim *> claims = allClaims();
+    for (PttClaim *other : claims) {
+        const auto &alive = allClaims();
+        if (other != this && std::find(alive.begin(), alive.end(), other) != alive.end() && other->m_keyed
+            && other->m_program == m_program)
+            other->releaseOwn();
+    }
+}
+
+void PttClaim::endAll()
+{
+    const std::vector<PttClaim *> claims = allClaims();
+    for (PttClaim *claim : claims) {
+        const auto &alive = allClaims();
+        if (std::find(alive.begin(), alive.end(), claim) != alive.end())
+            claim->releaseOwn();
+    }
+}
+
+void PttClaim::releaseOwn()
 {
     if (!m_keyed)
         return;

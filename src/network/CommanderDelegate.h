@@ -14,7 +14,8 @@ public:
     virtual void cmdrSetMode(const QString &mode) = 0;
     virtual void cmdrSetFrequencyA(double kHz) = 0;
     virtual void cmdrSetFrequencyB(double kHz) = 0;
-    virtual void cmdrSwitchPtt(bool on) = 0;
+    // False when a keying was refused: the radio cannot be reached now.
+    virtual bool cmdrSwitchPtt(bool on) = 0;
     virtual QString cmdrGetMode() = 0;
     virtual double cmdrGetFrequencyA() = 0;
     virtual int cmdrTrxNumber() = 0;

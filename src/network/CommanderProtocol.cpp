@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "common/MyFunctions.h"
+#include "network/PeerProgram.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::network {
@@ -391,6 +392,17 @@ void CommanderListener::acceptPending()
                 done(info.error() == QHostInfo::NoError ? info.hostName() : QString());
             });
     }
+}
+
+QString CommanderListener::programOf(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return {};
+    Connection &c = *it->second;
+    if (c.program.isEmpty())
+        c.program = peerProgram(c.socket->peerAddress(), c.socket->peerPort(), PeerTransport::Tcp);
+    return c.program;
 }
 
 void CommanderListener::announce(quint64 id, const QString &name)

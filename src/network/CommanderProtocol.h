@@ -121,6 +121,9 @@ public:
     void write(quint64 connection, const QByteArray &bytes);
     int connectionCount() const { return int(m_connections.size()); }
     bool isPaused(quint64 connection) const;
+    // The program at the far end of the connection (see peerProgram), read
+    // once; empty for a connection not known.
+    QString programOf(quint64 connection);
     // Replace kIdleTimeoutMs and kKeyedSilenceMs (tests).
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
     void setKeyedSilenceMs(int ms) { m_keyedSilenceMs = ms; }
@@ -160,6 +163,7 @@ private:
         bool taken = false;  // sent a command its server knows
         bool holds = false;  // holds the transmitter
         bool paused = false;
+        QString program;
     };
     void acceptPending();
     void refuse(QTcpSocket *socket, const QString &peer, const QString &peerKey, const QString &reason);

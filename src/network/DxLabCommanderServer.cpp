@@ -25,11 +25,12 @@ DxLabCommanderServer::~DxLabCommanderServer()
 void DxLabCommanderServer::keyFor(quint64 id, bool on)
 {
     auto &claim = m_pttClaims[id];
-    if (!claim)
-        claim = std::make_unique<common::PttClaim>(this, [this](bool keyed) {
-            if (m_cmdrDelegate)
-                m_cmdrDelegate->cmdrSwitchPtt(keyed);
-        });
+    if (!claim) {
+        claim = std::make_unique<common::PttClaim>(
+            this, [this](bool keyed) { return m_cmdrDelegate && m_cmdrDelegate->cmdrSwitchPtt(keyed); });
+        if (m_listener)
+            claim->setProgram(m_listener->programOf(id));
+    }
     claim->key(on);
 }
 
@@ -146,11 +147,13 @@ bool DxLabCommanderServer::takeCommand(quint64 id, const QString &command)
     } else if (is("CmdSendMode")) {
         reply(QStringLiteral("CmdMode"), convertFldigiToCmdrMode(d->cmdrGetMode()));
     } else if (is("CmdTX") || is("CmdRX")) {
-        m_pttShouldBeOn = is("CmdTX");
-        keyFor(id, m_pttShouldBeOn);
+        keyFor(id, is("CmdTX"));
     } else if (is("CmdSendTx")) {
+        // Until the radio tells, what this client keyed: nothing, when its
+        // keying was refused.
         const int reported = d->cmdrPttState();
-        const bool on = reported < 0 ? m_pttShouldBeOn : reported == 1;
+        const auto claim = m_pttClaims.find(id);
+        const bool on = reported < 0 ? claim != m_pttClaims.end() && claim->second->holds() : reported == 1;
         reply(QStringLiteral("CmdTX"), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     } else if (is("InformMe")) {
         if (std::find(m_socketsToForce.begin(), m_socketsToForce.end(), id) == m_socketsToForce.end())

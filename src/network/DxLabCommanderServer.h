@@ -55,7 +55,6 @@ private:
     std::unique_ptr<CommanderListener> m_listener;
     // Each connection once: a second "InformMe" changes nothing.
     std::vector<quint64> m_socketsToForce;
-    bool m_pttShouldBeOn = false;
     QString m_cmdrName = QStringLiteral("[DxLab Cmdr #1]");
     CommanderDelegate *m_cmdrDelegate = nullptr;
     quint16 m_port = 0;

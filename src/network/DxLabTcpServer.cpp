@@ -143,16 +143,21 @@ bool DxLabTcpServer::takeCommand(quint64 id, const QString &command)
         const QString &mode = m_trx2IsActive ? m_mode2 : m_mode1;
         reply(QStringLiteral("CmdMode"), mode.isEmpty() ? QStringLiteral("CW") : mode);
     } else if (is("CmdTX") || is("CmdRX")) {
-        m_pttShouldBeOn = is("CmdTX");
         // What a radio reported before the request is no answer to it: the
         // request stands until the radio tells its state afresh.
         m_ptt[0] = m_ptt[1] = -1;
         auto &claim = m_pttClaims[id];
-        if (!claim)
+        if (!claim) {
             claim = std::make_unique<common::PttClaim>();
-        claim->key(m_pttShouldBeOn);
+            if (m_listener)
+                claim->setProgram(m_listener->programOf(id));
+        }
+        claim->key(is("CmdTX"));
     } else if (is("CmdSendTx")) {
-        const bool on = m_ptt[radio] < 0 ? m_pttShouldBeOn : m_ptt[radio] == 1;
+        // Until the radio tells, what this client keyed: nothing, when its
+        // keying was refused.
+        const auto claim = m_pttClaims.find(id);
+        const bool on = m_ptt[radio] < 0 ? claim != m_pttClaims.end() && claim->second->holds() : m_ptt[radio] == 1;
         reply(QStringLiteral("CmdTX"), on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     } else if (is("CmdSetFreq") || is("CmdQSXSplit")) {
         const QString value = commanderTag(QStringLiteral("xcvrfreq"), command);

@@ -42,7 +42,6 @@ private:
     // False for a command this server does not handle.
     bool takeCommand(quint64 connection, const QString &command);
     std::unique_ptr<CommanderListener> m_listener;
-    bool m_pttShouldBeOn = false;
     QVariant m_frequency1, m_frequency2;
     QString m_mode1, m_mode2;
     // What the radios report: -1 not known yet, or nothing since the last

@@ -55,7 +55,7 @@ void UdpListener::js8CallMessage(const QJsonObject &object, const QString &hostN
             refused(address, QStringLiteral("PTT"));
             return;
         }
-        peerPtt(QStringLiteral("%1:%2").arg(fromHost).arg(port), *ptt);
+        peerPtt(address, fromHost, port, *ptt);
     } else if (m.type == QLatin1String("LOG.QSO")) {
         if (!(p.wsjtSaveToLog || p.wsjtCallCheck) || !m.hasValue || !m.value.isString())
             return;

@@ -30,7 +30,7 @@ void PeerPtt::arm(const QString &peer, Keyer &k)
     });
 }
 
-void PeerPtt::key(const QString &peer, bool on)
+void PeerPtt::key(const QString &peer, bool on, const std::function<QString()> &program)
 {
     if (!on) {
         const auto it = m_keyers.find(peer);
@@ -46,8 +46,11 @@ void PeerPtt::key(const QString &peer, bool on)
     if (!k)
         k = std::make_unique<Keyer>();
     // Every Status of a transmission says "transmitting": the first keys.
-    if (!k->claim.holds())
+    if (!k->claim.holds()) {
+        if (program && k->claim.program().isEmpty())
+            k->claim.setProgram(program());
         k->claim.key(true);
+    }
     arm(peer, *k);
     m_anyKeyed = true;
 }

@@ -2,11 +2,14 @@
 // PTT that digital-mode programs ask for over UDP (WSJT-X and JTDX status,
 // JS8Call's RIG.PTT). Each program that keys holds its own claim; when it
 // says goodbye or falls silent past its heartbeat the radio is unkeyed at
-// once; its "not transmitting" ends its own claim only. Programs are told apart by address and port. Main thread, apart from
-// anyKeyed().
+// once; its "not transmitting" ends its own claim only. Peers are told
+// apart by address and port; each claim names the program behind it, so
+// that the program's other roads (its Commander link) end it too. Main
+// thread, apart from anyKeyed().
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -25,7 +28,9 @@ public:
     explicit PeerPtt(NetClock &clock);
     ~PeerPtt();
 
-    void key(const QString &peer, bool on);
+    // program names the program behind the peer (asked once, when it keys):
+    // its keying here ends when any other road of that program ends.
+    void key(const QString &peer, bool on, const std::function<QString()> &program = {});
     // Anything arrived from the peer: it is alive.
     void heard(const QString &peer);
     // The peer closed.

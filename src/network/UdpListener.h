@@ -244,7 +244,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     // Which program keyed the radio over UDP (main thread, anyKeyed() from the worker).
     std::unique_ptr<PeerPtt> m_peerPtt = std::make_unique<PeerPtt>(*m_clock);
-    void peerPtt(const QString &peer, bool on);
+    void peerPtt(const QHostAddress &address, const QString &fromHost, quint16 port, bool on);
 };
 
 } // namespace tvk::network

@@ -11,6 +11,7 @@
 #include "network/NetClock.h"
 #include "network/NetStationClass.h"
 #include "network/NetStationTable.h"
+#include "network/PeerProgram.h"
 #include "network/StationIdentity.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
@@ -50,9 +51,11 @@ WsjtPeerView UdpListener::viewOf(const WsjtClass &peer) const
     return v;
 }
 
-void UdpListener::peerPtt(const QString &peer, bool on)
+void UdpListener::peerPtt(const QHostAddress &address, const QString &fromHost, quint16 port, bool on)
 {
-    onMain([this, peer, on] { m_peerPtt->key(peer, on); });
+    onMain([this, address, port, on, peer = QStringLiteral("%1:%2").arg(fromHost).arg(port)] {
+        m_peerPtt->key(peer, on, [&] { return peerProgram(address, port, PeerTransport::Udp); });
+    });
 }
 
 void UdpListener::wsjtIntake(const QByteArray &data, const QHostAddress &sender, quint16 port)
@@ -184,7 +187,7 @@ void UdpListener::message_1(const QByteArray &data, const QString &hostName, con
         if (!p.allowed.allows(address))
             refused(address, QStringLiteral("PTT"));
         else
-            peerPtt(QStringLiteral("%1:%2").arg(fromHost).arg(port), st.transmitting != 0);
+            peerPtt(address, fromHost, port, st.transmitting != 0);
     }
     // A 73 to the station being worked holds back the rest: the QSO is not
     // posted again and the windows are left as they are.

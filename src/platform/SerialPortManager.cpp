@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QSerialPortInfo>
 
+#include <utility>
+
 #include "platform/Queues.h"
 
 namespace tvk::platform {
@@ -12,8 +14,12 @@ namespace tvk::platform {
 SerialPortManager::SerialPortManager(QObject *parent)
     : QObject(parent), m_queue(std::make_shared<SerialQueue>(QStringLiteral("serialPortScan")))
 {
-    m_timer.setInterval(1000);
+    m_timer.setInterval(kRoundMs);
     connect(&m_timer, &QTimer::timeout, this, &SerialPortManager::pollInBackground);
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(20);
+    connect(&m_soon, &QTimer::timeout, this, &SerialPortManager::pollInBackground);
+    connect(&m_folders, &QFileSystemWatcher::directoryChanged, this, &SerialPortManager::folderChanged);
     watchDeviceFolder(QStringLiteral("/dev"));
     m_known = scan();
     m_timer.start();
@@ -32,7 +38,20 @@ void SerialPortManager::watchDeviceFolder(const QString &folder)
         m_devices = nullptr;
         return;
     }
-    connect(m_devices, &QFileSystemWatcher::directoryChanged, this, [this] { m_devicesChanged = true; });
+    connect(m_devices, &QFileSystemWatcher::directoryChanged, this, [this] {
+        m_devicesChanged = true;
+        folderChanged();
+    });
+}
+
+void SerialPortManager::folderChanged()
+{
+    if (m_timer.interval() > kRoundMs)
+        return;  // rounds by hand
+    if (m_scanning)
+        m_roundAgain = true;
+    else if (!m_soon.isActive())
+        m_soon.start();
 }
 
 void SerialPortManager::setSystemListForTesting(const QString &deviceFolder, std::function<QStringList()> list)
@@ -63,6 +82,9 @@ void SerialPortManager::watchPath(const QString &path)
     const QString p = QFileInfo(path).absoluteFilePath();
     if (m_watched[p]++ == 0 && QFileInfo::exists(p))
         m_known.insert(p);
+    const QString folder = QFileInfo(p).absolutePath();
+    if (!m_folders.directories().contains(folder) && QFileInfo(folder).isDir())
+        m_folders.addPath(folder);
 }
 
 void SerialPortManager::unwatchPath(const QString &path)
@@ -131,6 +153,8 @@ void SerialPortManager::pollInBackground()
                 return;
             self->m_scanning = false;
             self->m_system = system;
+            if (std::exchange(self->m_roundAgain, false))
+                self->m_soon.start();
             // A path watched since the scan began keeps what watchPath found.
             for (auto it = self->m_watched.cbegin(); it != self->m_watched.cend(); ++it)
                 if (!watched.contains(it.key()) && self->m_known.contains(it.key()))

@@ -5,7 +5,9 @@
 // Polled once a second while anyone listens, the system list read off the
 // main thread (it takes tens of milliseconds), and only after something in
 // /dev came or went (where the system cannot tell, every time); poll() runs
-// one full round at once.
+// one full round at once. A change in /dev or in the folder of a watched
+// path starts a round at once (a radio back on its port may be
+// transmitting), unless rounds are made by hand (a long interval).
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QSet>
@@ -35,6 +37,7 @@ public:
     bool isAvailable(const QString &nameOrPath) const;
     QStringList availablePorts() const;  // names and paths
 
+    static constexpr int kRoundMs = 1000;
     void setPollInterval(int ms);
     // Tests: the folder whose changes make a round read the system list
     // again, and the list itself.
@@ -53,12 +56,16 @@ private:
     void watchDeviceFolder(const QString &folder);
     void pollInBackground();
     void compare(const QSet<QString> &now);
+    void folderChanged();
 
     QTimer m_timer;
     std::shared_ptr<SerialQueue> m_queue;
     bool m_scanning = false;
     QFileSystemWatcher *m_devices = nullptr;
     bool m_devicesChanged = true;  // the system list is read again in the next round
+    QFileSystemWatcher m_folders;   // the folders of the watched paths
+    QTimer m_soon;                  // a round after a folder changed
+    bool m_roundAgain = false;      // a folder changed during a round
     QSet<QString> m_system;        // the system list of the last timed round
     std::function<QStringList()> m_listForTesting;
     QSet<QString> m_known;

@@ -11,9 +11,14 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 #include "AppFakes.h"
 #include "app/AppDelegate.h"
@@ -270,6 +275,36 @@ TEST_F(TransmitterRoads, stopTransmittingStopsWhatTheRadioSendsItself)
         << "the radio's voice memory was not stopped";
 }
 
+// Stop Transmitting while a script and a Commander client both hold the
+// transmitter: the radio is unkeyed and stays so, though both are still
+// there, and the client reads OFF.
+TEST_F(TransmitterRoads, stopTransmittingEndsEveryKeying)
+{
+    std::unique_ptr<test::FakeCivRadio> one;
+    icomOn(1, one);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(useRadio(1));
+    QDBusConnection keyer = QDBusConnection::connectToBus(bus->address, QStringLiteral("roads-keyer"));
+    const auto leaveBus = qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("roads-keyer")); });
+    test::CommanderClient wsjtx;
+    ASSERT_TRUE(wsjtx.connectTo(commanderPort()));
+    ASSERT_TRUE(isOk(call(keyer, QStringLiteral("txOn"))));
+    wsjtx.command(QStringLiteral("CmdTX"));
+    ASSERT_TRUE(waitUntil([&] { return one->ptt; }, 10000)) << "never keyed";
+    ASSERT_EQ(wsjtx.ask(QStringLiteral("CmdSendTx")), "<CmdTX:2>ON");
+
+    delegate->performMenuAction(QStringLiteral("menuTrxAbortTrx"), 0);
+    EXPECT_TRUE(waitUntil([&] { return !one->ptt; }, 10000)) << "left keyed after Stop Transmitting";
+    test::waitUntil([] { return false; }, 500);
+    EXPECT_FALSE(one->ptt) << "keyed again";
+    EXPECT_EQ(wsjtx.ask(QStringLiteral("CmdSendTx")), "<CmdTX:3>OFF");
+    // A new keying after it keys as before.
+    ASSERT_TRUE(isOk(call(keyer, QStringLiteral("txOn"))));
+    EXPECT_TRUE(waitUntil([&] { return one->ptt; }, 10000));
+    ASSERT_TRUE(isOk(call(keyer, QStringLiteral("txOff"))));
+    EXPECT_TRUE(waitUntil([&] { return !one->ptt; }, 10000));
+}
+
 // flrig is away: a script's txOn answers that nothing keyed, and flrig
 // coming back is not keyed by it later.
 TEST_F(TransmitterRoads, aKeyingWhileFlrigIsAwayIsRefusedAndNotCarriedOutLater)
@@ -365,4 +400,49 @@ TEST_F(TransmitterRoads, wsjtxSeesTheTransmitterAndTheSplitTheRadioHas)
         12000))
         << (radioInfo.received.isEmpty() ? QByteArray("no RadioInfo") : radioInfo.received.last()).constData();
     EXPECT_FALSE(one->ptt);
+}
+
+// One program (a shell standing for WSJT-X) keys by its Commander link and,
+// while that holds, by its UDP Status too, then is killed: the radio is
+// unkeyed as its link closes, not when its Status would have fallen silent.
+TEST_F(TransmitterRoads, aProgramKeyingByTwoRoadsAtOnceUnkeysWhenItDies)
+{
+    std::unique_ptr<test::FakeCivRadio> one;
+    icomOn(1, one);
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(useRadio(1));
+    QList<int> switched;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::SwitchPtt,
+                                                              [&](const QVariant &v) { switched << v.toInt(); });
+    const QString status = dir.filePath(QStringLiteral("status"));
+    {
+        QFile f(status);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(test::wsjtxStatus({.transmitting = true}));
+    }
+    // Keys by its link, waits for a line, keys by its Status, then sleeps
+    // holding both sockets.
+    const QString script = QStringLiteral(
+        "exec 3<>/dev/tcp/127.0.0.1/$1 || exit 1; printf '<command:5>CmdTX<parameters:0>' >&3; read -r go; "
+        "exec 4>/dev/udp/127.0.0.1/$2 || exit 1; cat \"$3\" >&4; exec sleep 600");
+    QProcess peer;
+    peer.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("peer"),
+                                        QString::number(commanderPort()), QString::number(wsjtPort()), status});
+    ASSERT_TRUE(peer.waitForStarted(20000));
+    const auto endPeer = qScopeGuard([&] {
+        peer.kill();
+        peer.waitForFinished(20000);
+    });
+    ASSERT_TRUE(waitUntil([&] { return one->ptt && switched == QList<int>{1}; }, 20000)) << "its CmdTX keyed nothing";
+    peer.write("go\n");
+    ASSERT_TRUE(waitUntil([&] { return switched == (QList<int>{1, 1}); }, 20000)) << "its Status keyed nothing";
+    EXPECT_TRUE(one->ptt);
+
+    ::kill(pid_t(peer.processId()), SIGKILL);
+    QElapsedTimer t;
+    t.start();
+    // Its Status road alone would hold the radio 20 s.
+    EXPECT_TRUE(waitUntil([&] { return !one->ptt; }, 8000)) << "left keyed by a dead program";
+    RecordProperty("unkeyedAfterMs", int(t.elapsed()));
 }

@@ -189,6 +189,41 @@ TEST_F(VoiceMemories, AbortEndsAPlaybackAtOnceAndOtherwiseChangesNothing)
     EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchForVoiceKeyer 0"}));
 }
 
+// A message keyed on one band or radio ends when the band or the active
+// radio changes; a retune within the band leaves it playing.
+TEST_F(VoiceMemories, ABandOrRadioChangeEndsAKeyedMessage)
+{
+    memory(1, "cq.wav", 2.0);
+    auto &c = platform::NotificationCenter::defaultCenter();
+    const struct {
+        const char *name;
+        QString notification;
+        QVariant value;
+        bool ends;
+    } cases[] = {
+        {"retuned within the band", notif::NewFrequencyFromTrx, 14030.0, false},
+        {"radio 1 changed band", notif::NewFrequencyFromTrx, 7030.0, true},
+        {"radio 2 changed band", notif::NewFrequencyFromTrx_2, 3530.0, true},
+        {"the other radio made active", notif::ActiveTrxIsNow, 2, true},
+    };
+    for (const auto &k : cases) {
+        c.post(notif::NewFrequencyFromTrx, 14025.0);
+        c.post(notif::NewFrequencyFromTrx_2, 7025.0);
+        s.switches.clear();
+        keyer->playAudioMemory(1);
+        ASSERT_TRUE(keyed()) << k.name;
+        ASSERT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1"})) << k.name;
+        c.post(k.notification, k.value);
+        EXPECT_EQ(keyer->isPlaying(), !k.ends) << k.name;
+        if (k.ends) {
+            EXPECT_EQ(s.switches, QStringList({"SwitchForVoiceKeyer 1", "SwitchPtt 1", "SwitchPtt 0",
+                                               "SwitchForVoiceKeyer 0"}))
+                << k.name;
+        }
+        keyer->stopPlaying();
+    }
+}
+
 TEST_F(VoiceMemories, AMissingCardAlertsAndACardThatDoesNotStartReleasesAtOnce)
 {
     memory(1, "cq.wav", 1.0);

@@ -21,6 +21,7 @@ TEST(PttClaim, aSourceThatGoesUnkeysOnlyWhatItKeyedLast)
         const char *name;
         std::vector<Step> steps;
         QList<int> road;  // what reached the radio
+        bool oneProgram = false;  // a and b are two roads of one program
     } cases[] = {
         {"keyed then gone", {{'a', 'k'}, {'a', 'x'}}, {1, 0}},
         {"unkeyed before it went", {{'a', 'k'}, {'a', 'r'}, {'a', 'x'}}, {1, 0}},
@@ -29,12 +30,22 @@ TEST(PttClaim, aSourceThatGoesUnkeysOnlyWhatItKeyedLast)
         {"the later one goes too", {{'a', 'k'}, {'b', 'k'}, {'a', 'x'}, {'b', 'x'}}, {1, 1, 0}},
         {"the later one went first", {{'a', 'k'}, {'b', 'k'}, {'b', 'x'}, {'a', 'x'}}, {1, 1, 0}},
         {"released twice", {{'a', 'k'}, {'a', 'x'}, {'a', 'x'}}, {1, 0}},
+        {"one program, the earlier road goes", {{'a', 'k'}, {'b', 'k'}, {'a', 'x'}}, {1, 1, 0}, true},
+        {"one program, the later road goes", {{'a', 'k'}, {'b', 'k'}, {'b', 'x'}}, {1, 1, 0}, true},
     };
     for (const auto &c : cases) {
         QList<int> road;
         int roadKey = 0;
-        auto a = std::make_unique<PttClaim>(&roadKey, [&](bool on) { road << int(on); });
-        auto b = std::make_unique<PttClaim>(&roadKey, [&](bool on) { road << int(on); });
+        auto a = std::make_unique<PttClaim>(&roadKey, [&](bool on) {
+            road << int(on);
+            return true;
+        });
+        auto b = std::make_unique<PttClaim>(&roadKey, [&](bool on) {
+            road << int(on);
+            return true;
+        });
+        a->setProgram(QStringLiteral("process 1"));
+        b->setProgram(QString::fromLatin1(c.oneProgram ? "process 1" : "process 2"));
         for (const Step &s : c.steps) {
             PttClaim &claim = s.who == 'a' ? *a : *b;
             if (s.action == 'k')
@@ -65,5 +76,45 @@ TEST(PttClaim, theActiveRadiosRoadIsTheSwitchPttNotificationAndAClaimEndsUnkeyed
         EXPECT_TRUE(claim.holds());
     }
     EXPECT_EQ(posted, (QList<int>{1, 0}));
+    platform::NotificationCenter::defaultCenter().removeObserver(&owner);
+}
+
+// A program keying by its own road and by the "SwitchPtt" road at once:
+// whichever of its links ends, both end; another program's keying stays.
+TEST(PttClaim, aProgramsRoadsEndTogether)
+{
+    QObject owner;
+    QList<int> posted, own;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::SwitchPtt,
+                                                              [&](const QVariant &v) { posted << v.toInt(); });
+    for (const bool ownRoadGoes : {true, false}) {
+        posted.clear();
+        own.clear();
+        int roadKey = 0;
+        auto link = std::make_unique<PttClaim>(&roadKey, [&](bool on) {
+            own << int(on);
+            return true;
+        });
+        auto status = std::make_unique<PttClaim>();
+        PttClaim other(&roadKey, [&](bool on) {
+            own << int(on);
+            return true;
+        });
+        link->setProgram(QStringLiteral("process 7"));
+        status->setProgram(QStringLiteral("process 7"));
+        other.setProgram(QStringLiteral("process 8"));
+        link->key(true);
+        status->key(true);
+        (ownRoadGoes ? link : status).reset();
+        EXPECT_EQ(own, (QList<int>{1, 0})) << ownRoadGoes;
+        EXPECT_EQ(posted, (QList<int>{1, 0})) << ownRoadGoes;
+        EXPECT_FALSE((ownRoadGoes ? status : link)->holds());
+        // A program that keys later on the same road is not ended by the first.
+        other.key(true);
+        (ownRoadGoes ? status : link).reset();
+        EXPECT_TRUE(other.holds());
+        EXPECT_EQ(own, (QList<int>{1, 0, 1})) << ownRoadGoes;
+        other.key(false);
+    }
     platform::NotificationCenter::defaultCenter().removeObserver(&owner);
 }

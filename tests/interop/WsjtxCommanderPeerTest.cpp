@@ -20,6 +20,9 @@
 #include "common/OneDxSpotClass.h"
 #include "common/PttClaim.h"
 #include "network/DxLabTcpServer.h"
+#include "network/NetClock.h"
+#include "network/PeerProgram.h"
+#include "network/PeerPtt.h"
 #include "network/WsjtCodec.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -106,7 +109,8 @@ TEST(WsjtxCommanderPeer, reportsTheDialFrequencyWeServe)
 // program drives by CI-V and that has transmitted before (so its last report
 // says "not keyed"): WSJT-X reads the transmit state back every few
 // milliseconds and gives up its Tune on an OFF; the transmitter stays keyed.
-// WSJT-X killed then leaves it unkeyed.
+// WSJT-X, keying by its UDP Status as well, killed then leaves it unkeyed
+// as its link closes.
 TEST(WsjtxCommanderPeer, aTuneOnARadioDrivenByCivHolds)
 {
     for (const char *tool : {"wsjtx", "Xvfb", "xdotool"})
@@ -149,16 +153,31 @@ TEST(WsjtxCommanderPeer, aTuneOnARadioDrivenByCivHolds)
 
     QUdpSocket status;
     ASSERT_TRUE(status.bind(QHostAddress::LocalHost, 0));
+    // Its UDP Status keys too, as with "UdbWsjtPtt" on: one program keying
+    // by two roads at once.
+    network::PeerPtt statusPtt(network::NetClock::system());
+    quint64 dialHz = 0;
+    bool statusKeyed = false;
+    QObject::connect(&status, &QUdpSocket::readyRead, &status, [&] {
+        while (status.hasPendingDatagrams()) {
+            const QNetworkDatagram d = status.receiveDatagram();
+            const auto header = network::readWsjtHeader(d.data());
+            if (!header || header->type != quint32(network::WsjtMessageType::Status))
+                continue;
+            const network::WsjtStatus s = network::readStatus(d.data());
+            if (s.dialFrequency)
+                dialHz = s.dialFrequency;
+            statusKeyed = statusKeyed || s.transmitting;
+            const QHostAddress from = d.senderAddress();
+            const quint16 port = quint16(d.senderPort());
+            statusPtt.key(QStringLiteral("%1:%2").arg(from.toString()).arg(port), s.transmitting != 0,
+                          [&] { return network::peerProgram(from, port, network::PeerTransport::Udp); });
+        }
+    });
     QProcess wsjtx;
     ASSERT_NO_FATAL_FAILURE(test::startWsjtxOnCommander(wsjtx, dir.path(), server.listeningPort(), status.localPort()));
     const auto endWsjtx = qScopeGuard([&] { test::endWsjtx(wsjtx); });
-    quint64 dialHz = 0;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            test::readWsjtxDial(status, dialHz);
-            return dialHz == 14074000;
-        },
-        test::kPeerDeadlineMs))
+    ASSERT_TRUE(waitUntil([&] { return dialHz == 14074000; }, test::kPeerDeadlineMs))
         << "wsjtx never followed the radio";
     QFile displayFile(dir.filePath(QStringLiteral("display")));
     ASSERT_TRUE(displayFile.open(QIODevice::ReadOnly));
@@ -180,6 +199,7 @@ TEST(WsjtxCommanderPeer, aTuneOnARadioDrivenByCivHolds)
         keyed = waitUntil([&] { return radio.ptt; }, 5000);
     }
     ASSERT_TRUE(keyed) << "Tune never keyed the radio";
+    ASSERT_TRUE(waitUntil([&] { return statusKeyed; }, test::kPeerDeadlineMs)) << "no Status told the Tune";
     QElapsedTimer held;
     held.start();
     while (held.elapsed() < 3000 && radio.ptt)
@@ -191,7 +211,11 @@ TEST(WsjtxCommanderPeer, aTuneOnARadioDrivenByCivHolds)
     const pid_t program = programInGroup(group, QStringLiteral("wsjtx"));
     ASSERT_GT(program, 0);
     ::kill(program, SIGKILL);
-    EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }, test::kPeerDeadlineMs)) << "left keyed by a dead WSJT-X";
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    // Its link closes at once; its Status road alone would hold 20 s.
+    EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }, 2000)) << "left keyed by a dead WSJT-X";
+    RecordProperty("unkeyedAfterMs", int(sinceKill.elapsed()));
     // Its decoder (jt9) and display end with the rest of its group.
     ::kill(-group, SIGTERM);
     wsjtx.waitForFinished(10000);

@@ -24,6 +24,7 @@
 
 #include "NetworkTestSupport.h"
 #include "common/MyFunctions.h"
+#include "common/PttClaim.h"
 #include "network/DxLabCommanderServer.h"
 #include "network/DxLabTcpServer.h"
 #include "platform/NotificationNames.h"
@@ -172,10 +173,15 @@ struct FakeDriver : CommanderDelegate {
     QString mode;
     int radio = 1, split = -1, ptt = -1;
     bool optional = true;
+    bool reachable = true;
     void cmdrSetMode(const QString &m) override { calls << "mode " + m; }
     void cmdrSetFrequencyA(double k) override { calls << QStringLiteral("A %1").arg(k); }
     void cmdrSetFrequencyB(double k) override { calls << QStringLiteral("B %1").arg(k); }
-    void cmdrSwitchPtt(bool on) override { calls << QStringLiteral("ptt %1").arg(on); }
+    bool cmdrSwitchPtt(bool on) override
+    {
+        calls << QStringLiteral("ptt %1").arg(on);
+        return reachable || !on;
+    }
     QString cmdrGetMode() override { return mode; }
     double cmdrGetFrequencyA() override { return frequencyA; }
     int cmdrTrxNumber() override { return radio; }
@@ -279,6 +285,30 @@ TEST_F(CommanderServerTest, pushesGoToEachAskingConnectionOnce)
     server.postRxQrg(7074.0);
     second.send(command("CmdGetFreq", ""));
     EXPECT_TRUE(second.waitFor("<CmdFreq:4>.000"));
+}
+
+// A keying the radio refused (its link down) reads OFF to the client that
+// asked; each client reads what it keyed, until the radio tells.
+TEST_F(CommanderServerTest, theTransmitStateIsOffAfterARefusedKeyingAndPerClient)
+{
+    const auto ask = [](CommanderClient &c, const QByteArray &question) {
+        c.received.clear();
+        c.send(question);
+        waitUntil([&] { return c.received.endsWith("ON") || c.received.endsWith("OFF"); });
+        test::settle(30);
+        return c.received;
+    };
+    driver.reachable = false;
+    EXPECT_EQ(ask(client, command("CmdTX") + command("CmdSendTx")), "<CmdTX:3>OFF");
+    EXPECT_EQ(ask(client, command("CmdSendTx")), "<CmdTX:3>OFF");
+    driver.reachable = true;
+    CommanderClient other;
+    ASSERT_TRUE(other.connectTo(server.listeningPort()));
+    EXPECT_EQ(ask(other, command("CmdSendTx")), "<CmdTX:3>OFF") << "a new client before any keying";
+    EXPECT_EQ(ask(other, command("CmdTX") + command("CmdSendTx")), "<CmdTX:2>ON");
+    EXPECT_EQ(ask(client, command("CmdSendTx")), "<CmdTX:3>OFF") << "the refused client";
+    EXPECT_EQ(ask(other, command("CmdRX") + command("CmdSendTx")), "<CmdTX:3>OFF");
+    EXPECT_EQ(driver.calls.filter("ptt"), QStringList({"ptt 1", "ptt 1", "ptt 0"}));
 }
 
 // A client that keyed the radio and goes, in any of the ways a connection
@@ -670,6 +700,36 @@ TEST_F(WsjtCommanderTest, settingCommandsArePostedAsTuningAndPtt)
     ASSERT_TRUE(waitUntil([&] { return tuned.size() == 3 && ptt.size() == 2; }));
     EXPECT_EQ(tuned, QStringList({"14074 PKTUSB WSJT", "7074  WSJT", "0 USB WSJT"}));
     EXPECT_EQ(ptt, (QList<int>{1, 0}));
+}
+
+// The radio refuses a keying (flrig away): the client that asked reads OFF,
+// and so does a client that comes later; a keying taken reads ON to its
+// client only.
+TEST_F(WsjtCommanderTest, theTransmitStateIsOffAfterARefusedKeyingAndPerClient)
+{
+    bool reachable = false;
+    QObject radio;
+    platform::NotificationCenter::defaultCenter().addObserver(&radio, notif::SwitchPtt, [&](const QVariant &v) {
+        common::PttClaim::radioAnswered(1, v.toInt() == 0 || reachable);
+    });
+    EXPECT_EQ(ask(command("CmdTX", "") + command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:3>OFF");
+    EXPECT_EQ(ask(command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:3>OFF");
+    reachable = true;
+    CommanderClient later;
+    ASSERT_TRUE(later.connectTo(server.listeningPort()));
+    const auto askLater = [&](const QByteArray &question) {
+        later.received.clear();
+        later.send(question);
+        waitUntil([&] { return later.received.endsWith("ON") || later.received.endsWith("OFF"); });
+        test::settle(30);
+        return later.received;
+    };
+    EXPECT_EQ(askLater(command("CmdSendTx", "")), "<CmdTX:3>OFF");
+    EXPECT_EQ(askLater(command("CmdTX", "") + command("CmdSendTx", "")), "<CmdTX:2>ON");
+    EXPECT_EQ(ask(command("CmdSendTx", ""), "<CmdTX:"), "<CmdTX:3>OFF");
+    later.send(command("CmdRX", ""));
+    EXPECT_TRUE(waitUntil([&] { return ptt.endsWith(0); }));
+    platform::NotificationCenter::defaultCenter().removeObserver(&radio);
 }
 
 TEST_F(WsjtCommanderTest, aClientThatKeyedAndGoesLeavesTheRadioUnkeyed)

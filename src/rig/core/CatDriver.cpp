@@ -76,10 +76,10 @@ void CatDriver::observe()
     c.addObserver(this, notif::SwitchForVoiceKeyer, [this](const QVariant &v) { switchForVoiceKeyer(v.toInt()); });
 }
 
-void CatDriver::cmdrSwitchPtt(bool on)
+bool CatDriver::cmdrSwitchPtt(bool on)
 {
-    if (TrcvrMaster *c = trxCntrler())
-        c->switchPttFromCmdr(on);
+    TrcvrMaster *c = trxCntrler();
+    return c && c->switchPttFromCmdr(on);
 }
 
 void CatDriver::sendToTrx(const QByteArray &bytes)

@@ -38,7 +38,7 @@ public:
     virtual void setTrx(const common::OneDxSpotClass &spot) {}
 
     // CommanderDelegate, the parts every driver answers alike.
-    void cmdrSwitchPtt(bool on) override;
+    bool cmdrSwitchPtt(bool on) override;
     void cmdrSetSplitOn() override { setSplitOn(); }
     void cmdrSetSplitOff() override { setSplitOff(); }
     int cmdrTrxNumber() override { return m_trxNumber; }

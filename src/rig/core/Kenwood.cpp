@@ -664,10 +664,10 @@ void TS_790::cmdrSetModeB(const QString &mode)
         sendText(QStringLiteral("DC0;") + m);
 }
 
-void TS_790::cmdrSwitchPtt(bool on)
+bool TS_790::cmdrSwitchPtt(bool on)
 {
     m_cmdrIsActive = true;
-    Kenwood::cmdrSwitchPtt(on);
+    return Kenwood::cmdrSwitchPtt(on);
 }
 
 } // namespace tvk::rig

@@ -125,7 +125,7 @@ public:
     void cmdrSetFrequencyB(double kHz) override;
     void cmdrSetMode(const QString &mode) override;
     void cmdrSetModeB(const QString &mode) override;
-    void cmdrSwitchPtt(bool on) override;
+    bool cmdrSwitchPtt(bool on) override;
 
     void setMainVfoA(double kHz);
     void setSubVfoA(double kHz);

@@ -66,7 +66,7 @@ public:
     int readSplitStatus() override { return -1; }
     QString cmdrGetMode() override { return QStringLiteral("CW"); }
     double cmdrGetFrequencyA() override { return 0.0; }
-    void cmdrSwitchPtt(bool) override {}
+    bool cmdrSwitchPtt(bool) override { return false; }
     void cmdrSetFrequencyB(double) override {}
     void cmdrSetMode(const QString &) override {}
     void setVFOA(double) override {}

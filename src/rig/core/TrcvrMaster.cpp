@@ -146,6 +146,8 @@ void TrcvrMaster::setup()
     // The new driver has heard nothing yet: the other radio's next report goes to it.
     m_lastFollowedQrg = -1.0;
     m_lastFollowedMode.clear();
+    m_heldFollowQrg = -1.0;
+    m_heldFollowMode.clear();
 
     static const Link kLinks[] = {Link::Serial, Link::Tcp, Link::MicroHam, Link::Bluetooth,
                                   Link::WebSocket, Link::IcomServer, Link::IcomBle};
@@ -454,6 +456,11 @@ void TrcvrMaster::openSerialPort(const QString &name)
     platform::SerialPort *port = m_serPort.get();
     connect(port, &platform::SerialPort::opened, this, [this] {
         m_seraPortAlreadyRemoved = false;
+        m_reopenTries = 0;
+        // A radio back on its link may still be transmitting for a source
+        // that has gone meanwhile: unkeyed now, not after the driver's start.
+        if (m_linkWasUp && m_pttWish != 1 && m_usedTrx)
+            routePtt(false);
         m_driverDelayed.after(250, [this] { driverInit(); });
         postAvailability(1);
     });
@@ -468,6 +475,11 @@ void TrcvrMaster::openSerialPort(const QString &name)
         if (m_serPort) {
             m_serPort->disconnect(this);
             m_serPort->close();
+        }
+        // A port just back may not be ready to open yet: tried again shortly.
+        if (m_reopenTries > 0) {
+            --m_reopenTries;
+            m_delayed.after(kReopenRetryMs, [this] { restartTrx(); });
         }
     });
     connect(port, &platform::SerialPort::removedFromSystem, this, &TrcvrMaster::catPortRemoved);
@@ -511,8 +523,12 @@ void TrcvrMaster::serialPortsAdded(const QStringList &names)
         return;
     if (m_serPortName.isEmpty() || !names.contains(m_serPortName))
         return;
-    qInfo("Restart Serial CAT in 2 sec.");
-    m_delayed.after(2000, [this] { restartTrx(); });
+    // The radio may be back transmitting for a source gone meanwhile: the
+    // link is opened at once, and tried again for a while should the port
+    // not be ready yet.
+    qInfo("Restart Serial CAT");
+    m_reopenTries = kReopenTries;
+    restartTrx();
 }
 
 void TrcvrMaster::icomAdded(const QString &model, const QString &catPort, const QString &rttyPort)
@@ -704,7 +720,7 @@ void TrcvrMaster::switchPtt(bool on)
         m_plainKeyed = true;
 }
 
-void TrcvrMaster::switchPttFromCmdr(bool on) { routePtt(on); }
+bool TrcvrMaster::switchPttFromCmdr(bool on) { return routePtt(on); }
 
 bool TrcvrMaster::canReachPtt() const
 {
@@ -752,6 +768,8 @@ bool TrcvrMaster::routePtt(bool on)
     default:
         break;
     }
+    if (!on)
+        followHeld();
     return true;
 }
 
@@ -760,10 +778,15 @@ void TrcvrMaster::pttIsOn(bool on)
     m_pttOn = on;
     m_catReportsPtt = on;
     NotificationCenter::defaultCenter().post(m_trxNumber == 2 ? notif::Trx2PttIsOn : notif::Trx1PttIsOn, on);
+    if (!on)
+        followHeld();
 }
 
 void TrcvrMaster::unkeyBeforeClosing()
 {
+    // A driver that goes is not retuned on its way out.
+    m_heldFollowQrg = -1.0;
+    m_heldFollowMode.clear();
     if (!m_pttOn && !m_pttRoutedOn && !m_catReportsPtt)
         return;
     routePtt(false);
@@ -839,6 +862,12 @@ void TrcvrMaster::followFrequency(double kHz)
     // Drivers report after every answer: forward changes only.
     if (kHz == m_lastFollowedQrg || !m_usedTrx)
         return;
+    // A transmitting radio is not retuned: the last value waits for receive.
+    if (followerTransmits()) {
+        m_heldFollowQrg = kHz;
+        return;
+    }
+    m_heldFollowQrg = -1.0;
     m_lastFollowedQrg = kHz;
     m_usedTrx->cmdrSetFrequencyA(kHz);
 }
@@ -854,8 +883,25 @@ void TrcvrMaster::followMode(const QString &mode)
         m = m_qrg_1 < 10000.0 ? QStringLiteral("LSB") : QStringLiteral("USB");
     if (m == m_lastFollowedMode || !m_usedTrx)
         return;
+    if (followerTransmits()) {
+        m_heldFollowMode = mode;
+        return;
+    }
+    m_heldFollowMode.clear();
     m_lastFollowedMode = m;
     m_usedTrx->cmdrSetMode(m);
+}
+
+bool TrcvrMaster::followerTransmits() const { return m_pttOn || m_catReportsPtt; }
+
+void TrcvrMaster::followHeld()
+{
+    if (followerTransmits())
+        return;
+    if (const double kHz = std::exchange(m_heldFollowQrg, -1.0); kHz > 0.0)
+        followFrequency(kHz);
+    if (const QString mode = std::exchange(m_heldFollowMode, QString()); !mode.isEmpty())
+        followMode(mode);
 }
 
 // --------------------------------------------------------------- forwarders

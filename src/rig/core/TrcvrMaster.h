@@ -106,7 +106,8 @@ public:
     void pttIsOn(bool on);
     void gotNewCwMemory(const QString &text, int memory);
     void gotNewCwSpeed(int wpm);
-    void switchPttFromCmdr(bool on);
+    // False when a keying was refused: the radio cannot be reached now.
+    bool switchPttFromCmdr(bool on);
     void fullCallSent(const QString &call);
 
     // State, as the links and tests see it.
@@ -140,6 +141,9 @@ private:
     void followFrequency(double kHz);
     void followMode(const QString &mode);
     bool followOn() const;
+    bool followerTransmits() const;
+    // Receiving again: the value held back while transmitting goes out once.
+    void followHeld();
 
     void switchPtt(bool on);
     // False when a keying was refused: the radio cannot be reached now.
@@ -185,6 +189,10 @@ private:
     Link m_link = Link::None;
     bool m_useAutoDiscover = false;
     bool m_seraPortAlreadyRemoved = false;
+    // A returning port that will not open yet is tried this often, this long.
+    static constexpr int kReopenRetryMs = 250;
+    static constexpr int kReopenTries = 8;
+    int m_reopenTries = 0;
     bool m_isActiveTrx = false;
     bool m_fullK3IsUsed = false, m_fullK4IsUsed = false, m_fullIC7300IsUsed = false, m_fullIC7610IsUsed = false,
          m_fullIC9700IsUsed = false, m_fullIC705IsUsed = false;
@@ -196,6 +204,8 @@ private:
     bool m_followObserved = false;
     double m_lastFollowedQrg = -1.0;
     QString m_lastFollowedMode;
+    double m_heldFollowQrg = -1.0;  // held back while this radio transmits
+    QString m_heldFollowMode;
     bool m_pttOn = false;  // last requested or reported transmit state
     // Keyed through the controller since the last unkey before closing: a
     // keying that was refused or never answered still gets its unkey.

@@ -209,8 +209,10 @@ TEST_F(ReturningRadioTest, anUnkeyAskedForWhileTheLinkWasDownArrivesWhenItReturn
         fake->keyUp(true);
         ASSERT_TRUE(fake->servePty(link)) << c.protocol;
         ports.poll();
-        ASSERT_TRUE(runUntil([&] { return controller->linkIsOpen(); }, 3000)) << c.protocol;
-        EXPECT_TRUE(runUntil([&] { return !transmits(*fake); }, 1000)) << c.protocol << ": still transmitting";
+        // Measured from the port's return, not from the link's opening.
+        EXPECT_TRUE(runUntil([&] { return !transmits(*fake); }, 500))
+            << c.protocol << ": still transmitting 0.5 s after its port returned";
+        EXPECT_TRUE(controller->linkIsOpen()) << c.protocol;
         controller.reset();
     }
 }

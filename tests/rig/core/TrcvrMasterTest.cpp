@@ -177,7 +177,7 @@ TEST_F(ControllerTest, serialLinkComesUpThenStartsTheDriverAQuarterSecondLater)
     EXPECT_TRUE(waitUntil([&] { return atRadio == "FA;" && driver()->received == "FA00007074000;"; }));
 }
 
-TEST_F(ControllerTest, aVanishedPortIsRestartedTwoSecondsAfterItComesBack)
+TEST_F(ControllerTest, aVanishedPortIsRestartedAtOnceWhenItComesBack)
 {
     const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
     if (socat.isEmpty())
@@ -212,9 +212,7 @@ TEST_F(ControllerTest, aVanishedPortIsRestartedTwoSecondsAfterItComesBack)
     auto again = std::make_unique<QProcess>();
     ASSERT_TRUE(startSocat(*again));
     ports.poll();
-    clock.advance(1999);
-    EXPECT_EQ(log.count(notif::TrxIsAvailableNotif), 0);
-    clock.advance(1);
+    // Reopened at once: the radio may be back transmitting.
     EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), (QList<QVariant>{0, 1})) << "restartTrx ran and reopened";
     EXPECT_TRUE(c->linkIsOpen());
     c.reset();
@@ -357,6 +355,31 @@ TEST_F(ControllerTest, microHamLinkMakesTheDeviceOnceAndStartsTheDriverAtOnce)
     EXPECT_EQ(ham->calls, (QStringList{"inUse:1", "open", "inUse:0", "inUse:1", "open"}));
     EXPECT_EQ(driver()->calls, (QStringList{"initTrx", "switchPtt:0"})) << "back: unkeyed in case it transmits";
     c.reset();
+}
+
+// The follower transmits: radio 1 changing band retunes nothing until it
+// is back on receive, then the last frequency and mode go out once.
+TEST_F(ControllerTest, followModeWaitsWhileTheFollowerTransmits)
+{
+    setRadio(2, {{"TrxName", "K2"}, {"TrxInterfaceIndex", 7}});
+    auto c = controller(2);
+    c->setup();
+    menu["menuTrx1ToTrx2"] = true;
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    nc.post(notif::NewFrequencyFromTrx, 14025.0);
+    ASSERT_EQ(driver()->calls, QStringList{"setVFOA:14025"});
+    c->pttIsOn(true);
+    driver()->calls.clear();
+    nc.post(notif::NewFrequencyFromTrx, 14035.5);
+    nc.post(notif::NewFrequencyFromTrx, 7030.0);
+    nc.post(notif::NewModeFromTrx, QStringLiteral("SSB"));
+    EXPECT_TRUE(driver()->calls.isEmpty()) << "retuned while transmitting: " << driver()->calls.join(' ').toStdString();
+    c->pttIsOn(false);
+    EXPECT_EQ(driver()->calls, (QStringList{"setVFOA:7030", "setMode:LSB"}));
+    nc.post(notif::NewFrequencyFromTrx, 7030.0);
+    nc.post(notif::NewModeFromTrx, QStringLiteral("SSB"));
+    c->pttIsOn(false);
+    EXPECT_EQ(driver()->calls.size(), 2) << "applied once";
 }
 
 TEST_F(ControllerTest, followModeForwardsChangesOnlyWhileItsMenuItemIsOn)

@@ -145,6 +145,32 @@ TEST_F(CwWindowsTest, stationButtonsAndMemories)
     EXPECT_EQ(aborts, 1);
 }
 
+// Much typed text stays inside the window, whose width does not change;
+// Escape there aborts as its Abort does.
+TEST_F(CwWindowsTest, typedTextKeepsTheWindowWidthAndEscapeAborts)
+{
+    startEngine();
+    WinCW_Controller win;
+    win.show();
+    QApplication::processEvents();
+    const int width = win.width();
+    QString typed;
+    for (int i = 0; i < 1000; ++i)
+        typed += QChar(u'a' + i % 26);
+    QTest::keyClicks(&win, typed);
+    QApplication::processEvents();
+    EXPECT_EQ(win.width(), width);
+    EXPECT_LE(win.minimumSizeHint().width(), width);
+    EXPECT_TRUE(win.typedLabel()->text().endsWith(typed.right(26)));
+
+    int aborts = 0;
+    QObject guard;
+    platform::NotificationCenter::defaultCenter().addObserver(&guard, tvk::notif::AbortAllTransmissions,
+                                                               [&](const QVariant &) { ++aborts; });
+    QTest::keyClick(&win, Qt::Key_Escape);
+    EXPECT_EQ(aborts, 1);
+}
+
 TEST_F(CwWindowsTest, statusLampOnlyForAKeyer)
 {
     prefs().setInteger("CwInterfaceIdx", 3);

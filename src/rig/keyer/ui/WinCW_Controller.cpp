@@ -96,6 +96,10 @@ WinCW_Controller::WinCW_Controller(QWidget *parent) : QWidget(parent, Qt::Window
     m_labelCwText = new QLabel(this);
     m_labelCwText->setMinimumHeight(20);
     m_labelCwText->setFrameShape(QFrame::StyledPanel);
+    // The typed text never widens the window: the newest end stays in
+    // sight and the older text runs off on the left.
+    m_labelCwText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_labelCwText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_checkTypeAhead = new QCheckBox(tr("Type ahead (send word by word)"), this);
     m_checkPollFromTrx = new QCheckBox(tr("Show CW decoded by the radio"), this);
@@ -224,6 +228,11 @@ void WinCW_Controller::sendText(const QString &text)
 
 void WinCW_Controller::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        // As the window's Abort.
+        platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
+        return;
+    }
     const QString e = event->text();
     if (e.isEmpty()) {
         QWidget::keyPressEvent(event);
