@@ -1405,6 +1405,8 @@ TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
     }
     ASSERT_TRUE(mgr->writeChanged());
     clock.advance(10);
+    for (int i = 0; i < 3; ++i)
+        engine->sendDataToTrx();  // the three writes go out, then their answers come
     const quint8 a = engine->icomAddress();
     for (const char *answer : {"FB", "FA", "FB"})
         engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex(answer)));
