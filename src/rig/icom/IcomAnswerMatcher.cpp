@@ -13,10 +13,8 @@ QByteArray bodyOf(const QByteArray &frame) { return frame.mid(4, frame.size() - 
 
 void IcomAnswerMatcher::expire(qint64 nowMs)
 {
-    while (!m_open.empty() && nowMs - m_open.front().at >= kTimeoutMs) {
+    while (!m_open.empty() && nowMs - m_open.front().at >= kTimeoutMs)
         m_open.pop_front();
-        ++m_lost;
-    }
 }
 
 void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
@@ -26,10 +24,8 @@ void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
         || quint8(frame[2]) == 0x00)
         return;
     expire(nowMs);
-    if (int(m_open.size()) >= kMaxOpen) {
+    if (int(m_open.size()) >= kMaxOpen)
         m_open.pop_front();
-        ++m_lost;
-    }
     m_open.push_back({frame, nowMs});
 }
 
@@ -73,7 +69,6 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
         return {};
     }
     // The radio answers in order: what went before this one got no answer.
-    m_lost += int(found - m_open.begin());
     IcomAnswer a{IcomAnswer::Data, found->frame};
     m_open.erase(m_open.begin(), found + 1);
     return a;

@@ -34,9 +34,8 @@ public:
     int open(qint64 nowMs) const;
     void clear() { m_open.clear(); }
 
-    // Answers that matched no frame, and frames that got none.
+    // Answers that matched no frame.
     int unmatched() const { return m_unmatched; }
-    int lost() const { return m_lost; }
 
 private:
     struct Open {
@@ -47,7 +46,6 @@ private:
 
     std::deque<Open> m_open;
     int m_unmatched = 0;
-    int m_lost = 0;
 };
 
 } // namespace tvk::rig::icom

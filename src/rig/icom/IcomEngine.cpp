@@ -360,11 +360,8 @@ void IcomEngine::newDataFromTrx(const QByteArray &bytes)
     QList<bool> toAll;
     const QList<QByteArray> packets = m_cutter.append(bytes, &toAll);
     if (!m_profile->onePostPerChunk) {
-        for (qsizetype i = 0; i < packets.size(); ++i) {
-            FrameReport r;
-            if (handlePacket(packets[i], r, toAll[i]))
-                postReport(r);
-        }
+        for (qsizetype i = 0; i < packets.size(); ++i)
+            newDataFromTrx_2(packets[i], toAll[i]);
         return;
     }
     // One notification set per chunk, with the last values it carried.
@@ -383,10 +380,10 @@ void IcomEngine::newDataFromTrx(const QByteArray &bytes)
     postReport(chunk);
 }
 
-void IcomEngine::newDataFromTrx_2(const QByteArray &p)
+void IcomEngine::newDataFromTrx_2(const QByteArray &p, bool toAll)
 {
     FrameReport r;
-    if (handlePacket(p, r, false))
+    if (handlePacket(p, r, toAll))
         postReport(r);
 }
 

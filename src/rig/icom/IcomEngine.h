@@ -168,7 +168,8 @@ public:
     int unsettledFrames() const override;
 
     // The engine's own operations.
-    void newDataFromTrx_2(const QByteArray &packet);  // one packet: command … data
+    // One packet: command … data; toAll: it was addressed to everyone.
+    void newDataFromTrx_2(const QByteArray &packet, bool toAll = false);
     void pollTrx();
     void askModeAndQrg();
     void meterTick();

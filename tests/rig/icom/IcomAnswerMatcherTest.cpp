@@ -29,7 +29,6 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
         const char *name;
         QList<Step> steps;
         int unmatched = 0;
-        int lost = 0;
         int open = 0;  // still out at the end
     };
     const QList<Case> cases = {
@@ -44,12 +43,12 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
           {2, "1A 00 01 00 01", nullptr},
           {3, nullptr, "03 00 00 14 07 00", false, "03", IcomAnswer::Data},
           {4, nullptr, "FB", false, "1A 00 01 00 01", IcomAnswer::Ok}},
-         0, 1},
+         0, 0},
         {"a reply with the oldest frame's command and sub-command",
          {{0, "1A 05 01 27 01", nullptr},
           {1, "03", nullptr},
           {2, nullptr, "1A 05 01 27 00", false, "1A 05 01 27 01", IcomAnswer::Data}},
-         0, 0, 1},
+         0, 1},
         {"transceive reports and scope waveforms answer nothing",
          {{0, "07 D2", nullptr},
           {1, nullptr, "00 00 00 14 07 00", true},
@@ -58,13 +57,13 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
           {4, nullptr, "07 D2 00", false, "07 D2", IcomAnswer::Data}}},
         {"an answer with nothing out, or to nothing asked",
          {{0, nullptr, "FB"}, {1, "03", nullptr}, {2, nullptr, "15 02 01 20"}},
-         2, 0, 1},
+         2, 1},
         {"a frame unanswered for a second is forgotten",
          {{0, "1A 05 01 28", nullptr},
           {500, "1A 00 01 00 02", nullptr},
           {999, nullptr, "FA", false, "1A 05 01 28", IcomAnswer::Refused},
           {1500, nullptr, "FB"}},
-         1, 1},
+         1},
         {"frames to everyone are never answered",
          {{0, nullptr, nullptr}, {1, nullptr, "FB"}}, 1},
     };
@@ -87,7 +86,6 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
             EXPECT_EQ(a.frame.toHex(' '), *s.answers ? matcherFrame(s.answers).toHex(' ') : QByteArray());
         }
         EXPECT_EQ(m.unmatched(), c.unmatched);
-        EXPECT_EQ(m.lost(), c.lost);
         EXPECT_EQ(m.open(now), c.open);
     }
 }
@@ -98,7 +96,6 @@ TEST(IcomAnswerMatcherTest, keepsAtMostItsBoundAndForgetsTheOldestFirst)
     for (int i = 0; i < IcomAnswerMatcher::kMaxOpen + 3; ++i)
         m.sent(matcherFrame(matcherHex("1A 05 01 27") + char(i)), 0);
     EXPECT_EQ(m.open(0), IcomAnswerMatcher::kMaxOpen);
-    EXPECT_EQ(m.lost(), 3);
     const IcomAnswer a = m.match(matcherHex("FB"), false, 1);
     EXPECT_EQ(a.frame, matcherFrame(matcherHex("1A 05 01 27") + char(3)));
     EXPECT_EQ(m.open(IcomAnswerMatcher::kTimeoutMs), 0) << "all of them a second old";
