@@ -62,7 +62,7 @@ void BM_SetSaveAndLoad(benchmark::State &state)
     }
     for (auto _ : state) {
         const QByteArray data = memorySetData(list);
-        auto back = memorySetFromData(data, list);
+        auto back = memorySetFromData<Memory7k3>(data);
         benchmark::DoNotOptimize(back);
     }
 }

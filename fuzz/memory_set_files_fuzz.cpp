@@ -18,12 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace tvk::rig::memories;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<Memory7k3> radio7300(101);
-    const QList<Memory7k6> radio7610(101);
-    if (auto l = memorySetFromData(bytes, radio7300))
+    if (auto l = memorySetFromData<Memory7k3>(bytes)) {
+        if (l->size() != 101)
+            __builtin_trap();
         (void)memorySetData(*l);
-    if (auto l = memorySetFromData(bytes, radio7610))
+    }
+    if (auto l = memorySetFromData<Memory7k6>(bytes)) {
+        if (l->size() != 101)
+            __builtin_trap();
         (void)memorySetData(*l);
+    }
     // The IC-705's group, call-channel, register and edge lists.
     for (int count : {100, 4})
         if (auto l = ic705::memoryListFromData(bytes, count); l && l->size() != count)

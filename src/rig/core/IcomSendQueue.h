@@ -24,6 +24,9 @@ public:
     // The drain's tick for the length of a run (IC-9700 writes: 100 ms);
     // 0 puts the model's own tick back.
     virtual void setSendTickMs(int ms) { Q_UNUSED(ms) }
+    // Frames still queued, or out and not yet answered: a write waits for
+    // these before its first frame goes.
+    virtual int unsettledFrames() const { return 0; }
     // One tick of the drain: hands at most one frame to the link.
     virtual void sendDataToTrx() = 0;
     // The radio's CI-V address, for the header of the caller's frames.

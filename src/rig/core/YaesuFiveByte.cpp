@@ -71,6 +71,8 @@ void YaesuFiveByte::deinitTrx()
     stopCmdrServer();
     m_timerPoll->stop();
     m_delayed.cancelAll();
+    m_due.clear();
+    m_recordBytes = 0;
     if (m_family == Family::FT847)
         block(0, 0, 0, 0, 0x80);
 }
@@ -81,6 +83,8 @@ void YaesuFiveByte::pollForData()
         return;
     m_dataFromTrx = QByteArray();
     m_decoded = false;
+    if (m_family == Family::FT857D)
+        expect(false);
     switch (m_family) {
     case Family::FT847: case Family::FT857D: block(0, 0, 0, 0, 0x03); break;
     case Family::FT840: block(0, 0, 0, 3, 0x10); break;
@@ -174,8 +178,19 @@ void YaesuFiveByte::setMode(const QString &mode, double kHz)
         block(0, 0, 0, quint8(m), 0x0C);
 }
 
+void YaesuFiveByte::expect(bool keying)
+{
+    if (m_due.size() >= kMaxDue) {
+        m_due.pop_front();
+        m_recordBytes = 0;
+    }
+    m_due.push_back({keying, scheduler().nowMs()});
+}
+
 void YaesuFiveByte::switchPtt(bool on)
 {
+    if (m_family == Family::FT857D)
+        expect(true);
     if (m_family == Family::FT847 || m_family == Family::FT857D)
         block(0, 0, 0, 0, on ? 0x08 : 0x88);
     else
@@ -242,12 +257,37 @@ void YaesuFiveByte::switchForVoiceKeyer(int value)
 
 void YaesuFiveByte::newDataFromTrx(const QByteArray &bytes)
 {
+    const QByteArray record = m_family == Family::FT857D ? withoutKeyingAnswers(bytes) : bytes;
     if (!m_dataFromTrx)
         return;  // before the first poll
-    m_dataFromTrx->append(bytes);
+    m_dataFromTrx->append(record);
     if (m_dataFromTrx->size() > 64)
         m_dataFromTrx->truncate(64);
     decode();
+}
+
+// The FT-857D answers a keying block with one byte: taken as the first of
+// a status record it would shift every digit.
+QByteArray YaesuFiveByte::withoutKeyingAnswers(const QByteArray &bytes)
+{
+    const qint64 now = scheduler().nowMs();
+    while (!m_due.empty() && now - m_due.front().at >= kAnswerTimeoutMs) {
+        m_due.pop_front();
+        m_recordBytes = 0;
+    }
+    QByteArray kept;
+    for (const char b : bytes) {
+        if (!m_due.empty() && m_due.front().keying) {
+            m_due.pop_front();
+            continue;
+        }
+        kept.append(b);
+        if (!m_due.empty() && ++m_recordBytes == 5) {
+            m_due.pop_front();  // that poll's record is complete
+            m_recordBytes = 0;
+        }
+    }
+    return kept;
 }
 
 void YaesuFiveByte::decode()

@@ -4,6 +4,9 @@
 // parameter bytes and an opcode; a poll asks for one binary status record.
 // Frequencies that do not fit eight digits of 10 Hz (1,000,000 kHz or more)
 // are refused; the FT-1000D/Mark-V send nothing for a mode they do not know.
+// The FT-857D's one-byte answer to a keying block is told from the status
+// record by the order the blocks went out.
+#include <deque>
 #include <optional>
 
 #include "rig/core/CatDriver.h"
@@ -62,6 +65,19 @@ private:
     int m_pollMs = 1000;
     std::optional<QByteArray> m_dataFromTrx;  // none before the first poll
     bool m_decoded = false;
+    // FT-857D: the answers still due, in the order their blocks went (the
+    // radio answers in that order): a keying block's one byte, a poll's
+    // record. Each is given up after kAnswerTimeoutMs.
+    struct Due {
+        bool keying = false;
+        qint64 at = 0;
+    };
+    std::deque<Due> m_due;
+    static constexpr int kAnswerTimeoutMs = 1000;
+    static constexpr size_t kMaxDue = 32;
+    int m_recordBytes = 0;  // of the front poll's record
+    void expect(bool keying);
+    QByteArray withoutKeyingAnswers(const QByteArray &bytes);
     int m_rttyMode = 0, m_pskMode = 0, m_digiMode = 0;
     QString m_useForDataMode = QStringLiteral("RTTY");
     bool m_switchToData = false, m_pollBreak = false;

@@ -193,6 +193,7 @@ void IcomEngine::sendDataToTrx()
     if (!m_cwDataToSend.empty()) {
         const QByteArray f = std::move(m_cwDataToSend.front());
         m_cwDataToSend.pop_front();
+        m_answers.sent(f, scheduler().nowMs());
         sendToTrx(f);
         return;
     }
@@ -203,8 +204,14 @@ void IcomEngine::sendDataToTrx()
     const QByteArray f = std::move(m_dataToSend.front());
     m_dataToSend.pop_front();
     // Told first: a radio in the same process may answer inside the write.
+    m_answers.sent(f, scheduler().nowMs());
     emit frameSent(f);
     sendToTrx(f);
+}
+
+int IcomEngine::unsettledFrames() const
+{
+    return int(m_dataToSend.size() + m_cwDataToSend.size()) + m_answers.open(scheduler().nowMs());
 }
 
 void IcomEngine::sendPendingNow()
@@ -213,6 +220,7 @@ void IcomEngine::sendPendingNow()
     const QByteArray unkey = frame(engineHex("1C0000"));
     for (auto it = m_dataToSend.begin(); it != m_dataToSend.end(); ++it) {
         if (*it == unkey) {
+            m_answers.sent(unkey, scheduler().nowMs());
             sendToTrx(unkey);
             m_dataToSend.erase(it);
             return;
@@ -220,7 +228,12 @@ void IcomEngine::sendPendingNow()
     }
 }
 
-void IcomEngine::sendDirect(const QByteArray &body) { sendToTrx(frame(body)); }
+void IcomEngine::sendDirect(const QByteArray &body)
+{
+    const QByteArray f = frame(body);
+    m_answers.sent(f, scheduler().nowMs());
+    sendToTrx(f);
+}
 
 // ---------------------------------------------------------- the connection
 
@@ -229,6 +242,7 @@ void IcomEngine::initTrx()
     m_deInitDone = false;
     m_cutter.clear();
     m_cutter.setRadioAddress(m_icomAddress);
+    m_answers.clear();
     m_state.modeXactive = m_state.modeXinactive = 255;
     m_state.filterXactive = m_state.filterXinactive = 9;
     m_scopeEdgeX = m_scopeEdgeXsub = -1;
@@ -343,17 +357,19 @@ void IcomEngine::newDataFromTrx(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    const QList<QByteArray> packets = m_cutter.append(bytes);
+    QList<bool> toAll;
+    const QList<QByteArray> packets = m_cutter.append(bytes, &toAll);
     if (!m_profile->onePostPerChunk) {
-        for (const QByteArray &p : packets)
-            newDataFromTrx_2(p);
+        for (qsizetype i = 0; i < packets.size(); ++i)
+            newDataFromTrx_2(packets[i], toAll[i]);
         return;
     }
     // One notification set per chunk, with the last values it carried.
     FrameReport chunk;
-    for (const QByteArray &p : packets) {
+    for (qsizetype i = 0; i < packets.size(); ++i) {
+        const QByteArray &p = packets[i];
         FrameReport r;
-        if (!handlePacket(p, r))
+        if (!handlePacket(p, r, toAll[i]))
             continue;
         chunk.post = chunk.post || r.post;
         if (r.frequency > 0)
@@ -364,17 +380,18 @@ void IcomEngine::newDataFromTrx(const QByteArray &bytes)
     postReport(chunk);
 }
 
-void IcomEngine::newDataFromTrx_2(const QByteArray &p)
+void IcomEngine::newDataFromTrx_2(const QByteArray &p, bool toAll)
 {
     FrameReport r;
-    if (handlePacket(p, r))
+    if (handlePacket(p, r, toAll))
         postReport(r);
 }
 
-bool IcomEngine::handlePacket(const QByteArray &p, FrameReport &r)
+bool IcomEngine::handlePacket(const QByteArray &p, FrameReport &r, bool toAll)
 {
+    const IcomAnswer answer = m_answers.match(p, toAll, scheduler().nowMs());
     if (p.size() == 1 && (quint8(p[0]) == 0xFB || quint8(p[0]) == 0xFA))
-        emit acknowledged(quint8(p[0]) == 0xFB);
+        emit answered(answer.frame, quint8(p[0]) == 0xFB);
     if (p.size() < 2)
         return false;
     if (quint8(p[0]) == 0x27 && quint8(p[1]) == 0x00) {

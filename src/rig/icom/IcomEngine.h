@@ -14,6 +14,7 @@
 
 #include "rig/core/CatDriver.h"
 #include "rig/core/IcomSendQueue.h"
+#include "rig/icom/IcomAnswerMatcher.h"
 #include "rig/icom/IcomFrameCutter.h"
 #include "rig/icom/IcomModes.h"
 #include "rig/icom/IcomPosition.h"
@@ -164,9 +165,11 @@ public:
     Scheduler &runClock() const { return scheduler(); }
     void sendDataToTrx() override;
     quint8 icomAddress() const override { return m_icomAddress; }
+    int unsettledFrames() const override;
 
     // The engine's own operations.
-    void newDataFromTrx_2(const QByteArray &packet);  // one packet: command … data
+    // One packet: command … data; toAll: it was addressed to everyone.
+    void newDataFromTrx_2(const QByteArray &packet, bool toAll = false);
     void pollTrx();
     void askModeAndQrg();
     void meterTick();
@@ -249,8 +252,9 @@ signals:
     void positionChanged();
     // A 1A 05 setting as the radio reported it (item as its decimal number).
     void menuItemReported(int item, const QByteArray &value);
-    // The radio's FB (true) or FA (false) to a setting or write.
-    void acknowledged(bool ok);
+    // The radio's FB (true) or FA (false), with the frame it answers (empty
+    // when it answers none of those out).
+    void answered(const QByteArray &frame, bool ok);
     // A frame of the send queue being handed to the link (what an FB or FA
     // that follows answers).
     void frameSent(const QByteArray &frame);
@@ -272,7 +276,7 @@ private:
     void sendDirect(const QByteArray &body);
     void stopTimers();
     void startDrain();
-    bool handlePacket(const QByteArray &p, FrameReport &r);
+    bool handlePacket(const QByteArray &p, FrameReport &r, bool toAll);
     void decode(const QByteArray &p, FrameReport &r);
     void decodeFrequency(quint8 cmd, double kHz, FrameReport &r);
     void decodeMode(quint8 code, int filter, FrameReport &r);
@@ -309,6 +313,7 @@ private:
     IcomRadioState m_state;
     IcomEngineHooks *m_hooks;
     IcomFrameCutter m_cutter;
+    IcomAnswerMatcher m_answers;  // what the radio has yet to answer
 
     quint8 m_icomAddress;
     QString m_trxName;

@@ -9,7 +9,7 @@ constexpr char kCutterEnd = char(0xFD);
 
 } // namespace
 
-QList<QByteArray> IcomFrameCutter::append(const QByteArray &chunk)
+QList<QByteArray> IcomFrameCutter::append(const QByteArray &chunk, QList<bool> *toAll)
 {
     QList<QByteArray> packets;
     m_buffer.append(chunk);
@@ -49,6 +49,8 @@ QList<QByteArray> IcomFrameCutter::append(const QByteArray &chunk)
         if (from != m_radio || (to != 0xE0 && to != 0x00))
             continue;
         packets.append(frame.mid(4));
+        if (toAll)
+            toAll->append(to == 0x00);
     }
     return packets;
 }

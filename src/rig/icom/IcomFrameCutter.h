@@ -18,8 +18,9 @@ public:
     static constexpr int kMaxFrame = 1024;
 
     void setRadioAddress(quint8 address) { m_radio = address; }
-    // Appends a chunk; returns the packets it completed, in order.
-    QList<QByteArray> append(const QByteArray &chunk);
+    // Appends a chunk; returns the packets it completed, in order (and, in
+    // toAll, which of them were addressed to everyone).
+    QList<QByteArray> append(const QByteArray &chunk, QList<bool> *toAll = nullptr);
     void clear() { m_buffer.clear(); }
     qsizetype buffered() const { return m_buffer.size(); }
 

@@ -464,6 +464,15 @@ void CW::handleEcho(quint8 b)
         d->characterSent(s);
     if (!m_sendingCallActiv)
         return;
+    // Only the echo of the call's own character counts: echoes of what the
+    // keyer was sending before the call started are still on their way.
+    if (!m_callEchoDue.isEmpty()) {
+        if (b != quint8(m_callEchoDue.front()))
+            return;
+        m_callEchoDue.remove(0, 1);
+        if (!m_callEchoDue.isEmpty())
+            return;
+    }
     // The echo of each call character asks for the next one, so an edit of
     // the call field still goes out.
     CwContestDelegate *c = contestDelegate();
@@ -477,6 +486,7 @@ void CW::handleEcho(quint8 b)
         }
         const QByteArray bytes = winkeyPrintable(next->toUpper().toUtf8());
         if (!bytes.isEmpty()) {
+            m_callEchoDue = bytes;
             writeToKeyer(bytes);
             return;
         }
@@ -672,7 +682,8 @@ void CW::startCallWithCharacter(const QString &character, const QString &message
     m_sendingCallActiv = true;
     m_numberOfSentCharacter = 1;
     if (onKeyerPath()) {
-        writeToKeyer(winkeyPrintable(character.toUpper().toUtf8()));
+        m_callEchoDue = winkeyPrintable(character.toUpper().toUtf8());
+        writeToKeyer(m_callEchoDue);
         return;
     }
     if (!m_useTrcvr)

@@ -199,6 +199,7 @@ private:
     QString m_trx1Name, m_trx2Name;
     QByteArray m_dataForWinkey;
     int m_numberOfSentCharacter = 0;
+    QByteArray m_callEchoDue;  // the call's bytes written to the keyer, not yet echoed
     qint64 m_keyerEmulator = 0;
     int m_tempSpeed = 0;
     int m_lastWkPressedButton = 0;

@@ -50,22 +50,22 @@ std::optional<QList<M>> memoryListFromData(const QByteArray &data, int count)
 }
 
 template <class M>
-std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current)
+std::optional<QList<M>> memorySetFromData(const QByteArray &data)
 {
     std::optional<QList<M>> read = recordsFromData<M>(data, {99, 101});
     if (!read)
         return std::nullopt;
     QList<M> out = std::move(*read);
+    // A set of the ordinary channels gets P1 and P2 empty: the next write
+    // clears them on the radio too.
+    while (out.size() < 101) {
+        M empty;
+        empty.isClear = true;
+        out.append(empty);
+    }
     for (qsizetype i = 0; i < out.size(); ++i) {
         out[i].channel = i + 1;
         out[i].hasChanged = true;
-    }
-    // A set of the ordinary channels keeps the radio's own scan edges.
-    for (qsizetype i = out.size(); i < 101; ++i) {
-        M edge = i < current.size() ? current[i] : M{};
-        edge.channel = i + 1;
-        edge.hasChanged = false;
-        out.append(edge);
     }
     return out;
 }
@@ -96,8 +96,8 @@ IcomRun readMemoriesRunHf(quint8 address, const QString &title)
 
 template QByteArray memorySetData<Memory7k3>(const QList<Memory7k3> &);
 template QByteArray memorySetData<Memory7k6>(const QList<Memory7k6> &);
-template std::optional<QList<Memory7k3>> memorySetFromData<Memory7k3>(const QByteArray &, const QList<Memory7k3> &);
-template std::optional<QList<Memory7k6>> memorySetFromData<Memory7k6>(const QByteArray &, const QList<Memory7k6> &);
+template std::optional<QList<Memory7k3>> memorySetFromData<Memory7k3>(const QByteArray &);
+template std::optional<QList<Memory7k6>> memorySetFromData<Memory7k6>(const QByteArray &);
 template QString memoryFrequencyProblem<Memory7k3>(const Memory7k3 &, double, bool);
 template QString memoryFrequencyProblem<Memory7k6>(const Memory7k6 &, double, bool);
 template QByteArray memorySetData<Memory9k7>(const QList<Memory9k7> &);

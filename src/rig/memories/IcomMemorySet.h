@@ -16,11 +16,11 @@ namespace tvk::rig::memories {
 template <class M>
 QByteArray memorySetData(const QList<M> &list);
 
-// 101 records, or 99 (the ordinary channels) to which the caller's P1 and P2
-// are added as they stand, unmarked. Every loaded channel is marked changed
-// and numbered by its place. Nothing for anything else.
+// 101 records, or 99 (the ordinary channels) to which P1 and P2 are added
+// empty. Every channel is marked changed and numbered by its place. Nothing
+// for anything else.
 template <class M>
-std::optional<QList<M>> memorySetFromData(const QByteArray &data, const QList<M> &current);
+std::optional<QList<M>> memorySetFromData(const QByteArray &data);
 
 // A list of exactly `count` records of class M, every element read; nothing
 // for any other class, count or an element that cannot be read.

@@ -72,7 +72,8 @@ void IcomRunScheduler::tick()
     }
     if (a.waitingQuiet) {
         const qint64 now = m_clock.nowMs();
-        if (now - m_lastSentAt < kQuietMs && now - a.startedAt < kMaxQuietMs) {
+        const bool busy = now - m_lastSentAt < kQuietMs || m_queue.unsettledFrames() > 0;
+        if (busy && now - a.startedAt < kMaxQuietMs) {
             m_timer->start(kQuietMs, false);
             return;
         }
@@ -138,6 +139,28 @@ void IcomRunScheduler::noteAck(bool ok)
     ++a.result.answered;
     if (!ok)
         a.result.refused << i;
+}
+
+void IcomRunScheduler::noteAnswer(const QByteArray &frame, bool ok)
+{
+    if (!m_active || m_active->run.kind != IcomRun::Write)
+        return;
+    Active &a = *m_active;
+    // Another frame's answer is not ours; one to nothing at all is counted.
+    if (frame.isEmpty()) {
+        ++a.result.unmatched;
+        return;
+    }
+    const int out = m_wireKnown ? a.onWire : a.next;
+    for (int i = 0; i < out; ++i) {
+        if (a.result.answeredFrames[i] || a.run.frames[i] != frame)
+            continue;
+        a.result.answeredFrames[i] = true;
+        ++a.result.answered;
+        if (!ok)
+            a.result.refused << i;
+        return;
+    }
 }
 
 void IcomRunScheduler::noteSent(const QByteArray &frame)

@@ -4,11 +4,12 @@
 // its timer on the main thread, holds the poll for the run's whole length
 // (a counted hold, so overlapping runs keep each other's pause) and counts
 // the answers: a read is answered by the reply that starts with its request,
-// a write by the radio's FB or FA, taken in the order the writes went out.
-// Once the engine reports what it hands to the link, an FB or FA counts only
-// while one of the run's frames is out and unanswered: answers to frames that
-// were waiting ahead of the run (a poll's refused read) are not the run's,
-// and a write's first frame waits until those have gone out.
+// a write by the radio's FB or FA to that frame. The link says which frame
+// each FB or FA answers (it keeps what it sent in order); an answer to none
+// of the run's frames is counted, never credited. A write's first frame
+// waits (a bounded time) until the frames queued ahead of it are out and
+// answered. A link that does not say what it sends has its FB and FA taken
+// in the order the writes went out.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count.
 #include <QByteArray>
@@ -30,6 +31,7 @@ struct IcomRunResult {
     int answered = 0;
     QList<int> refused;  // writes the radio answered FA (indexes into the run's frames)
     QList<bool> answeredFrames;
+    int unmatched = 0;  // FB or FA that came while it ran and answered no frame out
     QString summary() const;  // "n of N answered"
 };
 
@@ -54,10 +56,11 @@ public:
     static constexpr int kSettleMs = 400;
     // How many more settles a run waits for its frames still in the queue.
     static constexpr int kMaxExtraSettles = 10;
-    // A write's first frame waits until no frame has gone out for this long
-    // (what was queued ahead of it is out and answered), at most kMaxQuietMs.
+    // A write's first frame waits until nothing queued ahead of it is still
+    // waiting or unanswered and no frame has gone out for kQuietMs, at most
+    // kMaxQuietMs.
     static constexpr int kQuietMs = 40;
-    static constexpr int kMaxQuietMs = 1000;
+    static constexpr int kMaxQuietMs = 1500;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;
@@ -69,6 +72,9 @@ public:
 
     // Answers from the radio (the engine's hand-offs).
     void noteReply(const QByteArray &packet);
+    // An FB (ok) or FA to the whole frame given; empty: to no frame out.
+    void noteAnswer(const QByteArray &frame, bool ok);
+    // An FB or FA from a link that does not say what it answers.
     void noteAck(bool ok);
     // A frame the engine has just handed to the link.
     void noteSent(const QByteArray &frame);

@@ -106,6 +106,51 @@ TEST_F(YaesuFiveByteTest, statusRecordsPerClass)
     EXPECT_EQ(log.count(notif::DK_VFO_A_QRG), 0) << "the display items are radio 1's";
 }
 
+// The FT-857D answers a keying block with one byte, in the order the blocks
+// went: that byte is never the first of a status record.
+TEST_F(YaesuFiveByteTest, ft857dKeyingAnswersAreNotReadAsARecord)
+{
+    struct Case {
+        const char *name;
+        bool keyBeforePoll, keyAfterPoll;
+        QList<const char *> chunks;  // what the radio sends back, in pieces
+        double kHz;
+    } cases[] = {
+        {"keyed before the poll: its answer first", true, false, {"00 01 40 74 00 01"}, 14074.0},
+        {"the answer alone, then the record in pieces", true, false, {"00", "00 70", "12 30 01"}, 7012.3},
+        {"keyed after the poll: the record first", false, true, {"02 10 30 00 01 00"}, 21030.0},
+        {"keyed on both sides", true, true, {"00 00 35", "73 00 01", "00"}, 3573.0},
+    };
+    start("FT-857D");
+    const int poll = yaesu()->pollIntervalMs();
+    // Keys 50 ms before the next poll goes out (the polls keep their phase).
+    const auto nearThePoll = [&] {
+        clock.advance(poll - 50 - clock.nowMs() % poll);
+        take();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationLog log({notif::NewFrequencyFromTrx});
+        nearThePoll();
+        if (c.keyBeforePoll)
+            yaesu()->switchPtt(true);
+        clock.advance(60);
+        if (c.keyAfterPoll)
+            yaesu()->switchPtt(false);
+        ASSERT_TRUE(take().endsWith(c.keyAfterPoll ? "03 00 00 00 00 88" : "00 00 00 00 03"));
+        for (const char *chunk : c.chunks)
+            yaesu()->newDataFromTrx(QByteArray::fromHex(QByteArray(chunk).replace(' ', "")));
+        EXPECT_EQ(log.values(notif::NewFrequencyFromTrx), QList<QVariant>{c.kHz});
+    }
+    // An answer that never came is given up after a second.
+    NotificationLog log({notif::NewFrequencyFromTrx});
+    nearThePoll();
+    yaesu()->switchPtt(true);
+    clock.advance(60 + poll);
+    yaesu()->newDataFromTrx(QByteArray::fromHex("0140740001"));
+    EXPECT_EQ(log.values(notif::NewFrequencyFromTrx), QList<QVariant>{14074.0});
+}
+
 TEST_F(YaesuFiveByteTest, spotTuningAndTheVoiceKeyerDataSwitch)
 {
     start("FT-857D", {{"FT-857_Use_Data", true}});

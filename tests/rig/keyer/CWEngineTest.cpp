@@ -276,6 +276,29 @@ TEST_F(CwEngineTest, contestCallFollowsTheEchoOnTheKeyerPath)
     EXPECT_EQ(router->takeText(), QStringList{"1"});
 }
 
+// Echoes of what the keyer was still sending when the call started (on the
+// serial line and through a microHAM router alike) do not advance the call:
+// only the echo of the call's own character does.
+TEST_F(CwEngineTest, staleEchoesDoNotAdvanceTheCall)
+{
+    startOnRouter(23);
+    router->deliver("\x8A");
+    cw->sendTextToInterface("CQ TEST");
+    router->writes.clear();
+    contest.call = "DL1AB";
+    cw->startCallWithCharacter("D", "5NN", "DL1AB");
+    EXPECT_EQ(router->takeHex(), (QStringList{"0A", "44"}));
+    router->deliver("Q TES");  // the message's last characters, keyed before the clear
+    EXPECT_TRUE(router->takeText().isEmpty()) << "not the call's echo";
+    router->deliver("D");
+    EXPECT_EQ(router->takeText(), QStringList{"L"});
+    router->deliver("T");  // one more late one
+    EXPECT_TRUE(router->takeText().isEmpty());
+    router->deliver("L1AB");
+    EXPECT_EQ(router->takeText(), (QStringList{"1", "A", "B", " 5NN"}));
+    EXPECT_FALSE(cw->sendingCallActive());
+}
+
 TEST_F(CwEngineTest, contestCallTimingOnTheRadioPath)
 {
     startOnRadio("IC-7300");

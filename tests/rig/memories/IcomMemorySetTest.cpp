@@ -39,7 +39,7 @@ TEST(IcomMemorySetTest, aSetLoadsOnlyWhenEveryElementFits)
         put("set_7300_101", memorySetData(other));
         put("set_7610_99", memorySetData(channels<Memory7k6>(99, 3500.0)));
     }
-    const auto full = memorySetFromData(memorySetData(other), radio);
+    const auto full = memorySetFromData<Memory7k3>(memorySetData(other));
     ASSERT_TRUE(full);
     ASSERT_EQ(full->size(), 101);
     for (int i = 0; i < 101; ++i) {
@@ -48,15 +48,16 @@ TEST(IcomMemorySetTest, aSetLoadsOnlyWhenEveryElementFits)
         EXPECT_TRUE((*full)[i].hasChanged) << "every loaded channel waits to be written";
     }
 
-    // 99 channels keep the radio's own P1 and P2, unmarked.
-    const auto ordinary = memorySetFromData(memorySetData(other.mid(0, 99)), radio);
+    // 99 channels get P1 and P2 empty, and all 101 wait to be written.
+    const auto ordinary = memorySetFromData<Memory7k3>(memorySetData(other.mid(0, 99)));
     ASSERT_TRUE(ordinary);
     ASSERT_EQ(ordinary->size(), 101);
     EXPECT_EQ((*ordinary)[98].frequencyA, other[98].frequencyA);
+    for (int i = 0; i < 101; ++i)
+        EXPECT_TRUE((*ordinary)[i].hasChanged) << i;
     for (int i : {99, 100}) {
-        EXPECT_EQ((*ordinary)[i].frequencyA, radio[i].frequencyA);
-        EXPECT_EQ((*ordinary)[i].isClear, radio[i].isClear);
-        EXPECT_FALSE((*ordinary)[i].hasChanged);
+        EXPECT_EQ((*ordinary)[i].channel, i + 1);
+        EXPECT_TRUE((*ordinary)[i].isClear);
     }
 
     // Refused: other counts, the other radio's class, other records, one foreign element, garbage.
@@ -83,10 +84,10 @@ TEST(IcomMemorySetTest, aSetLoadsOnlyWhenEveryElementFits)
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);
-        EXPECT_FALSE(memorySetFromData(r.data, radio));
+        EXPECT_FALSE(memorySetFromData<Memory7k3>(r.data));
     }
-    EXPECT_FALSE(memorySetFromData(memorySetData(other), ic7610)) << "the IC-7610 takes only its own class";
-    EXPECT_TRUE(memorySetFromData(memorySetData(ic7610), ic7610));
+    EXPECT_FALSE(memorySetFromData<Memory7k6>(memorySetData(other))) << "the IC-7610 takes only its own class";
+    EXPECT_TRUE(memorySetFromData<Memory7k6>(memorySetData(ic7610)));
 }
 
 TEST(IcomMemorySetTest, frequenciesAreCheckedBeforeAWrite)

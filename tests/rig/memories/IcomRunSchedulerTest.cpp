@@ -266,5 +266,38 @@ TEST(IcomRunSchedulerTest, aRunsSendTickIsRestoredAtItsEnd)
     EXPECT_TRUE(q.ticks.empty());
 }
 
+// A write's first frame waits while frames ahead of it are still queued or
+// unanswered, and goes all the same once the bound has passed.
+TEST(IcomRunSchedulerTest, aWriteWaitsForTheFramesAheadOfItAtMostItsBound)
+{
+    struct Unsettled : RecordingQueue {
+        using RecordingQueue::RecordingQueue;
+        int unsettled = 0;
+        int unsettledFrames() const override { return unsettled; }
+    };
+    for (bool settles : {true, false}) {
+        SCOPED_TRACE(settles ? "settles" : "never settles");
+        ManualScheduler clock;
+        Unsettled q(clock);
+        IcomRunScheduler runs(q, clock);
+        runs.noteSent(QByteArray::fromHex("FEFE94E01A050127FD"));
+        q.unsettled = 2;
+        IcomRun w;
+        w.kind = IcomRun::Write;
+        w.frames << readFrame(1);
+        runs.start(w);
+        clock.advance(300);
+        EXPECT_TRUE(q.sent.empty()) << "two frames ahead still unanswered";
+        if (settles)
+            q.unsettled = 0;
+        clock.advance(IcomRunScheduler::kMaxQuietMs);
+        ASSERT_EQ(q.sent.size(), 1u);
+        if (settles)
+            EXPECT_LE(q.sent[0].at, 300 + 2 * IcomRunScheduler::kQuietMs);
+        else
+            EXPECT_GE(q.sent[0].at, IcomRunScheduler::kMaxQuietMs);
+    }
+}
+
 } // namespace
 } // namespace tvk::rig::memories

@@ -207,9 +207,7 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
         m_sliders.push_back(assy);
     }
     engine.setHooks(this);
-    m_runs = new memories::IcomRunScheduler(engine, engine.runClock(), &engine);
-    connect(&engine, &IcomEngine::acknowledged, m_runs, &memories::IcomRunScheduler::noteAck);
-    connect(&engine, &IcomEngine::frameSent, m_runs, &memories::IcomRunScheduler::noteSent);
+    m_runs = makeRuns(engine);
     connect(&engine, &IcomEngine::frequencyChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::modeChanged, this, &IcomFullControllerWindow::refresh);
     connect(&engine, &IcomEngine::splitChanged, this, &IcomFullControllerWindow::refresh);
@@ -1201,6 +1199,14 @@ bool IcomFullControllerWindow::showMemoryForControls(const QByteArray &packet)
     if (shown.popupIndex >= 0 && shown.popupIndex < m_memoryPopup->count())
         m_memoryPopup->setItemText(shown.popupIndex, shown.popupTitle);
     return true;
+}
+
+memories::IcomRunScheduler *IcomFullControllerWindow::makeRuns(IcomEngine &engine)
+{
+    auto *runs = new memories::IcomRunScheduler(engine, engine.runClock(), &engine);
+    connect(&engine, &IcomEngine::answered, runs, &memories::IcomRunScheduler::noteAnswer);
+    connect(&engine, &IcomEngine::frameSent, runs, &memories::IcomRunScheduler::noteSent);
+    return runs;
 }
 
 void IcomFullControllerWindow::gotMemory(const QByteArray &packet)

@@ -83,6 +83,9 @@ public:
     void openKeyEditor();
     // Every memory, band-stack and edge run of this radio goes through it.
     memories::IcomRunScheduler *runs() const { return m_runs; }
+    // The engine's run scheduler (its child), told what the engine sends and
+    // which frame each FB or FA answers.
+    static memories::IcomRunScheduler *makeRuns(IcomEngine &engine);
     // The IC-7300 and IC-7610 memory manager ("winMemories"), made on first use.
     memories::IcomMemoryManager *memoryManager() const { return m_memoryManager; }
     void openMemoryManager();

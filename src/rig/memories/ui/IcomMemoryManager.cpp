@@ -471,11 +471,11 @@ bool IcomMemoryManager::loadFrom(const QString &path)
         return false;
     bool ok = false;
     if (m_modelId == IcomModel::IC7610) {
-        if (auto list = memorySetFromData(*data, m_store.memories7610())) {
+        if (auto list = memorySetFromData<Memory7k6>(*data)) {
             m_store.memories7610() = *list;
             ok = true;
         }
-    } else if (auto list = memorySetFromData(*data, m_store.memories7300())) {
+    } else if (auto list = memorySetFromData<Memory7k3>(*data)) {
         m_store.memories7300() = *list;
         ok = true;
     }

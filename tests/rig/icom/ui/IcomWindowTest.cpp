@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QDialog>
+#include <QFile>
 #include <QGraphicsEffect>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@
 #include "rig/icom/ui/IcomWindows.h"
 #include "rig/icom/ui/LongClickButton.h"
 #include "rig/memories/IcomMemoryCodec.h"
+#include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
@@ -1405,6 +1407,8 @@ TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
     }
     ASSERT_TRUE(mgr->writeChanged());
     clock.advance(10);
+    for (int i = 0; i < 3; ++i)
+        engine->sendDataToTrx();  // the three writes go out, then their answers come
     const quint8 a = engine->icomAddress();
     for (const char *answer : {"FB", "FA", "FB"})
         engine->newDataFromTrx(civ::frame(0xE0, a, QByteArray::fromHex(answer)));
@@ -2065,6 +2069,53 @@ TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
         EXPECT_TRUE(received.isEmpty());
         defaults.removeObject(QString::fromLatin1(m.key));
     }
+}
+
+// A set file of the 99 ordinary channels: P1 and P2 come empty, all 101 are
+// marked, and the next write sends 101 frames, the last two clearing P1, P2.
+TEST(IcomMemoryManagerTest, aSetOfNinetyNineChannelsWritesAllOneHundredAndOne)
+{
+    ManualScheduler clock;
+    auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+    w->openMemoryManager();
+    memories::IcomMemoryManager *mgr = w->memoryManager();
+    ASSERT_NE(mgr, nullptr);
+    mgr->setAlertsShown(false);
+    QList<memories::Memory7k3> set;
+    for (int c = 1; c <= 99; ++c) {
+        memories::Memory7k3 m;
+        m.channel = c;
+        m.isClear = false;
+        m.frequencyA = 7000.0 + c;
+        m.name = QStringLiteral("SET%1").arg(c).leftJustified(10);
+        set << m;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ninety-nine.mem"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(memories::memorySetData(set));
+    file.close();
+    ASSERT_TRUE(mgr->loadFrom(path));
+    auto *model = mgr->model();
+    ASSERT_EQ(model->rowCount(), 101);
+    for (int r = 0; r < 101; ++r)
+        ASSERT_TRUE(model->changed(r)) << r;
+    EXPECT_EQ(model->index(99, 0).data().toString(), QStringLiteral("P1"));
+    EXPECT_EQ(model->index(100, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "empty";
+
+    ASSERT_TRUE(mgr->writeChanged());
+    clock.advance(101 * 20 + 10);
+    const std::deque<QByteArray> &q = engine->queuedFrames();
+    ASSERT_EQ(q.size(), 101u);
+    const quint8 a = engine->icomAddress();
+    memories::Memory7k3 p1, p2;
+    p1.channel = 100;
+    p2.channel = 101;
+    EXPECT_EQ(q[99].toHex(' '), memories::writeMemoryFrame7300(a, p1)->toHex(' '));
+    EXPECT_EQ(q[100].toHex(' '), memories::writeMemoryFrame7300(a, p2)->toHex(' '));
+    EXPECT_EQ(q[98].toHex(' '), memories::writeMemoryFrame7300(a, set[98])->toHex(' '));
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Pairs each answer of a CI-V radio with the frame it answers. A radio
+// answers the frames addressed to it one by one, in the order they reached
+// it, so the link keeps what it has sent and not yet seen answered, oldest
+// first: an FB or FA answers the oldest, a data reply the oldest whose
+// request it repeats (the frames before that one went unanswered) or else
+// the oldest of all when it has that one's command and sub-command.
+// Transceive reports to everyone and scope waveforms answer nothing (our
+// own echo never gets here: the cutter drops it). A frame unanswered for a
+// second is forgotten, and at most kMaxOpen are kept.
+#include <QByteArray>
+
+#include <deque>
+
+namespace tvk::rig::icom {
+
+struct IcomAnswer {
+    enum Kind { None, Ok, Refused, Data };
+    Kind kind = None;
+    QByteArray frame;  // the whole frame it answers (FE FE … FD); empty: none
+};
+
+class IcomAnswerMatcher {
+public:
+    static constexpr int kTimeoutMs = 1000;
+    static constexpr int kMaxOpen = 256;
+
+    // A whole frame handed to the link.
+    void sent(const QByteArray &frame, qint64 nowMs);
+    // A packet from the radio (command onward, as the cutter gives it);
+    // toAll: it was addressed to everyone.
+    IcomAnswer match(const QByteArray &packet, bool toAll, qint64 nowMs);
+    // Frames out and still waiting for their answer.
+    int open(qint64 nowMs) const;
+    void clear() { m_open.clear(); }
+
+    // Answers that matched no frame.
+    int unmatched() const { return m_unmatched; }
+
+private:
+    struct Open {
+        QByteArray frame;
+        qint64 at = 0;
+    };
+    void expire(qint64 nowMs);
+
+    std::deque<Open> m_open;
+    int m_unmatched = 0;
+};
+
+} // namespace tvk::rig::icom

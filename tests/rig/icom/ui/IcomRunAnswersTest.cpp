@@ -1,0 +1,107 @@
+// A memory write run on the real engine while poll frames are still out:
+// the radio answers each frame in order after a delay, so answers to the
+// polls come while the run begins; the run's tally is its own frames'
+// answers and nothing else.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "rig/core/RigTestSupport.h"
+#include "rig/core/Scheduler.h"
+#include "rig/icom/IcomEngine.h"
+#include "rig/icom/ui/IcomFullControllerWindow.h"
+#include "rig/memories/IcomRunScheduler.h"
+
+namespace tvk::rig::icom {
+namespace {
+
+using memories::IcomRun;
+using memories::IcomRunResult;
+using memories::IcomRunScheduler;
+
+QByteArray runHex(const char *h) { return QByteArray::fromHex(QByteArray(h).replace(' ', "")); }
+
+class IcomRunAnswersTest : public rigtest::RigTest {};
+
+TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
+{
+    enum Reply { FB, FA, Lost, Twice };
+    struct Case {
+        const char *name;
+        Reply polls;
+        Reply first, second;  // the two writes
+        const char *summary;
+        QList<int> refused;
+        QList<bool> answered;
+        int unmatched = 0;
+    };
+    const QList<Case> cases = {
+        {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
+        {"one FA for a write", FB, FB, FA, "2 of 2 answered", {1}, {true, true}},
+        {"FA for a poll only", FA, FB, FB, "2 of 2 answered", {}, {true, true}},
+        {"an answer lost", FA, FB, Lost, "1 of 2 answered", {}, {true, false}},
+        {"an answer to nothing", FA, FB, Twice, "2 of 2 answered", {}, {true, true}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+        ASSERT_TRUE(engine);
+        IcomEngine &e = *engine;
+        IcomRunScheduler *runs = ui::IcomFullControllerWindow::makeRuns(e);
+        const auto frame = [&e](const QByteArray &body) {
+            return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
+        };
+        const QByteArray w1 = frame(runHex("1A 00 01 00 01 00 00 00 14 07 03 01"));
+        const QByteArray w2 = frame(runHex("1A 00 01 00 02 00 00 00 21 07 03 01"));
+        const QList<QByteArray> polls = {frame(runHex("1A 05 01 27")), frame(runHex("1A 05 01 28")),
+                                         frame(runHex("1A 05 01 29"))};
+        const QByteArray lateRead = frame(runHex("1A 05 01 30"));  // queued while the run goes
+        const std::map<QByteArray, Reply> replies = {{polls[0], c.polls}, {polls[1], c.polls}, {polls[2], c.polls},
+                                                     {lateRead, c.polls}, {w1, c.first},       {w2, c.second}};
+
+        // The radio: our echo at once, its answer 60 ms after each frame.
+        std::multimap<qint64, QByteArray> due;
+        QObject::connect(&e, &IcomEngine::frameSent, runs, [&](const QByteArray &f) {
+            due.emplace(clock.nowMs(), f);  // the echo, dropped as our own
+            const Reply r = replies.at(f);
+            const QByteArray answer = QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress())
+                                      + char(r == FA ? 0xFA : 0xFB) + char(0xFD);
+            for (int n = r == Lost ? 0 : r == Twice ? 2 : 1; n > 0; --n)
+                due.emplace(clock.nowMs() + 60, answer);
+        });
+        for (const QByteArray &p : polls)
+            e.addDataToSend(p);
+
+        std::optional<IcomRunResult> result;
+        IcomRun run;
+        run.kind = IcomRun::Write;
+        run.paceMs = 1;
+        run.frames = {w1, w2};
+        run.sent = [&](int i) {
+            if (i == 0)
+                e.addDataToSend(lateRead);
+        };
+        run.finished = [&](const IcomRunResult &r) { result = r; };
+        for (qint64 t = 0; t < 4000 && !result; ++t) {
+            if (t == 21)
+                runs->start(run);  // the last poll went out at 20 ms
+            while (!due.empty() && due.begin()->first <= t) {
+                const QByteArray bytes = due.begin()->second;
+                due.erase(due.begin());
+                e.newDataFromTrx(bytes);
+            }
+            if (t % 10 == 0)
+                e.sendDataToTrx();
+            clock.advance(1);
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->summary(), QLatin1String(c.summary));
+        EXPECT_EQ(result->refused, c.refused);
+        EXPECT_EQ(result->answeredFrames, c.answered);
+        EXPECT_EQ(result->unmatched, c.unmatched);
+    }
+}
+
+} // namespace
+} // namespace tvk::rig::icom
