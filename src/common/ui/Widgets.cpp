@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -406,6 +408,87 @@ FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind
     auto *v = new FormatterValidator(kind, field);
     field->setValidator(v);
     return v;
+}
+
+RestOfWordFilter::RestOfWordFilter(QLineEdit *field) : QObject(field), m_field(field)
+{
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textChanged, this, [this] { m_rest.clear(); });
+}
+
+void RestOfWordFilter::expect(const QString &rest)
+{
+    m_rest = rest.toUpper();
+}
+
+bool RestOfWordFilter::takes(const QString &typed)
+{
+    const QString upper = typed.toUpper();
+    if (upper.isEmpty() || !m_rest.startsWith(upper))
+        return false;
+    m_rest.remove(0, upper.size());
+    return true;
+}
+
+bool RestOfWordFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_field || m_rest.isEmpty())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Shortcuts are not typing.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        return takes(key->text());
+    }
+    case QEvent::InputMethod: {
+        auto *im = static_cast<QInputMethodEvent *>(event);
+        if (im->preeditString().isEmpty() && im->replacementLength() == 0 && takes(im->commitString()))
+            return true;
+        return false;
+    }
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: m_rest.clear(); break;
+    default: break;
+    }
+    return false;
+}
+
+namespace {
+const char *const kKeepOpen = "tvkKeepOpenOnKeyboardClose";
+} // namespace
+
+void CloseByKeyboardFilter::keepOpen(QWidget *window)
+{
+    window->setProperty(kKeepOpen, true);
+}
+
+bool CloseByKeyboardFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || m_delivering || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    // Only a key that no widget inside took reaches the window itself.
+    if (!window->isWindow() || window->windowType() == Qt::Popup || window->property(kKeepOpen).toBool())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrlW = key->key() == Qt::Key_W && mods == Qt::ControlModifier;
+    const bool escape = key->key() == Qt::Key_Escape && mods == Qt::NoModifier;
+    if (!ctrlW && !escape)
+        return false;
+    // The window answers first; what it leaves alone closes it.
+    m_delivering = true;
+    key->accept();
+    QCoreApplication::sendEvent(window, key);
+    m_delivering = false;
+    if (ctrlW || !key->isAccepted()) {
+        window->close();
+        key->accept();
+    }
+    return true;
 }
 
 namespace {
