@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -55,6 +57,7 @@ QFileDialog *takePanel(QWidget *parent)
     if (!panel) {
         panel = new QFileDialog(nullptr);
         typeFilesByExtensionOnly(*panel);
+
         if (qApp)
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, [panel] {
                 idlePanels().removeAll(panel);
@@ -87,7 +90,14 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
     // As a new panel takes its folder: a folder, or a file in one.
     if (QLineEdit *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         name->clear();
-    if (!folder.isEmpty()) {
+    if (folder.isEmpty()) {
+        // With no folder asked for, a panel starts in the user's documents
+        // (or home), not wherever the program was started from; a panel
+        // used before stays where it was left.
+        const QDir shown = panel->directory();
+        if (!shown.exists() || shown.absolutePath() == QDir::currentPath())
+            panel->setDirectory(panelStartFolder());
+    } else {
         const QFileInfo info(folder);
         if (info.isDir()) {
             panel->setDirectory(folder);
@@ -107,6 +117,12 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
 }
 
 } // namespace
+
+QString panelStartFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 void typeFilesByExtensionOnly(QFileDialog &panel)
 {

@@ -15,6 +15,9 @@ namespace tvk::common {
 // Makes a panel made elsewhere type its files by extension only.
 void typeFilesByExtensionOnly(QFileDialog &panel);
 
+// Where a panel asked with no folder starts: the user's documents, or home.
+QString panelStartFolder();
+
 // The modal questions, as QFileDialog's static ones ask them, with such a
 // panel; an empty text when the operator cancels.
 QString askOpenFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
