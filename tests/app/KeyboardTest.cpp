@@ -261,12 +261,13 @@ TEST_F(Keyboard, EscapeAndCtrlWCloseThePreferencesAndTheContestsToolWindows)
                 return t;
         return nullptr;
     };
-    // The RTTY panel's Escape is the entry's (it stops sending): Ctrl+W only.
+    // The RTTY and side panels' Escape is the entry's (it stops sending):
+    // Ctrl+W only.
     const struct {
         const char *item;
         bool escape;
     } items[] = {{"menuContestDxccs", true},     {"menuContestConts", true},     {"menuContestCalls", true},
-                 {"menuContestCallCheck", true}, {"menuContestRtty", false}};
+                 {"menuContestCallCheck", true}, {"menuContestRtty", false},     {"menuContestSidePanel", false}};
     for (const auto &[item, withEscape] : items)
         for (bool escape : {true, false}) {
             if (escape && !withEscape)
@@ -277,7 +278,9 @@ TEST_F(Keyboard, EscapeAndCtrlWCloseThePreferencesAndTheContestsToolWindows)
             ASSERT_EQ(activate(tool), tool);
             QTest::keyClick(static_cast<QWidget *>(nullptr), escape ? Qt::Key_Escape : Qt::Key_W,
                             escape ? Qt::NoModifier : Qt::ControlModifier);
-            EXPECT_TRUE(test::waitUntil([&] { return !tool || !tool->isVisible(); }));
+            EXPECT_TRUE(test::waitUntil([&] { return !tool || !tool->isVisible(); }))
+                << (tool ? tool->objectName().toStdString() : "") << " focus "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
             EXPECT_TRUE(cw->isVisible());
         }
     test::endContestProgram(delegate);

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -469,23 +470,33 @@ bool CloseByKeyboardFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || m_delivering || !watched->isWidgetType())
         return false;
-    auto *window = static_cast<QWidget *>(watched);
-    // Only a key that no widget inside took reaches the window itself.
-    if (!window->isWindow() || window->windowType() == Qt::Popup || window->property(kKeepOpen).toBool())
-        return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool ctrlW = key->key() == Qt::Key_W && mods == Qt::ControlModifier;
     const bool escape = key->key() == Qt::Key_Escape && mods == Qt::NoModifier;
     if (!ctrlW && !escape)
         return false;
-    // The window answers first; what it leaves alone closes it.
-    m_delivering = true;
-    key->accept();
-    QCoreApplication::sendEvent(window, key);
-    m_delivering = false;
+    // Ctrl+W is the window's whatever has the focus (a closed list would
+    // take it for a letter to look for); Escape only when no widget inside
+    // took it, so it reaches the window itself.
+    auto *target = static_cast<QWidget *>(watched);
+    QWidget *window = ctrlW ? target->window() : target;
+    if (!window->isWindow() || window->windowType() == Qt::Popup || window->property(kKeepOpen).toBool())
+        return false;
+    if (escape) {
+        // The window answers first; what it leaves alone closes it.
+        m_delivering = true;
+        key->accept();
+        QCoreApplication::sendEvent(window, key);
+        m_delivering = false;
+    }
     if (ctrlW || !key->isAccepted()) {
-        window->close();
+        // As the window manager's close button closes it: windows that keep
+        // their state on a close by the user see one.
+        if (QWindow *handle = window->windowHandle())
+            handle->close();
+        else
+            window->close();
         key->accept();
     }
     return true;
