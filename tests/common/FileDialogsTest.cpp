@@ -93,7 +93,12 @@ TEST(FileDialogs, APanelAskedWithNoFolderStartsInTheDocumentsOrHome)
         panel->reject();
     });
     EXPECT_TRUE(common::askSaveFileName(&window, "Export", QString(), "ADIF files (*.adi)").isEmpty());
+    // A panel a window makes itself (a new logbook, an export) as well.
+    QFileDialog own(&window);
+    common::typeFilesByExtensionOnly(own);
+    const QString ownShown = own.directory().absolutePath();
     QDir::setCurrent(before);
     EXPECT_EQ(shown, QDir(common::panelStartFolder()).absolutePath());
     EXPECT_NE(shown, QDir(started.path()).absolutePath());
+    EXPECT_EQ(ownShown, QDir(common::panelStartFolder()).absolutePath());
 }

@@ -16,6 +16,8 @@ namespace tvk::common {
 
 namespace {
 
+void startInDocumentsUnlessPlaced(QFileDialog &panel);
+
 class ExtensionOnlyIconProvider : public QAbstractFileIconProvider {
 public:
     QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
@@ -91,12 +93,7 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
     if (QLineEdit *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         name->clear();
     if (folder.isEmpty()) {
-        // With no folder asked for, a panel starts in the user's documents
-        // (or home), not wherever the program was started from; a panel
-        // used before stays where it was left.
-        const QDir shown = panel->directory();
-        if (!shown.exists() || shown.absolutePath() == QDir::currentPath())
-            panel->setDirectory(panelStartFolder());
+        startInDocumentsUnlessPlaced(*panel);
     } else {
         const QFileInfo info(folder);
         if (info.isDir()) {
@@ -116,6 +113,16 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
     return chosen.constFirst();
 }
 
+// With no folder asked for, a panel starts in the user's documents (or
+// home), not wherever the program was started from; a panel that was used
+// before stays where it was left.
+void startInDocumentsUnlessPlaced(QFileDialog &panel)
+{
+    const QDir shown = panel.directory();
+    if (!shown.exists() || shown.absolutePath() == QDir::currentPath())
+        panel.setDirectory(panelStartFolder());
+}
+
 } // namespace
 
 QString panelStartFolder()
@@ -130,6 +137,7 @@ void typeFilesByExtensionOnly(QFileDialog &panel)
     auto *provider = new ExtensionOnlyIconProvider;
     panel.setIconProvider(provider);
     QObject::connect(&panel, &QObject::destroyed, [provider] { delete provider; });
+    startInDocumentsUnlessPlaced(panel);
 }
 
 QString askOpenFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)

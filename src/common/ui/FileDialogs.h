@@ -12,7 +12,8 @@ class QWidget;
 
 namespace tvk::common {
 
-// Makes a panel made elsewhere type its files by extension only.
+// Makes a panel made elsewhere type its files by extension only; a panel
+// given no folder starts in the user's documents (or home).
 void typeFilesByExtensionOnly(QFileDialog &panel);
 
 // Where a panel asked with no folder starts: the user's documents, or home.
