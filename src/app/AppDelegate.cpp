@@ -203,6 +203,11 @@ MainWindow *AppDelegate::mainWindow() const { return m_mainWindow.data(); }
 bool AppDelegate::applicationWillFinishLaunching()
 {
     auto &d = defaults();
+    // Every window and dialog closes by keyboard as the desktop has it.
+    if (!m_closeByKeyboard) {
+        m_closeByKeyboard = new common::CloseByKeyboardFilter(this);
+        QCoreApplication::instance()->installEventFilter(m_closeByKeyboard);
+    }
     // 1-2. The radio search identifiers live with the Bluetooth links and the
     // preferences' scan; the logbook's counters and lock with its store.
     // 3. There is no App Nap to switch off here.

@@ -156,6 +156,8 @@ app::WinMain_Controller &launchLoggingWindow(std::unique_ptr<app::AppDelegate> &
     app::installAreaWindows(*delegate);
     EXPECT_TRUE(delegate->applicationWillFinishLaunching());
     app::WinMain_Controller *w = delegate->mainWindow()->controller();
+    // A frequency outside every band is saved as typed unless a test answers.
+    w->askOutsideEveryBand = [](double typedKHz, double) { return std::optional<double>(typedKHz); };
     answers(*w);
     QWidget *top = delegate->mainWindow();
     top->show();

@@ -266,6 +266,61 @@ TEST_F(EntryRepairs, DecimalFrequenciesKeepTheirValueAndAFrequencyOffThePlanIsNo
     EXPECT_TRUE(logbook::LogModel(path).getAllQSOsWith("W1XYZ").isEmpty());
 }
 
+TEST_F(EntryRepairs, AFrequencyOutsideEveryBandIsAskedAboutBeforeItIsStored)
+{
+    WinMain_Controller &w = launch();
+    enum Answer { OnMHz, AsTyped, Cancel };
+    const struct {
+        const char *typed;
+        double asked, reading;  // the question's figures in kHz (reading 0: none)
+        Answer answer;
+        double storedKHz;  // 0: nothing stored
+        const char *band;
+    } cases[] = {
+        {"430.1", 430.1, 430100.0, OnMHz, 430100.0, "70cm"},
+        {"145.0", 145.0, 145000.0, OnMHz, 145000.0, "2m"},
+        {"1295.000", 1295.0, 1295000.0, AsTyped, 1295.0, "??"},
+        {"430.1", 430.1, 430100.0, Cancel, 0.0, ""},
+        {"3000", 3000.0, 0.0, AsTyped, 3000.0, "??"},  // no band as MHz either
+        {"14025", 0.0, 0.0, AsTyped, 14025.0, "20m"},  // in a band: no question
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " answer " + std::to_string(int(c.answer)));
+        const QString call = QStringLiteral("JA%1TKV").arg(++n);
+        QList<std::pair<double, double>> asked;
+        w.askOutsideEveryBand = [&](double typed, double reading) -> std::optional<double> {
+            asked.append({typed, reading});
+            if (c.answer == Cancel)
+                return std::nullopt;
+            return c.answer == OnMHz ? reading : typed;
+        };
+        typeInto(w.textCallsign, call);
+        w.comboMode->setEditText("FM");
+        setFrequency(w, c.typed);
+        QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+        EXPECT_TRUE(takeRefusals(w).isEmpty());
+        if (c.asked > 0) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_DOUBLE_EQ(asked[0].first, c.asked);
+            EXPECT_DOUBLE_EQ(asked[0].second, c.reading);
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+        }
+        const QsoList saved = logbook::LogModel(path).getAllQSOsWith(call);
+        if (c.storedKHz == 0) {
+            EXPECT_TRUE(saved.isEmpty());
+            // The entry stays for another try, the frequency as typed.
+            EXPECT_EQ(w.textCallsign->text(), call);
+            EXPECT_DOUBLE_EQ(common::frequencyTextToKHz(w.textFrequency->text()), c.asked);
+            continue;
+        }
+        ASSERT_EQ(saved.size(), 1);
+        EXPECT_DOUBLE_EQ(saved[0].qrg, c.storedKHz);
+        EXPECT_EQ(saved[0].band, c.band);
+    }
+}
+
 // ------------------------------------------------------------ saving with Return
 
 TEST_F(EntryRepairs, ReturnSavesLikeTheButtonAndKeepsTheStationsHeading)

@@ -76,3 +76,29 @@ TEST(FileDialogs, AClosedPanelWritesNothingAndStartsAfresh)
     test::settleEvents(20, 200);
     EXPECT_FALSE(QFile::exists(qtState));
 }
+
+// Asked with no folder, a panel starts in the user's documents (or home),
+// not in the folder the program was started from.
+TEST(FileDialogs, APanelAskedWithNoFolderStartsInTheDocumentsOrHome)
+{
+    QTemporaryDir started;
+    ASSERT_TRUE(started.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    QWidget window;
+    window.show();
+    QString shown;
+    whenPanelShows([&](QFileDialog *panel) {
+        shown = panel->directory().absolutePath();
+        panel->reject();
+    });
+    EXPECT_TRUE(common::askSaveFileName(&window, "Export", QString(), "ADIF files (*.adi)").isEmpty());
+    // A panel a window makes itself (a new logbook, an export) as well.
+    QFileDialog own(&window);
+    common::typeFilesByExtensionOnly(own);
+    const QString ownShown = own.directory().absolutePath();
+    QDir::setCurrent(before);
+    EXPECT_EQ(shown, QDir(common::panelStartFolder()).absolutePath());
+    EXPECT_NE(shown, QDir(started.path()).absolutePath());
+    EXPECT_EQ(ownShown, QDir(common::panelStartFolder()).absolutePath());
+}

@@ -3,10 +3,15 @@
 // one that fits stays.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include "common/ui/ScreenFit.h"
+#include "support/TestSupport.h"
 
 using tvk::common::ui::fitFrameInto;
 
@@ -45,4 +50,40 @@ TEST(ScreenFit, AWindowLargerThanTheScreenOpensInsideIt)
     EXPECT_LE(w.frameGeometry().width(), area.width());
     EXPECT_LE(w.frameGeometry().height(), area.height());
     EXPECT_TRUE(area.contains(w.frameGeometry().topLeft()));
+}
+
+// A dialog opens centred over its window, and follows the window while the
+// window manager is still placing it (an alert asked for at start opened at
+// the top left, over the window's first place).
+TEST(ScreenFit, ADialogOpensCentredOverItsWindowOnceTheWindowIsPlaced)
+{
+    static const bool installed = [] {
+        tvk::common::ui::installScreenFit(*qApp);
+        return true;
+    }();
+    (void)installed;
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.resize(std::min(600, area.width()), std::min(400, area.height()));
+    window.move(area.topLeft());
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QDialog dialog(&window);
+    dialog.resize(200, 100);
+    dialog.show();
+    const auto centredOver = [&] {
+        return (dialog.frameGeometry().center() - window.frameGeometry().center()).manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(tvk::test::waitUntil(centredOver, 10'000));
+    // The window manager moves the window after the first show; a window
+    // placed later than the settling time is the user's move (a machine
+    // that took that long leaves this part out).
+    if (sinceShown.elapsed() > 2000)
+        return;
+    window.move(area.topLeft() + QPoint(std::max(0, area.width() - window.width()) / 2,
+                                        std::max(0, area.height() - window.height()) / 2));
+    EXPECT_TRUE(tvk::test::waitUntil(centredOver, 10'000))
+        << dialog.frameGeometry().center().x() << "," << dialog.frameGeometry().center().y();
 }

@@ -1,5 +1,7 @@
 #include "app/ui/MainWindow.h"
 
+#include "common/ui/Widgets.h"
+
 #include "app/AppDelegate.h"
 #include "app/Documents.h"
 #include "app/LogMenuLogic.h"
@@ -53,6 +55,8 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
 {
     setWindowTitle(QStringLiteral("Tavrikon"));
     setObjectName(QStringLiteral("WinMain"));
+    // Closing the logging window ends the program: never by a stray key.
+    common::CloseByKeyboardFilter::keepOpen(this);
     m_label = new QLabel(this);
     statusBar()->addWidget(m_label, 1);
     // A logbook handed over before this window existed is checked in a job

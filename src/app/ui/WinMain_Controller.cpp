@@ -68,6 +68,7 @@ namespace tvk::app {
 
 // The shared widgets and entry formatters live below the app area.
 using common::FormatterValidator;
+using common::RestOfWordFilter;
 using common::frequencyKHzToText;
 using common::frequencyTextToKHz;
 using common::MyStatic;
@@ -193,6 +194,27 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
         box.addButton(tr("Cancel"), QMessageBox::RejectRole);
         box.exec();
         return box.clickedButton() == save;
+    };
+    askOutsideEveryBand = [this](double typed, double asMHz) -> std::optional<double> {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                        tr("Save this QSO on %1 kHz?").arg(frequencyKHzToText(typed)), QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("outsideEveryBandQuestion"));
+        const QString note = common::outsideBandPlanNote(typed, QStringLiteral("??"));
+        box.setInformativeText(note.isEmpty() ? tr("%1 kHz is outside every band.").arg(frequencyKHzToText(typed)) : note);
+        QPushButton *onMHz = asMHz > 0 ? box.addButton(tr("Save on %1 MHz").arg(QString::number(typed, 'f', 3)),
+                                                       QMessageBox::AcceptRole)
+                                       : nullptr;
+        QPushButton *asTyped =
+            box.addButton(tr("Save on %1 kHz").arg(frequencyKHzToText(typed)), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(onMHz ? onMHz : cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (onMHz && box.clickedButton() == onMHz)
+            return asMHz;
+        if (box.clickedButton() == asTyped)
+            return typed;
+        return std::nullopt;
     };
     buildUi();
     setupLogMenus();
@@ -794,11 +816,12 @@ void WinMain_Controller::buildUi()
         // The rest of the mode's name, should the operator type it on, is
         // the mode's, not the report's ("ssb": "s" already chose SSB).
         const QLineEdit *field = comboMode->lineEdit();
-        m_modeRestToSkip = field->text().mid(field->cursorPosition()).toUpper();
+        const QString rest = field->text().mid(field->cursorPosition());
         modeChosen();
-        if (QApplication::focusWidget() != textRstTx)
-            m_modeRestToSkip.clear();
+        if (QApplication::focusWidget() == textRstTx)
+            m_modeRestToSkip->expect(rest);
     });
+    m_modeRestToSkip = new RestOfWordFilter(textRstTx);
     textRstTx->installEventFilter(this);
     connect(comboMode->lineEdit(), &QLineEdit::textEdited, this, [this] { setRST(); });
     connect(comboMode->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -1203,20 +1226,6 @@ bool WinMain_Controller::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             buttonSavePressed();
             return true;
-        }
-    }
-    // The sent report took the focus from a completed mode: the letters that
-    // go on spelling that mode are dropped, anything else ends that.
-    if (watched == textRstTx && !m_modeRestToSkip.isEmpty()) {
-        if (event->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent *>(event)->text().toUpper();
-            if (text.size() == 1 && text.at(0) == m_modeRestToSkip.at(0)) {
-                m_modeRestToSkip.remove(0, 1);
-                return true;
-            }
-            m_modeRestToSkip.clear();
-        } else if (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonPress) {
-            m_modeRestToSkip.clear();
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {
@@ -2030,12 +2039,28 @@ void WinMain_Controller::saveEntry()
         setBackground(textCallsign, std::nullopt);
         return;
     }
-    const EntryValues v = entryValues();
+    EntryValues v = entryValues();
     m_lastSaveFailure.clear();
     if (const auto refusal = saveRefusal(v)) {
         m_lastSaveFailure = *refusal;
         showCantLogAlert(*refusal);
         return;
+    }
+    // A frequency outside every band is most often MHz typed into the kHz
+    // field: stored as it is, it would carry no band.
+    if (v.qrgKHz >= 100.0 && common::bandOfFrequencyInAnyRegion(v.qrgKHz) == 0 && askOutsideEveryBand) {
+        const double asMHz = v.qrgKHz * 1000.0;
+        const auto chosen = askOutsideEveryBand(v.qrgKHz, common::bandOfFrequencyInAnyRegion(asMHz) != 0 ? asMHz : 0.0);
+        if (!chosen) {
+            m_lastSaveFailure = tr("The frequency outside every band was not confirmed");
+            textFrequency->setFocus();
+            return;
+        }
+        if (*chosen != v.qrgKHz) {
+            textFrequency->setText(qrgText(*chosen));
+            frequencyEditingFinished();
+            v = entryValues();
+        }
     }
     if (needsRealTimeQslQuestion(popRealTime->currentIndex(), v.qsl, v.lotwqsl, v.eqsl) &&
         !(confirmRealTimeQsl && confirmRealTimeQsl())) {

@@ -336,6 +336,10 @@ public:
     std::function<void(const QString &, int, const QDateTime &, bool)> callbookLookup;
     // The real-time QSL question; true = "Save anyway". Tests replace it.
     std::function<bool()> confirmRealTimeQsl;
+    // A frequency outside every band, asked before it is stored: the kHz to
+    // save on (as typed, or its reading in MHz when that is in a band; 0:
+    // none) or nothing for Cancel. Tests replace it.
+    std::function<std::optional<double>(double typedKHz, double mhzReadingKHz)> askOutsideEveryBand;
 
     logbook::LogModel *myLog() const { return m_log.get(); }
     // The QSOs selected in the log table, in table order.
@@ -558,7 +562,7 @@ private:
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     int m_clickedRow = -1;
     QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
-    QString m_modeRestToSkip;       // the rest of a mode completed from its first letters
+    common::RestOfWordFilter *m_modeRestToSkip = nullptr;  // the rest of a mode completed from its first letters
     QTimer *m_timerSearchTyping = nullptr;
     QPointer<QDialog> m_winEditQsoCtrler, m_winMultiEditCtrler;
     QColor m_infoNotWkdColor, m_infoNotCfdColor, m_infoCfdColor;

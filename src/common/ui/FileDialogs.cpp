@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -13,6 +15,8 @@
 namespace tvk::common {
 
 namespace {
+
+void startInDocumentsUnlessPlaced(QFileDialog &panel);
 
 class ExtensionOnlyIconProvider : public QAbstractFileIconProvider {
 public:
@@ -55,6 +59,7 @@ QFileDialog *takePanel(QWidget *parent)
     if (!panel) {
         panel = new QFileDialog(nullptr);
         typeFilesByExtensionOnly(*panel);
+
         if (qApp)
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, [panel] {
                 idlePanels().removeAll(panel);
@@ -87,7 +92,9 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
     // As a new panel takes its folder: a folder, or a file in one.
     if (QLineEdit *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
         name->clear();
-    if (!folder.isEmpty()) {
+    if (folder.isEmpty()) {
+        startInDocumentsUnlessPlaced(*panel);
+    } else {
         const QFileInfo info(folder);
         if (info.isDir()) {
             panel->setDirectory(folder);
@@ -106,7 +113,23 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
     return chosen.constFirst();
 }
 
+// With no folder asked for, a panel starts in the user's documents (or
+// home), not wherever the program was started from; a panel that was used
+// before stays where it was left.
+void startInDocumentsUnlessPlaced(QFileDialog &panel)
+{
+    const QDir shown = panel.directory();
+    if (!shown.exists() || shown.absolutePath() == QDir::currentPath())
+        panel.setDirectory(panelStartFolder());
+}
+
 } // namespace
+
+QString panelStartFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
 
 void typeFilesByExtensionOnly(QFileDialog &panel)
 {
@@ -114,6 +137,7 @@ void typeFilesByExtensionOnly(QFileDialog &panel)
     auto *provider = new ExtensionOnlyIconProvider;
     panel.setIconProvider(provider);
     QObject::connect(&panel, &QObject::destroyed, [provider] { delete provider; });
+    startInDocumentsUnlessPlaced(panel);
 }
 
 QString askOpenFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)

@@ -12,8 +12,12 @@ class QWidget;
 
 namespace tvk::common {
 
-// Makes a panel made elsewhere type its files by extension only.
+// Makes a panel made elsewhere type its files by extension only; a panel
+// given no folder starts in the user's documents (or home).
 void typeFilesByExtensionOnly(QFileDialog &panel);
+
+// Where a panel asked with no folder starts: the user's documents, or home.
+QString panelStartFolder();
 
 // The modal questions, as QFileDialog's static ones ask them, with such a
 // panel; an empty text when the operator cancels.

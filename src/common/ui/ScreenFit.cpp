@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,6 +23,39 @@ constexpr const char *kRefitQueuedProperty = "tvkScreenFitQueued";
 // the height of its title bar known: for this long after the first show a
 // move or resize that leaves the window partly off the screen fits it again.
 constexpr qint64 kFrameSettleMs = 3000;
+// A dialog placed over its window, and a window that opens over the active one.
+constexpr const char *kCentredProperty = "tvkCentredOverWindow";
+constexpr const char *kOverActiveProperty = "tvkCentreOverActiveWindow";
+
+bool settling(const QWidget *w)
+{
+    return w->property(kFittedProperty).toBool() &&
+           QDateTime::currentMSecsSinceEpoch() - w->property(kShownAtProperty).toLongLong() < kFrameSettleMs;
+}
+
+void centreOver(QWidget *w, const QWidget *over)
+{
+    if (!over || over == w || !over->isVisible())
+        return;
+    QRect frame = w->frameGeometry();
+    frame.moveCenter(over->frameGeometry().center());
+    w->move(frame.topLeft());
+    fitWindowToScreen(w);
+}
+
+// The window a dialog belongs to: its parent's.
+QWidget *ownerWindow(const QWidget *dialog)
+{
+    return dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+}
+
+void centreSoon(QWidget *w, QWidget *over)
+{
+    QTimer::singleShot(0, w, [w, over = QPointer<QWidget>(over)] {
+        if (w->isVisible())
+            centreOver(w, over);
+    });
+}
 
 void fitSoon(QWidget *w)
 {
@@ -45,15 +80,26 @@ public:
             const Qt::WindowType kind = w->windowType();
             if (!w->isWindow() || kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::SplashScreen)
                 return QObject::eventFilter(watched, event);
+            if (type == QEvent::Show && qobject_cast<QDialog *>(w) && ownerWindow(w)) {
+                // Over its window, also when that window is still being placed.
+                w->setProperty(kCentredProperty, true);
+                centreSoon(w, ownerWindow(w));
+            } else if (type == QEvent::Show && w->property(kOverActiveProperty).toBool() &&
+                       !w->property(kFittedProperty).toBool()) {
+                centreSoon(w, QApplication::activeWindow());
+            }
             if (type == QEvent::Show && !w->property(kFittedProperty).toBool()) {
                 w->setProperty(kFittedProperty, true);
                 w->setProperty(kShownAtProperty, QDateTime::currentMSecsSinceEpoch());
                 // Once the window is on the screen: its place and size are then its own
                 // (the window manager's frame included), and a resize is no longer undone.
                 fitSoon(w);
-            } else if (type != QEvent::Show && w->isVisible() && w->property(kFittedProperty).toBool() &&
-                       QDateTime::currentMSecsSinceEpoch() - w->property(kShownAtProperty).toLongLong() < kFrameSettleMs) {
+            } else if (type != QEvent::Show && w->isVisible() && settling(w)) {
                 fitSoon(w);
+                // The window manager placed the window: its dialogs follow.
+                for (QDialog *d : w->findChildren<QDialog *>())
+                    if (d->isVisible() && d->isWindow() && d->property(kCentredProperty).toBool() && ownerWindow(d) == w)
+                        centreSoon(d, w);
             }
         }
         return QObject::eventFilter(watched, event);
@@ -93,6 +139,11 @@ void fitWindowToScreen(QWidget *window)
         return;
     window->resize(fitted.size() - margins);
     window->move(fitted.topLeft());
+}
+
+void centreOverActiveWindowWhenShown(QWidget *window)
+{
+    window->setProperty(kOverActiveProperty, true);
 }
 
 void installScreenFit(QApplication &app) { app.installEventFilter(new ScreenFitFilter(&app)); }

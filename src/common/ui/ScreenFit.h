@@ -18,7 +18,12 @@ QRect fitFrameInto(const QRect &frame, const QRect &area, const QSize &minimum);
 // Fits the window now (its frame into its screen's available area).
 void fitWindowToScreen(QWidget *window);
 
-// Fits every top-level window the first time it is shown.
+// The window opens centred over the window active at its first show (a
+// window of its own that belongs to none). Dialogs open centred over their
+// parent's window without this, and follow it while it is being placed.
+void centreOverActiveWindowWhenShown(QWidget *window);
+
+// Fits every top-level window the first time it is shown; centres dialogs.
 void installScreenFit(QApplication &app);
 
 } // namespace tvk::common::ui

@@ -12,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -411,6 +414,97 @@ FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind
     auto *v = new FormatterValidator(kind, field);
     field->setValidator(v);
     return v;
+}
+
+RestOfWordFilter::RestOfWordFilter(QLineEdit *field) : QObject(field), m_field(field)
+{
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textChanged, this, [this] { m_rest.clear(); });
+}
+
+void RestOfWordFilter::expect(const QString &rest)
+{
+    m_rest = rest.toUpper();
+}
+
+bool RestOfWordFilter::takes(const QString &typed)
+{
+    const QString upper = typed.toUpper();
+    if (upper.isEmpty() || !m_rest.startsWith(upper))
+        return false;
+    m_rest.remove(0, upper.size());
+    return true;
+}
+
+bool RestOfWordFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_field || m_rest.isEmpty())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Shortcuts are not typing.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        return takes(key->text());
+    }
+    case QEvent::InputMethod: {
+        auto *im = static_cast<QInputMethodEvent *>(event);
+        if (im->preeditString().isEmpty() && im->replacementLength() == 0 && takes(im->commitString()))
+            return true;
+        return false;
+    }
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: m_rest.clear(); break;
+    default: break;
+    }
+    return false;
+}
+
+namespace {
+const char *const kKeepOpen = "tvkKeepOpenOnKeyboardClose";
+} // namespace
+
+void CloseByKeyboardFilter::keepOpen(QWidget *window)
+{
+    window->setProperty(kKeepOpen, true);
+}
+
+bool CloseByKeyboardFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || m_delivering || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrlW = key->key() == Qt::Key_W && mods == Qt::ControlModifier;
+    const bool escape = key->key() == Qt::Key_Escape && mods == Qt::NoModifier;
+    if (!ctrlW && !escape)
+        return false;
+    // Ctrl+W is the window's whatever has the focus (a closed list would
+    // take it for a letter to look for); Escape only when no widget inside
+    // took it, so it reaches the window itself.
+    auto *target = static_cast<QWidget *>(watched);
+    QWidget *window = ctrlW ? target->window() : target;
+    if (!window->isWindow() || window->windowType() == Qt::Popup || window->property(kKeepOpen).toBool())
+        return false;
+    if (escape) {
+        // The window answers first; what it leaves alone closes it.
+        m_delivering = true;
+        key->accept();
+        QCoreApplication::sendEvent(window, key);
+        m_delivering = false;
+    }
+    if (ctrlW || !key->isAccepted()) {
+        // As the window manager's close button closes it: windows that keep
+        // their state on a close by the user see one.
+        if (QWindow *handle = window->windowHandle())
+            handle->close();
+        else
+            window->close();
+        key->accept();
+    }
+    return true;
 }
 
 namespace {

@@ -215,6 +215,46 @@ private:
 // Installs the formatter on a field.
 FormatterValidator *setFormatter(QLineEdit *field, FormatterValidator::Kind kind);
 
+// A field that completed a word from its first letters has handed the focus
+// on: the letters typed on to spell that word are the word's, and are dropped
+// in the field that took the focus. Keys with no text (Shift, Caps Lock) and
+// input-method commits are judged as typing is; the wait ends only when the
+// field's text changes, it loses the focus or it is clicked.
+class RestOfWordFilter : public QObject {
+    Q_OBJECT
+public:
+    explicit RestOfWordFilter(QLineEdit *field);
+    // The letters still to come of the completed word (case does not count).
+    void expect(const QString &rest);
+    QString rest() const { return m_rest; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool takes(const QString &typed);
+    QPointer<QLineEdit> m_field;
+    QString m_rest;
+};
+
+// The desktop's way to close a window by keyboard, for the whole program
+// (installed on the application once): Ctrl+W closes the active window,
+// Escape closes it when the window has no use of its own for the key (a
+// contest window's Escape stops sending). Windows marked `keepOpen` (the
+// logging and contest windows) never close this way.
+class CloseByKeyboardFilter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    static void keepOpen(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_delivering = false;
+};
+
 // Alerts come one at a time: `show` runs now when no modal window is open,
 // else once the open ones have closed (never when `context` is gone by then).
 void whenNoModalWindow(QObject *context, std::function<void()> show);

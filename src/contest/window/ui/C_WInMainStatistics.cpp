@@ -4,7 +4,6 @@
 // buttons, the chart jobs and windows, the multiplier windows, the
 // continents, countries and calls windows, the all-multipliers panel and
 // the dupe-check reset.
-#include <algorithm>
 
 #include "common/ui/FixedPitchFont.h"
 #include "common/ui/NamedColors.h"
@@ -29,6 +28,8 @@
 #include "contest/window/ui/ContestStatisticsWindows.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+
+#include <algorithm>
 
 namespace tvk::contest {
 
@@ -149,14 +150,16 @@ void C_WInMain_Controller::markStatisticsBandRow()
 
 void C_WInMain_Controller::fitStatisticsTable()
 {
-    // Rows as tall as their text, and room for all of them: the last rows
-    // ("Total:", "Multi:", "Sum:") hold the totals and are never cut.
+    // Rows as tall as their text. The table must not make the window taller
+    // than a small screen: a few rows at least, the rest scrolls, and the
+    // totals at the bottom ("Total:", "Multi:", "Sum:") stay in view.
+    constexpr int kFewRows = 4;
     QHeaderView *rows = tableStatistic->verticalHeader();
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(tableStatistic->fontMetrics().height() + 6);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     int height = 2 * tableStatistic->frameWidth() + tableStatistic->horizontalHeader()->sizeHint().height();
-    for (int r = 0; r < tableStatistic->rowCount(); ++r)
+    for (int r = 0; r < std::min(tableStatistic->rowCount(), kFewRows); ++r)
         height += tableStatistic->rowHeight(r);
     int width = 2 * tableStatistic->frameWidth();
     for (int c = 0; c < tableStatistic->columnCount(); ++c)
@@ -164,6 +167,7 @@ void C_WInMain_Controller::fitStatisticsTable()
     if (width > tableStatistic->viewport()->width())
         height += tableStatistic->horizontalScrollBar()->sizeHint().height();
     tableStatistic->setMinimumHeight(height);
+    tableStatistic->scrollToBottom();
 }
 
 void C_WInMain_Controller::buttonStatModePushed(int tag)

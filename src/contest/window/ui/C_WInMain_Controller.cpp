@@ -100,6 +100,8 @@ C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platf
 {
     setObjectName(QStringLiteral("C_WInMain_Controller"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Escape is the contest entry's own key (it stops sending).
+    common::CloseByKeyboardFilter::keepOpen(this);
     showAlertSheet = [this](const Alert &alert) {
         auto *box = new QMessageBox(alert.style == Alert::Style::Warning ? QMessageBox::Warning
                                                                           : QMessageBox::Information,

@@ -1,4 +1,6 @@
 #include "contest/window/ui/C_WinSelect.h"
+
+#include "common/ui/ScreenFit.h"
 #include "contest/window/ui/ContestFilePanel.h"
 
 #include "common/MyCommonFucs.h"
@@ -82,6 +84,8 @@ C_WinSelect::C_WinSelect(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("C_WinSelect"));
     setWindowTitle(tr("New Contest"));
+    // It belongs to the window it was asked from: it opens over that one.
+    common::ui::centreOverActiveWindowWhenShown(this);
 
     popContest = new QComboBox(this);
     popContest->setObjectName(QStringLiteral("popContest"));

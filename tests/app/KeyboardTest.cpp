@@ -1,0 +1,289 @@
+// Modes typed as keyboards send them: with Shift, with Caps Lock, in lower
+// case and through an input method, 20 ms a key, into the program's own
+// windows (logging window, contest entry). A mode that completes
+// from its first letter hands the focus on, and no letter of it may land in
+// the sent report or any other field.
+#include <gtest/gtest.h>
+
+#include "AppFakes.h"
+#include "app/AppDelegate.h"
+#include "app/Documents.h"
+#include "app/LogTableModel.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/WinMain_Controller.h"
+#include "contest/framework/NullContest.h"
+#include "contest/modules/ModuleRegistry.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
+#include "logbook/LogModel.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "prefs/ui/WinPrefs_Controller.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QPointer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tvk;
+using app::WinMain_Controller;
+
+namespace {
+
+enum class Typing { Shift, CapsLock, Lower, InputMethod };
+
+const char *typingName(Typing t)
+{
+    switch (t) {
+    case Typing::Shift: return "Shift";
+    case Typing::CapsLock: return "Caps Lock";
+    case Typing::Lower: return "lower case";
+    case Typing::InputMethod: return "input method";
+    }
+    return "";
+}
+
+constexpr int kKeyGap = 20;  // ms between keys, a fast typist
+
+// The keys go to the focused window, which hands them to its focus widget
+// as the window system's keys are.
+void typeAs(const QString &word, Typing how)
+{
+    QWidget *const toFocus = nullptr;
+    if (how == Typing::CapsLock)
+        QTest::keyClick(toFocus, Qt::Key_CapsLock, Qt::NoModifier, kKeyGap);
+    for (QChar c : word) {
+        const char upper = c.toUpper().toLatin1();
+        switch (how) {
+        case Typing::Shift: QTest::keyClick(toFocus, upper, Qt::ShiftModifier, kKeyGap); break;
+        case Typing::CapsLock: QTest::keyClick(toFocus, upper, Qt::NoModifier, kKeyGap); break;
+        case Typing::Lower: QTest::keyClick(toFocus, c.toLower().toLatin1(), Qt::NoModifier, kKeyGap); break;
+        case Typing::InputMethod: {
+            QTest::qWait(kKeyGap);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(QChar::fromLatin1(upper)));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+            break;
+        }
+        }
+    }
+    if (how == Typing::CapsLock)
+        QTest::keyClick(toFocus, Qt::Key_CapsLock, Qt::NoModifier, kKeyGap);
+    QTest::qWait(kKeyGap);
+}
+
+const struct {
+    const char *word, *report;
+} kModes[] = {{"CW", "599"}, {"SSB", "59"}, {"RTTY", "599"}};
+const Typing kTypings[] = {Typing::Shift, Typing::CapsLock, Typing::Lower, Typing::InputMethod};
+
+class Keyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::clearDefaults();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("keys.tavl");
+        QString error;
+        ASSERT_TRUE(app::createLogbookFromTemplate(path, &error)) << error.toStdString();
+        logbook::LogModel log(path);
+        log.updatePrefs("mylocator", "PM95VQ");
+        log.updatePrefs("DxUpdate_2020_1", "Okay");
+        logbook::QsoList qsos{test::loggedQso("JA2BBB", QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC), "20m",
+                                              "CW", 14025.0)};
+        qsos.first().rsttx = "579";
+        ASSERT_EQ(log.saveAllQSOsToLog(qsos, false), 1);
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        logbook::LogModel::readQueue().waitForDone();
+        test::clearDefaults();
+    }
+    WinMain_Controller &launch()
+    {
+        return test::launchLoggingWindow(delegate, path, [](WinMain_Controller &w) {
+            w.askYes = [](const QString &, const QString &) { return true; };
+            w.showAlert = [](const QString &, const QString &) {};
+            w.confirmRealTimeQsl = [] { return true; };
+        });
+    }
+
+    // The program on the logbook, with a stand-in for the General Contest module.
+    void startWithGeneralContest()
+    {
+        contest::ModuleRegistry::shared().registerClass(
+            QStringLiteral("Contest_General"),
+            [](const contest::ModuleContext &, QStringList *) { return std::make_shared<contest::NullContest>(); });
+        launch();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<app::AppDelegate> delegate;
+};
+
+TEST_F(Keyboard, ATypedModeLeavesTheLoggingWindowsSentReport)
+{
+    WinMain_Controller &w = launch();
+    test::typeInto(w.textCallsign, "JA8CCC");
+    test::typeInto(w.textFrequency, "14025");
+    emit w.textFrequency->editingFinished();
+    QLineEdit *mode = w.comboMode->lineEdit();
+    for (Typing how : kTypings)
+        for (const auto &m : kModes) {
+            SCOPED_TRACE(std::string(m.word) + " typed with " + typingName(how));
+            mode->setFocus();
+            mode->selectAll();
+            ASSERT_TRUE(test::waitUntil([&] { return mode->hasFocus(); }));
+            typeAs(m.word, how);
+            EXPECT_EQ(w.comboMode->currentText(), m.word);
+            EXPECT_EQ(w.textRstTx->text(), m.report);
+            EXPECT_EQ(w.textCallsign->text(), "JA8CCC");
+            // An input method's letters after the first stay in the mode field.
+            if (how != Typing::InputMethod) {
+                EXPECT_TRUE(w.textRstTx->hasFocus());
+            }
+        }
+    // After the mode the report typed on is the report's.
+    mode->setFocus();
+    mode->selectAll();
+    ASSERT_TRUE(test::waitUntil([&] { return mode->hasFocus(); }));
+    typeAs("C57", Typing::Shift);
+    EXPECT_EQ(w.comboMode->currentText(), "CW");
+    EXPECT_EQ(w.textRstTx->text(), "57");
+}
+
+TEST_F(Keyboard, AModeChosenByKeysInTheContestEntrySetsItsReport)
+{
+    startWithGeneralContest();
+    const QString log = dir.filePath("keys.vexl");
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(log));
+    {
+        contest::C_LogModel c(log);
+        ASSERT_TRUE(c.updatePrefs("ContestName", "General Contest"));
+        ASSERT_TRUE(c.updatePrefs("MyCallsign", "JA1TKV"));
+    }
+    delegate->mainWindow()->menuAction("menuContestWindow")->trigger();
+    auto *cw = qobject_cast<contest::C_WInMain_Controller *>(delegate->window("win_C_Main"));
+    ASSERT_NE(cw, nullptr);
+    ASSERT_TRUE(delegate->openFile(log));
+    ASSERT_TRUE(test::waitUntil([&] { return cw->buttonSaveQso->isEnabled(); }));
+    cw->show();
+    cw->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cw));
+    test::typeInto(cw->textCallsign, "JA8CCC");
+    for (Typing how : {Typing::Shift, Typing::CapsLock, Typing::Lower})
+        for (const auto &m : kModes) {
+            SCOPED_TRACE(std::string(m.word) + " typed with " + typingName(how));
+            // Another mode first, so that each word is a change.
+            cw->popMode->setCurrentText(QString(m.word) == "SSB" ? "CW" : "SSB");
+            cw->popMode->setFocus();
+            ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == cw->popMode; }));
+            // A closed list chooses by the letters typed within a moment.
+            typeAs(m.word, how);
+            EXPECT_EQ(cw->popMode->currentText(), m.word);
+            EXPECT_EQ(cw->textRstTx->text(), m.report);
+            EXPECT_EQ(cw->textCallsign->text(), "JA8CCC");
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        }
+    test::endContestProgram(delegate);
+}
+
+// The window the keys reach, active, or none when it does not come up.
+QWidget *activate(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    // The offscreen screen hands the focus on only when asked.
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+TEST_F(Keyboard, EscapeAndCtrlWCloseThePreferencesAndTheContestsToolWindows)
+{
+    startWithGeneralContest();
+    test::quietPrefsWindow();
+    // The Preferences, from their menu item, once for each key.
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Preferences, Escape" : "Preferences, Ctrl+W");
+        delegate->performMenuAction("menuApplicatiomPreferences", 0);
+        QPointer<QWidget> prefs = delegate->window("winPrefsController");
+        ASSERT_NE(prefs, nullptr);
+        ASSERT_EQ(activate(prefs), prefs);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), escape ? Qt::Key_Escape : Qt::Key_W,
+                        escape ? Qt::NoModifier : Qt::ControlModifier);
+        EXPECT_TRUE(test::waitUntil([&] { return !prefs || !prefs->isVisible(); }));
+    }
+
+    const QString log = dir.filePath("tools.vexl");
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(log));
+    {
+        contest::C_LogModel c(log);
+        ASSERT_TRUE(c.updatePrefs("ContestName", "General Contest"));
+        ASSERT_TRUE(c.updatePrefs("MyCallsign", "JA1TKV"));
+    }
+    delegate->mainWindow()->menuAction("menuContestWindow")->trigger();
+    auto *cw = qobject_cast<contest::C_WInMain_Controller *>(delegate->window("win_C_Main"));
+    ASSERT_NE(cw, nullptr);
+    ASSERT_TRUE(delegate->openFile(log));
+    ASSERT_TRUE(test::waitUntil([&] { return cw->buttonSaveQso->isEnabled(); }));
+    const auto openFromMenu = [&](const QString &item) -> QWidget * {
+        QAction *action = cw->findChild<QAction *>(item);
+        if (!action)
+            return nullptr;
+        for (QMenu *menu : cw->findChildren<QMenu *>())
+            if (menu->actions().contains(action))
+                emit menu->aboutToShow();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QWidgetList shownBefore;
+        for (QWidget *t : before)
+            if (t->isVisible())
+                shownBefore << t;
+        action->trigger();
+        QCoreApplication::processEvents();
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !shownBefore.contains(t) && t != cw && t->windowType() != Qt::Popup)
+                return t;
+        return nullptr;
+    };
+    // The RTTY and side panels' Escape is the entry's (it stops sending):
+    // Ctrl+W only.
+    const struct {
+        const char *item;
+        bool escape;
+    } items[] = {{"menuContestDxccs", true},     {"menuContestConts", true},     {"menuContestCalls", true},
+                 {"menuContestCallCheck", true}, {"menuContestRtty", false},     {"menuContestSidePanel", false}};
+    for (const auto &[item, withEscape] : items)
+        for (bool escape : {true, false}) {
+            if (escape && !withEscape)
+                continue;
+            SCOPED_TRACE(std::string(item) + (escape ? ", Escape" : ", Ctrl+W"));
+            QPointer<QWidget> tool = openFromMenu(item);
+            ASSERT_NE(tool, nullptr);
+            ASSERT_EQ(activate(tool), tool);
+            QTest::keyClick(static_cast<QWidget *>(nullptr), escape ? Qt::Key_Escape : Qt::Key_W,
+                            escape ? Qt::NoModifier : Qt::ControlModifier);
+            EXPECT_TRUE(test::waitUntil([&] { return !tool || !tool->isVisible(); }))
+                << (tool ? tool->objectName().toStdString() : "") << " focus "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            EXPECT_TRUE(cw->isVisible());
+        }
+    test::endContestProgram(delegate);
+}
+
+} // namespace
