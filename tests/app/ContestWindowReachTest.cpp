@@ -589,8 +589,10 @@ TEST_F(ContestWindowInProgram, ASelectedRowShowsTheZonesAndHeadingOfTheCallArea)
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_TRUE(w->labelDxInfo2->text().startsWith(QLatin1String("CQ: 4  ITU: 4  "))) << w->labelDxInfo2->text().toStdString();
     EXPECT_EQ(w->headingToCountry, heading);
-    ASSERT_TRUE(test::waitUntil([&] { return !appInfoValues(peer, headings, QStringLiteral("HdgToDxcc")).isEmpty(); }));
-    EXPECT_EQ(headings.last(), QString::number(heading));
+    // The heading goes out (beside the periodic AppInfos of the entry's own).
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return appInfoValues(peer, headings, QStringLiteral("HdgToDxcc")).contains(QString::number(heading)); }))
+        << headings.join(u' ').toStdString();
     w->close();
 }
 
