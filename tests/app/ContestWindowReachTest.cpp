@@ -41,6 +41,7 @@
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
+#include "common/MyCommonFucs.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -501,6 +502,97 @@ TEST_F(ContestWindowInProgram, ContestAppInfoCarriesTheBandTheWindowShows)
     ASSERT_TRUE(test::waitUntil([&] { return appInfoValues(peer, bands, QStringLiteral("CurrentBand")).contains(other); }));
     for (const QString &band : bands)
         EXPECT_EQ(band, other);
+    w->close();
+}
+
+// A frequency of another band, typed or reported by the radio, moves the
+// band pop-up, and the AppInfos after it carry that band.
+TEST_F(ContestWindowInProgram, ContestAppInfoFollowsABandChangedByTheFrequency)
+{
+    QUdpSocket peer;
+    contest::C_WInMain_Controller *w = broadcastTo(peer, QStringLiteral("Info"), makeContestLog(QStringLiteral("qrg")));
+    ASSERT_NE(w, nullptr);
+    QStringList bands;
+    ASSERT_TRUE(test::waitUntil([&] { return !appInfoValues(peer, bands, QStringLiteral("CurrentBand")).isEmpty(); }));
+    w->show();
+    QApplication::setActiveWindow(w);
+    const struct {
+        const char *how, *band, *call;
+        double kHz;
+    } cases[] = {{"typed", "40m", "DL1ABC", 7025.0}, {"radio", "15m", "DL2ABC", 21025.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString band = QLatin1String(c.band);
+        ASSERT_GE(w->popBand->findText(band), 0);
+        ASSERT_NE(w->popBand->currentText(), band);
+        QStringList before;
+        appInfoValues(peer, before, QStringLiteral("CurrentBand"));
+        if (QLatin1String(c.how) == QLatin1String("typed")) {
+            w->textFrequency->clear();
+            QTest::keyClicks(w->textFrequency, QLocale().toString(c.kHz, 'f', 1));
+            QTest::keyClick(w->textFrequency, Qt::Key_Return);
+        } else {
+            platform::NotificationCenter::defaultCenter().post(notif::NewFrequencyFromTrx, c.kHz);
+        }
+        EXPECT_EQ(w->popBand->currentText(), band);
+        // A call typed: the station's AppInfo goes out.
+        bands.clear();
+        w->textCallsign->clear();
+        QTest::keyClicks(w->textCallsign, QLatin1String(c.call));
+        ASSERT_TRUE(test::waitUntil([&] { return !appInfoValues(peer, bands, QStringLiteral("CurrentBand")).isEmpty(); }));
+        for (const QString &b : bands)
+            EXPECT_EQ(b, band);
+    }
+    w->close();
+}
+
+// A row selected in the log shows the zones and heading of the call's own
+// area, not of its entity as a whole (VE3 is CQ 4 / ITU 4, Canada 5 / 9).
+TEST_F(ContestWindowInProgram, ASelectedRowShowsTheZonesAndHeadingOfTheCallArea)
+{
+    const QString path = makeContestLog(QStringLiteral("zones"));
+    {
+        contest::C_LogModel log(path);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyLocator"), QStringLiteral("JO62QM")));
+        contest::C_QsoClass q;
+        q.callsign = QStringLiteral("VE3XYZ");
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("CW");
+        q.qrg = 14026.0;
+        q.adif = 1;
+        q.dxcc = QStringLiteral("VE");
+        q.dateTime = QDateTime(QDate(2024, 6, 1), QTime(10, 5), Qt::UTC);
+        ASSERT_TRUE(log.saveNewQSOtoLog(q));
+    }
+    reference::DXCCModel dx;
+    const reference::CountryClass area = dx.getDXCC(QStringLiteral("VE3XYZ"), QDateTime::currentDateTimeUtc());
+    const reference::CountryClass whole = dx.adifToCountry(1);
+    ASSERT_EQ(area.cq, 4);
+    ASSERT_EQ(area.itu, 4);
+    ASSERT_NE(area.locator, whole.locator);
+    const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1(QStringLiteral("JO62QM"), area.locator);
+    ASSERT_NE(heading, common::MyCommonFucs::getBearingFrom8WithLoc1(QStringLiteral("JO62QM"), whole.locator));
+
+    QUdpSocket peer;
+    contest::C_WInMain_Controller *w = broadcastTo(peer, QStringLiteral("Info"), path);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->logTableModel()->rowCount() == 2; }));
+    int row = -1;
+    for (int r = 0; r < w->logTableModel()->rowCount(); ++r)
+        if (w->logTableModel()->qsos().at(r).callsign == u"VE3XYZ")
+            row = r;
+    ASSERT_GE(row, 0);
+    QStringList headings;
+    appInfoValues(peer, headings, QStringLiteral("HdgToDxcc"));
+    headings.clear();
+    w->tableLog->selectionModel()->select(w->logTableModel()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_TRUE(w->labelDxInfo2->text().startsWith(QLatin1String("CQ: 4  ITU: 4  "))) << w->labelDxInfo2->text().toStdString();
+    EXPECT_EQ(w->headingToCountry, heading);
+    // The heading goes out (beside the periodic AppInfos of the entry's own).
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return appInfoValues(peer, headings, QStringLiteral("HdgToDxcc")).contains(QString::number(heading)); }))
+        << headings.join(u' ').toStdString();
     w->close();
 }
 

@@ -96,8 +96,10 @@ TEST(TqslPeer, EndsWithTheStatusesTheUploadsExplain)
     QFile script(wrapper);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     const QString tqsl = QStandardPaths::findExecutable(QStringLiteral("tqsl"));
-    const QString launch = qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("xvfb-run -a \"%1\"").arg(tqsl)
-                                                                   : QStringLiteral("\"%1\"").arg(tqsl);
+    // The display of its own as above: xvfb-run -a may pick the number another test takes at the same moment.
+    const QString launch = qEnvironmentVariableIsEmpty("DISPLAY")
+                               ? QStringLiteral("bash \"%1/tests/support/xvfb.sh\" \"%2\"").arg(tvk::test::sourceDir(), tqsl)
+                               : QStringLiteral("\"%1\"").arg(tqsl);
     script.write(QStringLiteral("#!/bin/sh\nHOME=\"%1\" exec %2 \"$@\"\n").arg(home.path(), launch).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -363,6 +363,8 @@ TEST_F(SyncedStoreTest, EveryWriteTakesAFieldUpToTheBytesAFileOpensWith)
 {
     const QString twoByte(kMaxFieldLength / 2, QChar(u'ä'));                           // 65,536 bytes
     const QString threeByte = QString(kMaxFieldLength / 3, QChar(u'日')) + QChar(u'a');  // 65,536 bytes
+    // Encoded, a sign takes three times its UTF-8 bytes: 7,278 × 9 + 12 + 2 × 6 + 9 + 1 = 65,536.
+    const QString nonLetters = QString(7278, QChar(u'€')) + QStringLiteral("😀°°—a");
     const struct {
         const char *column;
         QString QsoClass::*field;
@@ -370,6 +372,7 @@ TEST_F(SyncedStoreTest, EveryWriteTakesAFieldUpToTheBytesAFileOpensWith)
     } fields[] = {
         {"state", &QsoClass::state, twoByte},   // stored as it stands
         {"qth", &QsoClass::qth, threeByte},     // percent-encoded: letters stay as they are
+        {"note", &QsoClass::note, nonLetters},  // percent-encoded: each byte of a sign takes three
     };
     using Write = std::function<bool(LogModel &, QsoClass)>;
     const auto storedOne = [](LogModel &log, const QString &call) { return log.getAllQSOsWith(call).value(0); };
@@ -426,6 +429,7 @@ TEST_F(SyncedStoreTest, EveryWriteTakesAFieldUpToTheBytesAFileOpensWith)
     QString refusal;
     EXPECT_TRUE(LogbookFile::checkIfLogFile(file.path, &refusal)) << refusal.toStdString();
     EXPECT_EQ(querySingle(file.path, QStringLiteral("select max(length(cast(qth as blob))) from logbook")), "65536");
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select max(length(cast(note as blob))) from logbook")), "65536");
     LogModel again(file.path);
     EXPECT_EQ(again.getAllQSOsWith(QStringLiteral("CAP1")).value(0).state, twoByte);
 }

@@ -2,6 +2,9 @@
 // with QDataStream, JS8Call JSON, N1MM XML and ADIF datagrams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QNetworkInterface>
 
 #include <QTcpServer>
@@ -24,9 +27,20 @@
 using namespace tvk;
 using namespace tvk::network;
 using tvk::test::settle;
-using tvk::test::waitUntil;
 
 namespace {
+
+// What the tests wait for are datagrams on the loopback interface and their
+// handling in this process: they come within seconds, however loaded the
+// machine. Once a case has failed, a wait only checks: a failing case costs
+// one deadline, not one per wait.
+constexpr int kArrivesMs = 5000;
+bool arrived(const std::function<bool()> &pred, int timeoutMs = kArrivesMs)
+{
+    if (::testing::Test::HasFailure())
+        return pred();
+    return tvk::test::waitUntil(pred, std::min(timeoutMs, kArrivesMs));
+}
 
 struct Posted {
     QObject owner;
@@ -108,16 +122,16 @@ protected:
     }
     quint16 wsjtPort()
     {
-        EXPECT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Wsjt) != 0; }));
+        EXPECT_TRUE(arrived([&] { return listener->boundPort(UdpListener::Socket::Wsjt) != 0; }));
         return listener->boundPort(UdpListener::Socket::Wsjt);
     }
     // A registered WSJT-X double reporting a first Status.
     void registerPeer(test::DatagramPeer &peer, test::StatusFields status = {})
     {
         peer.send(test::wsjtxHeartbeat(status.id), wsjtPort());
-        ASSERT_TRUE(waitUntil([&] { return listener->getWsjtFromHost(QStringLiteral("127.0.0.1"), peer.port()) != nullptr; }));
+        ASSERT_TRUE(arrived([&] { return listener->getWsjtFromHost(QStringLiteral("127.0.0.1"), peer.port()) != nullptr; }));
         peer.send(test::wsjtxStatus(status), wsjtPort());
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(arrived([&] {
             auto p = listener->getWsjtFromHost(QStringLiteral("127.0.0.1"), peer.port());
             return p && !p->state().band.isEmpty();
         }));
@@ -128,7 +142,7 @@ protected:
         while (ms > 0) {
             const qint64 step = std::min<qint64>(ms, 10000);
             peer.send(test::wsjtxHeartbeat(id), wsjtPort());
-            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }));
+            ASSERT_TRUE(arrived([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }));
             clock.advance(step);
             ms -= step;
         }
@@ -159,7 +173,7 @@ protected:
     std::function<std::unique_ptr<ListenerLogbook>()> openRealLogbook;
     bool inLog(const QString &text)
     {
-        return waitUntil([&] { return table.logText().contains(text); });
+        return arrived([&] { return table.logText().contains(text); });
     }
 };
 
@@ -188,7 +202,7 @@ TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
     settings.set("UdbWsjtFillDx", true);
     listener->reloadPrefs();
     peer.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
     const auto spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
     EXPECT_EQ(spot.dxCall, QStringLiteral("K1ABC"));
     EXPECT_EQ(spot.locator, QStringLiteral("FN42"));
@@ -197,11 +211,11 @@ TEST_F(UdpListenerTest, DispatchFiltersDatagramsOnTheWsjtPort)
 
     // Close checks out: a WSJT-X peer leaves at once, the special mode is reset.
     peer.send(test::wsjtxStatus({.special = 3}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return listener->spclMode() == 3; }));
+    ASSERT_TRUE(arrived([&] { return listener->spclMode() == 3; }));
     peer.send(test::wsjtxClose(), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return listener->peers().isEmpty(); }));
+    ASSERT_TRUE(arrived([&] { return listener->peers().isEmpty(); }));
     EXPECT_EQ(listener->spclMode(), -1);
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(arrived([&] {
         return table.logText().contains(QStringLiteral("[127.0.0.1] WSJT-X checked out\n"))
                || table.logText().contains(QStringLiteral("[localhost] WSJT-X checked out\n"));
     }));
@@ -225,7 +239,7 @@ TEST_F(UdpListenerTest, MulticastSocketBindsTheGroupAndHearsNoUnicast)
         if (!probe.bind(group, 0, QUdpSocket::ShareAddress) || !probe.joinMulticastGroup(group, loopback))
             GTEST_SKIP() << "no multicast group on the loopback interface";
         sender.socket.writeDatagram("probe", group, probe.localPort());
-        if (!waitUntil([&] { return probe.hasPendingDatagrams(); }, 10000))
+        if (!arrived([&] { return probe.hasPendingDatagrams(); }, 10000))
             GTEST_SKIP() << "no multicast on the loopback interface";
     }
     settings.set("UdbWsjtFillDx", true);
@@ -239,11 +253,11 @@ TEST_F(UdpListenerTest, MulticastSocketBindsTheGroupAndHearsNoUnicast)
     test::DatagramPeer wsjtx;
     wsjtx.socket.setMulticastInterface(loopback);
     wsjtx.socket.writeDatagram(test::wsjtxHeartbeat(), group, port);
-    ASSERT_TRUE(waitUntil([&] { return peerOf(wsjtx) != nullptr; }, 60000));
+    ASSERT_TRUE(arrived([&] { return peerOf(wsjtx) != nullptr; }));
     wsjtx.socket.writeDatagram(test::wsjtxStatus({}), group, port);
     wsjtx.socket.writeDatagram(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), group, port);
     // The colouring reply of a new station reaches the program that decoded it.
-    ASSERT_TRUE(waitUntil([&] { return !ofType(wsjtx, 13).isEmpty(); }, 60000));
+    ASSERT_TRUE(arrived([&] { return !ofType(wsjtx, 13).isEmpty(); }));
     settle(200);
     EXPECT_EQ(peerOf(unicast), nullptr) << "unicast to the port is not heard";
     EXPECT_EQ(listener->peers().size(), 1);
@@ -308,7 +322,7 @@ TEST_F(UdpListenerTest, Js8CallPingGetsOneFrequencyRequest)
     Posted posted({notif::SwitchPtt});
     test::DatagramPeer js8;
     js8.send(R"({"type":"PING","value":"","params":{"NAME":"JS8Call","VERSION":"2.2.0","_ID":-1}})", wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return js8.received.size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return js8.received.size() == 1; }));
     settle(200);
     ASSERT_EQ(js8.received.size(), 1);
     EXPECT_EQ(parseJsonObject(js8.received.first())->value(QStringLiteral("type")).toString(), QStringLiteral("RIG.GET_FREQ"));
@@ -318,20 +332,20 @@ TEST_F(UdpListenerTest, Js8CallPingGetsOneFrequencyRequest)
     js8.send(R"({"type":"PING","params":{"NAME":"Other"}})", wsjtPort());
     js8.send(R"({"type":"PING","params":{"NAME":"JS8Callx"}})", wsjtPort());
     js8.send(R"({"type":"RIG.FREQ","params":{"DIAL":7078000}})", wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->qrg > 0; }));
+    ASSERT_TRUE(arrived([&] { return !table.stations().isEmpty() && table.stations().first()->qrg > 0; }));
     EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 7078.0);
     EXPECT_EQ(table.stations().first()->mode, QStringLiteral("JS8"));
     EXPECT_EQ(js8.received.size(), 1);
     // An instance started with a rig name checks in too.
     test::DatagramPeer rigNamed;
     rigNamed.send(R"({"type":"PING","params":{"NAME":"JS8Call - shack","VERSION":"2.2.0"}})", wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return rigNamed.received.size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return rigNamed.received.size() == 1; }));
     EXPECT_EQ(listener->peers().size(), 2);
     // JS8Call's real form: value "on" with params "PTT" true.
     js8.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
     js8.send(R"({"type":"RIG.PTT","value":"off","params":{"PTT":false}})", wsjtPort());
     js8.send(R"({"type":"RIG.PTT","value":"sometimes","params":{}})", wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 2; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt).size() == 2; }));
     settle(150);
     ASSERT_EQ(posted.of(notif::SwitchPtt).size(), 2);
     EXPECT_EQ(posted.of(notif::SwitchPtt).at(0).toInt(), 1);
@@ -354,21 +368,21 @@ TEST_F(UdpListenerTest, StatusFlow)
     const int pttAfterFirst = 0;
 
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = true, .dxGrid = QStringLiteral("fn42")}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
     const auto q = posted.of(notif::SetLogWithQso).first().value<logbook::QsoClass>();
     EXPECT_EQ(q.callsign, QStringLiteral("K1ABC"));
     EXPECT_EQ(q.locator, QStringLiteral("FN42"));
     EXPECT_EQ(listener->lastPostedCallsign(), QStringLiteral("K1ABC"));
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 1; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 1; }));
     EXPECT_EQ(posted.of(notif::SwitchPtt).last().toInt(), 1);
-    ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("changed:K1ABC")); }));
+    ASSERT_TRUE(arrived([&] { return contest.calls.contains(QStringLiteral("changed:K1ABC")); }));
 
     // The 73 rule: nothing is logged, the peer is still updated; only the end
     // of the transmission comes through, so that the radio is not left keyed.
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("W1AW"), .transmitting = false,
                                  .txMessage = QStringLiteral("W1AW DL1ME RR73")}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return peerOf(peer)->state().dxCall == QStringLiteral("W1AW"); }));
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 2; }));
+    ASSERT_TRUE(arrived([&] { return peerOf(peer)->state().dxCall == QStringLiteral("W1AW"); }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt).size() == pttAfterFirst + 2; }));
     settle(150);
     EXPECT_EQ(posted.of(notif::SetLogWithQso).size(), 1);
     EXPECT_EQ(posted.of(notif::SwitchPtt).size(), pttAfterFirst + 2);
@@ -378,7 +392,7 @@ TEST_F(UdpListenerTest, StatusFlow)
     ASSERT_FALSE(table.stations().isEmpty());
     table.stations().first()->wsjtAnswer = true;
     peer.send(test::wsjtxStatus({.dialHz = 7074000, .dxCall = QStringLiteral("W1AW")}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 3).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return ofType(peer, 3).size() == 1; }));
     settle(150);
     EXPECT_EQ(ofType(peer, 3).size(), 1);
     EXPECT_FALSE(table.stations().first()->wsjtAnswer);
@@ -411,11 +425,11 @@ TEST_F(UdpListenerTest, TheTransmitFlagKeysAndUnkeysWhateverTheMessage)
             peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .transmitting = transmitting,
                                          .txMessage = QLatin1String(message)}),
                       wsjtPort());
-        EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt) == c.ptt; })) << c.name;
+        ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt) == c.ptt; })) << c.name;
         settle(200);
         EXPECT_EQ(posted.of(notif::SwitchPtt), c.ptt) << c.name;
         peer.send(test::wsjtxClose(), wsjtPort());  // its claim ends before the next case
-        EXPECT_TRUE(waitUntil([&] { return peerOf(peer) == nullptr; })) << c.name;
+        ASSERT_TRUE(arrived([&] { return peerOf(peer) == nullptr; })) << c.name;
         settle(100);
     }
 }
@@ -433,11 +447,11 @@ TEST_F(UdpListenerTest, ATransmissionStaysKeyedThroughItsStatuses)
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .txEnabled = true, .transmitting = true,
                                  .txMessage = QStringLiteral("K1ABC DL1ME R-10")}),
               wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt).size() == 1; }));
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .txEnabled = false, .transmitting = true,
                                  .txMessage = QStringLiteral("K1ABC DL1ME RR73")}),
               wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return !peerOf(peer)->state().txEnabled; }));
+    ASSERT_TRUE(arrived([&] { return !peerOf(peer)->state().txEnabled; }));
     settle(150);
     for (const QVariant &ptt : posted.of(notif::SwitchPtt))
         EXPECT_EQ(ptt.toInt(), 1);
@@ -468,16 +482,16 @@ TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
                                        : test::wsjtxHeartbeat();
         if (c.js8) {
             peer.send(alive, wsjtPort());
-            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) != nullptr; })) << c.name;
+            ASSERT_TRUE(arrived([&] { return peerOf(peer) != nullptr; })) << c.name;
             peer.send(R"({"type":"RIG.PTT","value":"on","params":{"PTT":true}})", wsjtPort());
         } else {
             registerPeer(peer);
             peer.send(test::wsjtxStatus({.transmitting = true}), wsjtPort());
         }
-        ASSERT_TRUE(waitUntil([&] { return last() == 1; })) << c.name;
+        ASSERT_TRUE(arrived([&] { return last() == 1; })) << c.name;
         for (int beat = 0; beat < 8; ++beat) {
             peer.send(alive, wsjtPort());
-            ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
+            ASSERT_TRUE(arrived([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
                 << c.name;
             clock.advance(15000);
         }
@@ -487,7 +501,7 @@ TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
             peer.send(c.js8 ? QByteArray(R"({"type":"CLOSE","value":"","params":{}})") : test::wsjtxClose(), wsjtPort());
         else
             clock.advance(PeerPtt::kSilenceMs);
-        EXPECT_TRUE(waitUntil([&] { return last() == 0; })) << c.name;
+        EXPECT_TRUE(arrived([&] { return last() == 0; })) << c.name;
     }
 }
 
@@ -507,14 +521,14 @@ TEST_F(UdpListenerTest, AnIdleProgramUnkeysOnlyWhatItKeyed)
     script.key(true);
     for (int i = 0; i < 3; ++i)
         peer.send(test::wsjtxStatus(idle), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return peerOf(peer) != nullptr; }));
+    ASSERT_TRUE(arrived([&] { return peerOf(peer) != nullptr; }));
     settle(200);
     EXPECT_EQ(posted.of(notif::SwitchPtt), QList<QVariant>{1});
     // Its own transmission it ends, and only once.
     peer.send(test::wsjtxStatus(sending), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 2; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt).size() == 2; }));
     peer.send(test::wsjtxStatus(idle), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::SwitchPtt).size() == 3; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::SwitchPtt).size() == 3; }));
     peer.send(test::wsjtxStatus(idle), wsjtPort());
     settle(200);
     EXPECT_EQ(posted.of(notif::SwitchPtt), (QList<QVariant>{1, 1, 0}));
@@ -531,12 +545,12 @@ TEST_F(UdpListenerTest, SpecialModeKeepsQsosFromTheMainWindowButNotFromTheContes
     test::DatagramPeer peer;
     registerPeer(peer, {.special = 3});
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1ABC"), .special = 3}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return contest.calls.contains(QStringLiteral("call:K1ABC")); }));
+    ASSERT_TRUE(arrived([&] { return contest.calls.contains(QStringLiteral("call:K1ABC")); }));
     settle(150);
     EXPECT_TRUE(posted.of(notif::SetLogWithQso).isEmpty());
     // Fox (6) and hound (7) are ordinary operation.
     peer.send(test::wsjtxStatus({.dxCall = QStringLiteral("K1XYZ"), .special = 7}), wsjtPort());
-    EXPECT_TRUE(waitUntil([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
+    EXPECT_TRUE(arrived([&] { return posted.of(notif::SetLogWithQso).size() == 1; }));
 }
 
 TEST_F(UdpListenerTest, StemlabRegistersWithItsFirstStatus)
@@ -547,11 +561,11 @@ TEST_F(UdpListenerTest, StemlabRegistersWithItsFirstStatus)
     test::DatagramPeer stemlab;
     const QString id = QStringLiteral("STEMlab FT8 RX 1.0");
     stemlab.send(test::wsjtxStatus({.id = id}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return peerOf(stemlab) && !peerOf(stemlab)->state().band.isEmpty(); }));
+    ASSERT_TRUE(arrived([&] { return peerOf(stemlab) && !peerOf(stemlab)->state().band.isEmpty(); }));
     EXPECT_EQ(peerOf(stemlab)->state().key, QStringLiteral("STEMlab"));
     stemlab.send(test::wsjtxDecode(QStringLiteral("CQ DL1ME JO31"), id), wsjtPort());  // own call: no spot
     stemlab.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42"), id), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
     const auto spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
     EXPECT_EQ(spot.dxCall, QStringLiteral("K1ABC"));
     EXPECT_TRUE(spot.wsjtData.isEmpty());
@@ -576,7 +590,7 @@ TEST_F(UdpListenerTest, QsoLoggedIsStoredOnlyFromARegisteredAllowedProgram)
     test::DatagramPeer peer;
     registerPeer(peer);
     peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, on), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(arrived([&] {
         std::lock_guard g(store->lock);
         return store->saved.size() == 1;
     }));
@@ -613,7 +627,7 @@ TEST_F(UdpListenerTest, AQsoLoggedWithoutACallIsNotStored)
         peer.send(cut, wsjtPort());
     ASSERT_TRUE(inLog(QStringLiteral("[WSJT-X] QSO NOT imported: no call sign\n")));
     peer.send(whole, wsjtPort());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(arrived([&] {
         std::lock_guard g(store->lock);
         return !store->saved.isEmpty();
     }));
@@ -631,11 +645,11 @@ TEST_F(UdpListenerTest, AStatusChecksItsProgramInLikeAHeartbeat)
     start();
     test::DatagramPeer peer;
     peer.send(test::wsjtxStatus({}), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return peerOf(peer) && peerOf(peer)->state().band == QStringLiteral("20m"); }));
+    ASSERT_TRUE(arrived([&] { return peerOf(peer) && peerOf(peer)->state().band == QStringLiteral("20m"); }));
     EXPECT_EQ(peerOf(peer)->state().key, QStringLiteral("WSJT-X"));
     const QDateTime off(QDate(2024, 5, 1), QTime(12, 3, 0), Qt::UTC);
     peer.send(test::wsjtxQsoLogged(QStringLiteral("k1abc"), off, off), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(arrived([&] {
         std::lock_guard g(store->lock);
         return store->saved.size() == 1;
     }));
@@ -644,7 +658,7 @@ TEST_F(UdpListenerTest, AStatusChecksItsProgramInLikeAHeartbeat)
     ASSERT_FALSE(table.stations().isEmpty());
     EXPECT_TRUE(table.stations().first()->appVersion.isEmpty());
     peer.send(test::wsjtxHeartbeat(), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return table.stations().first()->appVersion == QStringLiteral("2.6.1"); }));
+    ASSERT_TRUE(arrived([&] { return table.stations().first()->appVersion == QStringLiteral("2.6.1"); }));
     EXPECT_EQ(table.stations().size(), 1);
 }
 
@@ -654,11 +668,11 @@ TEST_F(UdpListenerTest, AutomaticAnswerReplyTimerAndMissedCalls)
     start();
     test::DatagramPeer peer;
     registerPeer(peer, {.mode = QStringLiteral("FT4")});
-    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->mode == QStringLiteral("FT4"); }));
+    ASSERT_TRUE(arrived([&] { return !table.stations().isEmpty() && table.stations().first()->mode == QStringLiteral("FT4"); }));
     ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("wsjtAnswer"), true));
 
     peer.send(test::wsjtxDecode(QStringLiteral("CQ DX K1ABC FN42")), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 4).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return ofType(peer, 4).size() == 1; }));
     const WsjtReply reply = readReply(ofType(peer, 4).first());
     EXPECT_EQ(reply.message, QStringLiteral("CQ DX K1ABC FN42"));
     EXPECT_EQ(reply.modifiers, 0);
@@ -669,7 +683,7 @@ TEST_F(UdpListenerTest, AutomaticAnswerReplyTimerAndMissedCalls)
     settle(100);
     EXPECT_TRUE(ofType(peer, 8).isEmpty());
     advanceAlive(peer, 1);  // FT4: 44.75 s
-    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 8).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return ofType(peer, 8).size() == 1; }));
     EXPECT_TRUE(inLog(QStringLiteral("[Local] WSJT-X time out with K1ABC\n")));
     EXPECT_TRUE(peerOf(peer)->state().missedCalls.contains(QStringLiteral("K1ABC")));
 
@@ -681,7 +695,7 @@ TEST_F(UdpListenerTest, AutomaticAnswerReplyTimerAndMissedCalls)
     EXPECT_EQ(ofType(peer, 4).size(), 1);
     advanceAlive(peer, 1001);
     peer.send(test::wsjtxDecode(QStringLiteral("CQ DX K1ABC FN42")), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 4).size() == 2; }));
+    ASSERT_TRUE(arrived([&] { return ofType(peer, 4).size() == 2; }));
 
     // A CQ DX from the own continent is not answered.
     peerOf(peer)->update([](WsjtClass::State &s) { s.txEnabled = false; });
@@ -696,10 +710,10 @@ TEST_F(UdpListenerTest, AnsweringStationRestartsTheFt8Wait)
     start();
     test::DatagramPeer peer;
     registerPeer(peer);
-    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty() && table.stations().first()->mode == QStringLiteral("FT8"); }));
+    ASSERT_TRUE(arrived([&] { return !table.stations().isEmpty() && table.stations().first()->mode == QStringLiteral("FT8"); }));
     ASSERT_TRUE(table.setCheckBox(0, QStringLiteral("wsjtAnswer"), true));
     peer.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return ofType(peer, 4).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return ofType(peer, 4).size() == 1; }));
     advanceAlive(peer, 80000);
     peer.send(test::wsjtxDecode(QStringLiteral("DL1ME K1ABC -10")), wsjtPort());
     settle(300);
@@ -707,7 +721,7 @@ TEST_F(UdpListenerTest, AnsweringStationRestartsTheFt8Wait)
     settle(100);
     EXPECT_TRUE(ofType(peer, 8).isEmpty());
     advanceAlive(peer, 9500);  // 89.5 s after the reply
-    EXPECT_TRUE(waitUntil([&] { return ofType(peer, 8).size() == 1; }));
+    EXPECT_TRUE(arrived([&] { return ofType(peer, 8).size() == 1; }));
 }
 
 // Two WSJT-X instances with the same id on one computer (and a JTDX beside
@@ -729,12 +743,12 @@ TEST_F(UdpListenerTest, TwoProgramsOfOneIdOnOneComputer)
                 return i;
         return -1;
     };
-    ASSERT_TRUE(waitUntil([&] { return table.stations().size() == 3; }));
+    ASSERT_TRUE(arrived([&] { return table.stations().size() == 3; }));
     ASSERT_NE(rowOf(first), rowOf(second));
     ASSERT_GE(rowOf(first), 0);
 
     second.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42"), QStringLiteral("WSJT-X"), true), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return posted.of(notif::NewDxSpot).size() == 1; }));
     common::OneDxSpotClass spot = posted.of(notif::NewDxSpot).first().value<common::OneDxSpotClass>();
     const QByteArray stored = spot.wsjtData;
     // The off-air byte is not part of the copy: it ends with the low-confidence flag.
@@ -750,7 +764,7 @@ TEST_F(UdpListenerTest, TwoProgramsOfOneIdOnOneComputer)
         const int before = ofType(second, 4).size();
         platform::NotificationCenter::defaultCenter().post(notif::SetWsjtWithSpot, QVariant::fromValue(spot));
         for (const test::DatagramPeer *p : {&first, &second}) {
-            ASSERT_TRUE(waitUntil([&] { return ofType(*p, 4).size() == before + 1; })) << p->port();
+            ASSERT_TRUE(arrived([&] { return ofType(*p, 4).size() == before + 1; })) << p->port();
             const QByteArray sent = ofType(*p, 4).last();
             EXPECT_EQ(sent.size(), stored.size() + 1);
             EXPECT_EQ(quint8(sent.back()), c.expected);
@@ -764,7 +778,7 @@ TEST_F(UdpListenerTest, TwoProgramsOfOneIdOnOneComputer)
     for (int i = 0; i < 7; ++i) {
         for (test::DatagramPeer *p : {&first, &second})
             p->send(test::wsjtxHeartbeat(), wsjtPort());
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(arrived([&] {
             return peerOf(first)->state().timeStamp == clock.now() && peerOf(second)->state().timeStamp == clock.now();
         }));
         settle(50);
@@ -781,7 +795,7 @@ TEST_F(UdpListenerTest, TwoProgramsOfOneIdOnOneComputer)
     settle(300);
     EXPECT_EQ(ofType(first, 4).size(), firstReplies);
     second.send(test::wsjtxDecode(QStringLiteral("CQ K2XYZ FN42")), wsjtPort());
-    ASSERT_TRUE(waitUntil([&] { return ofType(second, 4).size() == secondReplies + 1; }));
+    ASSERT_TRUE(arrived([&] { return ofType(second, 4).size() == secondReplies + 1; }));
     EXPECT_EQ(readReply(ofType(second, 4).last()).message, QStringLiteral("CQ K2XYZ FN42"));
 }
 
@@ -793,9 +807,9 @@ TEST_F(UdpListenerTest, AbortHaltsEveryProgramButTheStemlabReceiver)
     registerPeer(a);
     registerPeer(b);
     stemlab.send(test::wsjtxStatus({.id = QStringLiteral("STEMlab FT8 RX 1.0")}), wsjtPort());  // it sends no Heartbeat
-    ASSERT_TRUE(waitUntil([&] { return peerOf(stemlab) != nullptr; }));
+    ASSERT_TRUE(arrived([&] { return peerOf(stemlab) != nullptr; }));
     platform::NotificationCenter::defaultCenter().post(notif::AbortAllTransmissions);
-    ASSERT_TRUE(waitUntil([&] { return ofType(a, 8).size() == 1 && ofType(b, 8).size() == 1; }));
+    ASSERT_TRUE(arrived([&] { return ofType(a, 8).size() == 1 && ofType(b, 8).size() == 1; }));
     settle(150);
     EXPECT_TRUE(ofType(stemlab, 8).isEmpty());
     EXPECT_EQ(readHaltTx(ofType(a, 8).first()).value, 0);
@@ -805,7 +819,7 @@ TEST_F(UdpListenerTest, N1mmContactsAndDeletes)
 {
     settings.set("UdpSaveQsFromN1mmIdx", 1);
     start();
-    ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
+    ASSERT_TRUE(arrived([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
     const quint16 port = listener->boundPort(UdpListener::Socket::N1mm);
     test::DatagramPeer n1mm;
     const auto contactXml = [](const char *freq, const char *mode) {
@@ -896,7 +910,7 @@ TEST_F(UdpListenerTest, N1mmEditPairsKeepTheNewQso)
             return std::make_unique<ListenerLogModel>(std::move(log));
         };
         start();
-        ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
+        ASSERT_TRUE(arrived([&] { return listener->boundPort(UdpListener::Socket::N1mm) != 0; }));
         const quint16 port = listener->boundPort(UdpListener::Socket::N1mm);
         const auto stored = [&] {
             return test::querySingle(path, QStringLiteral("select count(*) || ' ' || ifnull(group_concat(name), '') "
@@ -904,7 +918,7 @@ TEST_F(UdpListenerTest, N1mmEditPairsKeepTheNewQso)
         };
         test::DatagramPeer n1mm;
         n1mm.send(n1mmContact("contactinfo", "Hans"), port);
-        ASSERT_TRUE(waitUntil([&] { return stored() == "1 Hans"; })) << stored().toStdString();
+        ASSERT_TRUE(arrived([&] { return stored() == "1 Hans"; })) << stored().toStdString();
         // Edited twice in a row, then once more without a change to what is
         // kept here (the replacement equals the QSO it replaces).
         const QString deletedLine = QStringLiteral("[N1MM] QSO deleted --> DL1ABC 2024-05-01 12:34:56\n");
@@ -915,7 +929,7 @@ TEST_F(UdpListenerTest, N1mmEditPairsKeepTheNewQso)
             n1mm.send(n1mmContact("contactreplace", name), port);
             ++edits;
             // Once the delete has gone through, only the replacement can be the QSO seen.
-            ASSERT_TRUE(waitUntil([&] {
+            ASSERT_TRUE(arrived([&] {
                 return table.logText().count(deletedLine) == deletedBefore + edits
                        && stored() == QStringLiteral("1 %1").arg(QLatin1String(name));
             })) << stored().toStdString();
@@ -938,11 +952,11 @@ TEST_F(UdpListenerTest, AdifDatagramsAreStored)
     settings.set("UdpSaveQsFromFlexIdx", 1);
     settings.set("WsjtDefaultQsl", 1);
     start();
-    ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Adif) != 0; }));
+    ASSERT_TRUE(arrived([&] { return listener->boundPort(UdpListener::Socket::Adif) != 0; }));
     test::DatagramPeer sender;
     sender.send("<call:5>K1ABC <qso_date:8>20240501 <time_on:6>120000 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
                 listener->boundPort(UdpListener::Socket::Adif));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(arrived([&] {
         std::lock_guard g(store->lock);
         return store->saved.size() == 1;
     }));
@@ -978,7 +992,7 @@ TEST_F(UdpListenerTest, EachSocketOpensOnItsOwn)
     ASSERT_TRUE(squatter.bind(QHostAddress::LocalHost, 0));
     settings.set("UdpSaveFromN1mmPort", squatter.localPort());
     start();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(arrived([&] {
         return listener->boundPort(UdpListener::Socket::Wsjt) && listener->boundPort(UdpListener::Socket::Adif)
                && listener->boundPort(UdpListener::Socket::Instance);
     }));
@@ -990,7 +1004,7 @@ TEST_F(UdpListenerTest, OtherInstancesCheckIn)
 {
     settings.set("UdbN1mmTavrikEnable", true);
     start();
-    ASSERT_TRUE(waitUntil([&] { return listener->boundPort(UdpListener::Socket::Instance) != 0; }));
+    ASSERT_TRUE(arrived([&] { return listener->boundPort(UdpListener::Socket::Instance) != 0; }));
     const quint16 port = listener->boundPort(UdpListener::Socket::Instance);
     // The status line names the program by its name.
     EXPECT_TRUE(inLog(QStringLiteral("[Local] Listening to other Tavrikon instances on port %1").arg(port)));
@@ -1005,7 +1019,7 @@ TEST_F(UdpListenerTest, OtherInstancesCheckIn)
     other.send(appInfo("shack", true), port);   // our own name
     other.send(appInfo("attic", false), port);  // no dbname
     other.send(appInfo("garage", true), port);
-    ASSERT_TRUE(waitUntil([&] { return !table.stations().isEmpty(); }));
+    ASSERT_TRUE(arrived([&] { return !table.stations().isEmpty(); }));
     settle(150);
     ASSERT_EQ(table.stations().size(), 1);
     EXPECT_EQ(table.stations().first()->stationName, QStringLiteral("garage"));
@@ -1017,7 +1031,7 @@ TEST_F(UdpListenerTest, OtherInstancesCheckIn)
     settle(150);
     EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 0.0);
     other.send("<RadioInfo><StationName>garage</StationName><Freq>1407400</Freq><Mode>CW</Mode></RadioInfo>", port);
-    ASSERT_TRUE(waitUntil([&] { return table.stations().first()->qrg > 0; }));
+    ASSERT_TRUE(arrived([&] { return table.stations().first()->qrg > 0; }));
     EXPECT_DOUBLE_EQ(table.stations().first()->qrg, 14074.0);
     other.send("<QsoLogged><StationName>garage</StationName><Qso>K1ABC 20m CW</Qso></QsoLogged>", port);
     EXPECT_TRUE(inLog(QStringLiteral("[garage] QSO logged --> K1ABC 20m CW\n")));

@@ -190,8 +190,9 @@ namespace {
 const char *kCrashChild = "TVK_SETTINGS_CRASH_CHILD";
 }
 
-// Runs only inside the child process below: one change, then a crash a
-// moment later.
+// Runs only inside the child process below: a change that reaches the file
+// on its own (nobody asks for it to be written), then another one and a
+// crash at once. Exits normally only when the first never reached the file.
 TEST(UserDefaultsCrashChild, ChangeThenCrash)
 {
     const QString path = qEnvironmentVariable(kCrashChild);
@@ -199,7 +200,16 @@ TEST(UserDefaultsCrashChild, ChangeThenCrash)
         GTEST_SKIP() << "helper of UserDefaults.ACrashLosesAtMostTheLastMoment";
     auto d = UserDefaults::atPath(path);
     d->setString("LastUsedMode", "FT8");
-    QThread::msleep(500);
+    const auto inFile = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains("LastUsedMode=FT8");
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!inFile() && t.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(inFile());
+    d->setString("LastUsedBand", "20m");
     std::raise(SIGKILL);
 }
 
@@ -214,5 +224,9 @@ TEST(UserDefaults, ACrashLosesAtMostTheLastMoment)
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=UserDefaultsCrashChild.*")});
     ASSERT_TRUE(child.waitForStarted(5000));
     ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("LastUsedMode").toString(), "FT8");
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    // A crash just after the next change leaves the file whole.
+    QSettings file(path, QSettings::IniFormat);
+    EXPECT_EQ(file.status(), QSettings::NoError);
+    EXPECT_EQ(file.value("LastUsedMode").toString(), "FT8");
 }

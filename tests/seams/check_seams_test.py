@@ -275,6 +275,35 @@ class CheckSeams(unittest.TestCase):
             self.assertNotIn(gone, found)
         self.assertIn(("notification", "ObservedOnly"), found)
 
+    def test_a_null_default_or_a_null_install_installs_nothing(self):
+        nulls = {
+            "src/area/NullServices.h": "\n".join([
+                "#pragma once",
+                "#include <functional>",
+                "struct NullServices {",
+                "    std::function<void()> nullDefault = nullptr;",
+                "    std::function<void()> emptyDefault = {};",
+                "    std::function<void()> installedNull;",
+                "    std::function<void()> installedFalse;",
+                "    std::function<void()> acting = nullptr;",
+                "    static NullServices &shared();",
+                "};",
+            ]) + "\n",
+            "src/app/NullWiring.cpp": "\n".join([
+                '#include "area/NullServices.h"',
+                "void installNulls()",
+                "{",
+                "    NullServices::shared().installedNull = nullptr;",
+                "    NullServices::shared().installedFalse = false;",
+                "    NullServices::shared().acting = [] { ring(); };",
+                "}",
+            ]) + "\n",
+        }
+        found = findings(run(extra=nulls)[1])
+        for silent in ("nullDefault", "emptyDefault", "installedNull", "installedFalse"):
+            self.assertIn(("hook", "NullServices::" + silent), found)
+        self.assertNotIn(("hook", "NullServices::acting"), found)
+
 
 if __name__ == "__main__":
     unittest.main()

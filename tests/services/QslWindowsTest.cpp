@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 
+#include <sqlite3.h>
+
 #include "ClublogTestServer.h"
 #include "app/downloads/TestHttpServer.h"
 #include "logbook/LogbookTestSupport.h"
@@ -215,6 +217,50 @@ TEST_F(QslWindowsTest, MarksOnAFullDiskTellTheHonestCountAndKeepTheDates)
     LogModel after(path);
     EXPECT_EQ(after.getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(), QStringLiteral("2024-03-01 12:00:00"));
     EXPECT_EQ(after.getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString(), QStringLiteral("2024-03-01 12:00:00"));
+}
+
+namespace {
+// forget_qq1aa() on every connection opened meanwhile: QQ1AA deleted as
+// another window of the program would delete it.
+void forgetQq1aa(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    sqlite3_exec(sqlite3_context_db_handle(ctx), "DELETE FROM main.logbook WHERE callsign = 'QQ1AA'", nullptr, nullptr,
+                 nullptr);
+    sqlite3_result_null(ctx);
+}
+int addForgetQq1aa(sqlite3 *db, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_create_function(db, "forget_qq1aa", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, forgetQq1aa, nullptr,
+                            nullptr);
+    return SQLITE_OK;
+}
+struct ForgetQq1aa {
+    ForgetQq1aa() { sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&addForgetQq1aa)); }
+    ~ForgetQq1aa() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)(void)>(&addForgetQq1aa)); }
+};
+} // namespace
+
+TEST_F(QslWindowsTest, AMatchedQsoGoneWhenTheMarksAreWrittenIsNotCountedAsStored)
+{
+    // QQ1AA goes after the report was matched, just before its mark is written.
+    ForgetQq1aa forget;
+    test::TempTriggers gone({QStringLiteral("CREATE TEMP TRIGGER gone AFTER UPDATE OF lotwqsl ON main.logbook "
+                                            "WHEN NEW.callsign = 'QQ2BB' BEGIN SELECT forget_qq1aa(); END")});
+    const QByteArray record = " <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:6>100059 <eor>\n";
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"),
+                  {200, "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>2024-03-06 01:02:03 "
+                        "<APP_LoTW_NUMREC:1>2 <eoh>\n<CALL:5>QQ2BB" + record + "<CALL:5>QQ1AA" + record});
+    WinLotwIn_Controller w;
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    EXPECT_EQ(w.labelStatus()->text(),
+              QStringLiteral("2 QSL(s) rcvd, 0 QSO(s) not in log, 0 QSO(s) corrected - only 1 of 2 QSOs could be "
+                             "marked as confirmed in the logbook: the QSO is no longer in the logbook"));
+    EXPECT_EQ(w.labelStatus()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ2BB")), QStringLiteral("X"));
+    EXPECT_EQ(test::querySingle(book.path, QStringLiteral("select count(*) from logbook where callsign='QQ1AA'")), "0");
+    EXPECT_EQ(LogModel(book.path).getLotwPrefs().value(QStringLiteral("lotwlastqsl")).toString(),
+              QStringLiteral("2024-03-01 12:00:00"));
 }
 
 TEST_F(QslWindowsTest, EntityMismatchesOfAReportShowInOneAlert)

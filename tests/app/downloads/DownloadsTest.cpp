@@ -485,6 +485,29 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
             << r.error.toStdString();
         EXPECT_EQ(rec.errors.value(0), r.error);
     }
+    // Either list cut below half is enough to refuse the file, whatever the other holds.
+    {
+        reftest::ClublogXml fewPrefixes = full, fewEntities = full;
+        fewPrefixes.prefixes = full.prefixes.mid(0, full.prefixes.size() / 2 - 1);
+        fewEntities.entities = full.entities.mid(0, full.entities.size() / 2 - 1);
+        for (const reftest::ClublogXml *cut : {&fewPrefixes, &fewEntities}) {
+            SCOPED_TRACE(cut == &fewPrefixes ? "few prefixes" : "few entities");
+            server.answer("/cty.php", {200, reftest::gzip(cut->xml())});
+            StatusRecorder rec;
+            UserListDownloads d;
+            const auto r = d.loadClubLogdDxccData(&rec);
+            EXPECT_FALSE(r.ok);
+            const QString counts = QStringLiteral("holds %1 entities and %2 prefixes, fewer than half of the %3 "
+                                                  "entities and %4 prefixes installed")
+                                       .arg(cut->entities.size())
+                                       .arg(cut->prefixes.size())
+                                       .arg(full.entities.size())
+                                       .arg(full.prefixes.size());
+            EXPECT_TRUE(r.error.contains(counts)) << r.error.toStdString();
+            EXPECT_EQ(rec.errors.value(0), r.error);
+            EXPECT_EQ(readAll(db), shipped);
+        }
+    }
     EXPECT_TRUE(reference::ClublogDxStuff().getLastUpdateTime().startsWith(QLatin1String("20")));
     EXPECT_FALSE(reference::ClublogDxStuff().getLastUpdateTime().startsWith(QLatin1String("2099")));
     server.answer("/cty.php", {200, good});
