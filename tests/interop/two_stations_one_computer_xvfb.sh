@@ -101,6 +101,9 @@ start_station A
 # A holds the name before B starts (a local socket named after it).
 claimed() { grep -q "@tavrikon-station-$HOST\$" /proc/net/unix; }
 wait_for 0 claimed || fail "A did not claim its name"
+# A's notes of the start are put aside first: one coming up later would take
+# the focus from B's question while its answer is typed.
+put_aside A
 start_station B
 
 # B is told that the name is in use, and offered one of its own.
