@@ -44,18 +44,27 @@ row_y() { echo $((287 + 30 * ($1 - 1))); }
 window_of() {  # station, title pattern
   xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
 }
-# Sets FOCUSED to that window.
-focus_on() {  # station, title pattern: that window holds the focus (a note that came late is put aside first)
-  local w
-  if [ "$2" != '^Tavrikon$' ]; then
-    put_aside_now "$1"
-  fi
-  w="$(window_of "$1" "$2")"
-  [ -n "$w" ] || { wait_for 0 window_of_there "$1" "$2" && w="$(window_of "$1" "$2")"; }
-  [ -n "$w" ] && wait_focus "$w" || fail "no window \"$2\" of $1 with the focus"
+# Sets FOCUSED to that window. Notes that come meanwhile (of this station, or
+# any other holding the focus) are put aside on the way.
+focus_on() {  # station, title pattern: that window holds the focus
+  local w=""
+  focused() {
+    local note
+    if [ "$2" != '^Tavrikon$' ]; then
+      put_aside_now "$1"
+      note="$(xdotool getactivewindow 2>/dev/null)"
+      if [ -n "$note" ] && [ "$(xdotool getwindowname "$note" 2>/dev/null)" = Tavrikon ]; then
+        send_keys "$note" Escape || return 1
+        wait_for 0 note_gone "$note" || fail "the note $note stayed open"
+      fi
+    fi
+    w="$(window_of "$1" "$2")"
+    [ -n "$w" ] && take_focus "$w"
+  }
+  wait_for 0 focused "$1" "$2" || fail "no window \"$2\" of $1 with the focus"
   FOCUSED="$w"
 }
-window_of_there() { [ -n "$(window_of "$1" "$2")" ]; }
+note_gone() { ! xdotool search --all --onlyvisible --name '^Tavrikon$' 2>/dev/null | grep -qx "$1"; }
 # The notes open now put aside, without waiting for more to come.
 put_aside_now() {  # station
   local w

@@ -22,7 +22,16 @@ in_x_session "$0" "$@"
 
 ROOT="$(mktemp -d)"
 PIDS=()
-openbox >"$ROOT/openbox.log" 2>&1 &
+# A window that comes up does not take the focus by itself: a late note of
+# one station would take it from the other's question while its answer is
+# typed. The keys go to windows the test activates.
+cat >"$ROOT/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>
+</openbox_config>
+XML
+openbox --config-file "$ROOT/openbox.xml" >"$ROOT/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 cleanup() {
   for p in "${PIDS[@]}"; do kill_child "$p"; done
@@ -101,9 +110,6 @@ start_station A
 # A holds the name before B starts (a local socket named after it).
 claimed() { grep -q "@tavrikon-station-$HOST\$" /proc/net/unix; }
 wait_for 0 claimed || fail "A did not claim its name"
-# A's notes of the start are put aside first: one coming up later would take
-# the focus from B's question while its answer is typed.
-put_aside A
 start_station B
 
 # B is told that the name is in use, and offered one of its own.
@@ -124,7 +130,9 @@ send_keys "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
 send_text "$DIALOG" "$CHOSEN" || fail "the dialog lost the focus while the name was typed"
 send_keys "$DIALOG" Return || fail "the dialog lost the focus before Return"
 wait_for 0 dialog_gone || fail "the dialog did not close"
-grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf" || fail "B did not keep the name $CHOSEN: $(grep LocalStationName "$ROOT/B/.config/Tavrikon/Tavrikon.conf")"
+# The settings are written on a thread of their own: the file follows.
+kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }
+wait_for 0 kept || fail "B did not keep the name $CHOSEN: $(grep LocalStationName "$ROOT/B/.config/Tavrikon/Tavrikon.conf")"
 echo "ok: the second station was told its name is in use and took $CHOSEN"
 
 # Both directions on the contest link, each QSO carrying its station's name.
