@@ -51,3 +51,7 @@ send_keys() {
 }
 # send_text window text: the text typed once, as send_keys.
 send_text() { wait_focus "$1" && xdotool type --clearmodifiers --delay 20 "$2"; }
+
+# Without a window manager: the window raised and given the input focus,
+# true once it is seen holding it (xdotool's --sync); wait_for around it.
+bare_focus() { timeout 20 xdotool windowraise "$1" windowfocus --sync "$1" >/dev/null 2>&1; }
