@@ -124,11 +124,12 @@ xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station
   fail "A was asked for another name as well"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
 # Its field holds a free name, selected: typing replaces it. The keys go
-# once, to the dialog holding the focus; its closing is the answer.
+# once, to the dialog seen holding the focus and addressed to it (A's start
+# may bring its window forward meanwhile); its closing is the answer.
 dialog_gone() { ! dialog_up; }
-send_keys "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
-send_text "$DIALOG" "$CHOSEN" || fail "the dialog lost the focus while the name was typed"
-send_keys "$DIALOG" Return || fail "the dialog lost the focus before Return"
+send_keys_to "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
+send_text_to "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
+send_keys_to "$DIALOG" Return || fail "the dialog did not take the focus"
 wait_for 0 dialog_gone || fail "the dialog did not close"
 # The settings are written on a thread of their own: the file follows.
 kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }
