@@ -47,18 +47,21 @@ using platform::UserDefaults;
 
 namespace {
 
-// Raises the window, and after it an alert already open over the program (no
-// logbook at a first start): without a window manager nothing else keeps the
-// alert in front, and it would wait unseen behind the window it blocks.
+// Raises the window. A question already open over the program (no logbook at
+// a first start, a station name in use) keeps the keys: it is raised over the
+// window and stays the active one, since without a window manager nothing
+// else keeps it in front, and keys typed into it must not move elsewhere.
 void bringToFront(QWidget *w)
 {
     w->raise();
-    w->activateWindow();
     QWidget *alert = QApplication::activeModalWidget();
     if (alert && alert != w && alert->isVisible()) {
         alert->raise();
-        alert->activateWindow();
+        if (!alert->isActiveWindow())
+            alert->activateWindow();
+        return;
     }
+    w->activateWindow();
 }
 
 AppDelegate *g_shared = nullptr;
@@ -251,6 +254,9 @@ bool AppDelegate::applicationWillFinishLaunching()
     // logbook yet (a first start) it says so and points to the Logbook menu.
     // The station name is claimed before any station link starts.
     const bool nameInUse = claimStationNameAtStart();
+    // Windows shown before the question about it only come up: asked to take
+    // the focus, they would take it once they are mapped, over the question.
+    m_questionComing = nameInUse;
     m_mainWindow = new MainWindow(this);
     m_mainWindow->show();
     // 17.
@@ -265,6 +271,7 @@ bool AppDelegate::applicationWillFinishLaunching()
     // QSOs; said once the listeners have opened the network window.
     if (nameInUse)
         askForOwnStationName(m_mainWindow);
+    m_questionComing = false;
     // 19.
     startFldigi();
     startTrx();
@@ -645,7 +652,10 @@ QWidget *AppDelegate::openWindow(const QString &property)
     if (s->held->isMinimized())
         s->held->setWindowState(s->held->windowState() & ~Qt::WindowMinimized);
     s->held->show();
-    bringToFront(s->held);
+    if (m_questionComing)
+        s->held->raise();
+    else
+        bringToFront(s->held);
     return s->held.data();
 }
 

@@ -239,6 +239,7 @@ private:
     std::function<bool()> m_allEqslDownloadRunning;
     QString m_fileToOpen;
     std::shared_ptr<LogbookCheck> m_fileCheck;
+    bool m_questionComing = false;  // a question opens at the end of this start-up step
     bool m_ignoreTrxChanged = false;
     bool m_ignoreTrx2Changed = false;
 };

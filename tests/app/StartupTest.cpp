@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -163,6 +164,55 @@ TEST_F(StartupFixture, ACountryDatabaseOfAnotherVersionIsReplaced)
     const auto version = reference::readIntPref(path, "version");
     ASSERT_TRUE(version.has_value());
     EXPECT_EQ(*version, 3);
+}
+
+// A question open at start (this station's name held by another program
+// here) keeps the focus through the rest of the start: the windows the start
+// shows and brings to the front come up behind it, and its keys stay there.
+TEST_F(StartupFixture, TheStationNameQuestionKeepsTheFocusThroughTheStart)
+{
+    auto &d = UserDefaults::standard();
+    const QString name = QStringLiteral("startup-test-%1").arg(QCoreApplication::applicationPid());
+    d.setString("LocalStationName", name);
+    d.setBool("C_UdbN1mmTavrikEnable", true);
+    d.setBool("WinContestOpen", true);
+    QLocalServer other;
+    other.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    ASSERT_TRUE(other.listen(QStringLiteral("tavrikon-station-") + name));
+
+    AppDelegate &del = make();
+    del.makeActiveDelayMs = 0;
+    del.lastCountryDataUpdate = [] { return QStringLiteral("No info"); };
+    del.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
+    struct Activations : QObject {
+        QList<QPointer<QWidget>> seen;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowActivate && o->isWidgetType() && static_cast<QWidget *>(o)->isWindow())
+                seen << static_cast<QWidget *>(o);
+            return false;
+        }
+    } activations;
+    qApp->installEventFilter(&activations);
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+
+    QWidget *asked = nullptr;
+    ASSERT_TRUE(test::waitUntil([&asked] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("StationNameClash") && w->isVisible() && w->isActiveWindow())
+                asked = w;
+        return asked != nullptr;
+    }));
+    // The start's own bringing to the front comes after it (at once here).
+    QTest::qWait(200);
+    qApp->removeEventFilter(&activations);
+    const qsizetype first = activations.seen.indexOf(asked);
+    ASSERT_GE(first, 0);
+    for (qsizetype i = first; i < activations.seen.size(); ++i)
+        EXPECT_EQ(activations.seen.at(i), asked) << "window activated over the question: "
+                                                 << (activations.seen.at(i) ? activations.seen.at(i)->metaObject()->className() : "gone");
+    EXPECT_EQ(QApplication::activeWindow(), asked);
+    asked->close();
 }
 
 TEST_F(StartupFixture, TerminationStopsServicesAndStoresWindowsAndMenus)

@@ -26,7 +26,7 @@ X_SCREEN="${X_SCREEN:-1366x768}" in_x_session "$0" "$@"
 source "$(dirname "$0")/operator_at_x.sh"
 openbox >"$HOME_DIR/openbox.log" 2>&1 &
 OPENBOX=$!
-trap 'kill $OPENBOX 2>/dev/null; cleanup' EXIT
+trap 'kill_child "$OPENBOX"; cleanup' EXIT
 LOGBOOK="$HOME_DIR/Documents/w3tkv.tavl"
 CONTEST="$HOME_DIR/Documents/txqp.vexl"
 CABRILLO="$HOME_DIR/Documents/txqp.cbr"

@@ -27,10 +27,16 @@ put_aside() {  # station
     w="$(notes_of "$1" | head -1)"
     if [ -z "$w" ]; then quiet=$((quiet + 1)); sleep 0.2; continue; fi
     quiet=0
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && xdotool key Escape
-    sleep 0.5
+    close_note "$1" "$w"
   done
+}
+# One Escape to the note holding the focus, and its closing waited for: an
+# Escape sent again may reach the window under it.
+close_note() {  # station, note
+  note_closed() { ! notes_of "$1" | grep -qx "$2"; }
+  note_closed "$1" "$2" && return 0
+  send_keys "$2" Escape || note_closed "$1" "$2" || fail "the note $2 of $1 did not take the focus"
+  wait_for 0 note_closed "$1" "$2" || fail "the note $2 of $1 stayed open"
 }
 # Edits and deletions through the log table's context menu, as an operator
 # makes them: the table shows the QSOs in time order, one row each.
@@ -38,29 +44,33 @@ row_y() { echo $((287 + 30 * ($1 - 1))); }
 window_of() {  # station, title pattern
   xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
 }
-focus_on() {  # station, title pattern: that window active (a note that came late is put aside)
-  local w
-  active() {
+# Sets FOCUSED to that window. Notes that come meanwhile (of this station, or
+# any other holding the focus) are put aside on the way.
+focus_on() {  # station, title pattern: that window holds the focus
+  local w=""
+  focused() {
     local note
     if [ "$2" != '^Tavrikon$' ]; then
-      note="$(notes_of "$1" | head -1)"
-      if [ -n "$note" ]; then
-        xdotool windowactivate "$note" >/dev/null 2>&1
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$note" ] && xdotool key Escape
-        return 1
-      fi
-      # A note not yet known by its process holds the focus all the same.
+      put_aside_now "$1"
       note="$(xdotool getactivewindow 2>/dev/null)"
       if [ -n "$note" ] && [ "$(xdotool getwindowname "$note" 2>/dev/null)" = Tavrikon ]; then
-        xdotool key Escape
-        sleep 0.3
-        return 1
+        send_keys "$note" Escape || return 1
+        wait_for 0 note_gone "$note" || fail "the note $note stayed open"
       fi
     fi
     w="$(window_of "$1" "$2")"
-    [ -n "$w" ] && xdotool windowactivate "$w" >/dev/null 2>&1 && [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]
+    [ -n "$w" ] && take_focus "$w"
   }
-  wait_for 0 active "$1" "$2" || fail "no window \"$2\" of $1"
+  wait_for 0 focused "$1" "$2" || fail "no window \"$2\" of $1 with the focus"
+  FOCUSED="$w"
+}
+note_gone() { ! xdotool search --all --onlyvisible --name '^Tavrikon$' 2>/dev/null | grep -qx "$1"; }
+# The notes open now put aside, without waiting for more to come.
+put_aside_now() {  # station
+  local w
+  while w="$(notes_of "$1" | head -1)" && [ -n "$w" ]; do
+    close_note "$1" "$w"
+  done
 }
 # A menu is an override-redirect window of the program; keys sent before it
 # is mapped go to the window under it, so a click that opens one waits for it.
@@ -85,40 +95,37 @@ click_for_menu() {  # station, window, x, y: a right click there, and its menu o
   sleep 0.1
 }
 row_menu() {  # station, row: the context menu of that row, its items counted from 1
-  local w
-  w="$(window_of "$1" "$1\.tvcl")"
+  local w keys=()
   focus_on "$1" "$1\.tvcl"
+  w="$FOCUSED"
   click_for_menu "$1" "$w" 355 "$(row_y "$2")"
-  for _ in $(seq "$3"); do xdotool key Down; done
-  xdotool key Return
+  # While its menu is open the program hands the menu the keys its windows get.
+  for _ in $(seq "$3"); do keys+=(Down); done
+  send_keys "$w" "${keys[@]}" Return || fail "the contest window of $1 lost the focus while its menu was open"
 }
-# row_menu until the window its item opens shows: on a busy machine the keys
-# that choose the item now and then reach another window than the menu.
+# row_menu, and the window its item opens waited for. The keys are not sent
+# again: ones that are slow would choose an item in whatever comes next.
 row_menu_for() {  # station, row, item, title pattern of the window it opens
-  local try
   shown() { [ -n "$(window_of "$1" "$2")" ]; }
-  for try in 1 2 3; do
-    row_menu "$1" "$2" "$3"
-    try_for 10 shown "$1" "$4" && return 0
-  done
-  fail "the menu item $3 of row $2 of $1 opened no window \"$4\""
+  row_menu "$1" "$2" "$3"
+  wait_for 0 shown "$1" "$4" || fail "the menu item $3 of row $2 of $1 opened no window \"$4\""
 }
 edit_row() {  # station, row, new call
   row_menu_for "$1" "$2" 1 '^Edit QSO$'
   focus_on "$1" '^Edit QSO$'
-  # The call field, the second row of the window (Tab moves inside the date).
-  xdotool mousemove --window "$(window_of "$1" '^Edit QSO$')" 220 52 click 1
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$3"
-  xdotool key Return
+  # The call field, the second row of the window (Tab moves inside the date);
+  # the program takes the click before the keys that follow it.
+  xdotool mousemove --window "$FOCUSED" 220 52 click 1
+  send_keys "$FOCUSED" ctrl+a || fail "the edit window of $1 lost the focus"
+  send_text "$FOCUSED" "$3" || fail "the edit window of $1 lost the focus"
+  send_keys "$FOCUSED" Return || fail "the edit window of $1 lost the focus"
   closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
   wait_for 0 closed "$1" || fail "the edit window of $1 stayed open"
 }
 delete_row() {  # station, row
   row_menu_for "$1" "$2" 2 '^Tavrikon$'
   focus_on "$1" '^Tavrikon$'
-  xdotool key Return
+  send_keys "$FOCUSED" Return || fail "the question of $1 lost the focus"
 }
 # gone / there station call: the contest log holds no / one QSO with that call.
 gone() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }

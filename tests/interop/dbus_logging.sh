@@ -17,7 +17,7 @@ fi
 
 source "$(dirname "$0")/../support/script_env.sh"
 HOME_DIR="$(mktemp -d)"
-trap 'kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; rm -rf "$HOME_DIR"' EXIT
+trap 'kill_child "$PID"; wait "$PID" 2>/dev/null; rm -rf "$HOME_DIR"' EXIT
 export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
        XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -57,8 +57,9 @@ shot_dialog() {  # file name
   w="$(dialog_window)" && shot_file "$1" "$w"
 }
 quit_program() {
-  kill -TERM "$PID"
-  wait_for 120 quiet bash -c "! kill -0 $PID" || fail "the program did not end"
+  kill_child -TERM "$PID"
+  ended() { ! child_alive "$PID"; }
+  wait_for 120 ended || fail "the program did not end"
   wait "$PID" 2>/dev/null
   PID=""
 }

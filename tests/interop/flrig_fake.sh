@@ -16,14 +16,15 @@ DIR="$(mktemp -d)"
 FAKE_PID=""
 FLRIG_PID=""
 cleanup() {
-  if [ -n "$FLRIG_PID" ]; then
+  # The group is ours while its leader is a child of this shell.
+  if [ -n "$FLRIG_PID" ] && child_alive "$FLRIG_PID"; then
     # flrig first: its display then ends too.
     kill $(pgrep -g "$FLRIG_PID" -x flrig) 2>/dev/null
-    for _ in $(seq 1 50); do kill -0 "$FLRIG_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -- "-$FLRIG_PID" 2>/dev/null
+    for _ in $(seq 1 50); do child_alive "$FLRIG_PID" || break; sleep 0.1; done
+    child_alive "$FLRIG_PID" && kill -- "-$FLRIG_PID" 2>/dev/null
     wait "$FLRIG_PID" 2>/dev/null
   fi
-  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID" && wait "$FAKE_PID" 2>/dev/null
   rm -rf "$DIR"
 }
 trap cleanup EXIT

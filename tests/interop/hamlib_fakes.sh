@@ -13,7 +13,7 @@ done
 source "$(dirname "$0")/../support/script_env.sh"
 DIR="$(mktemp -d)"
 PID=""
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null; rm -rf "$DIR"; }
+cleanup() { [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null; rm -rf "$DIR"; }
 trap cleanup EXIT
 mkfifo "$DIR/ctl"
 passed=0
@@ -37,7 +37,7 @@ check() {
     echo "FAILED: $protocol with Hamlib model $model: got '$lines'"
     printf '%s\n' "$out" | tail -5
   fi
-  kill "$PID" 2>/dev/null
+  kill_child "$PID"
   wait "$PID" 2>/dev/null
   PID=""
 }

@@ -9,8 +9,8 @@ HOME_DIR="$(mktemp -d)"
 PID=""
 FAKE_PID=""
 cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
-  [ -n "$FAKE_PID" ] && kill "$FAKE_PID" 2>/dev/null && wait "$FAKE_PID" 2>/dev/null
+  [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null
+  [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID" && wait "$FAKE_PID" 2>/dev/null
   rm -rf "$HOME_DIR"
 }
 trap cleanup EXIT
@@ -63,9 +63,9 @@ keyed_then_terminated() {
   exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "no link to the Commander-compatible server"
   printf '<command:5>CmdTX<parameters:0>' >&4
   wait_for 0 grep -q '"ptt":true' "$STATE" || fail "the radio was not keyed: $(cat "$STATE" 2>/dev/null)"
-  kill -TERM "$PID"
-  for _ in $(seq 1 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$PID" 2>/dev/null; then
+  kill_child -TERM "$PID"
+  for _ in $(seq 1 50); do child_alive "$PID" || break; sleep 0.1; done
+  if child_alive "$PID"; then
     fail "the program did not end within 5 s of SIGTERM: $(tail -5 "$HOME_DIR/program.log")"
   fi
   wait "$PID"

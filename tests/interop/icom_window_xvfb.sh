@@ -43,12 +43,10 @@ wait_for 10 has_frequency "$DIAL" || fail "the program did not follow the dial"
 # step up (the fake never tells its step, so the program's 10 Hz).
 UP="$(awk -v f="$DIAL" 'BEGIN { printf "%.2f", f + 0.01 }')"
 tuned() { grep -q "\"freqA\":$UP" "$STATE"; }
-for _ in 1 2 3; do
-  timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
-  sleep 0.5
-  xdotool key Right
-  try_for 15 tuned && break
-done
+# Once, to the window seen holding the focus: a key pressed again while the
+# first is on its way would tune a second step.
+wait_for 0 bare_focus "$WID" || fail "the control window did not take the focus"
+xdotool key Right
 wait_for 0 tuned || fail "the arrow key in the window did not tune the radio: $(tail -c 300 "$STATE")"
 wait_for 10 has_frequency "$UP" || fail "the window's tuning did not come back from the radio"
 

@@ -61,20 +61,15 @@ shot "$WID" "$MODEL"
 xdotool windowmap "$WID" 2>/dev/null
 
 find_p3() { P3="$(xdotool search --onlyvisible --name "^Elecraft P" 2>/dev/null | head -1)"; [ -n "$P3" ]; }
-for _ in 1 2 3; do
-  timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
-  sleep 0.5
-  xdotool key alt+p
-  try_for 15 find_p3 && break
-done
+# Each key once, to the window seen holding the focus: one pressed again
+# while the first is still on its way asks twice (a second capture would cut
+# the first image's stream).
+wait_for 0 bare_focus "$WID" || fail "the ${MODEL%-Ctrl} window did not take the focus"
+xdotool key alt+p
 wait_for 0 find_p3 || fail "Alt+P did not open the P3 window"
 captured() { grep -q '^#BMP' "$LOG"; }
-for _ in 1 2 3; do
-  timeout 20 xdotool windowraise "$P3" windowfocus --sync "$P3" 2>/dev/null
-  sleep 0.5
-  xdotool key alt+c
-  try_for 15 captured && break
-done
+wait_for 0 bare_focus "$P3" || fail "the P3 window did not take the focus"
+xdotool key alt+c
 wait_for 0 captured || fail "Alt+C did not ask the P3 for its screen"
 YEAR="$(date +%Y)"
 find_image() { IMG="$(xdotool search --onlyvisible --name "$YEAR" 2>/dev/null | head -1)"; [ -n "$IMG" ]; }

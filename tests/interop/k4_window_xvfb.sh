@@ -48,12 +48,8 @@ wait_for 10 has_frequency "$DIAL" || fail "the program did not follow the dial"
 
 # Escape typed into the window stops the radio's keying: "KY@" and "RX" reach it.
 stopped() { grep -qx 'KY@' "$LOG" && grep -qx 'RX' "$LOG"; }
-for _ in 1 2 3; do
-  timeout 20 xdotool windowraise "$WID" windowfocus --sync "$WID" 2>/dev/null
-  sleep 0.5
-  xdotool key Escape
-  try_for 15 stopped && break
-done
+wait_for 0 bare_focus "$WID" || fail "the K4 window did not take the focus"
+xdotool key Escape
 wait_for 0 stopped || fail "Escape in the window did not stop the radio: $(tail -5 "$LOG")"
 
 if [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && command -v import >/dev/null; then

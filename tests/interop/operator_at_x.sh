@@ -6,7 +6,7 @@
 HOME_DIR="$(mktemp -d)"
 PID=""
 cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+  [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null
   rm -rf "$HOME_DIR"
 }
 trap cleanup EXIT

@@ -26,7 +26,7 @@ icom_program_env TrxPttForFldigiIdx=1 TrxCmdrStart=true "TrxCmdrPort=$CMDR_PORT"
 export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 openbox >"$HOME_DIR/openbox.log" 2>&1 &
 OPENBOX_PID=$!
-trap 'kill "$OPENBOX_PID" 2>/dev/null; cleanup' EXIT
+trap 'kill_child "$OPENBOX_PID"; cleanup' EXIT
 reader() { "$READER" "$@"; }
 MAIN='^frame\|.*\.tavl$'
 

@@ -76,7 +76,7 @@ wait_for 20 unkeyed || fail "a client that went left the radio keyed: $(state)"
 exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "the Commander-compatible server does not listen"
 cmdr_tx
 wait_for 20 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "CmdTX did not key the radio: $(state)"
-kill -TERM "$PID"
+kill_child -TERM "$PID"
 wait "$PID"
 PID=""
 wait_for 20 unkeyed || fail "quitting left the radio keyed: $(state)"

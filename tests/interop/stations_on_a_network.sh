@@ -29,7 +29,7 @@ ROOT="$(mktemp -d)"
 PIDS=()
 NAMESPACES=()
 cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${PIDS[@]}"; do kill_child "$p"; done
   for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
   for n in "${NAMESPACES[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null; ip netns del "$n" 2>/dev/null; done
   rm -rf "$ROOT"
@@ -106,10 +106,13 @@ start_station() {  # station
 stop_station() {  # station: the program quits as on a log-out, then its bus goes
   local pid program
   eval "pid=\$PID_$1"
+  local start
   program="$(cat "$ROOT/$1/pid")"
+  start="$(proc_started "$program")"
   rm -f "$ROOT/$1/pid"
-  kill -TERM "$program" 2>/dev/null
-  gone() { ! kill -0 "$program" 2>/dev/null; }
+  # Not a child of this shell: known by its number and start time.
+  kill_started -TERM "$program" "$start"
+  gone() { ! running_as "$program" "$start"; }
   wait_for 0 gone || fail "$1 did not quit"
   wait "$pid" 2>/dev/null
 }
@@ -254,9 +257,9 @@ delete_logbook_row() {  # station, row
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
   focus_on "$1" "$1\.tavl"
   click_for_menu "$1" "$w" 241 $((358 + 20 * ($2 - 1)))
-  xdotool key Up Return
+  send_keys "$w" Up Return || fail "the logging window of $1 lost the focus while its menu was open"
   focus_on "$1" '^Tavrikon$'
-  xdotool key Return
+  send_keys "$FOCUSED" Return || fail "the question of $1 lost the focus"
 }
 has_no_qso() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select count(*) from logbook where callsign = '$2'" 2>/dev/null)" = 0 ]; }
 # Logbook catch-up is the operator's request: B was away while A logged.
@@ -273,7 +276,7 @@ request_new_qsos() {  # station: "Request new QSOs" on the first row of its netw
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 600 >/dev/null 2>&1
   focus_on "$1" " Network status$"
   click_for_menu "$1" "$w" 37 64
-  xdotool key Down Return
+  send_keys "$w" Down Return || fail "the network window of $1 lost the focus while its menu was open"
 }
 request_new_qsos B
 wait_for 0 has_qso B JA1CUP || fail "B's request did not bring the logbook QSO A logged while B was away"
@@ -298,19 +301,18 @@ edit_logbook_row() {  # station, row, field (call or note), new text
   [ -n "$w" ] || fail "no logging window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
   focus_on "$1" "$1\.tavl"
+  # The program takes each click before the keys that follow it.
   xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 1
-  sleep 0.5
-  xdotool key alt+s
+  send_keys "$w" alt+s || fail "the logging window of $1 lost the focus"
   wait_for 0 menu_open "$1" || fail "the QSO menu of $1 did not open"
   sleep 0.1
-  xdotool key Return
+  send_keys "$w" Return || fail "the logging window of $1 lost the focus while its menu was open"
   focus_on "$1" '^Edit QSO$'
-  e="$(window_of "$1" '^Edit QSO$')"
+  e="$FOCUSED"
   xdotool mousemove --window "$e" "$x" "$y" click 1
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$4"
-  xdotool key Return
+  send_keys "$e" ctrl+a || fail "the edit window of $1 lost the focus"
+  send_text "$e" "$4" || fail "the edit window of $1 lost the focus"
+  send_keys "$e" Return || fail "the edit window of $1 lost the focus"
   edit_closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
   wait_for 0 edit_closed "$1" || fail "the edit window of $1 stayed open"
 }

@@ -7,11 +7,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/script_env.sh"
 ROOT="$(mktemp -d)"
 SHARED="$ROOT/shared"
 mkdir -p "$SHARED"
-declare -A PID
+declare -A PID START
 EXTRA_PIDS=()
 end_instances() {
-  local p
-  for p in "${PID[@]}" "${EXTRA_PIDS[@]}"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
+  local n
+  # The instances are not children of this shell: known by number and start time.
+  for n in "${!PID[@]}"; do kill_started -9 "${PID[$n]}" "${START[$n]:-}"; done
+  kill_child -9 "${EXTRA_PIDS[@]}"
   sleep 0.2
   [ -n "${TVK_KEEP:-}" ] || rm -rf "$ROOT"
 }
@@ -26,13 +28,13 @@ fail() {
 
 # SIGTERM, and the process is gone within 5 s.
 stop_instance() {
-  local p="${PID[$1]:-}"
+  local p="${PID[$1]:-}" start="${START[$1]:-}"
   [ -n "$p" ] || return 0
-  kill -TERM "$p" 2>/dev/null
-  for _ in $(seq 1 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+  kill_started -TERM "$p" "$start"
+  for _ in $(seq 1 50); do running_as "$p" "$start" || break; sleep 0.1; done
   PID[$1]=""
-  if kill -0 "$p" 2>/dev/null; then
-    kill -9 "$p" 2>/dev/null
+  if running_as "$p" "$start"; then
+    kill_started -9 "$p" "$start"
     fail "instance $1 did not end within 5 s of SIGTERM"
   fi
 }
@@ -57,6 +59,7 @@ INI
     >>"$home/out.log" 2>&1 &
   wait_for 0 test -s "$home/pid" -a -s "$home/bus" || fail "instance $name: no session bus"
   PID[$name]="$(cat "$home/pid")"
+  START[$name]="$(proc_started "${PID[$name]}")"
   # Up once it answers on its bus (a busy machine may take long).
   wait_ready "instance $name" call "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 ||
     fail "instance $name did not start"

@@ -50,27 +50,17 @@ says() {  # name, text, [times]: waits until the instance's output holds the lin
   done
   fail "$1 never said '$2' ($times times)"
 }
-# The instance's question about the synced logbook: activated, then the key
-# pressed as typed, until the question is gone (its other alerts, such as
-# outdated reference data, are left alone). Keys go only to the question
-# while it is the active window; a window that vanished under xdotool is
-# looked for again.
+# The instance's question about the synced logbook: the key pressed once,
+# while the question holds the focus (its other alerts, such as outdated
+# reference data, are left alone), and the question's closing waited for: a
+# key pressed again would reach the window under a question that is closing.
 press() {  # name, key
-  local w pressed=0
-  for _ in $(seq 1 600); do
-    w="$(xdotool search --all --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon: Synced Logbook$' 2>/dev/null | tail -1)"
-    if [ -z "$w" ]; then
-      [ "$pressed" = 1 ] && return 0
-      sleep 0.1
-      continue
-    fi
-    timeout 20 xdotool windowactivate --sync "$w" >/dev/null 2>&1
-    if [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ]; then
-      xdotool key "$2" >/dev/null 2>&1 && pressed=1
-    fi
-    sleep 0.5
-  done
-  if [ "$pressed" = 1 ]; then fail "the question at $1 stayed after $2"; else fail "no question at $1"; fi
+  local w=""
+  asked() { w="$(xdotool search --all --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon: Synced Logbook$' 2>/dev/null | tail -1)"; [ -n "$w" ]; }
+  wait_for 0 asked "$1" || fail "no question at $1"
+  send_keys "$w" "$2" || fail "the question at $1 did not take the focus"
+  answered() { ! xdotool search --all --onlyvisible --pid "${PID[$1]}" --name '^Tavrikon: Synced Logbook$' 2>/dev/null | grep -qx "$w"; }
+  wait_for 0 answered "$1" || fail "the question at $1 stayed after $2"
 }
 
 # A journal line as another computer writes it: JSON, tab, CRC-32.

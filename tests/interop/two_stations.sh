@@ -23,7 +23,7 @@ fi
 source "$(dirname "$0")/../support/script_env.sh"
 ROOT="$(mktemp -d)"
 PIDS=()
-trap 'for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
+trap 'for p in "${PIDS[@]}"; do kill_child "$p"; wait "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
 # One port number free on both addresses, for UDP and TCP.
 PORT="$(free_port 127.0.0.1 127.0.0.2)"
 
@@ -80,7 +80,7 @@ sleep 1
 set_prop callsign "<'W1AW'>" >/dev/null || fail "set the second callsign"
 wait_for 0 looked_up || fail "the second call was not looked up"
 call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "second logQSO at A"
-kill -TERM "${PIDS[0]}"
+kill_child -TERM "${PIDS[0]}"
 second() { [ "$(sqlite3 "$ROOT/B/Documents/B.tavl" "select count(*) from logbook where callsign = 'W1AW'" 2>/dev/null)" = "1" ]; }
 wait_for 0 second || fail "the QSO logged as A quit did not reach B"
 echo "2 passed, 0 failed"

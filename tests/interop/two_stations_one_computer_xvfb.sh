@@ -22,12 +22,21 @@ in_x_session "$0" "$@"
 
 ROOT="$(mktemp -d)"
 PIDS=()
-openbox >"$ROOT/openbox.log" 2>&1 &
+# A window that comes up does not take the focus by itself: a late note of
+# one station would take it from the other's question while its answer is
+# typed. The keys go to windows the test activates.
+cat >"$ROOT/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>
+</openbox_config>
+XML
+openbox --config-file "$ROOT/openbox.xml" >"$ROOT/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 cleanup() {
-  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${PIDS[@]}"; do kill_child "$p"; done
   for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
-  kill "$OPENBOX_PID" 2>/dev/null
+  kill_child "$OPENBOX_PID"
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
@@ -115,20 +124,17 @@ wait_for 0 dialog_up || fail "B was not told that its name is in use"
 xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station Name in Use$' >/dev/null 2>&1 &&
   fail "A was asked for another name as well"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
-# Its field holds a free name, selected: typing replaces it. Keys go out
-# only while the dialog has the focus (the other windows' alerts stay as
-# they are).
+# Its field holds a free name, selected: typing replaces it. The keys go
+# once, to the dialog seen holding the focus and addressed to it (A's start
+# may bring its window forward meanwhile); its closing is the answer.
 dialog_gone() { ! dialog_up; }
-dialog_active() { xdotool windowactivate "$DIALOG" >/dev/null 2>&1; [ "$(xdotool getactivewindow 2>/dev/null)" = "$DIALOG" ]; }
-for try in 1 2 3 4 5; do
-  wait_for 0 dialog_active || fail "the dialog did not take the focus"
-  xdotool key --window "$DIALOG" ctrl+a
-  xdotool type --window "$DIALOG" --delay 20 "$CHOSEN"
-  xdotool key --window "$DIALOG" Return
-  try_for 5 dialog_gone && break
-done
-dialog_gone || fail "the dialog did not close"
-grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf" || fail "B did not keep the name $CHOSEN"
+send_keys_to "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
+send_text_to "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
+send_keys_to "$DIALOG" Return || fail "the dialog did not take the focus"
+wait_for 0 dialog_gone || fail "the dialog did not close"
+# The settings are written on a thread of their own: the file follows.
+kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }
+wait_for 0 kept || fail "B did not keep the name $CHOSEN: $(grep LocalStationName "$ROOT/B/.config/Tavrikon/Tavrikon.conf")"
 echo "ok: the second station was told its name is in use and took $CHOSEN"
 
 # Both directions on the contest link, each QSO carrying its station's name.
@@ -151,10 +157,12 @@ place_contest_window B
 put_aside A
 put_aside B
 restart_b() {
-  local pid
+  local pid start
   pid="$(cat "$ROOT/B/pid")"
-  kill -TERM "$pid"
-  stopped() { ! kill -0 "$pid" 2>/dev/null; }
+  start="$(proc_started "$pid")"
+  # Not a child of this shell: known by its number and start time.
+  kill_started -TERM "$pid" "$start"
+  stopped() { ! running_as "$pid" "$start"; }
   wait_for 0 stopped || fail "B did not quit"
   "$@"
   start_station B

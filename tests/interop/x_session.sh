@@ -26,3 +26,41 @@ skip_without_accessibility_bus() {
     exit 0
   fi
 }
+
+# Keys go to a window once it is seen to hold the focus, and are sent once:
+# a key sent again because its result was slow may reach whatever window
+# comes next (a dialog that is closing hands its keys on). The result is
+# then waited for on its own signal (wait_for). Keys and text go in through
+# XTEST, to the focused window, as a keyboard's do.
+holds_focus() {  # window
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+take_focus() {  # window: asked of the window manager until the window holds the focus
+  holds_focus "$1" && return 0
+  xdotool windowactivate "$1" >/dev/null 2>&1
+  try_for 1 holds_focus "$1"
+}
+# wait_focus window: true once the window holds the focus (generous deadline).
+wait_focus() { wait_for 0 take_focus "$1"; }
+# send_keys window key...: the keys, once, to the window holding the focus; false
+# (nothing sent) when it does not come to hold it.
+send_keys() {
+  local w="$1"
+  shift
+  wait_focus "$w" && xdotool key --clearmodifiers "$@"
+}
+# send_text window text: the text typed once, as send_keys.
+send_text() { wait_focus "$1" && xdotool type --clearmodifiers --delay 20 "$2"; }
+
+# Without a window manager: the window raised and given the input focus,
+# true once it is seen holding it (xdotool's --sync); wait_for around it.
+bare_focus() { timeout 20 xdotool windowraise "$1" windowfocus --sync "$1" >/dev/null 2>&1; }
+# send_keys_to / send_text_to window ...: as send_keys and send_text, the keys
+# addressed to that window: the program takes them there even when another
+# program's window (a note of its own start) took the focus meanwhile.
+send_keys_to() {
+  local w="$1"
+  shift
+  wait_focus "$w" && xdotool key --window "$w" "$@"
+}
+send_text_to() { wait_focus "$1" && xdotool type --window "$1" --delay 20 "$2"; }

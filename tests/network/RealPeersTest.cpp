@@ -26,6 +26,7 @@
 #include "NetworkTestSupport.h"
 #include "network/NetClock.h"
 #include "network/NetStationClass.h"
+#include "support/ProcessStart.h"
 #include "network/NetStationTable.h"
 
 using namespace tvk;
@@ -244,12 +245,17 @@ public:
     // processId() reads 0 once the script has ended; Xvfb or the decoder may
     // still be shutting down then.
     void setGroup(qint64 group) { m_group = group; }
-    void setProgramPid(qint64 pid) { m_programPid = pid; }
+    void setProgramPid(qint64 pid)
+    {
+        m_programPid = pid;
+        m_programStart = tvk::test::processStart(pid);
+    }
 
     void stop()
     {
         const qint64 group = m_group;
-        if (m_programPid > 0 && ::kill(pid_t(m_programPid), 0) == 0)
+        // Not a child: signalled only while its number is still its own.
+        if (tvk::test::sameProcess(m_programPid, m_programStart))
             ::kill(pid_t(m_programPid), SIGTERM);
         if (group > 0) {
             ::kill(-pid_t(group), SIGTERM);  // Xvfb removes its lock file on TERM
@@ -271,6 +277,7 @@ private:
     QProcess &m_run;
     qint64 m_group = 0;
     qint64 m_programPid = 0;
+    qint64 m_programStart = 0;
 };
 
 std::shared_ptr<NetStationClass> stationWithKey(const NetStationTable &table, const QString &key)

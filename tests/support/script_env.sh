@@ -89,3 +89,43 @@ skip_without() {
 
 # A session bus of the scripts' own, without the machine's keyring (see there).
 TVK_SESSION_BUS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session_bus.sh"
+
+# Process numbers come round quickly on a busy machine: one saved earlier may
+# by now belong to another program (another test's), which a kill would end.
+# A process is signalled only while it is the one meant: a child of this
+# shell, or the process of that number that started at the time seen.
+# proc_started pid: the process's start time (clock ticks since boot); false when there is none.
+proc_started() {
+  local stat fields
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" && [ -n "$stat" ] || return 1
+  read -ra fields <<<"${stat##*) }"
+  echo "${fields[19]}"
+}
+# kill_child [-SIGNAL] pid...: signals those of the processes that are still children of this shell.
+kill_child() {
+  local sig=-TERM p stat fields
+  case "${1:-}" in -*) sig="$1"; shift ;; esac
+  for p in "$@"; do
+    [ -n "$p" ] || continue
+    stat="$(cat "/proc/$p/stat" 2>/dev/null)" && [ -n "$stat" ] || continue
+    read -ra fields <<<"${stat##*) }"
+    if [ "${fields[1]}" = "$$" ] || [ "${fields[1]}" = "$BASHPID" ]; then
+      kill "$sig" "$p" 2>/dev/null
+    fi
+  done
+}
+# kill_started [-SIGNAL] pid start: signals the process if it is the one that started then (proc_started).
+kill_started() {
+  local sig=-TERM
+  case "${1:-}" in -*) sig="$1"; shift ;; esac
+  [ -n "$1" ] && [ -n "$2" ] && [ "$(proc_started "$1")" = "$2" ] && kill "$sig" "$1" 2>/dev/null
+}
+# running_as pid start: that process is still there.
+running_as() { [ -n "$2" ] && [ "$(proc_started "$1")" = "$2" ]; }
+# child_alive pid: the process is still a running child of this shell.
+child_alive() {
+  local stat fields
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" && [ -n "$stat" ] || return 1
+  read -ra fields <<<"${stat##*) }"
+  [ "${fields[0]}" != Z ] && { [ "${fields[1]}" = "$$" ] || [ "${fields[1]}" = "$BASHPID" ]; }
+}

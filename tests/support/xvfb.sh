@@ -17,8 +17,15 @@ if ! command -v Xvfb >/dev/null; then
 fi
 dir="$(mktemp -d)"
 xpid=""
+# Still our Xvfb: a child of this shell (its number, once it ended, may be another program's by now).
+ours() {
+  local stat fields
+  stat="$(cat "/proc/$1/stat" 2>/dev/null)" && [ -n "$stat" ] || return 1
+  read -ra fields <<<"${stat##*) }"
+  [ "${fields[1]}" = "$$" ]
+}
 finish() {
-  if [ -n "$xpid" ]; then
+  if [ -n "$xpid" ] && ours "$xpid"; then
     kill "$xpid" 2>/dev/null
     wait "$xpid" 2>/dev/null
   fi

@@ -96,6 +96,7 @@ void askForOwnStationName(QWidget *parent)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->open();
+    dialog->activateWindow();
 }
 
 } // namespace tvk::app

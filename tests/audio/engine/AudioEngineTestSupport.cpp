@@ -12,6 +12,8 @@
 #include <cmath>
 #include <csignal>
 
+#include "../../support/ProcessStart.h"
+
 namespace tvk::audio::test {
 
 AudioDeviceInfo fakeDevice(quint32 id, const QString &description, const QString &name, int channels, double rate)
@@ -150,6 +152,7 @@ bool PrivatePulseServer::start(const QStringList &nullSinks, QString *why)
     QFile pidFile(dir + QStringLiteral("/pulse/pid"));
     if (pidFile.open(QIODevice::ReadOnly))
         m_pid = QString::fromLatin1(pidFile.readAll()).trimmed().toLongLong();
+    m_pidStart = tvk::test::processStart(m_pid);
     if (!r.ran || r.exitCode != 0 || m_pid <= 0) {
         *why = QStringLiteral("the sound server did not start: ") + r.err.left(300);
         return false;
@@ -175,11 +178,13 @@ ToolResult PrivatePulseServer::pactl(const QStringList &arguments) const
 
 void PrivatePulseServer::stop()
 {
+    // A daemon, not a child: signalled only while its number is still its own.
     if (m_pid > 0) {
-        ::kill(pid_t(m_pid), SIGTERM);
-        for (int i = 0; i < 50 && ::kill(pid_t(m_pid), 0) == 0; ++i)
+        if (tvk::test::sameProcess(m_pid, m_pidStart))
+            ::kill(pid_t(m_pid), SIGTERM);
+        for (int i = 0; i < 50 && tvk::test::sameProcess(m_pid, m_pidStart); ++i)
             QThread::msleep(50);
-        if (::kill(pid_t(m_pid), 0) == 0)
+        if (tvk::test::sameProcess(m_pid, m_pidStart))
             ::kill(pid_t(m_pid), SIGKILL);
         m_pid = 0;
     }

@@ -82,6 +82,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     qint64 m_pid = 0;
+    qint64 m_pidStart = 0;
 };
 
 std::vector<float> sine(double frequency, double rate, int frames, float amplitude, int channels);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -242,6 +243,32 @@ TEST_F(ContestWindow, ALogsNotesGoWhenTheNextLogOpens)
     EXPECT_EQ(warning->icon(), QMessageBox::Warning);
     EXPECT_EQ(warning->text(), QStringLiteral("Can't save QSO:"));
     warning->close();
+}
+
+// A note that comes while a question of the program is open (a station name
+// in use, at start) waits for its answer: it would take the keys typed there.
+TEST_F(ContestWindow, ANoteWaitsForAnOpenQuestion)
+{
+    C_WInMain_Controller w(registry, defaults());  // the window's own boxes
+    w.show();
+    QDialog question;
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &question);
+    const auto note = [&w]() -> QMessageBox * {
+        for (QMessageBox *b : w.findChildren<QMessageBox *>())
+            if (b->isVisible())
+                return b;
+        return nullptr;
+    };
+
+    w.showAlertSheet(Alert{QStringLiteral("Please note:"), QStringLiteral("Log the QSO twice.")});
+    QTest::qWait(50);
+    EXPECT_EQ(note(), nullptr);
+    question.accept();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return note() != nullptr; }));
+    EXPECT_EQ(note()->informativeText(), QStringLiteral("Log the QSO twice."));
+    note()->close();
 }
 
 TEST_F(ContestWindow, EscapeAbortsAllTransmissions)

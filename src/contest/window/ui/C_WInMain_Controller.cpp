@@ -38,6 +38,7 @@
 #include "common/MyFunctions.h"
 #include "common/ui/NamedColors.h"
 #include "common/ui/WindowNudge.h"
+#include "common/ui/Widgets.h"
 #include "contest/framework/WindowState.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
@@ -113,7 +114,8 @@ C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platf
         // What it says is about the log open now: it goes when another opens.
         m_logAlerts.removeIf([](const QPointer<QMessageBox> &b) { return b.isNull(); });
         m_logAlerts.append(box);
-        box->open();
+        // Over a question already open it would take the keys typed there.
+        common::whenNoModalWindow(box, [box] { box->open(); });
     };
     askForContestFile = [this](std::function<void(const QString &)> done) {
         auto *panel = makeContestFilePanel(this, tr("Select a log file"));
