@@ -23,7 +23,7 @@ fi
 source "$(dirname "$0")/../support/script_env.sh"
 ROOT="$(mktemp -d)"
 PIDS=()
-trap 'touch "$ROOT/stop"; for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
+trap 'touch "$ROOT/stop"; kill_child "${PIDS[@]}"; for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
 fail() { echo "FAILED: $*"; [ -f "$ROOT/home/out.log" ] && tail -n 20 "$ROOT/home/out.log"; exit 1; }
 PORT="$(free_port 127.0.0.1)"
 [ -n "$PORT" ] || fail "no free port"

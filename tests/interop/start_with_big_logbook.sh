@@ -24,7 +24,7 @@ fi
 source "$(dirname "$0")/../support/script_env.sh"
 WORK="$(mktemp -d)"
 PID=""
-trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "$PID" ] && wait "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+trap '[ -n "$PID" ] && kill_child "$PID"; [ -n "$PID" ] && wait "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
 # The QSOs made by one statement (as the tests' logbook generator makes them).
@@ -91,7 +91,7 @@ start_once() {
     wait_for 0 station_heading || { echo "no heading to the station: the logbook's locator is not known"; return 1; }
     START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
   fi
-  kill "$PID" 2>/dev/null
+  kill_child "$PID"
   wait "$PID" 2>/dev/null
   PID=""
 }
