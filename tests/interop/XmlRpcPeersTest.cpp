@@ -50,11 +50,11 @@ quint16 peerFreePort() { return test::freePort(); }
 
 // Waits for the program's port (generously: a loaded machine starts it
 // slowly) and says how long the start took.
-bool peerPortAnswers(const char *program, quint16 port)
+bool peerPortAnswers(const char *program, quint16 port, int deadlineMs = test::kPeerDeadlineMs)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < test::kPeerDeadlineMs) {
+    while (t.elapsed() < deadlineMs) {
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, port);
         if (s.waitForConnected(500)) {
@@ -393,12 +393,24 @@ protected:
         settings.set("TrxTcpPort", port);
     }
     // flrig on the configuration above (again, after a kill).
+    // flrig opens its port only once the radio has answered its first read,
+    // which it does not repeat: a radio that stalled just then (a loaded
+    // machine) leaves flrig at its "Transceiver not responding!" alert for
+    // good, and only a new start helps.
     void startFlrig(PeerProgram &program)
     {
-        ASSERT_TRUE(program.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
-                                  dir.filePath(QStringLiteral("flrig.out"))));
-        if (!peerPortAnswers("flrig", port))
-            FAIL() << "flrig's XML-RPC port did not answer within " << test::kPeerDeadlineMs / 1000 << " s";
+        constexpr int kStarts = 4;
+        for (int start = 1;; ++start) {
+            ASSERT_TRUE(program.start({QStringLiteral("flrig"), QStringLiteral("--config-dir"), dir.filePath("flrig") + "/"},
+                                      dir.filePath(QStringLiteral("flrig.out"))));
+            if (peerPortAnswers("flrig", port, test::kPeerDeadlineMs / 4))
+                return;
+            if (start == kStarts)
+                FAIL() << "flrig's XML-RPC port did not answer in " << kStarts << " starts of "
+                       << test::kPeerDeadlineMs / 4000 << " s:\n"
+                       << qPrintable(lastLines(dir.filePath(QStringLiteral("flrig/debug_log.txt"))));
+            program.kill();
+        }
     }
     // Radio 1 as the program runs it through flrig: the controller, PTT by
     // CAT, Commander-compatible server on `cmdrPort` when given.

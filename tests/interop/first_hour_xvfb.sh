@@ -38,13 +38,22 @@ in_front() {
   eval "$(xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) getmouselocation --shell)" || return 1
   [ "$WINDOW" = "$w" ]
 }
+# The X window of the alert now shown is in front. The screen reader can see
+# an alert before the X server has mapped its window, or while the window
+# of the alert before is still mapped: this is waited for.
+alert_in_front() {
+  local w
+  w="$(dialog_window)" && in_front "$w"
+}
 # The alert now shown is seen: in front of the windows, and it stays there
 # while the program finishes its start (the logging window is brought
 # forward once more after two seconds). Watching a while can only miss a
 # fault on a busy machine, never report one that is not there.
 alert_stays_in_front() {
   local w
-  w="$(dialog_window)" || fail "the alert has no window of its own"
+  wait_for 120 alert_in_front ||
+    fail "the alert \"$(reader texts "$ALERT" | head -1)\" has no window of its own or is hidden behind another window"
+  w="$(dialog_window)"
   for _ in $(seq 1 10); do
     in_front "$w" || fail "the alert \"$(reader texts "$ALERT" | head -1)\" is hidden behind another window"
     sleep 0.5
@@ -68,7 +77,7 @@ quit_program() {
 answer_country_alert() {
   wait_for 120 shows "$ALERT" 'outdated' || fail "no alert about the outdated country data: $(reader windows)"
   [ "$(alerts_open)" = 1 ] || fail "alerts stacked: $(reader windows)"
-  in_front "$(dialog_window)" || fail "the country-data alert is hidden behind another window"
+  wait_for 120 alert_in_front || fail "the country-data alert is hidden behind another window"
   shot_dialog country-data-alert
   reader press "$ALERT" 'Maybe later' || fail "the country-data alert has no \"Maybe later\""
   wait_for 120 no_window "$ALERT" || fail "the country-data alert stayed"
@@ -121,7 +130,7 @@ wait_for 120 quiet stored_is "$LOGBOOK" myname hans || fail "own name kept as '$
 prefs_type Locator hello
 prefs_type Name hans
 wait_for 120 shows "$ALERT" 'is no locator' || fail "\"hello\" was not refused as a locator: $(reader windows)"
-in_front "$(dialog_window)" || fail "the refusal is hidden behind another window"
+wait_for 120 alert_in_front || fail "the refusal is hidden behind another window"
 shot_dialog own-locator-refused
 reader press "$ALERT" 'OK' || fail "the refusal has no OK button"
 wait_for 120 no_window "$ALERT" || fail "the refusal stayed"
@@ -215,7 +224,7 @@ xdotool key Return
 wait_for 120 quiet bash -c "'$READER' items 'Choose a file to import' | grep -qx 'first-hour-export.adi'" ||
   fail "the import does not list the export: $(reader items 'Choose a file to import')"
 shot import-choose-file 'Choose a file to import'
-focus_window 'Choose a file to import'
+focus_window 'Choose a file to import' || fail "the file dialog of the import cannot take the keys"
 xdotool type --delay 30 "first-hour-export.adi"
 xdotool key Return
 wait_for 120 quiet bash -c "'$READER' press '\\|Import\$' Import" || fail "the import window did not offer the file"

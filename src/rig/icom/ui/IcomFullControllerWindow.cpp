@@ -597,6 +597,22 @@ void IcomFullControllerWindow::readSerialPorts()
     m_weatherPort->setCurrentIndex(std::max(0, m_weatherPort->findText(chosen)));
 }
 
+namespace {
+void closeWeatherPortLater(platform::SerialPort *port, int secondsLeft)
+{
+    // The line is written out by the event loop: a slow start must not close
+    // the port before it has left, nor a stuck line keep the port for ever.
+    QTimer::singleShot(1000, port, [port, secondsLeft] {
+        if (port->bytesToWrite() > 0 && secondsLeft > 1) {
+            closeWeatherPortLater(port, secondsLeft - 1);
+            return;
+        }
+        port->close();
+        port->deleteLater();
+    });
+}
+} // namespace
+
 bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
 {
     if (!m_weatherPort || m_weatherPort->currentIndex() < 1 || !m_engine || !m_dataPortFunction ||
@@ -617,10 +633,7 @@ bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
         return false;
     }
     port->sendData(m_weatherText);
-    QTimer::singleShot(1000, port, [port] {
-        port->close();
-        port->deleteLater();
-    });
+    closeWeatherPortLater(port, 10);
     return true;
 }
 

@@ -2039,13 +2039,13 @@ TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
         reported("02");
         EXPECT_EQ(function->currentIndex(), 2);
         post();
-        QTest::qWait(100);
+        test::settleEvents(100);
         EXPECT_TRUE(received.isEmpty()) << "only while the port takes weather data";
 
         reported("03");
         EXPECT_EQ(function->currentIndex(), 3);
         post();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return received.endsWith("\r\n"); }, 2000));
+        ASSERT_TRUE(test::waitUntil([&] { return received.endsWith("\r\n"); }));
         EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
         EXPECT_EQ(w->weatherText(), received);
 
@@ -2065,7 +2065,7 @@ TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
         emit w->weatherPortPopup()->activated(0);
         EXPECT_TRUE(defaults.stringForKey(QString::fromLatin1(m.key)).isEmpty());
         post();
-        QTest::qWait(100);
+        test::settleEvents(100);
         EXPECT_TRUE(received.isEmpty());
         defaults.removeObject(QString::fromLatin1(m.key));
     }
