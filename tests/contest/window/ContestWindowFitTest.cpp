@@ -11,6 +11,7 @@
 #include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
+#include "contest/window/ContestWindowTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -22,25 +23,9 @@ namespace {
 const QSize kSmallScreen(1280, 720);
 constexpr int kFrameRoom = 40;  // a window manager's title bar and borders
 
-class ContestWindowFit : public ::testing::Test {
+class ContestWindowFit : public tvk::test::ContestWindowWalkFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        defaults().removeObject(kContestLogFileKey);
-        defaults().removeObject(kContestRecentFilesKey);
-        registerAllModules(registry);
-    }
-    void TearDown() override
-    {
-        for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey})
-            defaults().removeObject(key);
-        ContestWindowServices::shared() = ContestWindowServices();
-    }
-    static UserDefaults &defaults() { return UserDefaults::standard(); }
-
-    ModuleRegistry registry;
-    QTemporaryDir dir;
+    ContestWindowFit() : ContestWindowWalkFixture("fit.vexl") {}
 };
 
 TEST_F(ContestWindowFit, EveryModulesWindowFitsASmallScreenAndResizes)
