@@ -38,8 +38,9 @@ SCREEN_W="$(xwininfo -root | sed -n 's/.*Width: *//p')"
 SCREEN_H="$(xwininfo -root | sed -n 's/.*Height: *//p')"
 inside_screen() {  # X title
   local w info x y width height extents left right top bottom
-  w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-  [ -n "$w" ] || fail "no window titled $1"
+  # Found by its title, a window may not be mapped yet.
+  shown_as() { w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"; [ -n "$w" ]; }
+  wait_for 0 shown_as "$1" || fail "no window titled $1"
   info="$(xwininfo -id "$w")"
   x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
   y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
