@@ -82,20 +82,18 @@ menu_open() {  # station
   return 1
 }
 click_for_menu() {  # station, window, x, y: a right click there, and its menu open
-  local tries
-  for tries in 1 2; do  # a click the program took before its table was ready is made again
-    # A note of the start that came late (the country data's) holds the window.
+  local end=$((SECONDS + TVK_WAIT_FLOOR))
+  # A click the program took before its table was ready is made again; a note
+  # of the start that came late (the country data's, held back while another
+  # window was modal) holds the window and is put aside first.
+  while [ "$SECONDS" -lt "$end" ]; do
     put_aside_now "$1"
     # The other station's window may lie over this one: the click goes to the top one.
     xdotool windowraise "$2" windowactivate --sync "$2" >/dev/null 2>&1
     xdotool mousemove --window "$2" "$3" "$4" click 3
     try_for 5 menu_open "$1" && { sleep 0.1; return 0; }
   done
-  put_aside_now "$1"
-  xdotool windowraise "$2" windowactivate --sync "$2" >/dev/null 2>&1
-  xdotool mousemove --window "$2" "$3" "$4" click 3
-  wait_for 0 menu_open "$1" || fail "no context menu of $1 at $3,$4"
-  sleep 0.1
+  fail "no context menu of $1 at $3,$4"
 }
 row_menu() {  # station, row: the context menu of that row, its items counted from 1
   local w keys=()
