@@ -130,7 +130,9 @@ if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png";
 dialog_gone() { ! dialog_up; }
 send_keys_to "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
 send_text_to "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
-send_keys_to "$DIALOG" Return || fail "the dialog did not take the focus"
+# The press answers the question and the dialog goes: the release may find no
+# window (an X error), which is no failure once the dialog is gone.
+send_keys_to "$DIALOG" Return 2>/dev/null || dialog_gone || fail "the dialog did not take the focus"
 wait_for 0 dialog_gone || fail "the dialog did not close"
 # The settings are written on a thread of their own: the file follows.
 kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }
