@@ -86,8 +86,14 @@ click_for_menu() {  # station, window, x, y: a right click there, and its menu o
   # A click the program took before its table was ready is made again; a note
   # of the start that came late (the country data's, held back while another
   # window was modal) holds the window and is put aside first.
+  local note
   while [ "$SECONDS" -lt "$end" ]; do
     put_aside_now "$1"
+    # A note not yet known by its process, on this window, holds it all the same.
+    for note in $(xdotool search --all --onlyvisible --name '^Tavrikon$' 2>/dev/null); do
+      [ "$(xprop -id "$note" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# *//p')" = "$(printf '0x%x' "$2")" ] || continue
+      send_keys "$note" Escape && wait_for 0 note_gone "$note"
+    done
     # The other station's window may lie over this one: the click goes to the top one.
     xdotool windowraise "$2" windowactivate --sync "$2" >/dev/null 2>&1
     xdotool mousemove --window "$2" "$3" "$4" click 3
