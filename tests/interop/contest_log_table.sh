@@ -89,10 +89,13 @@ click_for_menu() {  # station, window, x, y: a right click there, and its menu o
   local note
   while [ "$SECONDS" -lt "$end" ]; do
     put_aside_now "$1"
-    # A note not yet known by its process, on this window, holds it all the same.
-    for note in $(xdotool search --all --onlyvisible --name '^Tavrikon$' 2>/dev/null); do
+    # A note on this window holds it, also one whose title the search does not
+    # match (a box without a title of its own: its name is only the program's).
+    for note in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '' 2>/dev/null); do
       [ "$(xprop -id "$note" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# *//p')" = "$(printf '0x%x' "$2")" ] || continue
-      send_keys "$note" Escape && wait_for 0 note_gone "$note"
+      xwininfo -id "$note" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue  # a menu
+      unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+      send_keys "$note" Escape && wait_for 0 unmapped "$note"
     done
     # The other station's window may lie over this one: the click goes to the top one.
     xdotool windowraise "$2" windowactivate --sync "$2" >/dev/null 2>&1
