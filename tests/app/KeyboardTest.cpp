@@ -127,6 +127,24 @@ protected:
         launch();
     }
 
+    // A General Contest log of JA1TKV made and opened in the program's contest
+    // window, which is ready to save.
+    void openContestLog(const char *name, contest::C_WInMain_Controller *&cw)
+    {
+        const QString log = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(contest::C_LogModel::createNewContestLog(log));
+        {
+            contest::C_LogModel c(log);
+            ASSERT_TRUE(c.updatePrefs("ContestName", "General Contest"));
+            ASSERT_TRUE(c.updatePrefs("MyCallsign", "JA1TKV"));
+        }
+        delegate->mainWindow()->menuAction("menuContestWindow")->trigger();
+        cw = qobject_cast<contest::C_WInMain_Controller *>(delegate->window("win_C_Main"));
+        ASSERT_NE(cw, nullptr);
+        ASSERT_TRUE(delegate->openFile(log));
+        ASSERT_TRUE(test::waitUntil([&] { return cw->buttonSaveQso->isEnabled(); }));
+    }
+
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<app::AppDelegate> delegate;
@@ -166,18 +184,8 @@ TEST_F(Keyboard, ATypedModeLeavesTheLoggingWindowsSentReport)
 TEST_F(Keyboard, AModeChosenByKeysInTheContestEntrySetsItsReport)
 {
     startWithGeneralContest();
-    const QString log = dir.filePath("keys.vexl");
-    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(log));
-    {
-        contest::C_LogModel c(log);
-        ASSERT_TRUE(c.updatePrefs("ContestName", "General Contest"));
-        ASSERT_TRUE(c.updatePrefs("MyCallsign", "JA1TKV"));
-    }
-    delegate->mainWindow()->menuAction("menuContestWindow")->trigger();
-    auto *cw = qobject_cast<contest::C_WInMain_Controller *>(delegate->window("win_C_Main"));
-    ASSERT_NE(cw, nullptr);
-    ASSERT_TRUE(delegate->openFile(log));
-    ASSERT_TRUE(test::waitUntil([&] { return cw->buttonSaveQso->isEnabled(); }));
+    contest::C_WInMain_Controller *cw = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openContestLog("keys.vexl", cw));
     cw->show();
     cw->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(cw));
@@ -230,18 +238,8 @@ TEST_F(Keyboard, EscapeAndCtrlWCloseThePreferencesAndTheContestsToolWindows)
         EXPECT_TRUE(test::waitUntil([&] { return !prefs || !prefs->isVisible(); }));
     }
 
-    const QString log = dir.filePath("tools.vexl");
-    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(log));
-    {
-        contest::C_LogModel c(log);
-        ASSERT_TRUE(c.updatePrefs("ContestName", "General Contest"));
-        ASSERT_TRUE(c.updatePrefs("MyCallsign", "JA1TKV"));
-    }
-    delegate->mainWindow()->menuAction("menuContestWindow")->trigger();
-    auto *cw = qobject_cast<contest::C_WInMain_Controller *>(delegate->window("win_C_Main"));
-    ASSERT_NE(cw, nullptr);
-    ASSERT_TRUE(delegate->openFile(log));
-    ASSERT_TRUE(test::waitUntil([&] { return cw->buttonSaveQso->isEnabled(); }));
+    contest::C_WInMain_Controller *cw = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openContestLog("tools.vexl", cw));
     const auto openFromMenu = [&](const QString &item) -> QWidget * {
         QAction *action = cw->findChild<QAction *>(item);
         if (!action)
