@@ -58,6 +58,33 @@ bool hasEntity(const QsoList &list, qint64 adif)
     return std::any_of(list.begin(), list.end(), [adif](const QsoClass &q) { return q.adif == adif; });
 }
 
+// One QSO (dxcc, adif, band, mode) per distinct combination, by dxcc then band;
+// confirmedOnly keeps the paper- or LoTW-confirmed QSOs only.
+QsoList distinctDxBandMode(const QsoList &qsos, bool confirmedOnly)
+{
+    QsoList out;
+    QSet<QString> seen;
+    for (const QsoClass &q : qsos) {
+        if (confirmedOnly && !(q.qsl == u"R" || q.qsl == u"X" || q.qsl == u"G" || q.lotwqsl == u"X"))
+            continue;
+        const QString key = q.dxcc + QChar(0x1F) + QString::number(q.adif) + QChar(0x1F) + q.band + QChar(0x1F) + q.mode;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        QsoClass c;
+        c.dxcc = q.dxcc;
+        c.adif = q.adif;
+        c.band = q.band;
+        c.mode = q.mode;
+        out.append(std::move(c));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const QsoClass &a, const QsoClass &b) {
+        if (a.dxcc != b.dxcc) return a.dxcc < b.dxcc;
+        return a.band < b.band;
+    });
+    return out;
+}
+
 } // namespace
 
 // ----- options -----
@@ -510,8 +537,10 @@ ImportResult TavlImportSession::run(bool showNewOnes, bool sendToLan, const Impo
     res.records = res.toSave = int(m_allQsos.size());
     ImportMarker::ReadingNote runNote(m_logUrl, m_store.logbookPath(), m_markerFolder);
     sink.say(tr("Computing QSO data...\n"), MessageRole::Label);
-    const QsoList combos = m_store.getDistinctDxBandMode(m_logUrl);
-    const QsoList confirmedInFile = showNewOnes ? m_store.getDistinctDxBandModeCfd(m_logUrl) : QsoList();
+    // From the QSOs read at the check, which are the ones written: the file
+    // may have been written by someone else since.
+    const QsoList combos = distinctDxBandMode(m_allQsos, false);
+    const QsoList confirmedInFile = showNewOnes ? distinctDxBandMode(m_allQsos, true) : QsoList();
     QslMarker marker(m_store, sink);
     QsoList entityList;
     for (qsizetype i = 0; i < combos.size(); ++i) {

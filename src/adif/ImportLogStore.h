@@ -58,9 +58,6 @@ public:
     // Other files; a file refused as unsafe gives nothing and says why in `refusal`.
     virtual QsoList getAllQsosFromContestFile(const QString &path, QString *refusal) = 0;
     virtual QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal) = 0;
-    // One QSO (dxcc, adif, band, mode) per distinct combination, by dxcc then band.
-    virtual QsoList getDistinctDxBandMode(const QString &path) = 0;
-    virtual QsoList getDistinctDxBandModeCfd(const QString &path) = 0;
 };
 
 // The store over a LogModel (the window's own).
@@ -85,8 +82,6 @@ public:
     void refreshDxInfo(const QsoList &entityQsos) override;
     QsoList getAllQsosFromContestFile(const QString &path, QString *refusal) override;
     QsoList getAllQsosFromTavrikFile(const QString &path, QString *refusal) override;
-    QsoList getDistinctDxBandMode(const QString &path) override;
-    QsoList getDistinctDxBandModeCfd(const QString &path) override;
 
 private:
     logbook::LogModel &m_log;

@@ -195,13 +195,6 @@ void LogModelImportStore::refreshDxInfo(const QsoList &entityQsos)
         m_log.saveDxInfoStringsExtern(carriers);
 }
 
-QsoList LogModelImportStore::getDistinctDxBandMode(const QString &path) { return m_log.getDistinctDxBandMode(path); }
-
-QsoList LogModelImportStore::getDistinctDxBandModeCfd(const QString &path)
-{
-    return m_log.getDistinctDxBandModeCfd(path);
-}
-
 QsoList LogModelImportStore::getAllQsosFromContestFile(const QString &path, QString *refusal)
 {
     return ForeignLogFiles::getAllQsosFromContestFile(path, m_log, refusal);

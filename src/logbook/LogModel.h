@@ -336,8 +336,6 @@ public:
     QString getLocatorStatus(const QString &locator, const QString &band);
     QString getIotaStatus(const QString &iota);
     bool checkIfLogAvailable();
-    QsoList getDistinctDxBandMode(const QString &filePath);
-    QsoList getDistinctDxBandModeCfd(const QString &filePath);
 
     // ----- QSL queues, service user lists, Club Log queue -----
     qint64 numberOfTotalQs();

@@ -1012,34 +1012,6 @@ bool LogModel::checkIfLogAvailable()
     return readJob([](sql::Connection &) {});
 }
 
-namespace {
-QsoList distinctDxBandMode(const QString &path, bool confirmedOnly)
-{
-    QsoList out;
-    sql::Connection db;
-    if (!QFileInfo(path).isFile() || !db.open(path, sql::Connection::Mode::ReadOnly)) {
-        qWarning("SQLite errmsg = %s", qPrintable(db.isOpen() ? db.errorMessage() : QStringLiteral("cannot open")));
-        qWarning("Failed to open logbook database: %ld", long(db.lastResult()));
-        return out;
-    }
-    const QString q = QStringLiteral("select distinct dxcc, dxccadif, band, mode from logbook")
-                      + (confirmedOnly ? QStringLiteral(" where ") + QLatin1String(kCfd) : QString())
-                      + QStringLiteral(" order by dxcc, band");
-    eachRow(db, q, {}, [&](const sql::Statement &st) {
-        QsoClass c;
-        c.dxcc = textAt(st, 0);
-        c.adif = st.int64(1);
-        c.band = textAt(st, 2);
-        c.mode = textAt(st, 3);
-        out.append(c);
-    });
-    return out;
-}
-} // namespace
-
-QsoList LogModel::getDistinctDxBandMode(const QString &filePath) { return distinctDxBandMode(filePath, false); }
-QsoList LogModel::getDistinctDxBandModeCfd(const QString &filePath) { return distinctDxBandMode(filePath, true); }
-
 } // namespace tvk::logbook
 
 // ----- the quick read path -----

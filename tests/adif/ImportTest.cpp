@@ -10,6 +10,7 @@
 #include "adif/AdifImport.h"
 #include "adif/ui/ImportMessageView.h"
 #include "adif/ui/WinImportAdif_Controller.h"
+#include "adif/ui/WinImportTVL_Controller.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"
 #include "logbook/SqliteDb.h"
@@ -218,8 +219,6 @@ struct SlotStore : ImportLogStore {
     void refreshDxInfo(const QsoList &) override {}
     QsoList getAllQsosFromContestFile(const QString &, QString *) override { return {}; }
     QsoList getAllQsosFromTavrikFile(const QString &, QString *) override { return {}; }
-    QsoList getDistinctDxBandMode(const QString &) override { return {}; }
-    QsoList getDistinctDxBandModeCfd(const QString &) override { return {}; }
 };
 
 logbook::QsoClass q(qint64 adif, const char *dxcc, const char *band, const char *mode, const char *qsl = "")
@@ -315,6 +314,46 @@ TEST_F(ImportRun, AnotherLogbookIsCopiedWhole)
     EXPECT_EQ(all().size(), 4);
     EXPECT_EQ(all()[0].name, QStringLiteral("Old"));
     EXPECT_EQ(s.checkFileWithUrl(files.path() + QStringLiteral("/none.tavl"), c.sink()), 0);
+}
+
+// Another station (or program) may write the chosen file after it was
+// checked: what is reported and brought up to date is what was read and
+// written, not what the file holds by then.
+TEST_F(ImportRun, AnotherLogbookChangedAfterItsCheckIsReportedAsItWasRead)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("LogFileUrlStringSecured"), tmp.path);
+    d.setBool(QStringLiteral("UdbFldigiEnable"), false);
+    d.setBool(QStringLiteral("ImportShowNewOnes_2"), true);
+    adiftest::TempLog other;
+    {
+        logbook::LogModel o(other.path);
+        logbook::QsoList qs{stored("DL1AB", 0), stored("DL2AB", 30)};  // DL, not confirmed
+        ASSERT_EQ(o.saveAllQSOsToLog(qs, false), 2);
+    }
+    WinImportTVL_Controller w;
+    w.checkFileWithUrl(other.path);
+    ASSERT_TRUE(test::waitUntil([&] { return !w.running(); }));
+    ASSERT_TRUE(w.buttonImport()->isEnabled());
+    {
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(other.path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec(QStringLiteral("update logbook set dxccadif=291, dxcc='K', callsign='K1AB'")));
+    }
+    w.buttomImportPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return !w.running(); }));
+    const QString text = w.textInfo()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("2 QSO(s) successful imported"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("DXCC not cfd yet: DL\n"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("DXCC not cfd yet: K"))) << qPrintable(text);
+    const auto qs = all();
+    ASSERT_EQ(qs.size(), 2);
+    EXPECT_EQ(qs[0].adif, 230);
+    // The entity of the written QSOs counts as worked.
+    EXPECT_TRUE(log->dxWkd(230));
+    EXPECT_FALSE(log->dxWkd(291));
+    d.removeObject(QStringLiteral("LogFileUrlStringSecured"));
+    d.removeObject(QStringLiteral("ImportShowNewOnes_2"));
 }
 
 // ----- the window -----

@@ -542,10 +542,6 @@ TEST_F(LogAnswersTest, Lookups)
     EXPECT_EQ(log->getLastLoggedQSO()->callsign, u"DUP1");
     EXPECT_EQ(log->getQsosForYear(QStringLiteral("2025")).size(), 6);
     EXPECT_TRUE(log->checkIfLogAvailable());
-    const auto combos = log->getDistinctDxBandModeCfd(book.path);
-    EXPECT_FALSE(combos.isEmpty());
-    EXPECT_TRUE(log->getDistinctDxBandMode(book.dir->path() + QStringLiteral("/missing.tavl")).isEmpty());
-    EXPECT_FALSE(QFile::exists(book.dir->path() + QStringLiteral("/missing.tavl")));
 }
 
 TEST_F(LogAnswersTest, MatchingOutsideRecords)

@@ -57,6 +57,7 @@ class ImportDialog : public QDialog {
 public:
     ImportMessageView *textInfo() const { return m_textInfo; }
     QPushButton *buttonStop() const { return m_buttonStop; }
+    bool running() const { return m_running; }
 
 protected:
     explicit ImportDialog(QWidget *parent = nullptr);

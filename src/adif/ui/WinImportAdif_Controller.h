@@ -54,7 +54,6 @@ public:
     QPushButton *buttonImport() const { return m_buttonImport; }
     QComboBox *comboPower() const { return m_comboPower; }
     QCheckBox *checkForDupes() const { return m_checkForDupes; }
-    bool running() const { return m_running; }
 
 private:
     void showOverwriteSheet();
