@@ -498,6 +498,24 @@ struct ImportRecorder : test::FakeContestWindow {
     }
 };
 
+// As the contest window does, a catch-up is unarchived on a queue of its own
+// and only the list is handed to the main thread: what the main loop then
+// waits on is the link's own work.
+struct QueuedImportRecorder : ImportRecorder {
+    platform::SerialQueue queue{QStringLiteral("testContestImport")};
+    void saveImportedPayloadsInBackground(qsizetype count, const contest::C_QsoRuns::Make &make,
+                                          const QString &from, std::function<void(bool stored)> done) override
+    {
+        queue.async([this, count, make, from, done = std::move(done)] {
+            auto qsos = std::make_shared<QList<contest::C_QsoClass>>();
+            for (qsizetype i = 0; i < count; ++i)
+                if (std::optional<contest::C_QsoClass> q = make(i))
+                    *qsos << std::move(*q);
+            platform::runOnMain([this, qsos, from, done] { done(saveImportedQsos(*qsos, from)); });
+        });
+    }
+};
+
 // What a peer's contest server sends: a document of QSOs (none: "NIL").
 QByteArray contestDocument(const char *message, const QList<contest::C_QsoClass> &qsos)
 {
@@ -548,7 +566,7 @@ TEST(ContestLinkReads, ALargeCatchUpLeavesTheMainLoopAnswering)
         self.writeAll(fd, recent);
         self.readUntil(fd, "never sent");  // holds the link open until the test ends
     });
-    ImportRecorder window;
+    QueuedImportRecorder window;
     NetStationClass link;
     link.describe(QStringLiteral("shack"), QStringLiteral("127.0.0.1"), QStringLiteral("cq.vexl"), peer->port());
     link.isContest = true;
