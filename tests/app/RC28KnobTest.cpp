@@ -219,8 +219,13 @@ TEST(RC28KnobWiring, MenuItemStartsAndStopsTheThread)
     r.feed({right(1)});
     r.settle();
     EXPECT_EQ(r.actions, QStringList({"1 main 1"}));
+    EXPECT_EQ(r.lastLights(), kLinkF1);
+    r.menu = false;
+    r.knob->toggle();
+    EXPECT_EQ(r.lastLights(), 0x0F) << "a knob the program no longer reads shows no link";
     QStringList expected = {"[Local] RC-28 daemon started\n", "[Local] RC-28 daemon is still running\n",
-                            "[Local] RC-28 daemon stopped\n", "[Local] RC-28 daemon started\n"};
+                            "[Local] RC-28 daemon stopped\n", "[Local] RC-28 daemon started\n",
+                            "[Local] RC-28 daemon stopped\n"};
     QStringList control;
     for (const QString &s : r.status)
         if (s.contains("daemon"))

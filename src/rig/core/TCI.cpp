@@ -97,16 +97,23 @@ void TCI::pollTrx()
         sendText(QStringLiteral("CW_MACROS_SPEED;"));
 }
 
+// The frequency asked for is where the knob goes on from: while it turns the
+// radio's reports are ignored, and a spot taken meanwhile must not be undone
+// by the next step.
 void TCI::setVFOA(double kHz)
 {
-    if (kHz > 0)
+    if (kHz > 0) {
         sendText(QStringLiteral("vfo:%1,0,%2;").arg(m_txNumber, tciHz(kHz)));
+        m_qrgA = kHz;
+    }
 }
 
 void TCI::setVFOB(double kHz)
 {
-    if (kHz > 0)
+    if (kHz > 0) {
         sendText(QStringLiteral("vfo:%1,1,%2;").arg(m_txNumber, tciHz(kHz)));
+        m_qrgB = kHz;
+    }
 }
 
 void TCI::setMode(const QString &modeIn, double kHz)

@@ -270,11 +270,17 @@ void TT_Omni7::setTrx(const common::OneDxSpotClass &spot)
 
 void TT_Omni7::pollForData()
 {
-    queue("?A\r");
+    // Polled faster than one command per 0.2 s, queries that still wait are
+    // not queued again: a backlog would hold tuning and keying back for ever.
+    const auto ask = [this](const QByteArray &query) {
+        if (std::find(m_arrayDataToSend.begin(), m_arrayDataToSend.end(), query) == m_arrayDataToSend.end())
+            queue(query);
+    };
+    ask("?A\r");
     if (m_splitIsOn)
-        queue("?B\r");
-    queue("?M\r");
-    queue("?N\r");
+        ask("?B\r");
+    ask("?M\r");
+    ask("?N\r");
 }
 
 void TT_Omni7::newDataFromTrx(const QByteArray &bytes)

@@ -95,6 +95,9 @@ void RC28::stop()
     m_stopped.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    // A knob no longer read must not show a link, a transmitter or a receiver.
+    m_ledPttIsOn = m_ledLinkIsOn = m_ledF1IsOn = m_ledF2IsOn = false;
+    sendLights();
     std::lock_guard g(m_deviceLock);
     if (m_hid)
         m_hid->close();

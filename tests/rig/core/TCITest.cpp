@@ -2,6 +2,8 @@
 // and its rules fed directly: receiver filtering, split, knob steps with
 // echo suppression, CW escaping, rounded hertz and cleaned spot commands.
 #include "RigTestSupport.h"
+#include "common/OneDxSpotClass.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
 #include "rig/core/TCI.h"
@@ -96,6 +98,33 @@ TEST_F(TCITest, knobStepsAndEchoSuppression)
     tci()->setVFOA(24000.06);
     settle();
     EXPECT_EQ(radio.commands.last(), "vfo:0,0,24000060") << "not truncated to 24000059";
+}
+
+// The operator turns the knob, takes a spot on another band within the
+// second the radio's echoes are ignored, and turns on: the knob goes on from
+// the spot, not from where it was before.
+TEST_F(TCITest, aSpotTakenWhileTheKnobTurnsIsWhereTheKnobGoesOn)
+{
+    tci()->newDataFromTrx("vfo:0,0,14074000;vfo:0,1,14074000;");
+    for (const bool sub : {false, true}) {
+        SCOPED_TRACE(sub ? "sub receiver" : "main receiver");
+        sub ? controller->subScrolledUpDn(1.0f) : controller->mainScrolledUpDn(1.0f);
+        settle();
+        if (sub) {
+            controller->setVfoB(7027.0);
+        } else {
+            common::OneDxSpotClass spot;
+            spot.qrg = 7025.0;
+            spot.mode = QStringLiteral("CW");
+            platform::NotificationCenter::defaultCenter().post(notif::SetTrx, QVariant::fromValue(spot));
+        }
+        settle();
+        sub ? controller->subScrolledUpDn(1.0f) : controller->mainScrolledUpDn(1.0f);
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return radio.commands.last().startsWith(sub ? "vfo:0,1," : "vfo:0,0,"); }));
+        EXPECT_EQ(radio.commands.last().toStdString(), sub ? "vfo:0,1,7027010" : "vfo:0,0,7025010");
+        clock.advance(1000);
+    }
 }
 
 TEST_F(TCITest, cwEscapingModesAndExchanges)

@@ -177,3 +177,26 @@ TEST_F(TenTecFakeTest, omniFramesBinaryFrequenciesBothWaysThroughItsFake)
     controller->appWillTerminate();
     EXPECT_TRUE(waitUntil([&] { return !radio.ptt; }, 20000));
 }
+
+// Polled faster than the queue drains (0.1 s and 0.5 s against one command
+// per 0.2 s): the radio must still be tuned and keyed within a second, not
+// after a backlog of queries that only grows.
+TEST_F(TenTecFakeTest, omniPolledFastStillTunesAndKeysWithinASecond)
+{
+    for (const int timerIdx : {1, 5}) {
+        SCOPED_TRACE(timerIdx);
+        test::FakeTenTecRadio radio(test::FakeTenTecRadio::Variant::Omni7);
+        startOn(radio, "Omni VII", "Ten-Tec", {{"Orion_TimerIdx", timerIdx}});
+        run(10000);
+        tuneTo(7025.0, "CW");
+        EXPECT_TRUE(runUntil([&] { return radio.freqA == 7025.0 && radio.mode == u'5'; }, 1000));
+        controller->switchPttFromCmdr(true);
+        EXPECT_TRUE(runUntil([&] { return radio.ptt; }, 1000));
+        controller->switchPttFromCmdr(false);
+        EXPECT_TRUE(runUntil([&] { return !radio.ptt; }, 1000));
+        run(10000);
+        EXPECT_LE(driverAs<TT_Omni7>()->queued(), 4) << "at most one of each query waits";
+        controller->appWillTerminate();
+        controller.reset();
+    }
+}
