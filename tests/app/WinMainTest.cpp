@@ -191,7 +191,9 @@ TEST_F(WinMainFixture, TypedCallIsResolvedSavedAndShownAgainAfterARestart)
     EXPECT_EQ(w.comboMode->currentText(), "CW");
     EXPECT_FALSE(w.textFrequency->text().isEmpty());
     EXPECT_EQ(w.labelCallInfo1->text(), "JA1XYZ");
-    EXPECT_EQ(w.labelCallInfo2->text(), "1 QSO");
+    // What the logbook knows of the station is read off the main thread.
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo2->text() == "1 QSO"; }))
+        << w.labelCallInfo2->text().toStdString();
 
     // Quit and start again over the same settings and files.
     delegate->applicationWillTerminate();
@@ -754,8 +756,8 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
         NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
     };
     set([](logbook::QsoClass &q) { q.callsign = "JA1XYZ"; });
-    const qint64 heading = w.headingToStation();
-    ASSERT_EQ(heading, common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ"));
+    const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ");
+    ASSERT_TRUE(test::waitUntil([&] { return w.headingToStation() == heading; })) << w.headingToStation();
     const QString line = w.labelCallInfo1->text();
     set([](logbook::QsoClass &q) { q.qrg = 14025.0; });
     EXPECT_EQ(w.headingToStation(), heading) << "after the frequency";
