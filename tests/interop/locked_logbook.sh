@@ -103,23 +103,32 @@ EOF
   HOLDER=$!
   wait_for 0 grep -q '^held' "$WORK/holder.txt" || fail "$mode: the other program could not take the logbook"
 
-  local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) reads=0 longest=0 c prop
+  # A slow answer fails when a ping right after it is quick: then the
+  # program was slow, not this client (a loaded machine slows them both).
+  local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) reads=0 longest=0 unclear=0 c prop took
+  judge() {
+    took="$LAST_MS"
+    [ "$took" -gt "$longest" ] && longest="$took"
+    [ "$took" -le "$limit" ] && return 0
+    ms peer_ping
+    [ "$LAST_MS" -gt 100 ] || fail "$mode: $1 took $took ms (limit $limit ms; a ping after it $LAST_MS ms)"
+    unclear=$((unclear + 1))
+  }
   while ! grep -q '^free' "$WORK/holder.txt"; do
     for c in "${calls[@]}"; do
       ms set_prop callsign "<'$c'>" || fail "$mode: setting $c failed while the logbook was held"
-      [ "$LAST_MS" -gt "$longest" ] && longest="$LAST_MS"
-      [ "$LAST_MS" -le "$limit" ] || fail "$mode: setting $c took $LAST_MS ms (limit $limit ms)"
+      judge "setting $c"
       for prop in callsign headingToCountry headingToStation; do
         ms get_prop "$prop" || fail "$mode: reading $prop failed while the logbook was held"
         reads=$((reads + 1))
-        [ "$LAST_MS" -gt "$longest" ] && longest="$LAST_MS"
-        [ "$LAST_MS" -le "$limit" ] || fail "$mode: reading $prop after $c took $LAST_MS ms (limit $limit ms)"
+        judge "reading $prop after $c"
       done
     done
   done
   wait "$HOLDER" 2>/dev/null
   HOLDER=""
-  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms)"
+  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear slow beside a slow ping"
+  [ "$reads" -ge 20 ] && [ $((unclear * 2)) -le "$reads" ] || fail "$mode: too few clear answers ($reads reads, $unclear unclear)"
   # The last call set was JA1XYZ: what the logbook knows of it arrives now.
   wait_for 0 station_heading || fail "$mode: JA1XYZ's logged locator never arrived once the logbook was free"
   if [ "$mode" = rollback ]; then
