@@ -103,31 +103,38 @@ EOF
   HOLDER=$!
   wait_for 0 grep -q '^held' "$WORK/holder.txt" || fail "$mode: the other program could not take the logbook"
 
-  # A slow answer fails when a ping right after it is quick: then the
-  # program was slow, not this client (a loaded machine slows them both).
+  # A slow answer is asked again at once (the same set or read): a wait for
+  # the file is slow again, a loaded machine's moment is not.
   local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) reads=0 longest=0 unclear=0 c prop took
   judge() {
+    local what="$1"
+    shift
+    ms "$@" || fail "$mode: $what failed while the logbook was held"
     took="$LAST_MS"
-    [ "$took" -gt "$longest" ] && longest="$took"
-    [ "$took" -le "$limit" ] && return 0
-    ms peer_ping
-    [ "$LAST_MS" -gt 100 ] || fail "$mode: $1 took $took ms (limit $limit ms; a ping after it $LAST_MS ms)"
+    [ "$took" -le "$limit" ] && { [ "$took" -gt "$longest" ] && longest="$took"; return 0; }
+    # Let go meanwhile: asking again shows nothing; a wait for the file
+    # lasts seconds (as long as it is held, or SQLite's time-out).
+    if grep -q '^free' "$WORK/holder.txt"; then
+      [ "$took" -lt 1000 ] || fail "$mode: $what took $took ms (limit $limit ms), till the file was let go"
+      unclear=$((unclear + 1))
+      return 0
+    fi
+    ms "$@"
+    [ "$LAST_MS" -le "$limit" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $limit ms)"
     unclear=$((unclear + 1))
   }
   while ! grep -q '^free' "$WORK/holder.txt"; do
     for c in "${calls[@]}"; do
-      ms set_prop callsign "<'$c'>" || fail "$mode: setting $c failed while the logbook was held"
-      judge "setting $c"
+      judge "setting $c" set_prop callsign "<'$c'>"
       for prop in callsign headingToCountry headingToStation; do
-        ms get_prop "$prop" || fail "$mode: reading $prop failed while the logbook was held"
+        judge "reading $prop after $c" get_prop "$prop"
         reads=$((reads + 1))
-        judge "reading $prop after $c"
       done
     done
   done
   wait "$HOLDER" 2>/dev/null
   HOLDER=""
-  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear slow beside a slow ping"
+  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear slow once"
   [ "$reads" -ge 20 ] && [ $((unclear * 2)) -le "$reads" ] || fail "$mode: too few clear answers ($reads reads, $unclear unclear)"
   # The last call set was JA1XYZ: what the logbook knows of it arrives now.
   wait_for 0 station_heading || fail "$mode: JA1XYZ's logged locator never arrived once the logbook was free"
