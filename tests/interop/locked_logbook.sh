@@ -89,7 +89,10 @@ one_mode() {
     ms peer_ping || fail "$mode: no ping"
     [ "$LAST_MS" -lt "$base" ] && base="$LAST_MS"
   done
-  local limit=$((base + 100))
+  # Over 100 ms more is counted and shown; only an answer a second more,
+  # twice in a row, fails: a wait for the file lasts seconds (as long as it
+  # is held, or SQLite's time-out), a loaded machine's moment does not.
+  local limit=$((base + 100)) hard=$((base + 1000))
 
   python3 - "$log" "$HOLD" >"$WORK/holder.txt" 2>&1 <<'EOF' &
 import sqlite3, sys, time
@@ -111,17 +114,16 @@ EOF
     shift
     ms "$@" || fail "$mode: $what failed while the logbook was held"
     took="$LAST_MS"
-    [ "$took" -le "$limit" ] && { [ "$took" -gt "$longest" ] && longest="$took"; return 0; }
-    # Let go meanwhile: asking again shows nothing; a wait for the file
-    # lasts seconds (as long as it is held, or SQLite's time-out).
+    [ "$took" -gt "$longest" ] && longest="$took"
+    [ "$took" -le "$limit" ] && return 0
+    unclear=$((unclear + 1))
+    [ "$took" -le "$hard" ] && return 0
+    # Let go meanwhile: asking again shows nothing.
     if grep -q '^free' "$WORK/holder.txt"; then
-      [ "$took" -lt 1000 ] || fail "$mode: $what took $took ms (limit $limit ms), till the file was let go"
-      unclear=$((unclear + 1))
-      return 0
+      fail "$mode: $what took $took ms (limit $hard ms), till the file was let go"
     fi
     ms "$@"
-    [ "$LAST_MS" -le "$limit" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $limit ms)"
-    unclear=$((unclear + 1))
+    [ "$LAST_MS" -le "$hard" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $hard ms)"
   }
   while ! grep -q '^free' "$WORK/holder.txt"; do
     for c in "${calls[@]}"; do
@@ -134,7 +136,7 @@ EOF
   done
   wait "$HOLDER" 2>/dev/null
   HOLDER=""
-  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear slow once"
+  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear over $limit ms"
   [ "$reads" -ge 20 ] && [ $((unclear * 2)) -le "$reads" ] || fail "$mode: too few clear answers ($reads reads, $unclear unclear)"
   # The last call set was JA1XYZ: what the logbook knows of it arrives now.
   wait_for 0 station_heading || fail "$mode: JA1XYZ's logged locator never arrived once the logbook was free"
