@@ -2,8 +2,9 @@
 # The real program started with a logbook named on its command line beside a
 # start in an empty home, each from a fresh home on an X display of its own:
 # the seconds until it answers over D-Bus (with the logbook: until its own
-# locator is in use), median and longest of the runs. With --busy-disk a
-# loop of synced writes (dd ... conv=fsync) runs beside every start.
+# locator is in use, and until its first answer), median and longest of the
+# runs. With --busy-disk a loop of synced writes (dd ... conv=fsync) runs
+# beside every start.
 # The machine's load is printed before and after.
 # Usage: bench/compare_startup.sh [--busy-disk] [build folder] [sizes...]
 set -euo pipefail
@@ -32,11 +33,15 @@ for size in ${SIZES[@]}; do
   out="$(TVK_BIG_START_RUNS="$RUNS" TVK_BIG_START_LIMIT=600 bash "$ROOT/tests/interop/start_with_big_logbook.sh" "$BIN" \
          "$ROOT/resources/EmptyLog.sql" "$size" 2>&1 | grep -E '^(empty home|[0-9]+ QSOs|FAILED)')"
   empty="$(echo "$out" | sed -n 's/^empty home: \([0-9.]*\) s.*/\1/p')"
-  echo "$out" | sed -n "s/^$size QSOs://p" | tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n |
-    awk -v n="$size" -v e="$empty" '{ t[NR] = $1 } END {
-      if (!NR) { print n " QSOs: no figures"; exit }
-      m = t[int((NR + 1) / 2)]
-      printf "%s QSOs: median %.2f s, longest %.2f s; empty home %.2f s; ratio %.2f\n", n, m, t[NR], e, (e > 0 ? m / e : 0) }'
+  # Until the logbook's own locator is in use, and until the first answer
+  # over D-Bus (the measure of the empty home).
+  for what in "" " first answer"; do
+    echo "$out" | sed -n "s/^$size QSOs$what://p" | tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n |
+      awk -v n="$size" -v w="$what" -v e="$empty" '{ t[NR] = $1 } END {
+        if (!NR) { print n " QSOs" w ": no figures"; exit }
+        m = t[int((NR + 1) / 2)]
+        printf "%s QSOs%s: median %.2f s, longest %.2f s; empty home %.2f s; ratio %.2f\n", n, (w == "" ? ", logbook in use" : w), m, t[NR], e, (e > 0 ? m / e : 0) }'
+  done
   echo "$out" | grep '^FAILED' || true
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -13,6 +13,7 @@
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
 #include "logbook/LogModel.h"
+#include "common/MyFunctions.h"
 #include "platform/AppFolder.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
@@ -193,6 +194,9 @@ AppDelegate::~AppDelegate()
         for (const auto &w : list)
             delete w.data();
     delete m_mainWindow.data();
+    // The files of the start's job are the application folder's; it is done
+    // before the folder's owner may go.
+    reference::DXCCModel::waitForPreparation();
     if (g_shared == this)
         g_shared = nullptr;
 }
@@ -218,12 +222,11 @@ bool AppDelegate::applicationWillFinishLaunching()
     platform::applyProcessTimeZone(d.boolForKey(QStringLiteral("UseLocalTimeZone")));
     // 5.
     applyAppearance(appearanceForIndex(d.integerForKey(QStringLiteral("AppearanceIdx"))));
-    // 6. A country database of another version goes; the shipped copy replaces it at the next use.
-    {
-        reference::DXCCModel resolver;
-        if (!resolver.checkCorrectClDbVersion(reference::kCountryDbVersion))
-            resolver.deleteClDxDatabase();
-    }
+    // 6. A country database of another version goes; the shipped copy
+    // replaces it. The reference files, the modes file and the country index
+    // are made off the main thread (copies and syncs on a first start).
+    reference::DXCCModel::prepareInBackground(
+        [folder = platform::getApplicationDirectory()] { common::ensureModesFile(folder); });
     // 7. No shared URL cache to empty.
     // 8.
     QString error;

@@ -303,6 +303,11 @@ public:
     // receiver lives.
     void readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
                       std::function<void(const QsoList &)> done);
+    // Another logbook object of the same logbook, for a job on another thread.
+    std::unique_ptr<LogModel> twin() const;
+    // Another program (or connection) holds the file so that a read would
+    // wait for it now: tried without waiting.
+    bool anotherProgramHolds() const;
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
     QString makeCallsignInfoString60m(const QString &call);

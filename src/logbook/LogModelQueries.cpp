@@ -604,6 +604,32 @@ std::shared_ptr<std::atomic_bool> LogModel::searchQsosInBg(QsoSearch search, QOb
     return cancelled;
 }
 
+namespace {
+std::unique_ptr<LogModel> twinOf(bool synced, const QString &path, const QDateTime &fixedNow)
+{
+    std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
+    model->setNowForTesting(fixedNow);
+    return model;
+}
+} // namespace
+
+std::unique_ptr<LogModel> LogModel::twin() const { return twinOf(m_isSyncLog, m_path, m_fixedNow); }
+
+bool LogModel::anotherProgramHolds() const
+{
+    // The synced store's database is ours alone.
+    if (m_isSyncLog || m_path.isEmpty())
+        return false;
+    sql::Connection db;
+    if (!db.open(m_path, sql::Connection::Mode::ReadOnly))
+        return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED;
+    sqlite3_busy_timeout(db.handle(), 0);
+    const bool held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) &&
+                      (db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED);
+    db.close();
+    return held;
+}
+
 void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
                             std::function<void(const QsoList &)> done)
 {
@@ -615,11 +641,8 @@ void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *re
     QPointer<QObject> target(receiver);
     readQueue().async([read = std::move(read), done = std::move(done), synced, path, fixedNow, target] {
         QsoList list;
-        if (synced || !path.isEmpty()) {
-            std::unique_ptr<LogModel> model = synced ? std::make_unique<LogModel>() : std::make_unique<LogModel>(path);
-            model->setNowForTesting(fixedNow);
-            list = read(*model);
-        }
+        if (synced || !path.isEmpty())
+            list = read(*twinOf(synced, path, fixedNow));
         QCoreApplication *app = QCoreApplication::instance();
         if (!app)
             return;

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 #include "platform/AppFolder.h"
@@ -239,15 +241,67 @@ QVector<CallException> readOwnExceptionFile(const QString &path)
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+// The start's job that places the reference files and loads the index.
+std::mutex g_startLock;
+std::shared_future<void> g_start;
+
+bool startPending()
+{
+    std::lock_guard g(g_startLock);
+    return g_start.valid() && g_start.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void waitForStart()
+{
+    std::shared_future<void> start;
+    {
+        std::lock_guard g(g_startLock);
+        start = g_start;
+    }
+    if (start.valid())
+        start.wait();
+}
+} // namespace
+
+void DXCCModel::prepareInBackground(std::function<void()> first)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    {
+        std::lock_guard g(g_startLock);
+        g_start = done->get_future().share();
+    }
+    platform::detachJob(QStringLiteral("referenceData"), [first = std::move(first), done] {
+        if (first)
+            first();
+        {
+            DXCCModel resolver;  // places the files
+            if (!resolver.checkCorrectClDbVersion(kCountryDbVersion))
+                resolver.deleteClDxDatabase();  // the shipped copy takes its place at the next use
+            resolver.index();
+        }
+        done->set_value();
+    });
+}
+
+void DXCCModel::waitForPreparation() { waitForStart(); }
+
 DXCCModel::DXCCModel()
 {
     m_checkAlwaysForInvalidOperation =
         platform::UserDefaults::standard().integerForKey(QStringLiteral("CheckForInvalidOperations")) != 0;
-    copyIotaDB();
-    copyClDB();
-    // The super-check-partial list ships too; the contest side only reads it.
-    static std::once_flag scpPlaced;
-    std::call_once(scpPlaced, [] { placeScpDatabase(); });
+    if (platform::isMainThread() && startPending()) {
+        // The start's job is placing the files (a copy and a sync each on a
+        // first start): the main thread does not do it again beside it.
+        m_clPath = referencePath(kCountryDbName);
+        m_iotaPath = referencePath(kIslandsDbName);
+    } else {
+        copyIotaDB();
+        copyClDB();
+        // The super-check-partial list ships too; the contest side only reads it.
+        static std::once_flag scpPlaced;
+        std::call_once(scpPlaced, [] { placeScpDatabase(); });
+    }
     m_observerId = platform::NotificationCenter::defaultCenter().addObserver(
         nullptr, notif::dxccPrefsChanged, [this](const QVariant &) { m_prefsDirty.store(true); });
 }
@@ -326,6 +380,9 @@ const CountryIndex &DXCCModel::index()
         return *m_index;
     m_indexGeneration = gen;
     m_lastCheck = now;
+    // Only a resolve in the start's first moments meets the job still at work.
+    if (platform::isMainThread())
+        waitForStart();
     m_index = CountryIndex::acquire(m_clPath, m_iotaPath);
     if (!m_index->countryOpen || !m_index->islandsOpen) {
         // A missing or damaged file is put back from the shipped copy, never created empty.

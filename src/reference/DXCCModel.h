@@ -33,6 +33,12 @@ class DXCCModel {
 public:
     DXCCModel();
     ~DXCCModel();
+    // At start: the shipped reference files put in place (copied and synced)
+    // and the country index loaded on a job of their own, `first` before
+    // them on that job. Until it is done, resolvers made on the main thread
+    // place no file, and the first resolve there waits for the job.
+    static void prepareInBackground(std::function<void()> first = {});
+    static void waitForPreparation();
     DXCCModel(const DXCCModel &) = delete;
     DXCCModel &operator=(const DXCCModel &) = delete;
 

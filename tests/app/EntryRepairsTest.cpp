@@ -350,6 +350,9 @@ TEST_F(EntryRepairs, ReturnSavesLikeTheButtonAndKeepsTheStationsHeading)
             QTest::mouseClick(w.buttonSave, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_TRUE(takeRefusals(w).isEmpty());
+        // The station's count comes from the logbook, read off the main thread.
+        EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo2->text() == "1 QSO"; }))
+            << w.labelCallInfo2->text().toStdString();
         results.push_back({w.headingToStation(), w.shownStation(), w.labelCallInfo1->text(), w.labelCallInfo2->text()});
         posts.push_back(activeQsoPosts);
     }

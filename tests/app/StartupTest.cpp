@@ -144,10 +144,10 @@ TEST_F(StartupFixture, StartsWithNoSettingsNoDataAndNoServices)
     EXPECT_EQ(del.cwInterface(), nullptr);
     EXPECT_EQ(del.dxLabServer(), nullptr);
     EXPECT_EQ(del.window("winBandMapCtrler"), nullptr);
-    // The country database is in place and readable.
-    const auto version = reference::readIntPref(reference::referencePath(reference::kCountryDbName), "version");
-    ASSERT_TRUE(version.has_value());
-    EXPECT_EQ(*version, 3);
+    // The country database is in place and readable (put there off the main thread).
+    EXPECT_TRUE(test::waitUntil([] {
+        return reference::readIntPref(reference::referencePath(reference::kCountryDbName), "version") == 3;
+    }));
 }
 
 TEST_F(StartupFixture, ACountryDatabaseOfAnotherVersionIsReplaced)
@@ -161,9 +161,7 @@ TEST_F(StartupFixture, ACountryDatabaseOfAnotherVersionIsReplaced)
     junk.close();
     AppDelegate &del = make();
     ASSERT_TRUE(del.applicationWillFinishLaunching());
-    const auto version = reference::readIntPref(path, "version");
-    ASSERT_TRUE(version.has_value());
-    EXPECT_EQ(*version, 3);
+    EXPECT_TRUE(test::waitUntil([&] { return reference::readIntPref(path, "version") == 3; }));
 }
 
 // A question open at start (this station's name held by another program

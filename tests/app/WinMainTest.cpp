@@ -30,6 +30,9 @@
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,7 +194,9 @@ TEST_F(WinMainFixture, TypedCallIsResolvedSavedAndShownAgainAfterARestart)
     EXPECT_EQ(w.comboMode->currentText(), "CW");
     EXPECT_FALSE(w.textFrequency->text().isEmpty());
     EXPECT_EQ(w.labelCallInfo1->text(), "JA1XYZ");
-    EXPECT_EQ(w.labelCallInfo2->text(), "1 QSO");
+    // What the logbook knows of the station is read off the main thread.
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo2->text() == "1 QSO"; }))
+        << w.labelCallInfo2->text().toStdString();
 
     // Quit and start again over the same settings and files.
     delegate->applicationWillTerminate();
@@ -729,6 +734,66 @@ TEST_F(WinMainFixture, CallsFromSpotsAndProgramsKeepTheirCallAreaZones)
     }
 }
 
+// Another program holds the logbook (an exclusive transaction): calls set
+// over D-Bus are taken at once, the window says once that the logbook is
+// held, and the station's details arrive when the other program lets go;
+// an answer for an earlier call is not shown, and a field typed meanwhile
+// keeps what was typed.
+TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
+{
+    {
+        logbook::LogModel log(path);
+        for (const auto &[call, locator, qth] : {std::tuple{"JA1XYZ", "PM95TQ", "Tokyo"},
+                                                 std::tuple{"DL1ABC", "JO31AA", "Essen"}}) {
+            logbook::QsoClass earlier;
+            earlier.callsign = call;
+            earlier.locator = locator;
+            earlier.qth = qth;
+            earlier.name = "Op";
+            earlier.band = "20m";
+            earlier.qrg = 14025.0;
+            earlier.mode = "CW";
+            earlier.sqlDateTime = "2024-03-05 14:32:00";
+            earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
+            ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+        }
+    }
+    for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth"})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
+        << w.labelNumberOfQs->text().toStdString();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto set = [](const char *call) {
+        logbook::QsoClass q;
+        q.callsign = call;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
+    };
+    QElapsedTimer took;
+    took.start();
+    set("DL1ABC");
+    set("JA1XYZ");
+    EXPECT_LT(took.elapsed(), 1000) << "the sets waited for the file";
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+    ASSERT_TRUE(test::waitUntil([&] { return !w.labelLogbookHeld->isHidden(); }));
+    EXPECT_TRUE(w.labelLogbookHeld->text().startsWith("Another program holds the logbook"));
+    w.textName->setText("Ken");
+    EXPECT_EQ(w.headingToStation(), -1) << "no logged locator can be known yet";
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ");
+    ASSERT_TRUE(test::waitUntil([&] { return w.headingToStation() == heading; })) << w.headingToStation();
+    EXPECT_TRUE(test::waitUntil([&] { return w.textQTH->text() == "Tokyo"; })) << w.textQTH->text().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelLogbookHeld->isHidden(); }));
+    EXPECT_EQ(w.shownStation(), "JA1XYZ");
+    EXPECT_EQ(w.labelCallInfo2->text(), "1 QSO");
+    EXPECT_EQ(w.textName->text(), "Ken") << "typed while the details were on their way";
+}
+
 // A script sets one field at a time (D-Bus): a set that leaves the call as
 // it is keeps that station's analysis, heading and station line; a new
 // locator for the same call is analysed again.
@@ -754,8 +819,8 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
         NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
     };
     set([](logbook::QsoClass &q) { q.callsign = "JA1XYZ"; });
-    const qint64 heading = w.headingToStation();
-    ASSERT_EQ(heading, common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ"));
+    const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ");
+    ASSERT_TRUE(test::waitUntil([&] { return w.headingToStation() == heading; })) << w.headingToStation();
     const QString line = w.labelCallInfo1->text();
     set([](logbook::QsoClass &q) { q.qrg = 14025.0; });
     EXPECT_EQ(w.headingToStation(), heading) << "after the frequency";

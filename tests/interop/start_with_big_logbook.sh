@@ -64,6 +64,7 @@ station_heading() {
 # answers the seconds until it answers over D-Bus (with a file: until the
 # logbook's own settings are in use).
 START_SECONDS=""
+ANSWER_SECONDS=""  # until the first answer over D-Bus, also with a file
 start_once() {
   local home="$WORK/home" started
   rm -rf "$home"
@@ -81,6 +82,7 @@ start_once() {
   PID=$!
   wait_for 0 pinged || { echo "no answer over D-Bus"; return 1; }
   START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
+  ANSWER_SECONDS="$START_SECONDS"
   if [ -n "$log" ]; then
     # The logbook is in use once its own locator gives the heading to a
     # station (the window keeps answering meanwhile: the watchdog says so).
@@ -109,15 +111,18 @@ echo "empty home: $BASE s; limit $LIMIT s"
 for size in ${SIZES[@]}; do
   make_logbook "$size" "$WORK/template-$size.tavl" || fail "a logbook of $size QSOs"
   times=""
+  answers=""
   for run in $(seq 1 "$STARTS"); do
     mode=rollback
     [ $((run % 2)) -eq 0 ] && mode=wal
     start_once "$WORK/template-$size.tavl" "$mode" || fail "$size QSOs ($mode), start $run: $(tail -5 "$WORK/out.txt")"
     times="$times $START_SECONDS"
+    answers="$answers $ANSWER_SECONDS"
     awk -v t="$START_SECONDS" -v l="$LIMIT" 'BEGIN { exit !(t <= l) }' ||
       fail "$size QSOs ($mode), start $run answered after $START_SECONDS s (limit $LIMIT s): $(grep -m3 'Hänger\|Lock order' "$WORK/out.txt")"
   done
   echo "$size QSOs:$times s"
+  echo "$size QSOs first answer:$answers s"
   rm -f "$WORK/template-$size.tavl"
 done
 echo "1 passed, 0 failed"

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -250,4 +252,43 @@ TEST(LogbookThreads, TheSchemaCheckWaitsForAFileHeldElsewhere)
     EXPECT_NE(impatient.recheckSchema(check), std::nullopt);
     ASSERT_TRUE(other.exec(QStringLiteral("COMMIT")));
     EXPECT_EQ(impatient.recheckSchema(check), std::nullopt);
+}
+
+// Another program's hold on the file, as an exclusive transaction takes it:
+// the check that does not wait says "held" only where a read would wait,
+// and at once.
+TEST(LogbookThreads, AnotherProgramsHoldIsSeenWithoutWaiting)
+{
+    struct Case {
+        const char *name;
+        bool wal;
+        const char *hold;  // null: none
+        bool held;
+    };
+    const Case cases[] = {
+        {"free", false, nullptr, false},
+        {"a read in progress", false, "BEGIN; SELECT count(*) FROM logbook", false},
+        {"a write about to begin", false, "BEGIN IMMEDIATE", false},
+        {"exclusive", false, "BEGIN EXCLUSIVE", true},
+        {"exclusive, WAL", true, "BEGIN EXCLUSIVE", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempLogbook book(c.wal);
+        LogModel log(book.path);
+        log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC"));  // opened, and in its journal mode
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(book.path.toUtf8().constData(), &other), SQLITE_OK);
+        if (c.hold) {
+            ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        }
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(log.anotherProgramHolds(), c.held);
+        EXPECT_LT(took.elapsed(), 1000);
+        if (c.hold)
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_FALSE(log.anotherProgramHolds()) << "once let go";
+    }
 }

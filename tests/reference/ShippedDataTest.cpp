@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <future>
 
 #include "reference/DXCCModel.h"
 #include "reference/ReferenceFiles.h"
@@ -184,6 +185,27 @@ TEST_F(ShippedData, FreshMachineGetsTheShippedCopies)
             EXPECT_GT(m.getItuForDxccAdif(c.adif), 0) << c.dxcc.toStdString();
         }
     EXPECT_TRUE(QFile::exists(placeScpDatabase()));
+}
+
+// At start the files are placed and the country index loaded by a job of
+// their own: a resolver made on the main thread meanwhile places nothing,
+// and its first resolve uses what the job placed.
+TEST_F(ShippedData, TheStartsJobPlacesTheFilesNotTheMainThread)
+{
+    ASSERT_FALSE(QFile::exists(tvk::reftest::appFile(kCountryDbName)));
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    DXCCModel::prepareInBackground([released] { released.wait(); });
+    {
+        DXCCModel onMain;
+        EXPECT_FALSE(QFile::exists(tvk::reftest::appFile(kCountryDbName))) << "placed beside the job";
+        EXPECT_FALSE(QFile::exists(tvk::reftest::appFile(kIslandsDbName))) << "placed beside the job";
+        go.set_value();
+        EXPECT_EQ(onMain.getDXCC("OE1ABC").adif, 206);
+    }
+    DXCCModel::waitForPreparation();
+    EXPECT_TRUE(QFile::exists(tvk::reftest::appFile(kCountryDbName)));
+    EXPECT_TRUE(QFile::exists(tvk::reftest::appFile(kIslandsDbName)));
 }
 
 namespace {

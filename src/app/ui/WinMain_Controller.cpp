@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -241,6 +243,74 @@ WinMain_Controller::~WinMain_Controller()
     NotificationCenter::defaultCenter().removeObserver(this);
     saveLogColumns();
     delete m_winQrz;
+    // A lookup still waiting for the file ends on its own; nobody waits for it.
+    for (auto &ask : *m_lookupAsks)
+        ++ask;
+    if (m_lookupQueue)
+        platform::retireQueue(std::move(m_lookupQueue));
+}
+
+namespace {
+// How long a lookup waits for another program to let go of the logbook
+// before it reads anyway (and meets SQLite's own time-out).
+constexpr qint64 kHeldWaitMs = 60000;
+} // namespace
+
+template <class T>
+void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read,
+                                std::function<void(const T &)> apply)
+{
+    if (!m_log)
+        return;
+    if (!m_lookupQueue)
+        m_lookupQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("logbookLookups"));
+    const quint64 mine = ++(*m_lookupAsks)[size_t(kind)];
+    std::shared_ptr<logbook::LogModel> log(m_log->twin());
+    m_lookupQueue->async([log, asks = m_lookupAsks, heldNow = m_logbookHeldNow, kind, mine, read = std::move(read),
+                          apply = std::move(apply), self = QPointer<WinMain_Controller>(this)] {
+        const auto wanted = [&] { return (*asks)[size_t(kind)].load() == mine; };
+        const auto tellHeld = [self](bool held) {
+            platform::runOnMain([self, held] {
+                if (self)
+                    self->logbookHeld(held);
+            });
+        };
+        if (!wanted())
+            return;
+        bool held = log->anotherProgramHolds();
+        if (held) {
+            tellHeld(true);
+            QElapsedTimer waited;
+            waited.start();
+            // Until the other program lets go, or a newer ask makes this one moot.
+            while (wanted() && waited.elapsed() < kHeldWaitMs && log->anotherProgramHolds())
+                QThread::msleep(50);
+            if (!wanted())
+                return;
+        }
+        T answer = read(*log);
+        if ((held || heldNow->load()) && !log->anotherProgramHolds())
+            tellHeld(false);
+        platform::runOnMain([self, asks, kind, mine, apply, answer = std::move(answer)] {
+            if (self && (*asks)[size_t(kind)].load() == mine)
+                apply(answer);
+        });
+    });
+}
+
+void WinMain_Controller::logbookHeld(bool held)
+{
+    if (held == m_logbookHeldShown)
+        return;
+    m_logbookHeldShown = held;
+    m_logbookHeldNow->store(held);
+    if (held) {
+        const QString text = tr("Another program holds the logbook: what it knows of the station follows when it lets go");
+        labelLogbookHeld->setText(text);
+        setTextColour(labelLogbookHeld, kPurple);
+        qInfo("%s", qPrintable(text));
+    }
+    labelLogbookHeld->setVisible(held);
 }
 
 reference::DXCCModel &WinMain_Controller::dx()
@@ -652,6 +722,8 @@ void WinMain_Controller::buildUi()
                              tr("All QSOs")});
     labelNumberOfQs = new QLabel(this);
     labelLogMode = new QLabel(tr("Logging Mode"), this);
+    labelLogbookHeld = new QLabel(this);
+    labelLogbookHeld->hide();
     labelClublogStatus = new QLabel(this);
     progClublog = new QProgressBar(this);
     progClublog->setMaximumWidth(120);
@@ -659,6 +731,7 @@ void WinMain_Controller::buildUi()
     progClublog->hide();
     status->addWidget(popNumberOfQs);
     status->addWidget(labelNumberOfQs);
+    status->addWidget(labelLogbookHeld);
     status->addStretch();
     status->addWidget(labelClublogStatus);
     status->addWidget(progClublog);
@@ -1409,9 +1482,13 @@ void WinMain_Controller::refreshEntitySummary(qint64 adif)
     if (!m_log)
         return;
     const qint64 a = std::abs(adif);
-    const QString summary = m_log->getDxInfoStringWith60m(a) + u' ' + m_log->getDxInfoStringSatOnly(a);
-    labelDxInfo3->setText(summary);
-    labelDxInfo4->setText(makeModeInfoText(summary));
+    lookUp<QString>(
+        Lookup::EntitySummary,
+        [a](logbook::LogModel &log) { return log.getDxInfoStringWith60m(a) + u' ' + log.getDxInfoStringSatOnly(a); },
+        [this](const QString &summary) {
+            labelDxInfo3->setText(summary);
+            labelDxInfo4->setText(makeModeInfoText(summary));
+        });
 }
 
 void WinMain_Controller::makeShortDxStats(qint64 adif)
@@ -1433,6 +1510,7 @@ void WinMain_Controller::makeShortDxStats(qint64 adif)
     labelDxStatMrtnDx->setVisible(marathon);
     labelDxStatMrtnCq->setVisible(marathon);
     if (m_activeCntry.adif == 0 || !m_log) {
+        ++(*m_lookupAsks)[size_t(Lookup::DxStats)];  // an answer still on its way is for another entity
         for (QLabel *l : labels)
             setStatusColour(l, kGrey);
         setStatusColour(labelDxStatMrtnDx, kGrey);
@@ -1445,31 +1523,60 @@ void WinMain_Controller::makeShortDxStats(qint64 adif)
     s.xBand = xBand;
     s.xMode = xMode;
     s.dxCQ = m_activeCntry.cq;
-    auto paint = [&](QLabel *l, bool wkd, bool cfd) {
-        setStatusColour(l, cfd ? m_infoCfdColor : wkd ? m_infoNotCfdColor : m_infoNotWkdColor);
-    };
-    paint(labelDxStatDxcc, m_log->dxWkd(s.adif), m_log->dxCfd(s.adif));
-    if (xBand < 1)
-        setStatusColour(labelDxStatBand, kGrey);
-    else
-        paint(labelDxStatBand, m_log->bandWkd(s), m_log->bandCfd(s));
-    if (xMode < 1)
-        setStatusColour(labelDxStatMode, kGrey);
-    else
-        paint(labelDxStatMode, m_log->modeWkd(s), m_log->modeCfd(s));
-    if (xBand < 1 || xMode < 1)
-        setStatusColour(labelDxStatSlot, kGrey);
-    else
-        paint(labelDxStatSlot, m_log->bandModeWkd(s), m_log->bandModeCfd(s));
-    if (marathon) {
-        if (fromRow) {
-            setStatusColour(labelDxStatMrtnDx, kGrey);
-            setStatusColour(labelDxStatMrtnCq, kGrey);
-        } else {
-            setStatusColour(labelDxStatMrtnDx, m_log->dxWkdForMarathon(s) ? m_infoCfdColor : m_infoNotWkdColor);
-            setStatusColour(labelDxStatMrtnCq, m_log->cqWkdForMarathon(s) ? m_infoCfdColor : m_infoNotWkdColor);
-        }
-    }
+    // Worked and confirmed: for the entity, its band, its mode, the slot, the marathon's two.
+    using Marks = std::array<bool, 10>;
+    const bool marathonMarks = marathon && !fromRow;
+    lookUp<Marks>(
+        Lookup::DxStats,
+        [s, marathonMarks](logbook::LogModel &log) {
+            Marks m{};
+            m[0] = log.dxWkd(s.adif);
+            m[1] = log.dxCfd(s.adif);
+            if (s.xBand >= 1) {
+                m[2] = log.bandWkd(s);
+                m[3] = log.bandCfd(s);
+            }
+            if (s.xMode >= 1) {
+                m[4] = log.modeWkd(s);
+                m[5] = log.modeCfd(s);
+            }
+            if (s.xBand >= 1 && s.xMode >= 1) {
+                m[6] = log.bandModeWkd(s);
+                m[7] = log.bandModeCfd(s);
+            }
+            if (marathonMarks) {
+                m[8] = log.dxWkdForMarathon(s);
+                m[9] = log.cqWkdForMarathon(s);
+            }
+            return m;
+        },
+        [this, xBand, xMode, marathon, marathonMarks](const Marks &m) {
+            auto paint = [&](QLabel *l, bool wkd, bool cfd) {
+                setStatusColour(l, cfd ? m_infoCfdColor : wkd ? m_infoNotCfdColor : m_infoNotWkdColor);
+            };
+            paint(labelDxStatDxcc, m[0], m[1]);
+            if (xBand < 1)
+                setStatusColour(labelDxStatBand, kGrey);
+            else
+                paint(labelDxStatBand, m[2], m[3]);
+            if (xMode < 1)
+                setStatusColour(labelDxStatMode, kGrey);
+            else
+                paint(labelDxStatMode, m[4], m[5]);
+            if (xBand < 1 || xMode < 1)
+                setStatusColour(labelDxStatSlot, kGrey);
+            else
+                paint(labelDxStatSlot, m[6], m[7]);
+            if (marathon) {
+                if (!marathonMarks) {
+                    setStatusColour(labelDxStatMrtnDx, kGrey);
+                    setStatusColour(labelDxStatMrtnCq, kGrey);
+                } else {
+                    setStatusColour(labelDxStatMrtnDx, m[8] ? m_infoCfdColor : m_infoNotWkdColor);
+                    setStatusColour(labelDxStatMrtnCq, m[9] ? m_infoCfdColor : m_infoNotWkdColor);
+                }
+            }
+        });
 }
 
 void WinMain_Controller::callEditingFinished()
@@ -1554,14 +1661,20 @@ void WinMain_Controller::setRST()
 
 void WinMain_Controller::checkForNewLocator()
 {
-    if (m_log)
-        labelLocatorStatus->setText(m_log->getLocatorStatus(entryLocator(), labelmBand->text()));
+    lookUp<QString>(
+        Lookup::LocatorStatus,
+        [locator = entryLocator(), band = labelmBand->text()](logbook::LogModel &log) {
+            return log.getLocatorStatus(locator, band);
+        },
+        [this](const QString &status) { labelLocatorStatus->setText(status); });
 }
 
 void WinMain_Controller::checkForNewIOTA()
 {
-    if (m_log)
-        labelIotaStatus->setText(m_log->getIotaStatus(comboIota->currentText()));
+    lookUp<QString>(
+        Lookup::IotaStatus,
+        [iota = comboIota->currentText()](logbook::LogModel &log) { return log.getIotaStatus(iota); },
+        [this](const QString &status) { labelIotaStatus->setText(status); });
 }
 
 void WinMain_Controller::countShownQSOs()
@@ -1659,20 +1772,15 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
 {
     clearWeather();  // it was the station shown before
     const bool prev = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogShowPrevQsos"));
-    if (prev && call.size() >= 3 && m_log) {
-        const QsoList earlier = m_log->getAllQSOsWith(call);
-        if (!earlier.isEmpty()) {
-            setTableRows(earlier, false);
-            setLogMode(tr("Prev. QSOs"));
-        }
-    }
     callForStationInfoChanged(call, entryLocator(), true);
     if (m_activeCntry.iota.size() >= 6 && call.size() >= 2) {
         comboIota->setEditText(m_activeCntry.iota);
         checkForNewIOTA();
     }
-    if (call.size() < 3)
+    if (call.size() < 3) {
+        ++(*m_lookupAsks)[size_t(Lookup::EntryFinished)];  // an answer on its way is another call's
         return;
+    }
     if (m_winQrz->isVisible() && allowCallQuerry(call)) {
         m_timerCallQuerry->stop();
         m_timerCallQuerry->disconnect();
@@ -1683,27 +1791,55 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
     }
     if (!m_log)
         return;
-    const QsoClass info = m_log->getInfoForStation(call);
-    auto fill = [&](auto *field, const QString &value) {
-        if (value.size() < 2)
-            return;
-        if constexpr (std::is_same_v<std::remove_pointer_t<decltype(field)>, QComboBox>)
-            field->setEditText(value);
-        else
-            field->setText(value);
-        setTextColour(field, kBlue);
+    // The fields the logbook's details go to; one typed into before they
+    // arrive keeps what the operator typed.
+    struct Field {
+        QWidget *field;
+        QString QsoClass::*value;
     };
-    fill(textName, info.name);
-    fill(textQTH, info.qth);
-    fill(comboManager, info.manager);
-    fill(comboState, info.state);
-    fill(comboIota, info.iota);
-    fill(textLocator, info.locator);
-    fill(textNote, info.note);
-    fill(comboUser[0], info.user_1);
-    fill(comboUser[1], info.user_2);
-    fill(comboUser[2], info.user_3);
-    fill(comboUser[3], info.user_4);
+    const std::vector<Field> fields = {
+        {textName, &QsoClass::name},       {textQTH, &QsoClass::qth},         {comboManager, &QsoClass::manager},
+        {comboState, &QsoClass::state},    {comboIota, &QsoClass::iota},      {textLocator, &QsoClass::locator},
+        {textNote, &QsoClass::note},       {comboUser[0], &QsoClass::user_1}, {comboUser[1], &QsoClass::user_2},
+        {comboUser[2], &QsoClass::user_3}, {comboUser[3], &QsoClass::user_4}};
+    const auto textOf = [](QWidget *w) {
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return c->currentText();
+        return static_cast<QLineEdit *>(w)->text();
+    };
+    QStringList asked;
+    for (const Field &f : fields)
+        asked << textOf(f.field);
+    struct Found {
+        QsoList earlier;
+        QsoClass info;
+    };
+    lookUp<Found>(
+        Lookup::EntryFinished,
+        [call, prev](logbook::LogModel &log) {
+            Found found;
+            if (prev)
+                found.earlier = log.getAllQSOsWith(call);
+            found.info = log.getInfoForStation(call);
+            return found;
+        },
+        [this, fields, asked, textOf](const Found &found) {
+            if (!found.earlier.isEmpty()) {
+                setTableRows(found.earlier, false);
+                setLogMode(tr("Prev. QSOs"));
+            }
+            for (size_t n = 0; n < fields.size(); ++n) {
+                const QString value = found.info.*(fields[n].value);
+                QWidget *field = fields[n].field;
+                if (value.size() < 2 || textOf(field) != asked[int(n)])
+                    continue;
+                if (auto *c = qobject_cast<QComboBox *>(field))
+                    c->setEditText(value);
+                else
+                    static_cast<QLineEdit *>(field)->setText(value);
+                setTextColour(field, kBlue);
+            }
+        });
 }
 
 void WinMain_Controller::callForStationInfoChanged(const QString &call, const QString &locatorIn, bool fromEntry)
@@ -1767,12 +1903,46 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             }
         }
         labelCallInfo1->setText(call);
-        const QString summary = m_log->makeCallsignInfoString60m(call) + u' ' + m_log->makeCallsignInfoStringSat(call);
-        labelCallInfo3->setText(summary);
-        labelCallInfo4->setText(makeModeInfoText(summary));
-        labelCallInfo2->setText(qsoCountText(m_log->numberOfQSOsWithCallsign(call)));
-        if (locator.size() < 4)
-            locator = m_log->getLocatorFromLog(call);
+        struct Station {
+            QString summary;
+            qint64 count = 0;
+            QString locator;
+        };
+        const bool fromLog = locator.size() < 4;
+        lookUp<Station>(
+            Lookup::Station,
+            [call, fromLog](logbook::LogModel &log) {
+                Station st;
+                st.summary = log.makeCallsignInfoString60m(call) + u' ' + log.makeCallsignInfoStringSat(call);
+                st.count = log.numberOfQSOsWithCallsign(call);
+                if (fromLog)
+                    st.locator = log.getLocatorFromLog(call);
+                return st;
+            },
+            [this, call, fromLog](const Station &st) {
+                labelCallInfo3->setText(st.summary);
+                labelCallInfo4->setText(makeModeInfoText(st.summary));
+                labelCallInfo2->setText(qsoCountText(st.count));
+                if (fromLog)
+                    finishStationInfo(call, st.locator);
+            });
+        if (fromLog) {
+            // No heading until the logbook says where the station is.
+            labelCallInfo6->clear();
+            m_shownStation = call;
+            m_headingToStation = -1;
+            m_locatorFromShownStation.clear();
+            return;
+        }
+    } else {
+        ++(*m_lookupAsks)[size_t(Lookup::Station)];  // an answer on its way is another call's
+    }
+    finishStationInfo(call, locator);
+}
+
+void WinMain_Controller::finishStationInfo(const QString &call, const QString &locator)
+{
+    if (!call.isEmpty() && m_log) {
         setTextColour(datePickerTimeDx, locator.size() < 4 ? std::optional<QColor>(kBrown) : std::nullopt);
         makeDxTime(locator.size() < 4 ? m_activeCntry.locator : locator);
     }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ namespace tvk::audio {
 class Win_Media_Controller;
 }
 namespace tvk::platform {
+class SerialQueue;
 class MyKitWeather;
 struct WeatherAnswer;
 }
@@ -401,6 +403,7 @@ public:
     QTableView *tableLog = nullptr;
     QComboBox *popNumberOfQs = nullptr;
     QLabel *labelNumberOfQs = nullptr, *labelLogMode = nullptr;
+    QLabel *labelLogbookHeld = nullptr;  // another program holds the logbook
     QCheckBox *checkSearchInvalidOnly = nullptr;
     QComboBox *popSearchYear = nullptr, *popSearchMonth = nullptr, *popSearchBand = nullptr, *popSearchMode = nullptr,
               *popSearchCnt = nullptr, *popSearchDXCC = nullptr, *popColorCode = nullptr;
@@ -543,6 +546,20 @@ private:
     void showDupes(const logbook::QsoList &dupes);
     void showQsosReadInBackground(std::function<logbook::QsoList(logbook::LogModel &)> read);
     quint64 m_showGeneration = 0;
+    // What the entry shows of the logbook for a call is read off the main
+    // thread (another program may hold the file for seconds); a later ask of
+    // the same kind drops an older answer.
+    enum class Lookup { EntitySummary, DxStats, Station, EntryFinished, LocatorStatus, IotaStatus, Count };
+    template <class T>
+    void lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read, std::function<void(const T &)> apply);
+    void logbookHeld(bool held);
+    // The station's details once its locator is known (given, or from the logbook).
+    void finishStationInfo(const QString &call, const QString &locator);
+    std::shared_ptr<platform::SerialQueue> m_lookupQueue;
+    std::shared_ptr<std::array<std::atomic<quint64>, size_t(Lookup::Count)>> m_lookupAsks =
+        std::make_shared<std::array<std::atomic<quint64>, size_t(Lookup::Count)>>();
+    bool m_logbookHeldShown = false;
+    std::shared_ptr<std::atomic_bool> m_logbookHeldNow = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
     QPointer<QWidget> m_exportProgress;
     void exportFinished(bool completed, const QString &error);

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Another program holds the logbook (an exclusive transaction, as a sync tool
+# or a second logger may take) for 10 s while calls are set over D-Bus: every
+# set and every property read is answered at once (the window's events keep
+# flowing), the program says once that the logbook is held, and what the
+# logbook knows of the station arrives once the other program lets go.
+# Outside the documents folder (rollback journal) and inside it (WAL).
+set -uo pipefail
+BIN="$1"
+TEMPLATE="$2"  # the logbook template (resources/EmptyLog.sql)
+HOLD="${TVK_LOCK_HOLD_SECONDS:-10}"
+for tool in dbus-run-session gdbus sqlite3 python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool not found"
+    exit 0
+  fi
+done
+if [ -z "${TVK_INSIDE_BUS:-}" ]; then
+  TVK_INSIDE_BUS=1 exec bash "$(dirname "$0")/../support/xvfb.sh" -- \
+    bash "$(dirname "$0")/../support/session_bus.sh" -- bash "$0" "$@"
+fi
+
+source "$(dirname "$0")/../support/script_env.sh"
+WORK="$(mktemp -d)"
+PID=""
+HOLDER=""
+trap '[ -n "$HOLDER" ] && kill_child "$HOLDER"; [ -n "$PID" ] && kill_child "$PID"; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+fail() {
+  echo "FAILED: $*"
+  tail -5 "$WORK/out.txt" 2>/dev/null
+  exit 1
+}
+
+# A small logbook; JA1XYZ was worked with a locator, so the heading to the
+# station comes from the logbook once the window has read it.
+make_logbook() {
+  sqlite3 "$1" < "$TEMPLATE" || return 1
+  sqlite3 "$1" "INSERT INTO logbook (id, date, time, callsign, band, qrg, mode, rsttx, rstrx, dxcc, cq, itu, cnt,
+      locator, datetime, dxccadif, name, qth)
+    VALUES (1, '2024-05-01', '1200', 'JA1XYZ', '20m', 14025, 'CW', '599', '599', 'JA', 25, 45, 'AS', 'PM95TQ',
+      '2024-05-01 12:00:00', 339, 'Taro', 'Tokyo'),
+      (2, '2024-05-02', '1300', 'DL1ABC', '40m', 7025, 'CW', '599', '599', 'DL', 14, 28, 'EU', 'JO62QM',
+      '2024-05-02 13:00:00', 230, 'Hans', 'Berlin');
+    INSERT INTO prefs (entry, value) VALUES ('mycall', 'DL1TVK'), ('mylocator', 'JO30AA');" >/dev/null
+}
+
+call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
+get_prop() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow "$1"; }
+set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2"; }
+pinged() { get_prop callsign >/dev/null 2>&1; }
+# Answered by the bus library, not the window: what a call costs the client.
+peer_ping() { call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; }
+station_heading() {
+  local h
+  h="$(get_prop headingToStation 2>/dev/null | sed -E -e "s/^\(<'?//" -e "s/'?>,\)$//")"
+  [ -n "$h" ] && [ "$h" -ge 0 ] 2>/dev/null
+}
+no_station_heading() { ! station_heading; }
+
+# ms command...: runs the command, LAST_MS its wall time in milliseconds.
+LAST_MS=0
+ms() {
+  local s="$EPOCHREALTIME" rc
+  "$@" >/dev/null 2>&1
+  rc=$?
+  LAST_MS="$(awk -v s="$s" -v e="$EPOCHREALTIME" 'BEGIN { printf "%d", (e - s) * 1000 }')"
+  return "$rc"
+}
+
+one_mode() {
+  local mode="$1" home="$WORK/home-$1" log
+  mkdir -p "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  if [ "$mode" = wal ]; then log="$home/Documents/Held.tavl"; else log="$home/Held.tavl"; fi
+  make_logbook "$log" || fail "the logbook"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1 \
+    "$BIN" "$log" >"$WORK/out.txt" 2>&1 &
+  PID=$!
+  wait_for 0 pinged || fail "$mode: no answer over D-Bus"
+  # The logbook is in use: JA1XYZ's heading comes from its logged locator.
+  set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "$mode: call not set"
+  wait_for 0 station_heading || fail "$mode: the logbook's locator of JA1XYZ never arrived"
+  call --method org.tavrikon.Tavrikon.MainWindow.clearFields >/dev/null || fail "$mode: clearFields"
+  wait_for 0 no_station_heading || fail "$mode: the entry was not cleared"
+
+  # What a D-Bus call costs here without the window: the limit is 100 ms more.
+  local base=1000000 run
+  for run in 1 2 3 4 5; do
+    ms peer_ping || fail "$mode: no ping"
+    [ "$LAST_MS" -lt "$base" ] && base="$LAST_MS"
+  done
+  # Over 100 ms more is counted and shown; only an answer a second more,
+  # twice in a row, fails: a wait for the file lasts seconds (as long as it
+  # is held, or SQLite's time-out), a loaded machine's moment does not.
+  local limit=$((base + 100)) hard=$((base + 1000))
+
+  python3 - "$log" "$HOLD" >"$WORK/holder.txt" 2>&1 <<'EOF' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)
+db.execute("BEGIN EXCLUSIVE")
+print("held", flush=True)
+time.sleep(float(sys.argv[2]))
+db.execute("ROLLBACK")
+print("free", flush=True)
+EOF
+  HOLDER=$!
+  wait_for 0 grep -q '^held' "$WORK/holder.txt" || fail "$mode: the other program could not take the logbook"
+
+  # A slow answer is asked again at once (the same set or read): a wait for
+  # the file is slow again, a loaded machine's moment is not.
+  local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) reads=0 longest=0 unclear=0 c prop took
+  judge() {
+    local what="$1"
+    shift
+    ms "$@" || fail "$mode: $what failed while the logbook was held"
+    took="$LAST_MS"
+    [ "$took" -gt "$longest" ] && longest="$took"
+    [ "$took" -le "$limit" ] && return 0
+    unclear=$((unclear + 1))
+    [ "$took" -le "$hard" ] && return 0
+    # Let go meanwhile: asking again shows nothing.
+    if grep -q '^free' "$WORK/holder.txt"; then
+      fail "$mode: $what took $took ms (limit $hard ms), till the file was let go"
+    fi
+    ms "$@"
+    [ "$LAST_MS" -le "$hard" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $hard ms)"
+  }
+  while ! grep -q '^free' "$WORK/holder.txt"; do
+    for c in "${calls[@]}"; do
+      judge "setting $c" set_prop callsign "<'$c'>"
+      for prop in callsign headingToCountry headingToStation; do
+        judge "reading $prop after $c" get_prop "$prop"
+        reads=$((reads + 1))
+      done
+    done
+  done
+  wait "$HOLDER" 2>/dev/null
+  HOLDER=""
+  echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear over $limit ms"
+  [ "$reads" -ge 20 ] && [ $((unclear * 2)) -le "$reads" ] || fail "$mode: too few clear answers ($reads reads, $unclear unclear)"
+  # The last call set was JA1XYZ: what the logbook knows of it arrives now.
+  wait_for 0 station_heading || fail "$mode: JA1XYZ's logged locator never arrived once the logbook was free"
+  if [ "$mode" = rollback ]; then
+    local said
+    said="$(grep -c 'Another program holds the logbook' "$WORK/out.txt")"
+    [ "$said" = 1 ] || fail "$mode: the held logbook was said $said times, not once"
+  fi
+  kill_child "$PID"
+  wait "$PID" 2>/dev/null
+  PID=""
+}
+
+one_mode rollback
+one_mode wal
+echo "1 passed, 0 failed"
