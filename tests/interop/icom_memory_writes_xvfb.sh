@@ -108,6 +108,10 @@ done
 
 status() { reader texts "$W" | grep -E 'answered|refused|written|not' | head -1; }
 says() { [ "$(status)" = "$1" ]; }
+# Memory writes carry the whole record; reads name only the channel.
+run_ended() {
+  awk -v want=$((2 * $1)) '/^1A 00 / && length > 30 { n++; last = NR } END { exit !(n >= want && NR > last) }' "$LOG"
+}
 GOOD=0
 declare -A SEEN=()
 for run in $(seq 1 "$RUNS"); do
@@ -122,14 +126,15 @@ for run in $(seq 1 "$RUNS"); do
   # Both channels chosen again (some windows let go of the choice after a
   # write), a gap of its own, then the key.
   wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
-  click "${ROWS[0]}" && click "${ROWS[1]}" shift || fail "the channels could not be chosen"
+  # A click lost while the table is rebuilt is made again (choosing is idempotent).
+  choose() { click "${ROWS[0]}" && click "${ROWS[1]}" shift; }
+  wait_for 0 choose || fail "the channels could not be chosen"
   sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.05 + rand() * 1.2 }')"
   click "Write Selected" || fail "no Write Selected key"
-  if [ -n "$TRIAL" ]; then
-    try_for 8 says "$expected"
-  else
-    wait_for 0 says "$expected"
-  fi
+  # The run has ended once the fake has both writes and the polls, held
+  # while a run goes, come again: the line is set before they resume.
+  wait_for 0 run_ended "$run" || fail "run $run did not end: $(tail -3 "$LOG" | cut -c1-40)"
+  try_for 5 says "$expected"
   line="$(status)"
   SEEN["$line"]=$((${SEEN["$line"]:-0} + 1))
   if [ "$line" = "$expected" ]; then
