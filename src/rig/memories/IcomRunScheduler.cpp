@@ -7,6 +7,11 @@ QString IcomRunResult::summary() const
     return QObject::tr("%1 of %2 answered").arg(answered).arg(total);
 }
 
+QString IcomRunResult::unconfirmedNote(int count)
+{
+    return QObject::tr("; %1 unconfirmed (an answer was lost) and still marked").arg(count);
+}
+
 struct IcomRunScheduler::Active {
     IcomRun run;
     IcomRunResult result;
@@ -98,6 +103,15 @@ void IcomRunScheduler::tick()
 void IcomRunScheduler::finish()
 {
     std::unique_ptr<Active> done = std::move(m_active);
+    IcomRunResult &r = done->result;
+    const int out = m_wireKnown ? done->onWire : done->next;
+    if (done->run.kind == IcomRun::Write && r.answered > 0 && r.answered < out) {
+        // An answer went missing somewhere: those that came may each belong
+        // to a later frame, so a refusal counted may be another frame's.
+        r.refused.clear();
+        for (int i = 0; i < out; ++i)
+            r.unconfirmed << i;
+    }
     m_queue.releasePoll();
     if (done->run.sendTickMs > 0)
         m_queue.setSendTickMs(0);

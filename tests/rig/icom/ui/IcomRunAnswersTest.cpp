@@ -32,15 +32,22 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         Reply first, second;  // the two writes
         const char *summary;
         QList<int> refused;
-        QList<bool> answered;
+        QList<bool> answered;  // not told when an answer went missing
         int unmatched = 0;
+        QList<int> unconfirmed = {};
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
         {"one FA for a write", FB, FB, FA, "2 of 2 answered", {1}, {true, true}},
         {"FA for a poll only", FA, FB, FB, "2 of 2 answered", {}, {true, true}},
-        {"an answer lost", FA, FB, Lost, "1 of 2 answered", {}, {true, false}},
         {"an answer to nothing", FA, FB, Twice, "2 of 2 answered", {}, {true, true}, 1},
+        // A read goes out between the writes. Once an answer is missing the
+        // others may each answer the next frame: no refusal is named, every
+        // write stays marked.
+        {"the last write's answer lost", FA, FB, Lost, "1 of 2 answered", {}, {}, 0, {0, 1}},
+        {"the first write's answer lost, the read refused", FA, Lost, FB, "1 of 2 answered", {}, {}, 0, {0, 1}},
+        {"the first write's answer lost, the second write refused", FB, Lost, FA, "1 of 2 answered", {}, {}, 0,
+         {0, 1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,8 +105,11 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         ASSERT_TRUE(result);
         EXPECT_EQ(result->summary(), QLatin1String(c.summary));
         EXPECT_EQ(result->refused, c.refused);
-        EXPECT_EQ(result->answeredFrames, c.answered);
+        if (c.unconfirmed.isEmpty()) {
+            EXPECT_EQ(result->answeredFrames, c.answered);
+        }
         EXPECT_EQ(result->unmatched, c.unmatched);
+        EXPECT_EQ(result->unconfirmed, c.unconfirmed);
     }
 }
 
