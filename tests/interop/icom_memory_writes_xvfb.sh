@@ -4,9 +4,11 @@
 # a slow radio's: the memory window opened with its key in the control
 # window, two channels given a frequency in the table, then Write Selected
 # clicked again and again with the mouse, gaps of every length between,
-# while the control window goes on polling. Every other run the fake
-# refuses the second channel. After each run the window's status line must
-# say what the fake answered, and nothing else.
+# while the control window goes on polling. Of every three runs the fake
+# takes the first, refuses the second channel in the next, and in the
+# third keeps both but loses its answer to the first. After each run the
+# window's status line must say what the fake answered, and nothing else:
+# once an answer is lost, no other can be placed, and both stay marked.
 # Arguments: program, fakeradio, screenreader, logbook template, model
 # (IC-7300, IC-7610, IC-705, IC-9700), runs (20). TAVRIKON_FAKE_DELAY: the
 # fake's delay in ms (60). With TAVRIKON_TRIAL=1 every run is told, a wrong
@@ -115,14 +117,20 @@ run_ended() {
 GOOD=0
 declare -A SEEN=()
 for run in $(seq 1 "$RUNS"); do
-  # Every other run the fake refuses the second channel.
-  if [ $((run % 2)) = 0 ]; then
-    echo "refuse $SECOND_KEY" >&3
-    expected="2 of 2 answered; 1 refused by the radio and still marked"
-  else
-    echo "refuse" >&3
-    expected="2 of 2 answered"
-  fi
+  # What the fake is to do is seen in its state before the click.
+  case $((run % 3)) in
+    1) echo "refuse" >&3
+       wait_for 0 bash -c "! grep -q '\"refused\"' '$STATE'" || fail "the fake still refuses"
+       expected="2 of 2 answered" ;;
+    2) echo "refuse $SECOND_KEY" >&3
+       wait_for 0 grep -q "\"refused\":\[\"$SECOND_KEY\"\]" "$STATE" || fail "the fake did not take the refusal"
+       expected="2 of 2 answered; 1 refused by the radio and still marked" ;;
+    0) echo "refuse" >&3
+       echo "drop-write 1" >&3
+       wait_for 0 bash -c "grep -q '\"dropWrites\":1' '$STATE' && ! grep -q '\"refused\"' '$STATE'" ||
+         fail "the fake did not take the lost answer"
+       expected="1 of 2 answered; 2 unconfirmed (an answer was lost) and still marked" ;;
+  esac
   # Both channels chosen again (some windows let go of the choice after a
   # write), a gap of its own, then the key.
   wait_focus "$WIN_ID" || fail "the memory window did not take the focus"

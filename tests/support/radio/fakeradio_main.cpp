@@ -173,8 +173,8 @@ int main(int argc, char **argv)
             civ->refusedKeys.clear();
             for (const QByteArray &key : words.mid(1))
                 civ->refusedKeys << QByteArray::fromHex(key);
-        } else if (civ && words.value(0) == "drop")
-            civ->dropAnswers = words.value(1).toInt();
+        } else if (civ && words.value(0) == "drop-write")
+            civ->dropWriteAnswers = words.value(1).toInt();
         writeState();
     });
     if (!commands.isOpen())
