@@ -94,16 +94,21 @@ WIN_ID="$(xdotool search --onlyvisible --name "^${WINDOW}\$" | head -1)"
 [ -n "$WIN_ID" ] || fail "no X window \"$WINDOW\""
 shows_cell() { reader place "$W" "$1" >/dev/null; }
 # The frequency typed into each channel's cell, as an operator does: a
-# double click into the cell, the digits, Return.
-for i in 0 1; do
-  centre "${ROWS[$i]}" || fail "no channel ${ROWS[$i]} in the table"
-  wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
+# double click into the cell, the digits over what it holds, Return. On a
+# busy machine the double click can come as two clicks and open no editor:
+# the cell is tried again (typing it again gives the same cell).
+edit_cell() {  # channel, kHz
+  centre "$1" || return 1
+  wait_focus "$WIN_ID" || return 1
   xdotool mousemove "$COLUMN_X" "$Y" click --repeat 2 --delay 80 1
-  sleep 0.3
-  xdotool type --delay 40 "${KHZ[$i]}"
+  sleep 0.5
+  xdotool key ctrl+a type --delay 40 "$2"
   xdotool key Return
   # Shown as "7,030.000".
-  wait_for 0 shows_cell "$(python3 -c "print(f'{${KHZ[$i]}:,.3f}')")" ||
+  try_for 10 shows_cell "$(python3 -c "print(f'{$2:,.3f}')")"
+}
+for i in 0 1; do
+  wait_for 0 edit_cell "${ROWS[$i]}" "${KHZ[$i]}" ||
     fail "the table does not show ${KHZ[$i]} typed into channel ${ROWS[$i]}"
 done
 [ -n "$SHOTS" ] && import -window "$WIN_ID" "$SHOTS/${MODEL}-edited.png"

@@ -9,9 +9,10 @@
 // of the run's frames is counted, never credited. A write's first frame
 // waits (a bounded time) until the frames queued ahead of it are out and
 // answered. A link that does not say what it sends has its FB and FA taken
-// in the order the writes went out. When some but not all of a write run's
-// frames were answered, no answer can be placed (each may be the next
-// frame's): the run then names no refusal and calls every write unconfirmed.
+// in the order the writes went out. When an answer went missing while a
+// write run was out (its own or another frame's), no answer can be placed
+// (each may be the next frame's): the run then names no refusal and calls
+// every write unconfirmed.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count.
 #include <QByteArray>
@@ -68,6 +69,9 @@ public:
     // kMaxQuietMs.
     static constexpr int kQuietMs = 40;
     static constexpr int kMaxQuietMs = 1500;
+    // At the end a frame out this long and still unanswered counts as an
+    // answer gone missing (radios answer within tens of milliseconds).
+    static constexpr int kAnswerDueMs = 200;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;

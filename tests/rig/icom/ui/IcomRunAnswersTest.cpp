@@ -35,6 +35,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         QList<bool> answered;  // not told when an answer went missing
         int unmatched = 0;
         QList<int> unconfirmed = {};
+        bool frameAfter = false;  // another read goes out just after the last write
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
@@ -48,6 +49,10 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         {"the first write's answer lost, the read refused", FA, Lost, FB, "1 of 2 answered", {}, {}, 0, {0, 1}},
         {"the first write's answer lost, the second write refused", FB, Lost, FA, "1 of 2 answered", {}, {}, 0,
          {0, 1}},
+        // Every write seems answered, the reads' refusals given to them: the
+        // read left unanswered tells that an answer went missing.
+        {"the first write's answer lost, the reads around the second refused", FA, Lost, FB, "2 of 2 answered", {},
+         {}, 0, {0, 1}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,8 +69,10 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         const QList<QByteArray> polls = {frame(runHex("1A 05 01 27")), frame(runHex("1A 05 01 28")),
                                          frame(runHex("1A 05 01 29"))};
         const QByteArray lateRead = frame(runHex("1A 05 01 30"));  // queued while the run goes
+        const QByteArray afterRead = frame(runHex("1A 05 01 31"));
         const std::map<QByteArray, Reply> replies = {{polls[0], c.polls}, {polls[1], c.polls}, {polls[2], c.polls},
-                                                     {lateRead, c.polls}, {w1, c.first},       {w2, c.second}};
+                                                     {lateRead, c.polls}, {w1, c.first},       {w2, c.second},
+                                                     {afterRead, c.polls}};
 
         // The radio: our echo at once, its answer 60 ms after each frame.
         std::multimap<qint64, QByteArray> due;
@@ -88,6 +95,8 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         run.sent = [&](int i) {
             if (i == 0)
                 e.addDataToSend(lateRead);
+            if (i == 1 && c.frameAfter)
+                e.addDataToSend(afterRead);
         };
         run.finished = [&](const IcomRunResult &r) { result = r; };
         for (qint64 t = 0; t < 4000 && !result; ++t) {
