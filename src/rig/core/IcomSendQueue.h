@@ -27,6 +27,11 @@ public:
     // Frames still queued, or out and not yet answered: a write waits for
     // these before its first frame goes.
     virtual int unsettledFrames() const { return 0; }
+    // Answers gone missing so far (a running count; compare two readings),
+    // and frames out for ageMs or more still unanswered. A queue that does
+    // not follow its answers says 0.
+    virtual int missedAnswers() const { return 0; }
+    virtual int unansweredFor(int ageMs) const { Q_UNUSED(ageMs) return 0; }
     // One tick of the drain: hands at most one frame to the link.
     virtual void sendDataToTrx() = 0;
     // The radio's CI-V address, for the header of the caller's frames.

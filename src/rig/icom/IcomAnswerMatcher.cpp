@@ -13,8 +13,10 @@ QByteArray bodyOf(const QByteArray &frame) { return frame.mid(4, frame.size() - 
 
 void IcomAnswerMatcher::expire(qint64 nowMs)
 {
-    while (!m_open.empty() && nowMs - m_open.front().at >= kTimeoutMs)
+    while (!m_open.empty() && nowMs - m_open.front().at >= kTimeoutMs) {
         m_open.pop_front();
+        ++m_givenUp;
+    }
 }
 
 void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
@@ -24,9 +26,18 @@ void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
         || quint8(frame[2]) == 0x00)
         return;
     expire(nowMs);
-    if (int(m_open.size()) >= kMaxOpen)
+    if (int(m_open.size()) >= kMaxOpen) {
         m_open.pop_front();
+        ++m_givenUp;
+    }
     m_open.push_back({frame, nowMs});
+}
+
+int IcomAnswerMatcher::openFor(qint64 nowMs, int ageMs) const
+{
+    return int(std::count_if(m_open.begin(), m_open.end(), [nowMs, ageMs](const Open &o) {
+        return nowMs - o.at >= ageMs && nowMs - o.at < kTimeoutMs;
+    }));
 }
 
 int IcomAnswerMatcher::open(qint64 nowMs) const
@@ -70,6 +81,7 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
     }
     // The radio answers in order: what went before this one got no answer.
     IcomAnswer a{IcomAnswer::Data, found->frame};
+    m_givenUp += int(found - m_open.begin());
     m_open.erase(m_open.begin(), found + 1);
     return a;
 }

@@ -36,6 +36,12 @@ public:
 
     // Answers that matched no frame.
     int unmatched() const { return m_unmatched; }
+    // Frames given up without an answer so far (forgotten, or passed over by
+    // a later reply), and those out for at least ageMs and still unanswered:
+    // either way an answer went missing, and every FB/FA since may belong
+    // to the frame after the one it was given to.
+    int givenUp() const { return m_givenUp; }
+    int openFor(qint64 nowMs, int ageMs) const;
 
 private:
     struct Open {
@@ -46,6 +52,7 @@ private:
 
     std::deque<Open> m_open;
     int m_unmatched = 0;
+    int m_givenUp = 0;
 };
 
 } // namespace tvk::rig::icom

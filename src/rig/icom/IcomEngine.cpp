@@ -214,6 +214,8 @@ int IcomEngine::unsettledFrames() const
     return int(m_dataToSend.size() + m_cwDataToSend.size()) + m_answers.open(scheduler().nowMs());
 }
 
+int IcomEngine::unansweredFor(int ageMs) const { return m_answers.openFor(scheduler().nowMs(), ageMs); }
+
 void IcomEngine::sendPendingNow()
 {
     // An unkey request waits at the head (or, on the IC-7300, anywhere).

@@ -166,6 +166,8 @@ public:
     void sendDataToTrx() override;
     quint8 icomAddress() const override { return m_icomAddress; }
     int unsettledFrames() const override;
+    int missedAnswers() const override { return m_answers.givenUp(); }
+    int unansweredFor(int ageMs) const override;
 
     // The engine's own operations.
     // One packet: command … data; toAll: it was addressed to everyone.

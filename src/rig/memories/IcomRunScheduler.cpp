@@ -7,6 +7,11 @@ QString IcomRunResult::summary() const
     return QObject::tr("%1 of %2 answered").arg(answered).arg(total);
 }
 
+QString IcomRunResult::unconfirmedNote(int count)
+{
+    return QObject::tr("; %1 unconfirmed (an answer was lost) and still marked").arg(count);
+}
+
 struct IcomRunScheduler::Active {
     IcomRun run;
     IcomRunResult result;
@@ -15,6 +20,7 @@ struct IcomRunScheduler::Active {
     int onWire = 0;       // frames the engine has handed to the link
     int extraSettles = 0; // settles spent waiting for frames still queued
     qint64 startedAt = 0;
+    int missedAtStart = -1;     // the queue's missed answers when the first frame went out
     bool waitingQuiet = false;  // a write waiting for the frames ahead of it
     bool settling = false;
 };
@@ -98,6 +104,20 @@ void IcomRunScheduler::tick()
 void IcomRunScheduler::finish()
 {
     std::unique_ptr<Active> done = std::move(m_active);
+    IcomRunResult &r = done->result;
+    const int out = m_wireKnown ? done->onWire : done->next;
+    // Any answer missing since the first frame went out, the run's or
+    // another frame's, may have moved the answers after it by one.
+    const bool missed = r.answered < out
+                        || (done->missedAtStart >= 0
+                            && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(kAnswerDueMs) > 0));
+    if (done->run.kind == IcomRun::Write && r.answered > 0 && missed) {
+        // An answer went missing somewhere: those that came may each belong
+        // to a later frame, so a refusal counted may be another frame's.
+        r.refused.clear();
+        for (int i = 0; i < out; ++i)
+            r.unconfirmed << i;
+    }
     m_queue.releasePoll();
     if (done->run.sendTickMs > 0)
         m_queue.setSendTickMs(0);
@@ -171,6 +191,8 @@ void IcomRunScheduler::noteSent(const QByteArray &frame)
         return;
     Active &a = *m_active;
     if (a.onWire < a.next && frame == a.run.frames[a.onWire]) {
+        if (a.onWire == 0)
+            a.missedAtStart = m_queue.missedAnswers();
         ++a.onWire;
         // The last frame just left: late answers still have the full settle.
         if (a.settling && a.onWire == a.result.total)

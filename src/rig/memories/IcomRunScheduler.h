@@ -9,7 +9,10 @@
 // of the run's frames is counted, never credited. A write's first frame
 // waits (a bounded time) until the frames queued ahead of it are out and
 // answered. A link that does not say what it sends has its FB and FA taken
-// in the order the writes went out.
+// in the order the writes went out. When an answer went missing while a
+// write run was out (its own or another frame's), no answer can be placed
+// (each may be the next frame's): the run then names no refusal and calls
+// every write unconfirmed.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count.
 #include <QByteArray>
@@ -30,9 +33,14 @@ struct IcomRunResult {
     int total = 0;
     int answered = 0;
     QList<int> refused;  // writes the radio answered FA (indexes into the run's frames)
+    // Writes whose answer cannot be told: one went missing, and an FB or FA
+    // names no frame, so those that came may answer later frames. They are
+    // kept marked; `refused` is then empty.
+    QList<int> unconfirmed;
     QList<bool> answeredFrames;
     int unmatched = 0;  // FB or FA that came while it ran and answered no frame out
     QString summary() const;  // "n of N answered"
+    static QString unconfirmedNote(int count);  // "; k unconfirmed (an answer was lost) and still marked"
 };
 
 struct IcomRun {
@@ -61,6 +69,9 @@ public:
     // kMaxQuietMs.
     static constexpr int kQuietMs = 40;
     static constexpr int kMaxQuietMs = 1500;
+    // At the end a frame out this long and still unanswered counts as an
+    // answer gone missing (radios answer within tens of milliseconds).
+    static constexpr int kAnswerDueMs = 200;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;

@@ -108,6 +108,7 @@ TEST(IcomRunSchedulerTest, answersAreCountedPerFrame)
     EXPECT_EQ(read->answeredFrames, QList<bool>({true, false, true, false}));
 
     // Writes: FB and FA in the order the frames went; FA is kept as refused.
+    // (With one missing none could be placed: see the engine's run tests.)
     std::optional<IcomRunResult> write;
     IcomRun w;
     w.kind = IcomRun::Write;
@@ -122,12 +123,16 @@ TEST(IcomRunSchedulerTest, answersAreCountedPerFrame)
     runs.noteAck(true);  // more answers than frames out: not ours
     clock.advance(20);
     runs.noteAck(false);
+    clock.advance(40);
+    runs.noteAck(true);
+    runs.noteAck(true);
     clock.advance(100 + IcomRunScheduler::kSettleMs);
     runs.noteAck(true);  // after the run: nobody's
     ASSERT_TRUE(write);
     EXPECT_EQ(sent, QList<int>({0, 1, 2, 3}));
-    EXPECT_EQ(write->summary(), QStringLiteral("2 of 4 answered"));
+    EXPECT_EQ(write->summary(), QStringLiteral("4 of 4 answered"));
     EXPECT_EQ(write->refused, QList<int>({1}));
+    EXPECT_TRUE(write->unconfirmed.isEmpty());
 }
 
 // Once the engine says what it hands to the link, an FB or FA counts only

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -512,6 +513,10 @@ void FakeCivRadio::storeOrAnswer(quint8 c, QMap<QByteArray, QByteArray> &store, 
     }
     store[key] = data.mid(keyLength);
     emit stateChanged();
+    if (dropWriteAnswers > 0) {
+        --dropWriteAnswers;
+        return;
+    }
     ok();
 }
 
@@ -527,6 +532,14 @@ QString FakeCivRadio::stateJson() const
     o["keyerLevel"] = keyerLevel;
     if (full == Full::IC7610)
         o["scopeShown"] = scopeShown;
+    if (!refusedKeys.isEmpty()) {
+        QJsonArray keys;
+        for (const QByteArray &k : refusedKeys)
+            keys.append(QString::fromLatin1(k.toHex()));
+        o["refused"] = keys;
+    }
+    if (dropWriteAnswers > 0)
+        o["dropWrites"] = dropWriteAnswers;
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

@@ -104,6 +104,7 @@ public:
     // of their data (the FD stays).
     QList<QByteArray> refusedKeys;
     int dropAnswers = 0;
+    int dropWriteAnswers = 0;  // the next writes are kept, their FB lost
     bool duplicateAnswers = false;
     int truncateAnswers = 0;
     // Every answer frame as it goes out, also with no link served.

@@ -46,6 +46,7 @@ int main(int argc, char **argv)
     p.addOption({"log", "File that receives every recognised command, one a line", "file"});
     p.addOption({"control", "FIFO (or file) with commands; standard input when absent", "fifo"});
     p.addOption({"seed", "Cut answers into random chunks from this seed", "n", "0"});
+    p.addOption({"delay", "Every answer leaves this many milliseconds late (in order)", "ms", "0"});
     p.addOption({"echo", "Echo every frame (a shared CI-V bus)"});
     p.addOption({"full", "CI-V full-control profile: IC-9700, IC-705, IC-7300 or IC-7610", "model"});
     p.addOption({"sweeps", "CI-V full-control: scope sweeps per second while the program has the output on", "n"});
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
 
     FakeRadioOptions o;
     o.seed = p.value("seed").toUInt();
+    o.delayMs = p.value("delay").toInt();
     std::unique_ptr<FakeRadio> radio;
     std::unique_ptr<FakeRadio> catRadio;  // behind a microHAM router's CAT channel
     if (p.value("protocol") == u"winkey") {
@@ -166,6 +168,13 @@ int main(int argc, char **argv)
             civ->scopeOn = words.value(1) == "on";  // the scope switched at the radio
         else if (civ && words.value(0) == "split")
             civ->split = words.value(1) == "1";
+        else if (civ && words.value(0) == "refuse") {
+            // Writes to these channels (hex of the bytes naming them) are answered FA; none: all taken.
+            civ->refusedKeys.clear();
+            for (const QByteArray &key : words.mid(1))
+                civ->refusedKeys << QByteArray::fromHex(key);
+        } else if (civ && words.value(0) == "drop-write")
+            civ->dropWriteAnswers = words.value(1).toInt();
         writeState();
     });
     if (!commands.isOpen())

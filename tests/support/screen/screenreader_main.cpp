@@ -10,6 +10,8 @@
 //   screenreader focus <window> <name>     the focus into the field of that name
 //   screenreader press <window> <name>     presses the button of that name (when enabled)
 //   screenreader menu <window> <name>      chooses the menu item of that name (when enabled)
+//   screenreader place <window> <name>     "x y width height" on the screen of the first
+//                                          thing of that name, table cells and headers too
 //   screenreader windows                   the program's windows as "role|title"
 //   screenreader tree <window>             every element as "role|name", menus too
 //
@@ -193,7 +195,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|press|menu|tree|windows <window> [name]\n";
+        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|press|menu|place|tree|windows <window> [name]\n";
         return 2;
     }
     const std::optional<QDBusConnection> bus = accessibilityBus();
@@ -219,7 +221,8 @@ int main(int argc, char **argv)
             continue;
         const bool tree = command == QLatin1String("tree");
         const bool items = command == QLatin1String("items");
-        reader.walk(w, command == QLatin1String("menu") || tree, items, [&](const ObjectRef &o, const QString &role) {
+        const bool place = command == QLatin1String("place");
+        reader.walk(w, command == QLatin1String("menu") || tree, items || place, [&](const ObjectRef &o, const QString &role) {
             if (items) {
                 static const QStringList cells = {QStringLiteral("list item"), QStringLiteral("table cell"),
                                                   QStringLiteral("tree item")};
@@ -228,6 +231,23 @@ int main(int argc, char **argv)
                     found = true;
                 }
                 return false;
+            }
+            if (place) {
+                if (reader.name(o) != wanted || !reader.showing(o))
+                    return false;
+                // Screen coordinates (0), as a pointer is moved.
+                const QDBusMessage r = reader.call(o, QStringLiteral("org.a11y.atspi.Component"),
+                                                   QStringLiteral("GetExtents"), {uint(0)});
+                if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
+                    return false;
+                const QDBusArgument box = r.arguments().first().value<QDBusArgument>();
+                int x = 0, y = 0, width = 0, height = 0;
+                box.beginStructure();
+                box >> x >> y >> width >> height;
+                box.endStructure();
+                out << x << ' ' << y << ' ' << width << ' ' << height << '\n';
+                found = true;
+                return true;
             }
             if (tree) {
                 out << role << '|' << reader.name(o) << '\n';

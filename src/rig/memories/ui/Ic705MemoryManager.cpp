@@ -252,8 +252,9 @@ void Ic705MemoryManager::writeRows(const QList<int> &rows, bool selected)
     };
     run.finished = [self = QPointer(this), mark, written, unwritten](const IcomRunResult &r) {
         // A write the radio refused stays marked for the next run.
-        for (int i : r.refused)
-            mark(written[i], true);
+        for (const QList<int> &marked : {r.refused, r.unconfirmed})
+            for (int i : marked)
+                mark(written[i], true);
         if (!self)
             return;
         self->m_sheet->end();
@@ -261,6 +262,8 @@ void Ic705MemoryManager::writeRows(const QList<int> &rows, bool selected)
         QString text = r.summary();
         if (!r.refused.isEmpty())
             text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
+        if (!r.unconfirmed.isEmpty())
+            text += IcomRunResult::unconfirmedNote(int(r.unconfirmed.size()));
         if (!unwritten.isEmpty())
             text += tr("; %1 not written").arg(unwritten.size());
         self->m_status->setText(text);

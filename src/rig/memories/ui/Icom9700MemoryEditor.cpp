@@ -463,8 +463,9 @@ bool Icom9700MemoryEditor::writeRows(const QList<int> &rows)
     };
     run->finished = [mark, rows, self = QPointer(this)](const IcomRunResult &r) {
         // A write the radio refused stays marked for the next run.
-        for (int i : r.refused)
-            mark(rows[i], true);
+        for (const QList<int> &marked : {r.refused, r.unconfirmed})
+            for (int i : marked)
+                mark(rows[i], true);
         if (self)
             self->runEnded(r);
     };
@@ -477,7 +478,7 @@ bool Icom9700MemoryEditor::writeRows(const QList<int> &rows)
 void Icom9700MemoryEditor::runEnded(const IcomRunResult &r)
 {
     m_model->reload();
-    showRunResult(r.answered, r.total, int(r.refused.size()));
+    showRunResult(r.answered, r.total, int(r.refused.size()), int(r.unconfirmed.size()));
 }
 
 bool Icom9700MemoryEditor::saveTo(const QString &path) { return writeSetFile(path, memorySet9700Data(records())); }

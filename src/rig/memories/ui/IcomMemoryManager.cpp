@@ -442,8 +442,9 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
         if (!self)
             return;
         // A write the radio refused stays marked for the next run.
-        for (int i : r.refused)
-            withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = true; });
+        for (const QList<int> &marked : {r.refused, r.unconfirmed})
+            for (int i : marked)
+                withRecord(self->m_store, written[i], [](auto &m) { m.hasChanged = true; });
         self->runEnded(r);
     };
     m_ownTitles << run.title;
@@ -454,7 +455,7 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
 void IcomMemoryManager::runEnded(const IcomRunResult &r)
 {
     m_model->reload();
-    showRunResult(r.answered, r.total, int(r.refused.size()));
+    showRunResult(r.answered, r.total, int(r.refused.size()), int(r.unconfirmed.size()));
 }
 
 bool IcomMemoryManager::saveTo(const QString &path)

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/AtomicFile.h"
+#include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
 
 namespace tvk::rig::memories {
@@ -83,12 +84,14 @@ void IcomMemoryWindow::endSheet()
         m_sheet->hide();
 }
 
-void IcomMemoryWindow::showRunResult(int answered, int total, int refused)
+void IcomMemoryWindow::showRunResult(int answered, int total, int refused, int unconfirmed)
 {
     endSheet();
     QString text = tr("%1 of %2 answered").arg(answered).arg(total);
     if (refused)
         text += tr("; %1 refused by the radio and still marked").arg(refused);
+    if (unconfirmed)
+        text += IcomRunResult::unconfirmedNote(unconfirmed);
     m_status->setText(text);
 }
 

@@ -44,7 +44,7 @@ protected:
     void endSheet();
     // The end of a run: the sheet goes, the status tells how many answered
     // and how many the radio refused.
-    void showRunResult(int answered, int total, int refused);
+    void showRunResult(int answered, int total, int refused, int unconfirmed = 0);
     // The table's selected rows, ascending.
     static QList<int> selectedRows(QTableView *table);
     // A save or open dialog as a sheet; the chosen file goes to saveTo/loadFrom.

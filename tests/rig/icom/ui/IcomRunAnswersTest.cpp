@@ -32,15 +32,27 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         Reply first, second;  // the two writes
         const char *summary;
         QList<int> refused;
-        QList<bool> answered;
+        QList<bool> answered;  // not told when an answer went missing
         int unmatched = 0;
+        QList<int> unconfirmed = {};
+        bool frameAfter = false;  // another read goes out just after the last write
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
         {"one FA for a write", FB, FB, FA, "2 of 2 answered", {1}, {true, true}},
         {"FA for a poll only", FA, FB, FB, "2 of 2 answered", {}, {true, true}},
-        {"an answer lost", FA, FB, Lost, "1 of 2 answered", {}, {true, false}},
         {"an answer to nothing", FA, FB, Twice, "2 of 2 answered", {}, {true, true}, 1},
+        // A read goes out between the writes. Once an answer is missing the
+        // others may each answer the next frame: no refusal is named, every
+        // write stays marked.
+        {"the last write's answer lost", FA, FB, Lost, "1 of 2 answered", {}, {}, 0, {0, 1}},
+        {"the first write's answer lost, the read refused", FA, Lost, FB, "1 of 2 answered", {}, {}, 0, {0, 1}},
+        {"the first write's answer lost, the second write refused", FB, Lost, FA, "1 of 2 answered", {}, {}, 0,
+         {0, 1}},
+        // Every write seems answered, the reads' refusals given to them: the
+        // read left unanswered tells that an answer went missing.
+        {"the first write's answer lost, the reads around the second refused", FA, Lost, FB, "2 of 2 answered", {},
+         {}, 0, {0, 1}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,8 +69,10 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         const QList<QByteArray> polls = {frame(runHex("1A 05 01 27")), frame(runHex("1A 05 01 28")),
                                          frame(runHex("1A 05 01 29"))};
         const QByteArray lateRead = frame(runHex("1A 05 01 30"));  // queued while the run goes
+        const QByteArray afterRead = frame(runHex("1A 05 01 31"));
         const std::map<QByteArray, Reply> replies = {{polls[0], c.polls}, {polls[1], c.polls}, {polls[2], c.polls},
-                                                     {lateRead, c.polls}, {w1, c.first},       {w2, c.second}};
+                                                     {lateRead, c.polls}, {w1, c.first},       {w2, c.second},
+                                                     {afterRead, c.polls}};
 
         // The radio: our echo at once, its answer 60 ms after each frame.
         std::multimap<qint64, QByteArray> due;
@@ -81,6 +95,8 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         run.sent = [&](int i) {
             if (i == 0)
                 e.addDataToSend(lateRead);
+            if (i == 1 && c.frameAfter)
+                e.addDataToSend(afterRead);
         };
         run.finished = [&](const IcomRunResult &r) { result = r; };
         for (qint64 t = 0; t < 4000 && !result; ++t) {
@@ -98,8 +114,11 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         ASSERT_TRUE(result);
         EXPECT_EQ(result->summary(), QLatin1String(c.summary));
         EXPECT_EQ(result->refused, c.refused);
-        EXPECT_EQ(result->answeredFrames, c.answered);
+        if (c.unconfirmed.isEmpty()) {
+            EXPECT_EQ(result->answeredFrames, c.answered);
+        }
         EXPECT_EQ(result->unmatched, c.unmatched);
+        EXPECT_EQ(result->unconfirmed, c.unconfirmed);
     }
 }
 

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The real program on an X display (Xvfb with openbox) with a full-control
+# Icom model on the fake radio behind a pseudo-terminal, its answers late as
+# a slow radio's: the memory window opened with its key in the control
+# window, two channels given a frequency in the table, then Write Selected
+# clicked again and again with the mouse, gaps of every length between,
+# while the control window goes on polling. Of every three runs the fake
+# takes the first, refuses the second channel in the next, and in the
+# third keeps both but loses its answer to the first. After each run the
+# window's status line must say what the fake answered, and nothing else:
+# once an answer is lost, no other can be placed, and both stay marked.
+# Arguments: program, fakeradio, screenreader, logbook template, model
+# (IC-7300, IC-7610, IC-705, IC-9700), runs (20). TAVRIKON_FAKE_DELAY: the
+# fake's delay in ms (60). With TAVRIKON_TRIAL=1 every run is told, a wrong
+# line does not end the script, and the tally comes last.
+set -uo pipefail
+BIN="$1"
+FAKE="$2"
+READER="$3"
+TEMPLATE="$4"
+MODEL="${5:-IC-7300}"
+RUNS="${6:-20}"
+DELAY="${TAVRIKON_FAKE_DELAY:-60}"
+TRIAL="${TAVRIKON_TRIAL:-}"
+source "$(dirname "$0")/x_session.sh"
+skip_without sqlite3 openbox xprop
+skip_without_accessibility_bus
+in_x_session "$0" "$@"
+
+# What each model's window is called, the key that opens it, its frequency
+# column, the two channels' rows (their Ch cells), a frequency in the band
+# and the bytes by which the fake knows the second channel.
+case "$MODEL" in
+  IC-7300) ADDRESS=94 WINDOW="IC-7300 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
+           ROWS=(1 2) KHZ=(7030 7040) SECOND_KEY=0002 ;;
+  IC-7610) ADDRESS=98 WINDOW="IC-7610 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
+           ROWS=(1 2) KHZ=(7030 7040) SECOND_KEY=0002 ;;
+  IC-705) ADDRESS=A4 WINDOW="IC-705 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
+          ROWS=(01 02) KHZ=(7030 7040) SECOND_KEY=00000002 ;;
+  IC-9700) ADDRESS=A2 WINDOW="IC-9700 Memories 2m" KEY="2m…" FREQ_COLUMN="Frequency (kHz)"
+           ROWS=(1 2) KHZ=(145500 145525) SECOND_KEY=010002 ;;
+  *) echo "FAILED: no model $MODEL"; exit 1 ;;
+esac
+source "$(dirname "$0")/icom_program_env.sh"
+# Nothing may leave this machine.
+icom_program_env HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
+  HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
+sed -i "s/^TrxName=.*/TrxName=${MODEL}-Ctrl/" "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+openbox >"$HOME_DIR/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+trap 'kill_child "$OPENBOX_PID"; cleanup' EXIT
+reader() { "$READER" "$@"; }
+SHOTS="${TAVRIKON_SCREENSHOTS:-}"
+fail() {
+  echo "FAILED ($MODEL): $*"
+  [ -n "$SHOTS" ] && import -window root "$SHOTS/${MODEL}-failed.png" 2>/dev/null
+  tail -5 "$HOME_DIR/program.log"
+  exit 1
+}
+
+W="\\|${WINDOW}\$"
+
+new_logbook
+start_fake_radio --full "$MODEL" --log "$LOG" --delay "$DELAY"
+"$BIN" "$LOGBOOK" >"$HOME_DIR/program.log" 2>&1 &
+PID=$!
+wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
+has_frequency() { call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow frequency 2>/dev/null | grep -q "$1"; }
+wait_for 0 has_frequency "14074" || fail "the program did not follow the radio"
+# The country-data note of every start is put aside first.
+wait_for 0 reader press '^alert' 'Maybe later' || fail "no country-data note: $(reader windows)"
+wait_for 0 reader press "\\|$MODEL Control\$" "$KEY" || fail "no key \"$KEY\" in the control window: $(reader windows)"
+wait_for 0 reader place "$W" "$FREQ_COLUMN" >/dev/null || fail "the memory window did not open: $(reader windows)"
+
+# The pointer to the middle of a thing the screen reader places.
+centre() {  # name; sets X Y
+  local box
+  box="$(reader place "$W" "$1")" || return 1
+  read -r bx by bw bh <<<"$box"
+  X=$((bx + bw / 2)) Y=$((by + bh / 2))
+}
+click() {  # name [modifier]
+  centre "$1" || return 1
+  if [ -n "${2:-}" ]; then
+    xdotool mousemove "$X" "$Y" keydown "$2" click 1 keyup "$2"
+  else
+    xdotool mousemove "$X" "$Y" click 1
+  fi
+}
+column_x() { centre "$FREQ_COLUMN" && COLUMN_X="$X"; }
+wait_for 0 column_x || fail "no column \"$FREQ_COLUMN\""
+WIN_ID="$(xdotool search --onlyvisible --name "^${WINDOW}\$" | head -1)"
+[ -n "$WIN_ID" ] || fail "no X window \"$WINDOW\""
+shows_cell() { reader place "$W" "$1" >/dev/null; }
+# The frequency typed into each channel's cell, as an operator does: a
+# double click into the cell, the digits over what it holds, Return. On a
+# busy machine the double click can come as two clicks and open no editor:
+# the cell is tried again (typing it again gives the same cell).
+edit_cell() {  # channel, kHz
+  centre "$1" || return 1
+  wait_focus "$WIN_ID" || return 1
+  xdotool mousemove "$COLUMN_X" "$Y" click --repeat 2 --delay 80 1
+  sleep 0.5
+  xdotool key ctrl+a type --delay 40 "$2"
+  xdotool key Return
+  # Shown as "7,030.000".
+  try_for 10 shows_cell "$(python3 -c "print(f'{$2:,.3f}')")"
+}
+for i in 0 1; do
+  wait_for 0 edit_cell "${ROWS[$i]}" "${KHZ[$i]}" ||
+    fail "the table does not show ${KHZ[$i]} typed into channel ${ROWS[$i]}"
+done
+[ -n "$SHOTS" ] && import -window "$WIN_ID" "$SHOTS/${MODEL}-edited.png"
+
+status() { reader texts "$W" | grep -E 'answered|refused|written|not' | head -1; }
+says() { [ "$(status)" = "$1" ]; }
+# Memory writes carry the whole record; reads name only the channel.
+run_ended() {
+  awk -v want=$((2 * $1)) '/^1A 00 / && length > 30 { n++; last = NR } END { exit !(n >= want && NR > last) }' "$LOG"
+}
+GOOD=0
+declare -A SEEN=()
+for run in $(seq 1 "$RUNS"); do
+  # What the fake is to do is seen in its state before the click.
+  case $((run % 3)) in
+    1) echo "refuse" >&3
+       wait_for 0 bash -c "! grep -q '\"refused\"' '$STATE'" || fail "the fake still refuses"
+       expected="2 of 2 answered" ;;
+    2) echo "refuse $SECOND_KEY" >&3
+       wait_for 0 grep -q "\"refused\":\[\"$SECOND_KEY\"\]" "$STATE" || fail "the fake did not take the refusal"
+       expected="2 of 2 answered; 1 refused by the radio and still marked" ;;
+    0) echo "refuse" >&3
+       echo "drop-write 1" >&3
+       wait_for 0 bash -c "grep -q '\"dropWrites\":1' '$STATE' && ! grep -q '\"refused\"' '$STATE'" ||
+         fail "the fake did not take the lost answer"
+       expected="1 of 2 answered; 2 unconfirmed (an answer was lost) and still marked" ;;
+  esac
+  # Both channels chosen again (some windows let go of the choice after a
+  # write), a gap of its own, then the key.
+  wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
+  # A click lost while the table is rebuilt is made again (choosing is idempotent).
+  choose() { click "${ROWS[0]}" && click "${ROWS[1]}" shift; }
+  wait_for 0 choose || fail "the channels could not be chosen"
+  sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.05 + rand() * 1.2 }')"
+  click "Write Selected" || fail "no Write Selected key"
+  # The run has ended once the fake has both writes and the polls, held
+  # while a run goes, come again: the line is set before they resume.
+  wait_for 0 run_ended "$run" || fail "run $run did not end: $(tail -3 "$LOG" | cut -c1-40)"
+  try_for 5 says "$expected"
+  line="$(status)"
+  SEEN["$line"]=$((${SEEN["$line"]:-0} + 1))
+  if [ "$line" = "$expected" ]; then
+    GOOD=$((GOOD + 1))
+  elif [ -z "$TRIAL" ]; then
+    fail "run $run: the status line says \"$line\" where the fake answered \"$expected\""
+  fi
+  [ -n "$TRIAL" ] && echo "run $run: $line"
+done
+[ -n "$SHOTS" ] && import -window "$WIN_ID" "$SHOTS/${MODEL}-written.png"
+echo "$MODEL: $GOOD of $RUNS status lines as the fake answered"
+for line in "${!SEEN[@]}"; do echo "  ${SEEN[$line]} × $line"; done
+echo "quit" >&3
+[ -n "$SHOTS" ] && cp "$LOG" "$SHOTS/${MODEL}-fake.log"
+[ "$GOOD" = "$RUNS" ] || fail "$((RUNS - GOOD)) status lines said what the fake did not answer"
+echo "1 passed, 0 failed"
