@@ -1,6 +1,6 @@
 // Modes typed as keyboards send them: with Shift, with Caps Lock, in lower
 // case and through an input method, 20 ms a key, into the program's own
-// windows (logging window, contest entry). A mode that completes
+// windows (logging window, contest entry, the edit windows). A mode that completes
 // from its first letter hands the focus on, and no letter of it may land in
 // the sent report or any other field.
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
+#include "qsoedit/ui/WinEditMultiQso_WinController.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -99,9 +101,12 @@ protected:
         log.updatePrefs("mylocator", "PM95VQ");
         log.updatePrefs("DxUpdate_2020_1", "Okay");
         logbook::QsoList qsos{test::loggedQso("JA2BBB", QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC), "20m",
-                                              "CW", 14025.0)};
-        qsos.first().rsttx = "579";
-        ASSERT_EQ(log.saveAllQSOsToLog(qsos, false), 1);
+                                              "CW", 14025.0),
+                              test::loggedQso("VK2ZZZ", QDateTime(QDate(2024, 5, 1), QTime(12, 5), Qt::UTC), "20m",
+                                              "CW", 14026.0)};
+        qsos[0].rsttx = "579";
+        qsos[1].rsttx = "579";
+        ASSERT_EQ(log.saveAllQSOsToLog(qsos, false), 2);
     }
     void TearDown() override
     {
@@ -179,6 +184,87 @@ TEST_F(Keyboard, ATypedModeLeavesTheLoggingWindowsSentReport)
     typeAs("C57", Typing::Shift);
     EXPECT_EQ(w.comboMode->currentText(), "CW");
     EXPECT_EQ(w.textRstTx->text(), "57");
+}
+
+// The mode fields of the edit windows (one QSO, several), reached as an
+// operator does: a click into the field, its text selected by keys.
+TEST_F(Keyboard, ATypedModeLeavesTheEditWindowsSentReport)
+{
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableLog->model() && w.tableLog->model()->rowCount() == 2; }));
+    for (bool several : {false, true}) {
+        SCOPED_TRACE(several ? "multi-QSO edit" : "QSO edit");
+        // The table may be read again after the start; the selection is made on the rows it shows.
+        ASSERT_TRUE(test::waitUntil([&] {
+            QItemSelectionModel *rows = w.tableLog->selectionModel();
+            rows->clearSelection();
+            for (int r = 0; r < (several ? 2 : 1); ++r)
+                rows->select(w.tableLog->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            w.menuQsoEdit();
+            return w.editWindow() != nullptr;
+        }));
+        QPointer<QDialog> edit = w.editWindow();
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(several, dynamic_cast<qsoedit::WinEditMultiQso_WinController *>(edit.data()) != nullptr);
+        edit->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+        QApplication::setActiveWindow(edit);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(edit));
+        QComboBox *modeBox = nullptr;
+        for (QComboBox *c : edit->findChildren<QComboBox *>())
+            if (c->isEditable() && c->findText("RTTY") >= 0 && !modeBox)
+                modeBox = c;
+        ASSERT_NE(modeBox, nullptr);
+        QLineEdit *mode = modeBox->lineEdit();
+        QLineEdit *sent = nullptr;
+        QList<QLineEdit *> others;
+        for (QLineEdit *e : edit->findChildren<QLineEdit *>()) {
+            if (e == mode || qobject_cast<QComboBox *>(e->parentWidget()))
+                continue;
+            others << e;
+        }
+        // Sent is the field the window hands the focus to once a mode is chosen.
+        mode->setFocus();
+        modeBox->setCurrentText("CW");
+        emit modeBox->activated(modeBox->currentIndex());
+        sent = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(sent, nullptr);
+        ASSERT_TRUE(others.contains(sent));
+        // The received report follows Sent in the window's tab order.
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+        QLineEdit *rcvd = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(others.contains(rcvd));
+        QHash<QLineEdit *, QString> before;
+        // Lower case is left out: these lists take "cw" as typed.
+        for (Typing how : {Typing::Shift, Typing::CapsLock, Typing::InputMethod})
+            for (const auto &m : kModes) {
+                SCOPED_TRACE(std::string(m.word) + " typed with " + typingName(how));
+                QTest::mouseClick(mode, Qt::LeftButton, {}, mode->rect().center());
+                ASSERT_TRUE(test::waitUntil([&] { return mode->hasFocus(); }));
+                QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_A, Qt::ControlModifier);
+                for (QLineEdit *e : others)
+                    before[e] = e->text();
+                typeAs(m.word, how);
+                EXPECT_EQ(modeBox->currentText(), m.word);
+                EXPECT_TRUE(mode->hasFocus());
+                // The reports (Sent and the received one after it) take the mode's
+                // own or keep theirs; no letter of the mode lands anywhere.
+                for (QLineEdit *e : others)
+                    if (e->text() != before[e]) {
+                        EXPECT_EQ(e->text(), m.report) << e->accessibleName().toStdString();
+                        EXPECT_TRUE(e == sent || e == rcvd) << e->accessibleName().toStdString();
+                    }
+                // Tab goes on to Sent, and what is typed there is the report's.
+                QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), sent);
+                QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(static_cast<QWidget *>(nullptr), "57", Qt::NoModifier, kKeyGap);
+                EXPECT_EQ(sent->text(), "57");
+                EXPECT_EQ(modeBox->currentText(), m.word);
+            }
+        edit->reject();
+        ASSERT_TRUE(test::waitUntil([&] { return !edit; }));
+    }
 }
 
 TEST_F(Keyboard, AModeChosenByKeysInTheContestEntrySetsItsReport)
