@@ -7,6 +7,7 @@
 
 #include "AppFakes.h"
 #include "app/AppDelegate.h"
+#include "app/AreaWiring.h"
 #include "app/Documents.h"
 #include "app/LogTableModel.h"
 #include "app/ui/MainWindow.h"
@@ -14,6 +15,7 @@
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
+#include "contest/window/NewContestLog.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "logbook/LogModel.h"
 #include "platform/Queues.h"
@@ -132,17 +134,25 @@ protected:
         launch();
     }
 
-    // A General Contest log of JA1TKV made and opened in the program's contest
+    // A contest log (General Contest unless named) of JA1TKV made and opened in the program's contest
     // window, which is ready to save.
-    void openContestLog(const char *name, contest::C_WInMain_Controller *&cw)
+    void openContestLog(const char *name, contest::C_WInMain_Controller *&cw,
+                        const QString &contestName = QStringLiteral("General Contest"))
     {
         const QString log = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(contest::C_LogModel::createNewContestLog(log));
-        {
-            contest::C_LogModel c(log);
-            ASSERT_TRUE(c.updatePrefs("ContestName", "General Contest"));
-            ASSERT_TRUE(c.updatePrefs("MyCallsign", "JA1TKV"));
-        }
+        // As the New Contest dialog makes it.
+        contest::NewContestForm form;
+        form.contest = contestName;
+        form.call = QStringLiteral("JA1TKV");
+        form.entityTitle = QStringLiteral("JA");
+        form.dxccAdif = 339;
+        form.continentIndex = 2;
+        form.cqTitle = QStringLiteral("25");
+        form.ituTitle = QStringLiteral("45");
+        form.locator = QStringLiteral("PM95VQ");
+        ASSERT_TRUE(contest::createNewContestLogFile(platform::UserDefaults::standard(), log, form.contest,
+                                                     contest::newContestRows(form, {}))
+                        .created);
         delegate->mainWindow()->menuAction("menuContestWindow")->trigger();
         cw = qobject_cast<contest::C_WInMain_Controller *>(delegate->window("win_C_Main"));
         ASSERT_NE(cw, nullptr);
@@ -308,6 +318,59 @@ QWidget *activate(QWidget *window)
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
+// The window a contest window's menu item (by name, else by title) brings
+// up, opened as the program does: its menu validated, then the item triggered.
+QWidget *openFromMenu(contest::C_WInMain_Controller *cw, const QString &item)
+{
+    QAction *action = cw->findChild<QAction *>(item);
+    for (QAction *a : cw->findChildren<QAction *>())
+        if (!action && a->text() == item)
+            action = a;
+    if (!action)
+        return nullptr;
+    for (QMenu *menu : cw->findChildren<QMenu *>())
+        if (menu->actions().contains(action))
+            emit menu->aboutToShow();
+    if (!action->isEnabled())
+        return nullptr;
+    QWidgetList shownBefore;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            shownBefore << t;
+    action->trigger();
+    QCoreApplication::processEvents();
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !shownBefore.contains(t) && t != cw && t->windowType() != Qt::Popup)
+            return t;
+    return nullptr;
+}
+
+struct ToolWindow {
+    const char *item;
+    bool escape;  // also closed by Escape, not only by Ctrl+W
+};
+
+// Each window opened from its item and closed by each of its keys; the
+// contest window stays.
+void closeEachByKeys(contest::C_WInMain_Controller *cw, std::initializer_list<ToolWindow> items)
+{
+    for (const auto &[item, withEscape] : items)
+        for (bool escape : {true, false}) {
+            if (escape && !withEscape)
+                continue;
+            SCOPED_TRACE(std::string(item) + (escape ? ", Escape" : ", Ctrl+W"));
+            QPointer<QWidget> tool = openFromMenu(cw, item);
+            ASSERT_NE(tool, nullptr);
+            ASSERT_EQ(activate(tool), tool);
+            QTest::keyClick(static_cast<QWidget *>(nullptr), escape ? Qt::Key_Escape : Qt::Key_W,
+                            escape ? Qt::NoModifier : Qt::ControlModifier);
+            EXPECT_TRUE(test::waitUntil([&] { return !tool || !tool->isVisible(); }))
+                << (tool ? tool->objectName().toStdString() : "") << " focus "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            EXPECT_TRUE(cw->isVisible());
+        }
+}
+
 TEST_F(Keyboard, EscapeAndCtrlWCloseThePreferencesAndTheContestsToolWindows)
 {
     startWithGeneralContest();
@@ -326,47 +389,36 @@ TEST_F(Keyboard, EscapeAndCtrlWCloseThePreferencesAndTheContestsToolWindows)
 
     contest::C_WInMain_Controller *cw = nullptr;
     ASSERT_NO_FATAL_FAILURE(openContestLog("tools.vexl", cw));
-    const auto openFromMenu = [&](const QString &item) -> QWidget * {
-        QAction *action = cw->findChild<QAction *>(item);
-        if (!action)
-            return nullptr;
-        for (QMenu *menu : cw->findChildren<QMenu *>())
-            if (menu->actions().contains(action))
-                emit menu->aboutToShow();
-        const QWidgetList before = QApplication::topLevelWidgets();
-        QWidgetList shownBefore;
-        for (QWidget *t : before)
-            if (t->isVisible())
-                shownBefore << t;
-        action->trigger();
-        QCoreApplication::processEvents();
-        for (QWidget *t : QApplication::topLevelWidgets())
-            if (t->isVisible() && !shownBefore.contains(t) && t != cw && t->windowType() != Qt::Popup)
-                return t;
-        return nullptr;
-    };
     // The RTTY and side panels' Escape is the entry's (it stops sending):
     // Ctrl+W only.
-    const struct {
-        const char *item;
-        bool escape;
-    } items[] = {{"menuContestDxccs", true},     {"menuContestConts", true},     {"menuContestCalls", true},
-                 {"menuContestCallCheck", true}, {"menuContestRtty", false},     {"menuContestSidePanel", false}};
-    for (const auto &[item, withEscape] : items)
-        for (bool escape : {true, false}) {
-            if (escape && !withEscape)
-                continue;
-            SCOPED_TRACE(std::string(item) + (escape ? ", Escape" : ", Ctrl+W"));
-            QPointer<QWidget> tool = openFromMenu(item);
-            ASSERT_NE(tool, nullptr);
-            ASSERT_EQ(activate(tool), tool);
-            QTest::keyClick(static_cast<QWidget *>(nullptr), escape ? Qt::Key_Escape : Qt::Key_W,
-                            escape ? Qt::NoModifier : Qt::ControlModifier);
-            EXPECT_TRUE(test::waitUntil([&] { return !tool || !tool->isVisible(); }))
-                << (tool ? tool->objectName().toStdString() : "") << " focus "
-                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-            EXPECT_TRUE(cw->isVisible());
-        }
+    closeEachByKeys(cw, {{"menuContestDxccs", true},
+                         {"menuContestConts", true},
+                         {"menuContestCalls", true},
+                         {"menuContestCallCheck", true},
+                         {"menuContestRtty", false},
+                         {"menuContestSidePanel", false}});
+    test::endContestProgram(delegate);
+}
+
+// The windows a real module brings: CQ WW 160m has multipliers and their
+// full list; the maps, spots, WSJT-X panel and score boards open for any.
+TEST_F(Keyboard, EscapeAndCtrlWCloseTheWindowsOfARealContestModule)
+{
+    // The program's own modules, as its entry installs them.
+    app::installAreaServices();
+    launch();
+    contest::C_WInMain_Controller *cw = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openContestLog("cqww160.vexl", cw, QStringLiteral("CQ WW DX 160m")));
+    // Escape in the Grid Map, the DX Spots window and the WSJT-X panel (a
+    // panel of the contest window) stops sending, as in the entry: Ctrl+W only.
+    closeEachByKeys(cw, {{"menuContestMulti1", true},
+                         {"menuContestShowAllMultis", true},
+                         {"menuContestWinGrids", false},
+                         {"menuContestBandMap", true},
+                         {"menuContestShowDxSpots", false},
+                         {"WSJT-X", false},
+                         {"menuWindowScoreBoard", true},
+                         {"menuWindowScoreBoard2", true}});
     test::endContestProgram(delegate);
 }
 
