@@ -302,7 +302,21 @@ void NetStationTable::stationCheckedIn(std::shared_ptr<NetStationClass> record)
         if (record->stranger) {
             line(QStringLiteral("[%1] Stranger at %2: it has the name and log of the station paired at %3; nothing of it is applied")
                      .arg(record->stationName, record->ipAddress, pairedAddress(*record)));
-        } else if (!record->sync) {
+        } else if (record->sync) {
+            // Its other link may have beaconed first, before this one's Sync was
+            // known: it follows now.
+            auto &d = platform::UserDefaults::standard();
+            for (const auto &r : m_stations) {
+                if (r == record || r->sync || r->stranger || kindOf(r->dbName) != Kind::Station
+                    || r->stationName != record->stationName || !sameAddress(r->ipAddress, record->ipAddress))
+                    continue;
+                d.setBool(syncKey(*r), true);
+                d.setString(pairKey(*r), record->ipAddress);
+                readPairing(*r);
+                if (r->sync && !r->linkOpenOrOpening())
+                    r->startService();
+            }
+        } else {
             // The station's other link (logbook or contest) already synced: this one follows.
             const bool followed = std::any_of(m_stations.begin(), m_stations.end(), [&](const auto &r) {
                 return r != record && r->sync && kindOf(r->dbName) == Kind::Station && r->stationName == record->stationName

@@ -63,13 +63,15 @@ done
 LOGBOOK_PORT=12060
 CONTEST_PORT=12070
 
-write_settings() {  # station, other station, on the LAN (true/false), allowed hosts (empty: the default)
+write_settings() {  # station, other station, on the LAN (true/false), allowed hosts (empty: the default), "once": Sync ticked for the logbook only
   # Only what the README tells an operator to set: the name, the local
   # network accepted, the station information and the listener on both
   # sides, and "sync" ticked for the other station. Hosts and ports are the
   # shipped defaults.
-  local name="$1" other="$2" lan="$3" allowed="${4:-}" home="$ROOT/$1"
+  local name="$1" other="$2" lan="$3" allowed="${4:-}" home="$ROOT/$1" contestSync=""
   mkdir -p "$home/.config/Tavrikon" "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  [ "${5:-}" = once ] || contestSync="${other}_${other}.tvcl=true
+${other}_${other}.tvcl_PairedAddress=${ADDRESS[$other]}"
   cat > "$home/.config/Tavrikon/Tavrikon.conf" <<INI
 [General]
 LocalStationName=$name
@@ -81,8 +83,7 @@ ${other}_${other}.tavl=true
 ${other}_${other}.tavl_PairedAddress=${ADDRESS[$other]}
 C_UdbN1mmInfoEnable=true
 C_UdbN1mmTavrikEnable=true
-${other}_${other}.tvcl=true
-${other}_${other}.tvcl_PairedAddress=${ADDRESS[$other]}
+$contestSync
 ContestLogFileUrlStringSecured=$home/Documents/$name.tvcl
 WinContestOpen=${CONTEST_WINDOW:-true}
 INI
@@ -339,6 +340,22 @@ pass "logbook edits cross both ways, live"
 stop_station B
 stop_station A
 CONTEST_WINDOW=true
+
+# ---- Sync ticked once per station, for its logbook: the contest link, which
+# may beacon first, follows it and contest QSOs cross both ways.
+for s in A B; do write_settings "$s" "$([ "$s" = A ] && echo B || echo A)" true "" once; done
+start_station A
+start_station B
+wait_for 0 linked A || fail "A did not link to B with Sync ticked once"
+wait_for 0 linked B || fail "B did not link to A with Sync ticked once"
+c_log_qso B JA1ONE
+wait_for 0 has_contest_qso A JA1ONE || fail "B's contest QSO did not reach A, which ticked Sync once"
+c_log_qso A VK2ONE
+wait_for 0 has_contest_qso B VK2ONE || fail "A's contest QSO did not reach B, which ticked Sync once"
+pass "with Sync ticked once contest QSOs cross both ways"
+stop_station B
+stop_station A
+
 # A takes only its own two addresses' block, as its operator lists it.
 write_settings A B true 10.213.0.0/30
 start_station A

@@ -549,6 +549,39 @@ TEST_F(StationTableTest, OneSyncPerStationAndRenamedRowsGo)
     EXPECT_TRUE(table.logText().contains(QStringLiteral("[garage] Now named shack\n")));
 }
 
+// Sync ticked once, on an earlier day, for the station's logbook: after a
+// restart its two links beacon in either order and both are synced.
+TEST_F(StationTableTest, AStationsSecondLinkFollowsItsSyncInEitherOrder)
+{
+    for (bool contestFirst : {false, true}) {
+        SCOPED_TRACE(contestFirst ? "contest link beacons first" : "logbook link beacons first");
+        settings.set("garage_garage.tavl", true);
+        settings.set("garage_garage.tavl_PairedAddress", QStringLiteral("127.0.0.1"));
+        settings.keys << QStringLiteral("garage_garage.tvcl") << QStringLiteral("garage_garage.tvcl_PairedAddress");
+        platform::UserDefaults::standard().removeObject(QStringLiteral("garage_garage.tvcl"));
+        platform::UserDefaults::standard().removeObject(QStringLiteral("garage_garage.tvcl_PairedAddress"));
+        QTcpServer logbookServer, contestServer;
+        ASSERT_TRUE(logbookServer.listen(QHostAddress::LocalHost, 0));
+        ASSERT_TRUE(contestServer.listen(QHostAddress::LocalHost, 0));
+        NetStationTable table(&clock);
+        auto logbook = record("garage", "garage.tavl", "127.0.0.1");
+        logbook->port = logbookServer.serverPort();
+        auto contest = record("garage", "garage.tvcl", "127.0.0.1");
+        contest->port = contestServer.serverPort();
+        contest->isContest = true;
+        table.stationCheckedIn(contestFirst ? contest : logbook);
+        table.stationCheckedIn(contestFirst ? logbook : contest);
+        ASSERT_EQ(table.stations().size(), 2);
+        EXPECT_TRUE(logbook->sync);
+        EXPECT_TRUE(contest->sync);
+        EXPECT_TRUE(contest->linkOpenOrOpening());
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey(QStringLiteral("garage_garage.tvcl_PairedAddress")),
+                  QStringLiteral("127.0.0.1"));
+        table.newQsoLogged(QStringLiteral("K1ABC 20m CW"), QStringLiteral("garage"));
+        EXPECT_FALSE(table.logText().contains(QStringLiteral("Sync is off")));
+    }
+}
+
 TEST_F(StationTableTest, LogIsTrimmedAndDebugLinesFollowTheBox)
 {
     settings.set("IcomDebugInfo", false);

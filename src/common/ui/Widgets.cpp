@@ -473,6 +473,17 @@ void CloseByKeyboardFilter::keepOpen(QWidget *window)
 
 bool CloseByKeyboardFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        // A tool window shares its owner's shortcuts: Ctrl+W there would run
+        // the owner's "Close Window" and close the contest window instead.
+        // The key is taken as a key, for the window that has the focus.
+        auto *key = static_cast<QKeyEvent *>(event);
+        QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
+            && window->isWindow() && window->windowType() != Qt::Popup && !window->property(kKeepOpen).toBool())
+            key->accept();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || m_delivering || !watched->isWidgetType())
         return false;
     auto *key = static_cast<QKeyEvent *>(event);

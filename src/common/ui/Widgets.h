@@ -241,7 +241,8 @@ private:
 // (installed on the application once): Ctrl+W closes the active window,
 // Escape closes it when the window has no use of its own for the key (a
 // contest window's Escape stops sending). Windows marked `keepOpen` (the
-// logging and contest windows) never close this way.
+// logging and contest windows) never close this way; in any other window
+// Ctrl+W is taken before the shortcuts of the window that owns it.
 class CloseByKeyboardFilter : public QObject {
     Q_OBJECT
 public:
