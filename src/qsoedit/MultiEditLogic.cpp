@@ -232,7 +232,7 @@ MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
         const QList<ColumnValue> cols = QsoUpdates::changedColumns(m_qsos[i], edited[i]);
         if (cols.isEmpty())
             continue;
-        updates.append({edited[i].rowid, cols});
+        updates.append(rowUpdateOf(m_qsos[i], cols));
         changedIdx.append(i);
     }
 

@@ -29,7 +29,14 @@ struct ColumnValue {
 struct RowUpdate {
     qint64 rowid = 0;
     QList<ColumnValue> values;
+    // The call and time of the QSO as it was read, when given: the row must
+    // still hold them. The logbook hands the id of a deleted last QSO to the
+    // next one logged, so the id alone may name another QSO by now.
+    QVariant wasCallsign;
+    QVariant wasDateTime;
 };
+// An update of that QSO's row, tied to its call and time as read.
+RowUpdate rowUpdateOf(const QsoClass &was, const QList<ColumnValue> &values);
 
 namespace QsoUpdates {
 
