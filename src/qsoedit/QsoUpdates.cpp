@@ -188,10 +188,13 @@ bool apply(LogModel &log, const QList<RowUpdate> &updates, QString *error)
     const bool ran = log.writeJob([&](logbook::sql::Connection &db) {
         committed = logbook::sql::inTransaction(db, [&] {
             for (const auto &u : updates) {
-                if (u.values.isEmpty())
+                // Nothing to change: a row tied to a QSO is still checked to hold it.
+                if (u.values.isEmpty() && !u.wasCallsign.isValid())
                     continue;
                 QStringList sets;
                 QVariantList values;
+                if (u.values.isEmpty())
+                    sets.append(QStringLiteral("id=id"));
                 for (const auto &cv : u.values) {
                     sets.append(cv.column + QStringLiteral("=?"));
                     values.append(cv.value);

@@ -47,7 +47,8 @@ QVariant storedValue(const QString &column, const QsoClass &q);
 QList<ColumnValue> changedColumns(const QsoClass &before, const QsoClass &after);
 
 // Every update in one transaction; false (with the database's message) and
-// nothing written when any statement fails or a row is gone.
+// nothing written when any statement fails or a row is gone. An update tied
+// to a QSO's call and time but with no values only checks that its row is there.
 bool apply(LogModel &log, const QList<RowUpdate> &updates, QString *error = nullptr);
 
 // Rewrites one edited QSO (only what changed), refreshes the DX information of

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include "QsoEditTestSupport.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ResultActions.h"
 #include "qsoedit/SavedSearches.h"
@@ -573,4 +574,25 @@ TEST_F(WindowFixture, AnEditOfADeletedQsoNeverLandsOnTheQsoLoggedInItsPlace)
         EXPECT_EQ(after.note, before.note);
         EXPECT_EQ(after.qsl, before.qsl);
     }
+}
+
+// A multi-QSO save announces every QSO to the other stations as deleted and
+// logged again, changed or not; one of them deleted here since the window
+// opened must not be announced (the stations would log it again): the save is
+// refused with the reason, and nothing is announced.
+TEST_F(WindowFixture, AMultiEditSaveNeverAnnouncesAQsoDeletedMeanwhile)
+{
+    const logbook::QsoList opened = book->read();
+    ASSERT_TRUE(book->log->deleteQSOs({opened.first()}));
+    test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsosDeleted, notif::TcpInfoQsosLogged});
+    NextAlert alert;
+    WinEditMultiQso_WinController w;
+    w.setQsosToEdit(opened);
+    w.pushSavePushed();  // nothing typed
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(alert.seen.contains(QStringLiteral("no longer in the logbook"))) << alert.seen.toStdString();
+    test::settleEvents(50);
+    EXPECT_TRUE(rec.seen.isEmpty()) << rec.seen.join(u' ').toStdString();
+    ASSERT_EQ(book->read().size(), 1);
+    EXPECT_EQ(book->read().first().callsign, opened.last().callsign);
 }
