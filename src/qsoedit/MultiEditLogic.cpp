@@ -230,13 +230,15 @@ MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
     QList<int> changedIdx;
     for (int i = 0; i < m_qsos.size(); ++i) {
         const QList<ColumnValue> cols = QsoUpdates::changedColumns(m_qsos[i], edited[i]);
-        if (cols.isEmpty())
-            continue;
-        updates.append({edited[i].rowid, cols});
-        changedIdx.append(i);
+        // Unchanged QSOs are checked too: each is announced to the other
+        // stations as logged again, which must never bring back a QSO
+        // deleted here since the window opened.
+        updates.append(rowUpdateOf(m_qsos[i], cols));
+        if (!cols.isEmpty())
+            changedIdx.append(i);
     }
 
-    if (!changedIdx.isEmpty()) {
+    if (!updates.isEmpty()) {
         if (m_log.isSyncLog()) {
             for (int i : changedIdx)
                 if (!m_log.updateQSO(m_qsos[i], edited[i])) {

@@ -118,6 +118,15 @@ bool isDateColumn(const char *c)
 
 } // namespace
 
+RowUpdate rowUpdateOf(const QsoClass &was, const QList<ColumnValue> &values)
+{
+    RowUpdate u{was.rowid, values};
+    // As read: no value (NULL or "(null)") reads as an empty text.
+    u.wasCallsign = was.callsign.isNull() ? QStringLiteral("") : was.callsign;
+    u.wasDateTime = was.sqlDateTime.isNull() ? QStringLiteral("") : was.sqlDateTime;
+    return u;
+}
+
 namespace QsoUpdates {
 
 QVariant storedValue(const QString &column, const QsoClass &q)
@@ -179,23 +188,38 @@ bool apply(LogModel &log, const QList<RowUpdate> &updates, QString *error)
     const bool ran = log.writeJob([&](logbook::sql::Connection &db) {
         committed = logbook::sql::inTransaction(db, [&] {
             for (const auto &u : updates) {
-                if (u.values.isEmpty())
+                // Nothing to change: a row tied to a QSO is still checked to hold it.
+                if (u.values.isEmpty() && !u.wasCallsign.isValid())
                     continue;
                 QStringList sets;
                 QVariantList values;
+                if (u.values.isEmpty())
+                    sets.append(QStringLiteral("id=id"));
                 for (const auto &cv : u.values) {
                     sets.append(cv.column + QStringLiteral("=?"));
                     values.append(cv.value);
                 }
                 values.append(u.rowid);
-                const QString statement = QStringLiteral("update logbook set %1 where id=?").arg(sets.join(QLatin1Char(',')));
+                QString where = QStringLiteral("id=?");
+                if (u.wasCallsign.isValid()) {
+                    where += QStringLiteral(" and ifnull(nullif(callsign,'(null)'),'')=?"
+                                            " and ifnull(nullif(datetime,'(null)'),'')=?");
+                    values.append(u.wasCallsign);
+                    values.append(u.wasDateTime);
+                }
+                const QString statement =
+                    QStringLiteral("update logbook set %1 where %2").arg(sets.join(QLatin1Char(',')), where);
                 if (!db.exec(statement, values)) {
                     message = db.errorMessage();
                     qWarning("Error while updating logbook: %s", qPrintable(message));
                     return false;
                 }
                 if (db.changes() != 1) {
-                    message = QStringLiteral("The QSO (row %1) is no longer in the logbook").arg(u.rowid);
+                    message = u.wasCallsign.isValid()
+                                  ? QStringLiteral("The QSO with %1 at %2 is no longer in the logbook "
+                                                   "(deleted, or its call or time changed since it was read)")
+                                        .arg(u.wasCallsign.toString(), u.wasDateTime.toString())
+                                  : QStringLiteral("The QSO (row %1) is no longer in the logbook").arg(u.rowid);
                     qWarning("%s", qPrintable(message));
                     return false;
                 }
@@ -228,7 +252,7 @@ bool saveEditedQso(LogModel &log, const QsoClass &before, const QsoClass &after,
     const QList<ColumnValue> changes = changedColumns(before, after);
     if (changes.isEmpty())
         return true;  // nothing to store, nothing to tell
-    if (!apply(log, {RowUpdate{after.rowid, changes}}, error))
+    if (!apply(log, {rowUpdateOf(before, changes)}, error))
         return false;
     updateDxInfoString(log, before);
     updateDxInfoString(log, after);

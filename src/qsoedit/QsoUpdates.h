@@ -29,7 +29,14 @@ struct ColumnValue {
 struct RowUpdate {
     qint64 rowid = 0;
     QList<ColumnValue> values;
+    // The call and time of the QSO as it was read, when given: the row must
+    // still hold them. The logbook hands the id of a deleted last QSO to the
+    // next one logged, so the id alone may name another QSO by now.
+    QVariant wasCallsign;
+    QVariant wasDateTime;
 };
+// An update of that QSO's row, tied to its call and time as read.
+RowUpdate rowUpdateOf(const QsoClass &was, const QList<ColumnValue> &values);
 
 namespace QsoUpdates {
 
@@ -40,7 +47,8 @@ QVariant storedValue(const QString &column, const QsoClass &q);
 QList<ColumnValue> changedColumns(const QsoClass &before, const QsoClass &after);
 
 // Every update in one transaction; false (with the database's message) and
-// nothing written when any statement fails or a row is gone.
+// nothing written when any statement fails or a row is gone. An update tied
+// to a QSO's call and time but with no values only checks that its row is there.
 bool apply(LogModel &log, const QList<RowUpdate> &updates, QString *error = nullptr);
 
 // Rewrites one edited QSO (only what changed), refreshes the DX information of

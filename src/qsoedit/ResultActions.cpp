@@ -40,10 +40,11 @@ bool applyColumn(logbook::LogModel &log, QsoList &qsos, const QString &column,
 {
     QsoList changed = qsos;
     QList<RowUpdate> updates;
-    for (auto &q : changed) {
+    for (int i = 0; i < changed.size(); ++i) {
+        QsoClass &q = changed[i];
         change(q);
         // Written for every QSO, changed or not, as the operator asked for all of them.
-        updates.append({q.rowid, {{column, QsoUpdates::storedValue(column, q)}}});
+        updates.append(rowUpdateOf(qsos[i], {{column, QsoUpdates::storedValue(column, q)}}));
     }
     if (log.isSyncLog()) {
         for (const auto &q : changed)

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QMap>
+#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +23,9 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include "QsoEditTestSupport.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "qsoedit/ResultActions.h"
 #include "qsoedit/SavedSearches.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
 #include "qsoedit/ui/PredicateEditor.h"
@@ -496,4 +499,100 @@ TEST_F(WindowFixture, SavedSearchesSortByTheirHeaderAndAddAfterADelete)
         kept << p.key;
     EXPECT_EQ(kept, QStringList({"Charlie", "Alpha", "New Query"}));
     platform::UserDefaults::standard().removeObject(QStringLiteral("OwnSearchPredicates"));
+}
+
+namespace {
+// The text of the next modal alert, answered with its default button.
+struct NextAlert {
+    NextAlert()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen = box->text() + u'|' + box->informativeText();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start();
+    }
+    QTimer timer;
+    QString seen;
+};
+} // namespace
+
+// A QSO deleted while it is open for editing, and a new one logged meanwhile:
+// the logbook hands the newest row's id to the new QSO. Saving the edit must
+// not write onto that other QSO; it is refused with the reason, and every
+// writer of the search windows keeps to the same rule.
+TEST_F(WindowFixture, AnEditOfADeletedQsoNeverLandsOnTheQsoLoggedInItsPlace)
+{
+    enum class Writer { EditWindow, MultiEditWindow, QslMark };
+    for (Writer writer : {Writer::EditWindow, Writer::MultiEditWindow, Writer::QslMark}) {
+        SCOPED_TRACE(int(writer));
+        SetUp();
+        const logbook::QsoList opened = book->read();
+        ASSERT_EQ(opened.size(), 2);
+        const logbook::QsoClass last = opened.last();
+        ASSERT_TRUE(book->log->deleteQSOs({last}));
+        logbook::QsoClass newer = test::fullQso(QStringLiteral("ON4NEW"), 7);
+        ASSERT_EQ(book->log->saveNewQSOtoLog(newer), last.rowid);  // the id is handed on
+        const logbook::QsoClass before = book->read().last();
+
+        NextAlert alert;
+        QString error;
+        bool refused = false;
+        if (writer == Writer::EditWindow) {
+            EditQSO_WinController w;
+            w.setQsoToEdit(last);
+            QLineEdit *name = nullptr;
+            for (auto *e : w.findChildren<QLineEdit *>())
+                if (e->text() == last.name)
+                    name = e;
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("Erika"));
+            emit name->textEdited(name->text());
+            w.pushSavePushed();
+            refused = w.result() != QDialog::Accepted;
+            error = alert.seen;
+        } else if (writer == Writer::MultiEditWindow) {
+            WinEditMultiQso_WinController w;
+            w.setQsosToEdit(opened);
+            w.model().textChanged(MultiField::Note, QStringLiteral("edited"));
+            w.pushSavePushed();
+            refused = w.result() != QDialog::Accepted;
+            error = alert.seen;
+            EXPECT_EQ(book->read().first().note, opened.first().note) << "one save, one transaction";
+        } else {
+            logbook::QsoList qsos = {last};
+            refused = !ResultActions::applyQslMark(*book->log, qsos, ResultActions::QslMark::QslAgain, &error);
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(error.contains(QStringLiteral("no longer in the logbook"))) << error.toStdString();
+        const logbook::QsoClass after = book->read().last();
+        EXPECT_EQ(after.callsign, QStringLiteral("ON4NEW"));
+        EXPECT_EQ(after.name, before.name);
+        EXPECT_EQ(after.note, before.note);
+        EXPECT_EQ(after.qsl, before.qsl);
+    }
+}
+
+// A multi-QSO save announces every QSO to the other stations as deleted and
+// logged again, changed or not; one of them deleted here since the window
+// opened must not be announced (the stations would log it again): the save is
+// refused with the reason, and nothing is announced.
+TEST_F(WindowFixture, AMultiEditSaveNeverAnnouncesAQsoDeletedMeanwhile)
+{
+    const logbook::QsoList opened = book->read();
+    ASSERT_TRUE(book->log->deleteQSOs({opened.first()}));
+    test::NotificationRecorder rec({notif::LogDataChanged, notif::TcpInfoQsosDeleted, notif::TcpInfoQsosLogged});
+    NextAlert alert;
+    WinEditMultiQso_WinController w;
+    w.setQsosToEdit(opened);
+    w.pushSavePushed();  // nothing typed
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(alert.seen.contains(QStringLiteral("no longer in the logbook"))) << alert.seen.toStdString();
+    test::settleEvents(50);
+    EXPECT_TRUE(rec.seen.isEmpty()) << rec.seen.join(u' ').toStdString();
+    ASSERT_EQ(book->read().size(), 1);
+    EXPECT_EQ(book->read().first().callsign, opened.last().callsign);
 }
