@@ -13,6 +13,7 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
+#include "platform/OutsideText.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -489,22 +490,23 @@ void ClublogLogStuff::setValue(Channel channel, double v)
     }
 }
 
-void ClublogLogStuff::setStatus(Channel channel, const QString &s)
+void ClublogLogStuff::setStatus(Channel channel, const QString &text)
 {
     switch (channel) {
     case Channel::LogUpload:
+        // Most status lines quote Club Log's answer: a page of markup at worst.
         if (auto *d = progressDelegate())
-            d->clublogCurrentStatus(s);
+            d->clublogCurrentStatus(platform::plainOutsideText(text));
         break;
-    case Channel::QueueUpload: realTimeStatus(s); break;
-    case Channel::ContestUpload: contestStatus(s); break;
+    case Channel::QueueUpload: realTimeStatus(text); break;
+    case Channel::ContestUpload: contestStatus(text); break;
     }
 }
 
 void ClublogLogStuff::realTimeStatus(const QString &s)
 {
     if (auto *d = realTimeDelegate())
-        d->clublogCurrentStatus(s);
+        d->clublogCurrentStatus(platform::plainOutsideText(s));
 }
 
 void ClublogLogStuff::realTimeValue(double v)
@@ -516,7 +518,7 @@ void ClublogLogStuff::realTimeValue(double v)
 void ClublogLogStuff::contestStatus(const QString &s)
 {
     if (auto *d = contestDelegate())
-        d->clublogCurrentStatus(s);
+        d->clublogCurrentStatus(platform::plainOutsideText(s));
 }
 
 // ----- contest QSOs and logs -----
