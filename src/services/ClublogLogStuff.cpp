@@ -496,7 +496,7 @@ void ClublogLogStuff::setStatus(Channel channel, const QString &text)
     case Channel::LogUpload:
         // Most status lines quote Club Log's answer: a page of markup at worst.
         if (auto *d = progressDelegate())
-            d->clublogCurrentStatus(platform::plainOutsideText(text));
+            d->clublogCurrentStatus(platform::plainOutsideText(text, platform::kOutsideLineChars));
         break;
     case Channel::QueueUpload: realTimeStatus(text); break;
     case Channel::ContestUpload: contestStatus(text); break;
@@ -506,7 +506,7 @@ void ClublogLogStuff::setStatus(Channel channel, const QString &text)
 void ClublogLogStuff::realTimeStatus(const QString &s)
 {
     if (auto *d = realTimeDelegate())
-        d->clublogCurrentStatus(platform::plainOutsideText(s));
+        d->clublogCurrentStatus(platform::plainOutsideText(s, platform::kOutsideLineChars));
 }
 
 void ClublogLogStuff::realTimeValue(double v)
@@ -518,7 +518,7 @@ void ClublogLogStuff::realTimeValue(double v)
 void ClublogLogStuff::contestStatus(const QString &s)
 {
     if (auto *d = contestDelegate())
-        d->clublogCurrentStatus(platform::plainOutsideText(s));
+        d->clublogCurrentStatus(platform::plainOutsideText(s, platform::kOutsideLineChars));
 }
 
 // ----- contest QSOs and logs -----

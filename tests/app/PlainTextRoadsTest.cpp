@@ -180,7 +180,7 @@ TEST_F(ReachProgram, StatusLinesShowTextFromOutsideAsPlainTextCutToAReadableLeng
         ASSERT_TRUE(line) << "the status line did not change";
         EXPECT_FALSE(rendersMarkup(line)) << line->text().left(80).toStdString();
         EXPECT_TRUE(line->text().contains("Service Unavailable")) << line->text().left(80).toStdString();
-        EXPECT_LE(line->text().size(), platform::kOutsideTextChars + 40);
+        EXPECT_LE(line->text().size(), platform::kOutsideLineChars + 30);
     }
     for (const char *n : {"NetatmoAccessTokenNew", "NetatmoRefreshTokenNew"})
         store.deletePassword("Netatmo", QLatin1String(n));

@@ -380,7 +380,7 @@ void Win_Weather_Controller::fetchFailed(const QString &status)
 {
     // Polling goes on after a pause that grows with each failure.
     m_backoffMs = m_backoffMs == 0 ? kWeatherPollMs : std::min(m_backoffMs * 2, kWeatherMaxBackoffMs);
-    labelStatus->setText(tr("%1; next try in %2 s").arg(platform::plainOutsideText(status)).arg(m_backoffMs / 1000));
+    labelStatus->setText(tr("%1; next try in %2 s").arg(platform::plainOutsideText(status, platform::kOutsideLineChars)).arg(m_backoffMs / 1000));
     scheduleFetch(m_backoffMs);
 }
 

@@ -67,7 +67,7 @@ void showStatus(QLabel *label, const QString &text, bool error)
     pal.setColor(QPalette::WindowText, error ? QColor(Qt::red) : label->parentWidget()->palette().color(QPalette::WindowText));
     label->setPalette(pal);
     // Failures quote the service's answer: a web page at worst.
-    label->setText(platform::plainOutsideText(text));
+    label->setText(platform::plainOutsideText(text, platform::kOutsideLineChars));
 }
 
 namespace {
