@@ -66,8 +66,10 @@ void showStatus(QLabel *label, const QString &text, bool error)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, error ? QColor(Qt::red) : label->parentWidget()->palette().color(QPalette::WindowText));
     label->setPalette(pal);
-    // Failures quote the service's answer: a web page at worst.
-    label->setText(platform::plainOutsideText(text, platform::kOutsideLineChars));
+    // Failures quote the service's answer: a web page at worst. Wrapped, so
+    // that a long reason makes the window taller, never wider than the screen.
+    label->setWordWrap(true);
+    label->setText(platform::plainOutsideText(text));
 }
 
 namespace {

@@ -176,7 +176,7 @@ void WinOqrsIn_Controller::showStatus(const QString &text, bool error)
     m_labelStatus->setPalette(pal);
     // May carry the server's own answer.
     m_labelStatus->setTextFormat(Qt::PlainText);
-    m_labelStatus->setText(platform::plainOutsideText(text, platform::kOutsideLineChars));
+    m_labelStatus->setText(platform::plainOutsideText(text));
 }
 
 void WinOqrsIn_Controller::reloadTable()

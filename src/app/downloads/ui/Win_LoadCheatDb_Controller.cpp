@@ -128,7 +128,7 @@ void Win_LoadCheatDb_Controller::ended(bool installed, int status, const QString
     } else if (status != 0 && status != 200) {
         setInfo(tr("HTTP error %1").arg(status), true);
     } else {
-        setInfo(platform::plainOutsideText(error, platform::kOutsideLineChars), true);  // may quote the server's reason
+        setInfo(platform::plainOutsideText(error), true);  // may quote the server's reason
     }
     emit downloadEnded(installed);
 }
