@@ -8,7 +8,9 @@
 #include "platform/OutsideText.h"
 #include "services/ClublogTestServer.h"
 
+#include <QHelpEvent>
 #include <QMessageBox>
+#include <QToolTip>
 #include <QTextDocument>
 #include <QUrlQuery>
 
@@ -185,6 +187,46 @@ TEST_F(ReachProgram, StatusLinesShowTextFromOutsideAsPlainTextCutToAReadableLeng
     for (const char *n : {"NetatmoAccessTokenNew", "NetatmoRefreshTokenNew"})
         store.deletePassword("Netatmo", QLatin1String(n));
     maps::Win_Weather_Controller::setUrlOpener(nullptr);
+}
+
+// A QSO note from outside (an imported file, a peer's or a script's QSO)
+// as the logging window's tip: an image tag in it shows as text and names
+// no file for the tip to read.
+TEST_F(ReachProgram, ATipShowsANoteFromOutsideAsText)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString big = files.filePath("big.bin");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(64) << 20));
+    }
+    const QString note = QStringLiteral("<img src=\"%1\"> 73").arg(QUrl::fromLocalFile(big).toString());
+    {
+        logbook::LogModel log(path);
+        QsoClass q = reachQso("CC1CC", kReachT0.addSecs(180), "20m", "CW");
+        q.note = note;
+        ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    w->reloadLogTable();
+    ASSERT_TRUE(test::waitUntil([this] { return rowOf("CC1CC") >= 0; }));
+    QWidget *top = delegate->mainWindow();
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    const QModelIndex cell = w->tableModel()->index(rowOf("CC1CC"), int(app::LogTableModel::columnIds().indexOf("note")));
+    ASSERT_EQ(cell.data(Qt::ToolTipRole).toString(), note);
+    w->tableLog->scrollTo(cell);
+    const QRect area = w->tableLog->visualRect(cell);
+    ASSERT_TRUE(area.isValid());
+    QWidget *viewport = w->tableLog->viewport();
+    QHelpEvent help(QEvent::ToolTip, area.center(), viewport->mapToGlobal(area.center()));
+    QApplication::sendEvent(viewport, &help);
+    ASSERT_TRUE(test::waitUntil([] { return QToolTip::isVisible(); })) << "no tip";
+    EXPECT_FALSE(QToolTip::text().contains(QLatin1String("<img"))) << QToolTip::text().toStdString();
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), note);
+    QToolTip::hideText();
 }
 
 } // namespace tvk::test::reach

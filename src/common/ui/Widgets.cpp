@@ -2,7 +2,10 @@
 
 #include "common/Formatters.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -640,8 +643,35 @@ QString PlainTextFilter::readable(const QString &text, qsizetype maxChars, qsize
     return text.left(end) + QChar(0x2026);
 }
 
+QString PlainTextFilter::literalToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + readable(text, kAlertChars, kAlertLines).toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
 bool PlainTextFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        // The tip a widget or a view's cell would show, shown here when it looks like markup.
+        auto *widget = static_cast<QWidget *>(watched);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QString tip;
+        QRect area;
+        auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget());
+        if (view && view->viewport() == widget) {
+            const QModelIndex index = view->indexAt(help->pos());
+            tip = index.data(Qt::ToolTipRole).toString();
+            area = view->visualRect(index);
+        } else if (!qobject_cast<QAbstractItemView *>(widget)) {
+            tip = widget->toolTip();
+        }
+        if (!Qt::mightBeRichText(tip))
+            return false;
+        QToolTip::showText(help->globalPos(), literalToolTip(tip), widget, area);
+        return true;
+    }
     if (event->type() == QEvent::Polish) {
         // Tool tips keep their own way: they are ours, shown on hover.
         if (auto *label = qobject_cast<QLabel *>(watched);

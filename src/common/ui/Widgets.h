@@ -274,7 +274,10 @@ void makeAlertTextsPlain(QMessageBox &box);
 // itself (`setTextFormat(Qt::RichText)`), so a server's page, a peer's name
 // or a file's line never renders as markup, wherever it is shown. An
 // alert's texts are also cut to a readable length: a window that holds a
-// server's whole answer is taller and wider than the screen.
+// server's whole answer is taller and wider than the screen. Tool tips,
+// which Qt reads as markup when they look like it, show such a text
+// literally: a QSO note or a spot's comment holding an image tag would
+// otherwise have the tip read the named file, however large.
 class PlainTextFilter : public QObject {
     Q_OBJECT
 public:
@@ -285,6 +288,8 @@ public:
     // `text` cut to `maxLines` lines and `maxChars` characters, with an
     // ellipsis where it was cut.
     static QString readable(const QString &text, qsizetype maxChars, qsizetype maxLines);
+    // A tool tip that shows `text` literally (itself when Qt would not read it as markup).
+    static QString literalToolTip(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
