@@ -215,6 +215,11 @@ bool AppDelegate::applicationWillFinishLaunching()
         m_closeByKeyboard = new common::CloseByKeyboardFilter(this);
         QCoreApplication::instance()->installEventFilter(m_closeByKeyboard);
     }
+    // No label or alert renders markup it was handed, wherever it came from.
+    if (!m_plainText) {
+        m_plainText = new common::PlainTextFilter(this);
+        QCoreApplication::instance()->installEventFilter(m_plainText);
+    }
     // 1-2. The radio search identifiers live with the Bluetooth links and the
     // preferences' scan; the logbook's counters and lock with its store.
     // 3. There is no App Nap to switch off here.

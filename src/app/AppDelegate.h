@@ -216,6 +216,7 @@ private:
     qint64 m_playingSoundfileIdx = -1;
     std::unique_ptr<SettingBanks> m_banks;
     QPointer<QObject> m_closeByKeyboard;  // the program-wide keyboard close, on the application
+    QPointer<QObject> m_plainText;        // the program-wide plain-text labels and alerts, on the application
     QPointer<MainWindow> m_mainWindow;
     QList<Slot> m_slots;
     QList<QPointer<QWidget>> m_addBandMaps, m_audioRouters, m_eqslImages;

@@ -13,12 +13,22 @@
 #include "logbook/DateTVK.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
+#include "platform/OutsideText.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebAddress.h"
 
 namespace tvk::services {
+
+namespace {
+// Club Log's answer as a status line quotes it: a proxy's whole error page
+// at worst, which would widen the window past the screen.
+QString clublogAnswerLine(const QByteArray &body)
+{
+    return platform::plainOutsideText(QString::fromLatin1(body), platform::kOutsideLineChars);
+}
+} // namespace
 
 using logbook::LogModel;
 using platform::UserDefaults;
@@ -252,7 +262,7 @@ void ClublogLogStuff::uploadSingleRecord(const clublog::QueueRecord &record)
                  realTimeStatus(tr("Club Log error: %1").arg(error));
                  return;
              }
-             const QString text = QString::fromLatin1(body);
+             const QString text = clublogAnswerLine(body);
              // Only what the service took, or refused for good, leaves the queue.
              if (status == 400) {
                  realTimeStatus(tr("Club Log: QSO Rejected - %1").arg(text));
@@ -402,7 +412,7 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
     ch.reply = nullptr;
     const QString uploaded = ch.uploadedQueue;
     ch.uploadedQueue.clear();
-    const QString text = QString::fromLatin1(body);
+    const QString text = clublogAnswerLine(body);
     switch (channel) {
     case Channel::LogUpload:
         if (!error.isNull()) {
@@ -489,22 +499,22 @@ void ClublogLogStuff::setValue(Channel channel, double v)
     }
 }
 
-void ClublogLogStuff::setStatus(Channel channel, const QString &s)
+void ClublogLogStuff::setStatus(Channel channel, const QString &text)
 {
     switch (channel) {
     case Channel::LogUpload:
         if (auto *d = progressDelegate())
-            d->clublogCurrentStatus(s);
+            d->clublogCurrentStatus(platform::plainOutsideText(text));
         break;
-    case Channel::QueueUpload: realTimeStatus(s); break;
-    case Channel::ContestUpload: contestStatus(s); break;
+    case Channel::QueueUpload: realTimeStatus(text); break;
+    case Channel::ContestUpload: contestStatus(text); break;
     }
 }
 
 void ClublogLogStuff::realTimeStatus(const QString &s)
 {
     if (auto *d = realTimeDelegate())
-        d->clublogCurrentStatus(s);
+        d->clublogCurrentStatus(platform::plainOutsideText(s));
 }
 
 void ClublogLogStuff::realTimeValue(double v)
@@ -516,7 +526,7 @@ void ClublogLogStuff::realTimeValue(double v)
 void ClublogLogStuff::contestStatus(const QString &s)
 {
     if (auto *d = contestDelegate())
-        d->clublogCurrentStatus(s);
+        d->clublogCurrentStatus(platform::plainOutsideText(s));
 }
 
 // ----- contest QSOs and logs -----
@@ -543,7 +553,7 @@ void ClublogLogStuff::uploadOneContestQso(const adif::ContestAdifQso &qso, const
                      contestStatus(tr("Club Log error: %1").arg(error));
                      return;
                  }
-                 const QString text = QString::fromLatin1(body);
+                 const QString text = clublogAnswerLine(body);
                  if (status == 400) {
                      contestStatus(tr("Club Log: QSO Rejected - %1").arg(text));
                  } else if (status == 403) {
@@ -574,7 +584,7 @@ void ClublogLogStuff::deleteOneContestQso(const adif::ContestAdifQso &qso, const
                      contestStatus(tr("Club Log error: %1").arg(error));
                      return;
                  }
-                 const QString text = QString::fromLatin1(body);
+                 const QString text = clublogAnswerLine(body);
                  if (status == 403)
                      contestStatus(tr("Club Log: Forbidden - %1").arg(text));
                  else if (status == 500)

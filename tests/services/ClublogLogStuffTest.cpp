@@ -154,6 +154,7 @@ TEST_F(ClublogClientTest, RealTimeAnswerDecidesWhatLeavesTheQueue)
         int status;
         QString text;
         bool leaves;
+        QByteArray body = "no";
     };
     const Case cases[] = {
         {200, QStringLiteral("Club Log: no"), true},
@@ -162,6 +163,10 @@ TEST_F(ClublogClientTest, RealTimeAnswerDecidesWhatLeavesTheQueue)
         {500, QStringLiteral("Club Log: Internal Error - no"), false},
         {404, QStringLiteral("Club Log error: HTTP 404 - no"), false},
         {502, QStringLiteral("Club Log error: HTTP 502 - no"), false},
+        // A proxy's error page reads as its words on the status line.
+        {503, QStringLiteral("Club Log error: HTTP 503 - Service Unavailable Try later."), false,
+         "<html><head><style>h1{font-size:90px}</style></head>\n<body><h1>Service Unavailable</h1>\n"
+         "<p>Try <b>later</b>.</p></body></html>"},
     };
     ClublogLogStuff client;
     client.setRealTimeDelegate(&rec);
@@ -169,7 +174,7 @@ TEST_F(ClublogClientTest, RealTimeAnswerDecidesWhatLeavesTheQueue)
         SCOPED_TRACE(c.status);
         reset();
         rec.statuses.clear();
-        server.answer(QStringLiteral("realtime.php"), {c.status, "no"});
+        server.answer(QStringLiteral("realtime.php"), {c.status, c.body});
         enqueue(storeQso(QStringLiteral("K1AB"), 0, QStringLiteral("Q")));
         client.tryToUploadData();
         ASSERT_TRUE(test::waitUntil([&] { return !rec.statuses.isEmpty(); }));

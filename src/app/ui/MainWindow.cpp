@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -683,9 +684,15 @@ QAction *MainWindow::transverterAction(int radio) const
 
 void MainWindow::showAbout()
 {
-    QMessageBox::about(this, tr("About Tavrikon"),
-                       tr("<b>Tavrikon</b> %1<br>Logbook and station control for radio amateurs.")
-                           .arg(QCoreApplication::applicationVersion()));
+    QMessageBox box(QMessageBox::NoIcon, tr("About Tavrikon"),
+                    tr("<b>Tavrikon</b> %1<br>Logbook and station control for radio amateurs.")
+                        .arg(QCoreApplication::applicationVersion().toHtmlEscaped()),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::RichText);  // our own words, the only alert that is not plain text
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        box.setIconPixmap(icon.pixmap(64, 64));
+    box.exec();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -47,7 +47,7 @@ void WinMain_Controller::clublogStatus(const QString &text)
 {
     common::setTextColour(labelClublogStatus, std::nullopt);
     labelClublogStatus->setTextFormat(Qt::PlainText);
-    labelClublogStatus->setText(tr("Club Log xml: %1").arg(platform::plainOutsideText(text)));
+    labelClublogStatus->setText(tr("Club Log xml: %1").arg(platform::plainOutsideText(text, platform::kOutsideLineChars)));
 }
 
 void WinMain_Controller::clublogError(const QString &text) { showClublogError(text, true); }
@@ -60,18 +60,19 @@ void WinMain_Controller::showClublogError(const QString &rawText, bool alert)
     // after the alert is gone.
     const QString head = tr("Can't load Club Log data:");
     const QString text = platform::plainOutsideText(rawText);
+    const QString line = platform::plainOutsideText(rawText, platform::kOutsideLineChars);
     QString detail = text;
     if (detail.startsWith(head))
         detail = detail.mid(head.size()).trimmed();
     if (detail.isEmpty())
         detail = tr("An unknown error occoured");
     QPointer<WinMain_Controller> self(this);
-    platform::runOnMain([self, head, text, detail, alert] {
+    platform::runOnMain([self, head, line, detail, alert] {
         if (!self)
             return;
         common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
         self->labelClublogStatus->setTextFormat(Qt::PlainText);
-        self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(text));
+        self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(line));
         if (alert)
             self->warn(head, detail);
     });

@@ -2,7 +2,10 @@
 
 #include "common/Formatters.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QComboBox>
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -627,6 +630,86 @@ void whenNoModalWindow(QObject *context, std::function<void()> show)
     });
 }
 
+
+QString PlainTextFilter::readable(const QString &text, qsizetype maxChars, qsizetype maxLines)
+{
+    qsizetype end = text.size();
+    bool cut = false;
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\n') && ++lines > maxLines) {
+            end = i;
+            cut = true;
+            break;
+        }
+    }
+    if (end > maxChars) {
+        end = std::max<qsizetype>(maxChars - 1, 0);
+        if (end > 0 && text.at(end - 1).isHighSurrogate())
+            --end;
+        cut = true;
+    }
+    if (!cut)
+        return text;
+    return text.left(end) + QChar(0x2026);
+}
+
+QString PlainTextFilter::literalToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + readable(text, kAlertChars, kAlertLines).toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
+bool PlainTextFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        // The tip a widget or a view's cell would show, shown here when it looks like markup.
+        auto *widget = static_cast<QWidget *>(watched);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QString tip;
+        QRect area;
+        auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget());
+        if (view && view->viewport() == widget) {
+            const QModelIndex index = view->indexAt(help->pos());
+            tip = index.data(Qt::ToolTipRole).toString();
+            area = view->visualRect(index);
+        } else if (!qobject_cast<QAbstractItemView *>(widget)) {
+            tip = widget->toolTip();
+        }
+        if (!Qt::mightBeRichText(tip))
+            return false;
+        QToolTip::showText(help->globalPos(), literalToolTip(tip), widget, area);
+        return true;
+    }
+    if (event->type() == QEvent::Polish) {
+        // Tool tips keep their own way: they are ours, shown on hover.
+        if (auto *label = qobject_cast<QLabel *>(watched);
+            label && label->textFormat() == Qt::AutoText && !label->inherits("QTipLabel"))
+            label->setTextFormat(Qt::PlainText);
+    } else if (event->type() == QEvent::Show) {
+        // Before the box sizes itself for the texts.
+        if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+            if (auto *informative = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+                informative && informative->textFormat() == Qt::AutoText)
+                informative->setTextFormat(Qt::PlainText);
+            if (box->textFormat() != Qt::RichText) {
+                box->setTextFormat(Qt::PlainText);
+                const QString text = readable(box->text(), kAlertChars, kAlertLines);
+                if (text.size() != box->text().size())
+                    box->setText(text);
+            }
+            const QString informative = readable(box->informativeText(), kAlertChars, kAlertLines);
+            if (informative.size() != box->informativeText().size())
+                box->setInformativeText(informative);
+            const QString detail = readable(box->detailedText(), kDetailChars, kDetailChars);
+            if (detail.size() != box->detailedText().size())
+                box->setDetailedText(detail);
+        }
+    }
+    return false;
+}
 
 void makeAlertTextsPlain(QMessageBox &box)
 {

@@ -270,4 +270,30 @@ void openAlertOnFrontWindow(QDialog *box, QWidget *front, QWidget *home);
 // hold (call after both are set).
 void makeAlertTextsPlain(QMessageBox &box);
 
+// For the whole program (installed on the application once): every label
+// and alert shows its text as plain text unless it asked for rich text
+// itself (`setTextFormat(Qt::RichText)`), so a server's page, a peer's name
+// or a file's line never renders as markup, wherever it is shown. An
+// alert's texts are also cut to a readable length: a window that holds a
+// server's whole answer is taller and wider than the screen. Tool tips,
+// which Qt reads as markup when they look like it, show such a text
+// literally: a QSO note or a spot's comment holding an image tag would
+// otherwise have the tip read the named file, however large.
+class PlainTextFilter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    static constexpr qsizetype kAlertChars = 1500;
+    static constexpr qsizetype kAlertLines = 30;
+    static constexpr qsizetype kDetailChars = 100000;
+    // `text` cut to `maxLines` lines and `maxChars` characters, with an
+    // ellipsis where it was cut.
+    static QString readable(const QString &text, qsizetype maxChars, qsizetype maxLines);
+    // A tool tip that shows `text` literally (itself when Qt would not read it as markup).
+    static QString literalToolTip(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 } // namespace tvk::common

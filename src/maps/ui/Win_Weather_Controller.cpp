@@ -22,6 +22,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/OutsideText.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebAddress.h"
 
@@ -228,9 +229,11 @@ void Win_Weather_Controller::showSettings()
 
 void Win_Weather_Controller::alert(const QString &message, const QString &detail, std::function<void()> after)
 {
-    lastAlert = message + QLatin1Char('\n') + detail;
+    // The detail is the service's or the sign-in answer's own words.
+    const QString shown = platform::plainOutsideText(detail);
+    lastAlert = message + QLatin1Char('\n') + shown;
     auto *box = new QMessageBox(QMessageBox::Critical, tr("Weather"), message, QMessageBox::Ok, this);
-    box->setInformativeText(detail);
+    box->setInformativeText(shown);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [after = std::move(after)] {
@@ -377,7 +380,7 @@ void Win_Weather_Controller::fetchFailed(const QString &status)
 {
     // Polling goes on after a pause that grows with each failure.
     m_backoffMs = m_backoffMs == 0 ? kWeatherPollMs : std::min(m_backoffMs * 2, kWeatherMaxBackoffMs);
-    labelStatus->setText(tr("%1; next try in %2 s").arg(status).arg(m_backoffMs / 1000));
+    labelStatus->setText(tr("%1; next try in %2 s").arg(platform::plainOutsideText(status, platform::kOutsideLineChars)).arg(m_backoffMs / 1000));
     scheduleFetch(m_backoffMs);
 }
 

@@ -1,5 +1,7 @@
 #include "services/ui/QslWindowParts.h"
 
+#include "platform/OutsideText.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -64,7 +66,10 @@ void showStatus(QLabel *label, const QString &text, bool error)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, error ? QColor(Qt::red) : label->parentWidget()->palette().color(QPalette::WindowText));
     label->setPalette(pal);
-    label->setText(text);
+    // Failures quote the service's answer: a web page at worst. Wrapped, so
+    // that a long reason makes the window taller, never wider than the screen.
+    label->setWordWrap(true);
+    label->setText(platform::plainOutsideText(text));
 }
 
 namespace {

@@ -202,6 +202,7 @@ void WinLotwIn_Controller::showMismatches(const qsl::LotwOutcome &out)
     box->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(box);
     auto *title = new QLabel(QStringLiteral("<b>%1</b>").arg(tr("DXCC mismatch:").toHtmlEscaped()), box);
+    title->setTextFormat(Qt::RichText);
     layout->addWidget(title);
     const bool stored = out.marks.complete();
     auto *intro = new QLabel(

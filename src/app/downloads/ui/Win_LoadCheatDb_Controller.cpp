@@ -10,6 +10,7 @@
 #include "app/downloads/CheatDbDownload.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/OutsideText.h"
 #include "platform/Queues.h"
 
 namespace tvk::downloads {
@@ -127,7 +128,7 @@ void Win_LoadCheatDb_Controller::ended(bool installed, int status, const QString
     } else if (status != 0 && status != 200) {
         setInfo(tr("HTTP error %1").arg(status), true);
     } else {
-        setInfo(error, true);
+        setInfo(platform::plainOutsideText(error), true);  // may quote the server's reason
     }
     emit downloadEnded(installed);
 }
