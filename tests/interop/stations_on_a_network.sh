@@ -99,8 +99,16 @@ start_station() {  # station
   eval "PID_$name=$!"
   wait_ready "station $name" main_at "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 \
     || fail "$name did not come up"
-  [ "${CONTEST_WINDOW:-true}" = true ] || return 0
-  wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
+  if [ "${CONTEST_WINDOW:-true}" = true ]; then
+    wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
+  fi
+  # Every start shows the note of the outdated country data, a few seconds
+  # after the program answers. Waited for and put aside here: come later,
+  # while a menu or a deletion's question of the same title is open, it took
+  # the keys meant for them and the question stayed.
+  note_came() { [ -n "$(notes_of "$1" | head -1)" ]; }
+  wait_for 0 note_came "$name" || fail "$name showed no note of its start"
+  put_aside_now "$name"
 }
 
 stop_station() {  # station: the program quits as on a log-out, then its bus goes
