@@ -37,7 +37,25 @@ cleanup() {
 trap cleanup EXIT
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
-fail() { echo "FAILED: $*"; [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed-net.png"; for s in A B C; do [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 30 "$ROOT/$s/out.log"; }; done; exit 1; }
+fail() {
+  local s w
+  echo "FAILED: $*"
+  [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed-net.png"
+  for s in A B C; do
+    [ -f "$ROOT/$s/out.log" ] || continue
+    echo "--- $s"
+    tail -n 30 "$ROOT/$s/out.log"
+    # What the station holds and shows, for the cause.
+    echo "logbook: $(sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tavl" "select callsign from logbook order by datetime desc" 2>&1 | tr '\n' ' ')"
+    echo "contest log: $(sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select callsign from logbook order by datetime" 2>&1 | tr '\n' ' ')"
+    [ -s "$ROOT/$s/pid" ] || continue
+    for w in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$s/pid")" --name '' 2>/dev/null); do
+      echo "window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null)"
+    done
+  done
+  echo "focus: $(xdotool getactivewindow 2>/dev/null)"
+  exit 1
+}
 
 if ! ip netns add "$NS_BR" 2>/dev/null; then
   echo "skipped: network namespaces cannot be made here"
@@ -100,8 +118,37 @@ start_station() {  # station
   eval "PID_$name=$!"
   wait_ready "station $name" main_at "$name" --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 \
     || fail "$name did not come up"
-  [ "${CONTEST_WINDOW:-true}" = true ] || return 0
-  wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
+  if [ "${CONTEST_WINDOW:-true}" = true ]; then
+    wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
+  fi
+  # Every start shows the note of the outdated country data, a few seconds
+  # after the program answers and once the notes before it are put aside.
+  # Waited for here, before any window is driven: come later, it takes the
+  # focus from a menu or a question the script is working.
+  wait_for 0 country_note_put_aside "$name" || fail "$name showed no note of the country data"
+}
+# The notes of a station: boxes the window manager names "Tavrikon". The
+# country data's has no title of its own (its X name is empty), which the
+# name search of notes_of misses.
+start_notes_of() {  # station
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Tavrikon ] || continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || echo "$w"
+  done
+}
+untitled() { xprop -id "$1" WM_NAME 2>/dev/null | grep -Eqx 'WM_NAME(\([A-Z_0-9]*\) = (""|)|:  not found\.)'; }
+unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# True once the country data's note was among the notes put aside (Escape:
+# "Maybe later", "Okay"); each note gets its one key and is waited for.
+country_note_put_aside() {  # station
+  local w
+  for w in $(start_notes_of "$1"); do
+    untitled "$w" && COUNTRY_NOTE_SEEN=1
+    send_keys "$w" Escape || return 1
+    wait_for 0 unmapped "$w" || fail "the note $w of $1 stayed open"
+  done
+  [ "${COUNTRY_NOTE_SEEN:-0}" = 1 ] && COUNTRY_NOTE_SEEN=0
 }
 
 stop_station() {  # station: the program quits as on a log-out, then its bus goes

@@ -62,9 +62,11 @@ converge 6 "the same QSO edited on both"
 [ "$(dump A | grep -c '|DL1BBB|.*|Gerd$')" = 1 ] || fail "the later edit did not win at A"
 
 # Both knew of the other's edit only afterwards: each lists the conflict.
+# The line is written once the replay that met it is stored, so the stores
+# can agree a moment before it is there.
+conflict_reported() { grep -q 'field name changed here and on computer .*kept "Gerd", replaced "Hans"' "$ROOT/$1/out.log"; }
 for n in A B; do
-  grep -q 'field name changed here and on computer .*kept "Gerd", replaced "Hans"' "$ROOT/$n/out.log" ||
-    fail "the conflict over DL1BBB's name is not reported at $n"
+  wait_for 0 conflict_reported "$n" || fail "the conflict over DL1BBB's name is not reported at $n"
 done
 
 # Different fields of one QSO edited on both: both changes stay on both.
