@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MapTestSupport.h"
@@ -380,6 +381,28 @@ TEST_F(WinMapFixture, SettingsChangeLeavesOnlyTheHomePin)
     EXPECT_TRUE(w->showFullGrid);  // zoomed to JO31 by the call-book result
     EXPECT_EQ(w->mapView->overlays().size(), 359);
     EXPECT_EQ(labelCount(*w), w->fullGridLocatorAnnotationArray.size());
+}
+
+TEST_F(WinMapFixture, AfterASettingsChangeZoomingAmongTheFieldsBringsNamesOnlyWithTheirLines)
+{
+    // As after a logbook switch: everything is off the map, and the operator
+    // zooms in and out while the fields stay the grid in use.
+    platform::UserDefaults::standard().setBool(QStringLiteral("WinMapShowGrid"), true);
+    auto w = open();
+    w->mapView->setRegion({{20, 0}, 120, 300});
+    ASSERT_FALSE(w->showFullGrid);
+    post(notif::MinorPrefsHaveChanged, QVariant());
+    ASSERT_TRUE(w->mapView->overlays().isEmpty());
+    for (double span : {200.0, 100.0, 60.0, 300.0}) {
+        w->mapView->setRegion({{20, 0}, span / 2, span});
+        ASSERT_FALSE(w->showFullGrid) << span;
+        const bool namesShown = std::any_of(
+            w->midGridLocatorAnnotationArray.cbegin(), w->midGridLocatorAnnotationArray.cend(),
+            [&](const MapAnnotationPtr &a) { return w->mapView->containsAnnotation(a); });
+        if (namesShown) {
+            EXPECT_EQ(w->mapView->overlays().size(), 37) << "field names without their lines at a span of " << span;
+        }
+    }
 }
 
 TEST_F(WinMapFixture, GridSwitchesBetweenFieldsAndSquaresAtLevelFour)

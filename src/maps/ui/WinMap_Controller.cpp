@@ -467,8 +467,13 @@ void WinMap_Controller::regionDidChange(platform::GeoMapView *view, bool)
         showFullGrid = wanted;
         drawGridOnly();
         drawGrid();
-    } else if (wanted || grid::fieldNameFontSize(popMapType->currentIndex(), view->region().longitudeDelta,
-                                                 std::max(1, view->width())) != m_fieldNameSize) {
+    } else if (wanted) {
+        drawGrid();
+    } else if (grid::fieldNameFontSize(popMapType->currentIndex(), view->region().longitudeDelta,
+                                       std::max(1, view->width())) != m_fieldNameSize) {
+        // The field names come back in their new size with their lines: after a
+        // settings change took everything off the map, names alone are half a grid.
+        drawGridOnly();
         drawGrid();
     }
 }
