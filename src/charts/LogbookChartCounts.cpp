@@ -20,7 +20,10 @@ int classIndexOf(const QString &mode)
     if (mode == QLatin1String("MFSK") || mode == QLatin1String("FT4") || mode == QLatin1String("FT8") ||
         mode == QLatin1String("PSK"))
         return 2;
-    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM"))
+    // A phone QSO is also stored as its sideband or AM (an ADIF import's
+    // submode): left out, most imported phone QSOs would be missing.
+    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("USB") ||
+        mode == QLatin1String("LSB") || mode == QLatin1String("AM"))
         return 3;
     return -1;
 }

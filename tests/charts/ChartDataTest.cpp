@@ -169,7 +169,7 @@ TEST(LogbookChartCounts, YearsBandsAndModeClasses)
             EXPECT_EQ(r.count, 1);
         }
     }
-    EXPECT_EQ(total, 4);  // AM and JT65 count in no class
+    EXPECT_EQ(total, 5);  // JT65 counts in no class; AM is phone
 
     const contest::ContestChartList byBand = makeYearByBandStatsRows(qsos);
     ASSERT_EQ(byBand.size(), 3 * 15);
@@ -188,7 +188,22 @@ TEST(LogbookChartCounts, YearsBandsAndModeClasses)
     QStringList got;
     for (const auto &r : byMode)
         got << r.station + ":" + r.mode + "=" + QString::number(r.count);
-    EXPECT_EQ(got, QStringList({"2021:CW=1", "2021:Data=1", "2023:RTTY=1", "2023:Phone=1"}));
+    EXPECT_EQ(got, QStringList({"2021:CW=1", "2021:Data=1", "2021:Phone=1", "2023:RTTY=1", "2023:Phone=1"}));
+}
+
+TEST(LogbookChartCounts, PhoneQsosStoredAsSidebandOrAmArePhone)
+{
+    for (const char *mode : {"SSB", "USB", "LSB", "AM", "FM"})
+        EXPECT_EQ(modeClassOf(QLatin1String(mode)), "Phone") << mode;
+    for (const char *mode : {"JT65", "ssb", "DIGITALVOICE"})
+        EXPECT_TRUE(modeClassOf(QLatin1String(mode)).isEmpty()) << mode;
+    const contest::ContestChartList band = makeBandStatsRows(
+        {chartQso("2024-01-01 10:00:00", "10m", "USB"), chartQso("2024-01-01 11:00:00", "10m", "LSB")});
+    qint64 phone10 = 0;
+    for (const auto &r : band)
+        if (r.band == "10m" && r.mode == "Phone")
+            phone10 = r.count;
+    EXPECT_EQ(phone10, 2);
 }
 
 TEST(LogbookChartCounts, EmptyLogbookGivesEmptyLists)
