@@ -125,14 +125,12 @@ xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station
   fail "A was asked for another name as well"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
 # Its field holds a free name, selected: typing replaces it. The keys go
-# once, to the dialog seen holding the focus and addressed to it (A's start
-# may bring its window forward meanwhile); its closing is the answer.
+# once, to the dialog seen holding the focus (no window here takes the
+# focus by itself); its closing is the answer.
 dialog_gone() { ! dialog_up; }
-send_keys_to "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
-send_text_to "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
-# The press answers the question and the dialog goes: the release may find no
-# window (an X error), which is no failure once the dialog is gone.
-send_keys_to "$DIALOG" Return 2>/dev/null || dialog_gone || fail "the dialog did not take the focus"
+send_keys "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
+send_text "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
+send_keys "$DIALOG" Return || fail "the dialog did not take the focus"
 wait_for 0 dialog_gone || fail "the dialog did not close"
 # The settings are written on a thread of their own: the file follows.
 kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }

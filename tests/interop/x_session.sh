@@ -51,16 +51,11 @@ send_keys() {
 }
 # send_text window text: the text typed once, as send_keys.
 send_text() { wait_focus "$1" && xdotool type --clearmodifiers --delay 20 "$2"; }
+# Not with xdotool's --window: it sends each press and each release through
+# XTEST while the window holds the focus and as an event to the window
+# otherwise, so a Return whose press closes a dialog has its release sent to
+# a window that is gone (BadWindow), and the key stays down for the server.
 
 # Without a window manager: the window raised and given the input focus,
 # true once it is seen holding it (xdotool's --sync); wait_for around it.
 bare_focus() { timeout 20 xdotool windowraise "$1" windowfocus --sync "$1" >/dev/null 2>&1; }
-# send_keys_to / send_text_to window ...: as send_keys and send_text, the keys
-# addressed to that window: the program takes them there even when another
-# program's window (a note of its own start) took the focus meanwhile.
-send_keys_to() {
-  local w="$1"
-  shift
-  wait_focus "$w" && xdotool key --window "$w" "$@"
-}
-send_text_to() { wait_focus "$1" && xdotool type --window "$1" --delay 20 "$2"; }
