@@ -63,13 +63,14 @@ put_aside_bare "$PID" "$MAINWIN" || fail "the start-up alert did not go"
 MENU_X="${TVK_TRX_MENU_X:-486}"
 open_stream() {  # mnemonic, title
   local end=$((SECONDS + TVK_WAIT_FLOOR))
-  put_aside_bare "$PID" "$MAINWIN" || fail "a note of the program did not go"
-  wait_for 0 bare_focus "$MAINWIN" || fail "the main window did not take the focus"
   # Without a window manager the menu bar is clicked: "Transceiver" sits
   # after the first nine titles. A click the bar did not take opened
-  # nothing and is made again; keys wait for the menu.
+  # nothing and is made again (a note that came meanwhile, modal, holds the
+  # window: put aside first); keys wait for the menu.
   until menus_open "$PID" 1; do
-    [ "$SECONDS" -lt "$end" ] || fail "the Transceiver menu did not open"
+    [ "$SECONDS" -lt "$end" ] || fail "the Transceiver menu did not open; windows: $(xdotool search --all --onlyvisible --pid "$PID" --name '' 2>/dev/null | while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null)"; done)"
+    put_aside_bare "$PID" "$MAINWIN" || fail "a note of the program did not go"
+    wait_for 0 bare_focus "$MAINWIN" || fail "the main window did not take the focus"
     # The pointer comes from elsewhere each time: a click where it already
     # rests, with a window opened and closed over it, may never reach the bar.
     xdotool mousemove 600 300 sleep 0.2 mousemove "$MENU_X" 8 click 1
