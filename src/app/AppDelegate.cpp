@@ -48,22 +48,7 @@ using platform::UserDefaults;
 
 namespace {
 
-// Raises the window. A question already open over the program (no logbook at
-// a first start, a station name in use) keeps the keys: it is raised over the
-// window and stays the active one, since without a window manager nothing
-// else keeps it in front, and keys typed into it must not move elsewhere.
-void bringToFront(QWidget *w)
-{
-    w->raise();
-    QWidget *alert = QApplication::activeModalWidget();
-    if (alert && alert != w && alert->isVisible()) {
-        alert->raise();
-        if (!alert->isActiveWindow())
-            alert->activateWindow();
-        return;
-    }
-    w->activateWindow();
-}
+using common::bringToFront;
 
 AppDelegate *g_shared = nullptr;
 

@@ -670,8 +670,14 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
     o->finishedCv.notify_all();
 }
 
-void waitForOpening(const std::shared_ptr<LogbookOpening> &o)
+// By value: the caller's pointer (a logbook object's own) may be set to a
+// new opening meanwhile (its settings read again on another thread); the wait
+// stays on the one it began with and keeps it alive, since a condition
+// destroyed under a waiter never lets either go on.
+void waitForOpening(const std::shared_ptr<LogbookOpening> o)
 {
+    if (!o)
+        return;
     {
         std::lock_guard g(o->lock);
         if (o->finished)

@@ -53,50 +53,37 @@ find_main() {
 }
 wait_for 20 find_main || fail "no main window"
 # The start-up alert about old country data is modal: answered "later"
-# (Escape). It is found by the window list, as xdotool's search may miss it.
-ALERT=""
-find_alert() {
-  ALERT="$(tavrikon_windows | awk -v main="$MAINWIN" '$1 != main { print $1; exit }')"
-  [ -n "$ALERT" ]
-}
-dismiss_alert() {
-  local tries=0 w
-  while find_alert && [ "$tries" -lt 5 ]; do
-    for w in $(tavrikon_windows | awk -v main="$MAINWIN" '$1 != main { print $1 }'); do
-      timeout 20 xdotool windowfocus --sync "$w" 2>/dev/null
-      xdotool key Escape
-    done
-    sleep 0.5
-    tries=$((tries + 1))
-  done
-}
-try_for 30 find_alert
-dismiss_alert
+# (Escape), once, and its going waited for.
+wait_for 0 has_notes "$PID" "$MAINWIN"
+put_aside_bare "$PID" "$MAINWIN" || fail "the start-up alert did not go"
 
 # Transceiver → K4 Panadapters → the stream's item. The menu title's place
 # is measured from the menu bar's own text (the test fonts are always the
 # same, see tests/support/fonts.conf): the gap after "QSL".
 MENU_X="${TVK_TRX_MENU_X:-486}"
 open_stream() {  # mnemonic, title
-  for _ in 1 2 3 4 5 6; do
-    dismiss_alert
-    # Without a window manager the menu bar is clicked: "Transceiver" sits
-    # after the first nine titles.
-    timeout 20 xdotool windowraise "$MAINWIN" windowfocus --sync "$MAINWIN" 2>/dev/null
-    sleep 0.3
+  local end=$((SECONDS + TVK_WAIT_FLOOR))
+  # Without a window manager the menu bar is clicked: "Transceiver" sits
+  # after the first nine titles. A click the bar did not take opened
+  # nothing and is made again (a note that came meanwhile, modal, holds the
+  # window: put aside first); keys wait for the menu.
+  until menus_open "$PID" 1; do
+    [ "$SECONDS" -lt "$end" ] || fail "the Transceiver menu did not open; windows: $(xdotool search --all --onlyvisible --pid "$PID" --name '' 2>/dev/null | while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null)"; done)"
+    put_aside_bare "$PID" "$MAINWIN" || fail "a note of the program did not go"
+    wait_for 0 bare_focus "$MAINWIN" || fail "the main window did not take the focus"
     # The pointer comes from elsewhere each time: a click where it already
     # rests, with a window opened and closed over it, may never reach the bar.
-    xdotool mousemove 600 300
-    sleep 0.2
-    xdotool mousemove "$MENU_X" 8 click 1
-    sleep 0.8
-    xdotool key p
-    sleep 0.8
-    xdotool key "$1"
-    try_for 15 has_window "$2" && return 0
-    xdotool key Escape Escape Escape 2>/dev/null
+    xdotool mousemove 600 300 sleep 0.2 mousemove "$MENU_X" 8 click 1
+    try_for 5 menus_open "$PID" 1
   done
-  fail "no window \"$2\": $(tail -5 "$HOME_DIR/program.log")"
+  # While a menu is open the program hands it the keys: each key once, the
+  # submenu waited for before the item's.
+  xdotool key p
+  wait_for 0 menus_open "$PID" 2 || fail "no K4 Panadapters submenu"
+  xdotool key "$1"
+  wait_for 0 has_window "$2" || fail "no window \"$2\": $(tail -5 "$HOME_DIR/program.log")"
+  no_menu() { ! menus_open "$PID" 1; }
+  wait_for 0 no_menu || fail "the menu stayed open after \"$2\""
 }
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$PID/status"; }
 RSS0="$(rss)"

@@ -48,18 +48,20 @@ type_into() {  # reader's window, X title of that window, field, text
   xdotool key --clearmodifiers ctrl+a BackSpace
   [ -z "$4" ] || xdotool type --delay 40 "$4"
 }
-# A name typed into the file dialog of that title. Keys sent while the
-# program is still handing the dialog its focus are lost (no window manager
-# here), so the field is given the focus and typed again until it holds them.
+# A name typed into the file dialog of that title, once: its window given
+# the keys and its name field the focus, and the keys sent only when the
+# field is seen holding it (keys sent while the program is still handing
+# the dialog its focus are lost; no window manager here). What the field
+# then holds is waited for.
 file_dialog_type() {  # the dialog's title, the text
-  wait_for 120 quiet focus_window "$1" || return 1
-  wait_for 120 file_dialog_try "$1" "$2"
-}
-file_dialog_try() {
-  focus_window "$1" && quiet reader focus "$1" 'File name:' || return 1
+  wait_for 120 file_dialog_ready "$1" || return 1
   xdotool key --clearmodifiers ctrl+a BackSpace
   xdotool type --delay 30 "$2"
-  try_for 3 file_dialog_holds "$1" "$2"
+  wait_for 120 file_dialog_holds "$1" "$2"
+}
+file_dialog_ready() {
+  focus_window "$1" && quiet reader focus "$1" 'File name:' && try_for 3 quiet reader focused "$1" 'File name:' &&
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]
 }
 file_dialog_holds() { [ "$(reader value "$1" 'File name:' 2>/dev/null)" = "$2" ]; }
 prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }

@@ -43,26 +43,29 @@ wait_for 20 has_frequency "7030.5" || fail "the program did not follow the radio
 grep -q '^TrxIcomServerPassword' "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" &&
   fail "the password stayed in the settings file"
 
-find_main() { MAIN="$(xdotool search --onlyvisible --name '^Tavrikon$' 2>/dev/null | head -1)"; [ -n "$MAIN" ]; }
+# The logging window: of that title, and no dialog (the question at start has it too).
+find_main() {
+  local w
+  MAIN=""
+  for w in $(xdotool search --all --onlyvisible --pid "$PID" --name '^Tavrikon$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG || { MAIN="$w"; break; }
+  done
+  [ -n "$MAIN" ]
+}
 wait_for 20 find_main || fail "no main window"
 # The rebuilt link calls the radio anew: a second are-you-there on the control port.
 called_again() { grep -q '^control .* areYouThere=[2-9]' "$LOG"; }
 followed_again() { called_again && has_frequency "10100"; }
-for _ in 1 2 3; do
-  # Escape first to every window of that title: the start-up question
-  # about old reference data is modal and takes no keys meant for the menu.
-  for w in $(xdotool search --onlyvisible --name '^Tavrikon$' 2>/dev/null); do
-    [ "$w" = "$MAIN" ] && continue
-    timeout 20 xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
-    xdotool key Escape
-  done
-  sleep 0.5
-  timeout 20 xdotool windowraise "$MAIN" windowfocus --sync "$MAIN" 2>/dev/null
-  xdotool key alt+r Return
-  sleep 1
-  echo "dial 10100" >&3
-  try_for 20 called_again && break
-done
+# The start-up question about old reference data is modal and takes no keys
+# meant for the menu: put aside first (it comes with every start).
+wait_for 0 has_notes "$PID" "$MAIN"
+put_aside_bare "$PID" "$MAIN" || fail "the start-up question did not go"
+# Transceiver ▸ Reset Radio 1, its first item: each key once, the menu
+# waited for before the item is chosen.
+bare_keys "$MAIN" alt+r || fail "the main window did not take the focus"
+wait_for 0 menus_open "$PID" 1 || fail "Alt+R opened no Transceiver menu"
+xdotool key Return
+echo "dial 10100" >&3
 wait_for 20 followed_again || fail "after Reset Radio 1 the program did not follow the radio again: $(tail -5 "$HOME_DIR/program.log")"
 echo "quit" >&3
 echo "1 passed, 0 failed"

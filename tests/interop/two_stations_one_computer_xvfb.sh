@@ -33,7 +33,26 @@ cat >"$ROOT/openbox.xml" <<'XML'
 XML
 openbox --config-file "$ROOT/openbox.xml" >"$ROOT/openbox.log" 2>&1 &
 OPENBOX_PID=$!
+# The program runs under its session-bus wrapper, not as a child of this
+# shell: known by the number and start time it wrote (an exec keeps both).
+program_of() {  # station: "pid start" of its program, when it is still that one
+  local pid start
+  read -r pid start 2>/dev/null <"$ROOT/$1/proc" || return 1
+  running_as "$pid" "$start" && echo "$pid $start"
+}
+program_gone() { ! program_of "$1" >/dev/null; }
+stop_programs() {
+  local s p
+  for s in A B; do
+    p="$(program_of "$s")" && kill_started -TERM $p
+  done
+  # One that does not end within its quit deadline is killed.
+  for s in A B; do
+    try_for 30 program_gone "$s" || { p="$(program_of "$s")" && kill_started -KILL $p; }
+  done
+}
 cleanup() {
+  stop_programs
   for p in "${PIDS[@]}"; do kill_child "$p"; done
   for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
   kill_child "$OPENBOX_PID"
@@ -41,10 +60,23 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
+  local p w
   echo "FAILED: $*"
+  echo "active window $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null)"
   [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed.png" 2>/dev/null
   for s in A B; do
     [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 20 "$ROOT/$s/out.log"; }
+    # Its windows, and where the focus is: what held the keys.
+    if p="$(program_of "$s")"; then
+      for w in $(xdotool search --all --onlyvisible --pid "${p% *}" --name '' 2>/dev/null); do
+        echo "window $w: $(xprop -id "$w" WM_NAME _NET_WM_NAME WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE 2>/dev/null | tr '\n' ' ')"
+      done
+    fi
+    # A program that is still there but does not answer: where its threads wait.
+    if p="$(program_of "$s")" && ! contest_at "$s" --timeout 20 --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 &&
+      command -v gdb >/dev/null; then
+      timeout 120 gdb -p "${p% *}" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
+    fi
     sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select callsign, band, stn from logbook" 2>/dev/null
   done
   exit 1
@@ -77,7 +109,7 @@ start_station() {  # station
   local name="$1" home="$ROOT/$1"
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
+    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; read -r st </proc/$$/stat; f=(${st##*) }); echo "$$ ${f[19]}" > "$1/proc"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
     "$home" "$BIN" "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   wait_ready "station $name" contest_at "$name" --method org.freedesktop.DBus.Properties.Get \
@@ -125,14 +157,12 @@ xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station
   fail "A was asked for another name as well"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
 # Its field holds a free name, selected: typing replaces it. The keys go
-# once, to the dialog seen holding the focus and addressed to it (A's start
-# may bring its window forward meanwhile); its closing is the answer.
+# once, to the dialog seen holding the focus (no window here takes the
+# focus by itself); its closing is the answer.
 dialog_gone() { ! dialog_up; }
-send_keys_to "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
-send_text_to "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
-# The press answers the question and the dialog goes: the release may find no
-# window (an X error), which is no failure once the dialog is gone.
-send_keys_to "$DIALOG" Return 2>/dev/null || dialog_gone || fail "the dialog did not take the focus"
+send_keys "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
+send_text "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
+send_keys "$DIALOG" Return || fail "the dialog did not take the focus"
 wait_for 0 dialog_gone || fail "the dialog did not close"
 # The settings are written on a thread of their own: the file follows.
 kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }

@@ -51,16 +51,53 @@ send_keys() {
 }
 # send_text window text: the text typed once, as send_keys.
 send_text() { wait_focus "$1" && xdotool type --clearmodifiers --delay 20 "$2"; }
+# Not with xdotool's --window: it sends each press and each release through
+# XTEST while the window holds the focus and as an event to the window
+# otherwise, so a Return whose press closes a dialog has its release sent to
+# a window that is gone (BadWindow), and the key stays down for the server.
 
 # Without a window manager: the window raised and given the input focus,
 # true once it is seen holding it (xdotool's --sync); wait_for around it.
 bare_focus() { timeout 20 xdotool windowraise "$1" windowfocus --sync "$1" >/dev/null 2>&1; }
-# send_keys_to / send_text_to window ...: as send_keys and send_text, the keys
-# addressed to that window: the program takes them there even when another
-# program's window (a note of its own start) took the focus meanwhile.
-send_keys_to() {
+# bare_keys window key...: without a window manager, the keys once to the
+# window seen holding the focus; false (nothing sent) when it does not come to.
+bare_keys() {
   local w="$1"
   shift
-  wait_focus "$w" && xdotool key --window "$w" "$@"
+  wait_for 0 bare_focus "$w" && xdotool key --clearmodifiers "$@"
 }
-send_text_to() { wait_focus "$1" && xdotool type --window "$1" --delay 20 "$2"; }
+# The program's menus shown now (pid): its override-redirect windows.
+program_menus() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+  done
+}
+menus_open() { [ "$(program_menus "$1" | grep -c .)" -ge "$2" ]; }  # pid, how many at least
+# The program's notes (pid, its main window): the boxes and dialogs it
+# shows besides that window, as found by its process (a box without a title
+# of its own has no name to search by): a dialog, a window transient for
+# another, or one titled only with the program's name.
+program_notes() {
+  local w props
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '' 2>/dev/null); do
+    [ "$w" = "$2" ] && continue
+    props="$(xprop -id "$w" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR _NET_WM_NAME 2>/dev/null)"
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue
+    if grep -q _NET_WM_WINDOW_TYPE_DIALOG <<<"$props" || grep -q 'WM_TRANSIENT_FOR(WINDOW)' <<<"$props" ||
+      grep -Eq '^_NET_WM_NAME.*= "(Tavrikon)?"$|^_NET_WM_NAME:  not found' <<<"$props"; then
+      echo "$w"
+    fi
+  done
+}
+has_notes() { [ -n "$(program_notes "$1" "$2")" ]; }
+window_unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# put_aside_bare pid main: without a window manager, each note put aside by
+# one Escape to it, its going waited for before the next.
+put_aside_bare() {
+  local w
+  while w="$(program_notes "$1" "$2" | head -1)" && [ -n "$w" ]; do
+    bare_keys "$w" Escape || window_unmapped "$w" || return 1
+    wait_for 0 window_unmapped "$w" || return 1
+  done
+}

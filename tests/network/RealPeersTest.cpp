@@ -244,7 +244,11 @@ public:
 
     // processId() reads 0 once the script has ended; Xvfb or the decoder may
     // still be shutting down then.
-    void setGroup(qint64 group) { m_group = group; }
+    void setGroup(qint64 group)
+    {
+        m_group = group;
+        m_groupStart = tvk::test::processStart(group);
+    }
     void setProgramPid(qint64 pid)
     {
         m_programPid = pid;
@@ -254,17 +258,20 @@ public:
     void stop()
     {
         const qint64 group = m_group;
+        // Once: a second stop (the destructor's) would signal a number long given up.
+        m_group = 0;
         // Not a child: signalled only while its number is still its own.
         if (tvk::test::sameProcess(m_programPid, m_programStart))
             ::kill(pid_t(m_programPid), SIGTERM);
-        if (group > 0) {
+        if (group > 0 && ourGroup(group)) {
             ::kill(-pid_t(group), SIGTERM);  // Xvfb removes its lock file on TERM
             m_run.waitForFinished(5000);
             QElapsedTimer t;
             t.start();
-            while (::kill(-pid_t(group), 0) == 0 && t.elapsed() < 5000)
+            while (ourGroup(group) && ::kill(-pid_t(group), 0) == 0 && t.elapsed() < 5000)
                 QThread::msleep(100);
-            ::kill(-pid_t(group), SIGKILL);
+            if (ourGroup(group))
+                ::kill(-pid_t(group), SIGKILL);
         }
         if (m_run.state() != QProcess::NotRunning) {
             m_run.kill();
@@ -274,8 +281,18 @@ public:
     }
 
 private:
+    // The group's number stays taken while any of its processes lives; once
+    // they are all gone another program may lead a group of that number,
+    // and that leader is not ours.
+    bool ourGroup(qint64 group) const
+    {
+        const qint64 leader = tvk::test::processStart(group);
+        return leader == 0 || leader == m_groupStart;
+    }
+
     QProcess &m_run;
     qint64 m_group = 0;
+    qint64 m_groupStart = 0;
     qint64 m_programPid = 0;
     qint64 m_programStart = 0;
 };

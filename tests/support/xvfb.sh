@@ -40,7 +40,10 @@ start=$EPOCHREALTIME
 # socket file it would otherwise replace (and remove at its end).
 listen=()
 [ -n "${TVK_OWN_NETNS:-}" ] && listen=(-nolisten unix)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${listen[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
+# No key repeat (-r): a key whose release never reached the server (a
+# tool stalled or failed between the two) would otherwise go on pressing
+# itself into whatever window comes to hold the focus.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r "${listen[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xpid=$!
 # The number is written once the server takes connections; a loaded machine
 # may need long, so the deadline is generous.

@@ -613,6 +613,19 @@ void openAlertOnFrontWindow(QDialog *box, QWidget *front, QWidget *home)
     mover->place(front);
 }
 
+void bringToFront(QWidget *w)
+{
+    w->raise();
+    QWidget *alert = QApplication::activeModalWidget();
+    if (alert && alert != w && alert->isVisible()) {
+        alert->raise();
+        if (!alert->isActiveWindow())
+            alert->activateWindow();
+        return;
+    }
+    w->activateWindow();
+}
+
 void whenNoModalWindow(QObject *context, std::function<void()> show)
 {
     QWidget *open = QApplication::activeModalWidget();

@@ -256,6 +256,13 @@ private:
     bool m_delivering = false;
 };
 
+// Raises the window and makes it the active one. A question already open
+// over the program (no logbook at a first start, a station name in use)
+// keeps the keys: it is raised over the window and stays the active one,
+// since without a window manager nothing else keeps it in front, and keys
+// typed into it must not move to a window it blocks.
+void bringToFront(QWidget *w);
+
 // Alerts come one at a time: `show` runs now when no modal window is open,
 // else once the open ones have closed (never when `context` is gone by then).
 void whenNoModalWindow(QObject *context, std::function<void()> show);

@@ -271,6 +271,42 @@ TEST_F(ContestWindow, ANoteWaitsForAnOpenQuestion)
     note()->close();
 }
 
+// An entry cleared while a question is open (the log read at start, a QSY)
+// leaves the keys with the question: the window it blocks takes none.
+TEST_F(ContestWindow, AnEntryClearedUnderAnOpenQuestionLeavesItTheKeys)
+{
+    C_WInMain_Controller w(registry, defaults());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QDialog question;
+    question.setWindowModality(Qt::ApplicationModal);
+    question.show();
+    question.activateWindow();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QApplication::activeWindow() == &question; }));
+    struct Activations : QObject {
+        QWidget *watched = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (o == watched && e->type() == QEvent::WindowActivate)
+                ++count;
+            return false;
+        }
+    } activations;
+    activations.watched = &w;
+    qApp->installEventFilter(&activations);
+
+    w.cleanUp();
+    QTest::qWait(100);
+    EXPECT_EQ(activations.count, 0);
+    EXPECT_EQ(QApplication::activeWindow(), &question);
+    qApp->removeEventFilter(&activations);
+    // Once answered, a cleared entry brings its window to the keys again.
+    question.accept();
+    w.cleanUp();
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return QApplication::activeWindow() == &w; }));
+}
+
 TEST_F(ContestWindow, EscapeAbortsAllTransmissions)
 {
     auto w = makeWindow();

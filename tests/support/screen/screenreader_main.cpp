@@ -8,6 +8,7 @@
 //   screenreader items <window>            every list, table and tree item, one a line
 //   screenreader value <window> <name>     the text of the field of that name
 //   screenreader focus <window> <name>     the focus into the field of that name
+//   screenreader focused <window> <name>   true while the field of that name holds the focus
 //   screenreader press <window> <name>     presses the button of that name (when enabled)
 //   screenreader menu <window> <name>      chooses the menu item of that name (when enabled)
 //   screenreader place <window> <name>     "x y width height" on the screen of the first
@@ -131,6 +132,7 @@ public:
     bool showing(const ObjectRef &o) const { return state(o, 25); }
     // Takes input: a disabled button is not pressed.
     bool enabled(const ObjectRef &o) const { return state(o, 8); }
+    bool focused(const ObjectRef &o) const { return state(o, 12); }
     // The program's top-level windows (frames and dialogs).
     QList<ObjectRef> windows() const
     {
@@ -195,7 +197,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|press|menu|place|tree|windows <window> [name]\n";
+        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|focused|press|menu|place|tree|windows <window> [name]\n";
         return 2;
     }
     const std::optional<QDBusConnection> bus = accessibilityBus();
@@ -270,6 +272,8 @@ int main(int argc, char **argv)
             if (command == QLatin1String("value") && field) {
                 out << reader.text(o) << '\n';
                 found = true;
+            } else if (command == QLatin1String("focused") && field) {
+                found = reader.focused(o);
             } else if (command == QLatin1String("focus") && field) {
                 const QDBusMessage r =
                     reader.call(o, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"));

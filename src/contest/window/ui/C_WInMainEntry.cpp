@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "cluster/ui/Win_Activity_Controller.h"
+#include "common/ui/Widgets.h"
 #include "common/BandPlanDefaults.h"
 #include "common/MyCommonFucs.h"
 #include "contest/engine/ExchangeKit.h"
@@ -803,11 +804,10 @@ void C_WInMain_Controller::clearFields()
     textRstRx->setText(report);
     textRstTx->setText(report);
     activeQSO.rstRx = activeQSO.rstTx = report;
-    // The next call is typed here, whichever window was in front.
-    if (isVisible()) {
-        raise();
-        activateWindow();
-    }
+    // The next call is typed here, whichever window was in front (a question
+    // open over the program keeps the keys).
+    if (isVisible())
+        common::bringToFront(this);
     textCallsign->setFocus();
     textSimilarCalls->clear();
     auto &services = ContestWindowServices::shared();

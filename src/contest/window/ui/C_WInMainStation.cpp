@@ -476,8 +476,7 @@ void C_WInMain_Controller::setLogWithSpot(const OneDxSpotClass &spot)
         if (!previous.isEmpty())
             showQsosOfBox(previous);
     }
-    raise();
-    activateWindow();
+    common::bringToFront(this);
 }
 
 // Searching with "Add QSOs to Map" on: the call just entered goes on the band map.
