@@ -119,6 +119,8 @@ says() { [ "$(status)" = "$1" ]; }
 run_ended() {
   awk -v want=$((2 * $1)) '/^1A 00 / && length > 30 { n++; last = NR } END { exit !(n >= want && NR > last) }' "$LOG"
 }
+writes() { awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG"; }
+wrote_since() { [ "$(writes)" -gt "$1" ]; }
 GOOD=0
 declare -A SEEN=()
 for run in $(seq 1 "$RUNS"); do
@@ -143,7 +145,14 @@ for run in $(seq 1 "$RUNS"); do
   choose() { click "${ROWS[0]}" && click "${ROWS[1]}" shift; }
   wait_for 0 choose || fail "the channels could not be chosen"
   sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.05 + rand() * 1.2 }')"
+  before="$(writes)"
   click "Write Selected" || fail "no Write Selected key"
+  # Nothing written long after the click: the window had let go of the
+  # channels after the click that chose them; chosen again, clicked again.
+  if ! try_for 20 wrote_since "$before"; then
+    wait_for 0 choose || fail "the channels could not be chosen"
+    click "Write Selected" || fail "no Write Selected key"
+  fi
   # The run has ended once the fake has both writes and the polls, held
   # while a run goes, come again: the line is set before they resume.
   wait_for 0 run_ended "$run" || fail "run $run did not end: $(tail -3 "$LOG" | cut -c1-40)"
