@@ -276,6 +276,17 @@ QString ClublogDxStuff::apiKey()
     return platform::UserDefaults::standard().stringForKey(kApiKeySetting).trimmed();
 }
 
+std::optional<QString> ClublogDxStuff::serverMessage(const QByteArray &body)
+{
+    if (body.isEmpty() || static_cast<unsigned char>(body[0]) == 0x1f)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(body);
+    if (decoder.hasError() || text.contains(QChar(0)))
+        return std::nullopt;
+    return platform::plainOutsideText(text);
+}
+
 ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray &body)
 {
     ImportResult result;
@@ -289,12 +300,10 @@ ClublogDxStuff::ImportResult ClublogDxStuff::importCountryFile(const QByteArray 
     const auto xml = gunzip(body, &error);
     if (!xml) {
         // A server message comes as plain text: show it as it is.
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder(body);
-        const bool readable = !body.isEmpty() && !decoder.hasError() && !text.contains(QChar(0));
+        const std::optional<QString> message = serverMessage(body);
         const bool gzipHead = body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1f;
-        const QString detail = readable && !gzipHead ? platform::plainOutsideText(text)
-                               : body.isEmpty()      ? QStringLiteral("empty file")
+        const QString detail = message          ? *message
+                               : body.isEmpty() ? QStringLiteral("empty file")
                                : gzipHead            ? error
                                                      : QCoreApplication::translate("ClublogDxStuff",
                                                                                    "An unknown error occoured");

@@ -52,6 +52,9 @@ public:
     // The import of a downloaded body (gzip-compressed XML). The download
     // itself is the shared checked downloader's (UserListDownloads).
     ImportResult importCountryFile(const QByteArray &gzipBody);
+    // The plain-text message of a server's answer that is no country file;
+    // nothing when the body is empty, binary or gzip data.
+    static std::optional<QString> serverMessage(const QByteArray &body);
     QString getLastUpdateTime();
     bool copyEmptyClubLogDxccDB();
     bool swapDatabases(QString *error = nullptr);

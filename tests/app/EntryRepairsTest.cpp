@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -705,6 +706,14 @@ TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
     EXPECT_TRUE(test::waitUntil(
         [&] { return w.labelDxInfo2->text() == "Club Log xml data from: 2024-03-01 10:00:00"; }))
         << w.labelDxInfo2->text().toStdString();
+    // The closing counts as the importer words them, two blanks after each comma.
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelClublogStatus->text().contains("CQZ: "); }))
+        << w.labelClublogStatus->text().toStdString();
+    EXPECT_TRUE(QRegularExpression("^Club Log xml: DXCCs: \\d+,  Prefixes: \\d+,  Callsigns: \\d+,  Invalid: \\d+,  "
+                                   "CQZ: \\d+$")
+                    .match(w.labelClublogStatus->text())
+                    .hasMatch())
+        << w.labelClublogStatus->text().toStdString();
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 

@@ -174,6 +174,9 @@ DownloadResult fetch(const DownloadRequest &request)
     }
     if (result.httpStatus != 200) {
         result.error = tr("HTTP Error: %1").arg(result.httpStatus);
+        // A service may say why in the body (a refused key, a limit reached).
+        if (netError == QNetworkReply::NoError || !body.isEmpty())
+            result.errorBody = std::move(body);
         return result;
     }
     if (netError != QNetworkReply::NoError) {

@@ -37,6 +37,7 @@ struct DownloadResult {
     int httpStatus = 0;
     bool transportError = false;  // no HTTP answer at all (refused, time-out, TLS)
     QString error;                // why it failed; empty when ok
+    QByteArray errorBody;         // what the server sent with an HTTP error status
 };
 
 // Blocks the calling thread (which needs no running event loop of its own).

@@ -573,7 +573,8 @@ UserListDownloads::loadClubLogdDxccData(reference::ClublogDelegate *delegate)
     DownloadResult r = fetch(req);
     if (!r.ok) {
         // The address carries the key: never show or log it.
-        QString why = r.error;
+        // The server's own words, when it sent some with its refusal.
+        QString why = ClublogDxStuff::serverMessage(r.errorBody).value_or(r.error);
         why.replace(key, QStringLiteral("…"));
         return fail(tr("Can't load Club Log data:") + QLatin1Char(' ') + why);
     }

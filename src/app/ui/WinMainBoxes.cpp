@@ -47,7 +47,13 @@ void WinMain_Controller::clublogStatus(const QString &text)
 {
     common::setTextColour(labelClublogStatus, std::nullopt);
     labelClublogStatus->setTextFormat(Qt::PlainText);
-    labelClublogStatus->setText(tr("Club Log xml: %1").arg(platform::plainOutsideText(text, platform::kOutsideLineChars)));
+    // The importer's own words, its spacing kept (the closing counts have two
+    // blanks after each comma); only control characters are taken out.
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    labelClublogStatus->setText(tr("Club Log xml: %1").arg(shown));
 }
 
 void WinMain_Controller::clublogError(const QString &text) { showClublogError(text, true); }

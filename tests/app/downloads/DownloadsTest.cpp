@@ -455,10 +455,13 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
     const struct {
         const char *name;
         test::CannedAnswer answer;
+        const char *shown = nullptr;  // the server's words, shown as they came
     } bad[] = {
-        {"403", {403, "Invalid API key"}},
+        {"403", {403, "Invalid API key for user 'x'"}, "Can't load Club Log data: Invalid API key for user 'x'"},
+        {"403 gzip", {403, reftest::gzip("Invalid API key")}, "Can't load Club Log data: HTTP Error: 403"},
+        {"503 empty", {503, ""}, "Can't load Club Log data: HTTP Error: 503"},
         {"truncated", {200, good, true}},
-        {"plain text", {200, "Invalid API key"}},
+        {"plain text", {200, "Invalid API key"}, "Can't load Club Log data: Invalid API key"},
         {"gzip of no xml", {200, reftest::gzip("not xml at all")}},
         {"no entities", {200, reftest::gzip("<clublog><entities/><prefixes/></clublog>")}},
         // Well formed, but a sliver of the installed data: kept, and so is its date.
@@ -474,6 +477,9 @@ TEST_F(Downloads, CountryFileInstallsOnlyAfterAGoodDownload)
         ASSERT_FALSE(rec.errors.isEmpty());
         for (const QString &e : rec.errors + QStringList{r.error})
             EXPECT_FALSE(e.contains(key)) << e.toStdString();
+        if (b.shown) {
+            EXPECT_EQ(rec.errors.value(0), QString::fromUtf8(b.shown));
+        }
         EXPECT_EQ(readAll(db), shipped);
     }
     {

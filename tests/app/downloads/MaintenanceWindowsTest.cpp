@@ -15,6 +15,7 @@
 #include "app/downloads/ui/WinShowClublogDb_Controller.h"
 #include "app/downloads/ui/WinShowDxDb_Controller.h"
 #include "app/downloads/ui/Win_ImportCredits_Controller.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -70,6 +71,32 @@ TEST(MaintenanceWindows, RecalcWholeLogAndCancelBeforeStart)
     EXPECT_EQ(w.statusText(), "Finished");
     EXPECT_TRUE(w.reportText().contains("SV5ABC          from: SV      to: SV5")) << w.reportText().toStdString();
     EXPECT_EQ(single(path, "SELECT dxccadif FROM logbook WHERE callsign = 'SV5ABC'"), "45");
+    reftest::clearAppFolder();
+}
+
+// Every QSO of a large logbook moves: the report grows by a line a QSO, and
+// the window keeps answering while it does.
+TEST(MaintenanceWindows, RecalcReportOfALargeLogKeepsTheWindowAnswering)
+{
+    reftest::installCountryFixture();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("w.tavl");
+    ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(path, nullptr));
+    ASSERT_TRUE(execSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000)"
+                              " INSERT INTO logbook (callsign, datetime, dxcc, cq, itu, cnt, dxccadif)"
+                              " SELECT 'SV5A' || i, '2024-01-01 10:00:00', 'SV', '20', '28', 'EU', 236 FROM n"));
+    auto log = std::make_shared<logbook::LogModel>(path);
+    reference::ui::WinRecalcAllDx_Controller w(log, {}, false);
+    w.show();
+    test::MainLoopWatch watch;
+    w.buttonYesPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.isFinished(); }, 300000));
+    // Every line is there, in order.
+    const QString report = w.reportText();
+    EXPECT_EQ(report.count(" from: SV      to: SV5\n"), 40000);
+    EXPECT_TRUE(report.startsWith("SV5A1           from: SV      to: SV5\nSV5A2           from:"))
+        << report.left(200).toStdString();
+    EXPECT_LT(watch.longestStallMs(), 1500.0);
     reftest::clearAppFolder();
 }
 

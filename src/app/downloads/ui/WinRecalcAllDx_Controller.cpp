@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <mutex>
+
 
 #include "app/downloads/DxccRecalcResolver.h"
 #include "logbook/LogModel.h"
@@ -123,7 +126,45 @@ void WinRecalcAllDx_Controller::recalculate()
         });
     };
     logbook::DxccRecalculation::Callbacks cb;
-    cb.report = [onMain, this](const QString &line) { onMain([this, line] { appendText(line); }); };
+    // A line a QSO can be hundreds of thousands of lines: the worker gathers
+    // them, and the main thread appends what has gathered, a slice a turn,
+    // so that its events keep flowing.
+    auto pending = std::make_shared<PendingReport>();
+    auto flush = std::make_shared<std::function<void()>>();
+    *flush = [this, alive, pending, weakFlush = std::weak_ptr<std::function<void()>>(flush)] {
+        constexpr qsizetype kSlice = 32 * 1024;
+        QString slice;
+        bool more = false;
+        {
+            std::lock_guard g(pending->lock);
+            qsizetype cut = pending->text.size();
+            if (cut > kSlice) {
+                const qsizetype nl = pending->text.indexOf(QLatin1Char('\n'), kSlice);
+                cut = nl < 0 ? cut : nl + 1;
+            }
+            slice = pending->text.left(cut);
+            pending->text.remove(0, cut);
+            more = !pending->text.isEmpty();
+            pending->queued = more;
+        }
+        if (alive.expired())
+            return;
+        appendText(slice);
+        if (more)
+            if (auto f = weakFlush.lock())
+                QTimer::singleShot(0, this, *f);
+    };
+    cb.report = [onMain, pending, flush](const QString &line) {
+        {
+            std::lock_guard g(pending->lock);
+            pending->text += line;
+            if (pending->queued)
+                return;
+            pending->queued = true;
+        }
+        onMain([flush] { (*flush)(); });
+    };
+    m_reportFlush = flush;
     const bool wholeLog = qsoArray.isEmpty();
     cb.progress = [onMain, this, wholeLog](qint64 done, qint64 total) {
         onMain([this, done, total, wholeLog] {
@@ -140,7 +181,7 @@ void WinRecalcAllDx_Controller::recalculate()
     auto log = m_log;
     auto qsos = qsoArray;
     // The worker holds what it uses; the window may close while it runs (it then cancels).
-    platform::detachJob(QStringLiteral("DXCC recalculation"), [log, qsos, cb, cancel, onMain, this, alive] {
+    platform::detachJob(QStringLiteral("DXCC recalculation"), [log, qsos, cb, cancel, onMain, this, alive, pending] {
         downloads::DxccRecalcResolver resolver;
         auto result = logbook::DxccRecalculation::run(*log, resolver, qsos, cb);
         if (result.ok && !result.cancelled)
@@ -152,8 +193,22 @@ void WinRecalcAllDx_Controller::recalculate()
             });
         if (result.ok)
             logbook::DxccRecalculation::renewSummaries(*log, result);
-        onMain([this, result] { finish(result); });
+        // The closing lines follow the last report line.
+        onMain([this, result, pending] { finishAfterReport(result, pending); });
     });
+}
+
+void WinRecalcAllDx_Controller::finishAfterReport(const logbook::DxccRecalculation::Result &result,
+                                                  const std::shared_ptr<PendingReport> &pending)
+{
+    {
+        std::lock_guard g(pending->lock);
+        if (pending->queued) {
+            QTimer::singleShot(0, this, [this, result, pending] { finishAfterReport(result, pending); });
+            return;
+        }
+    }
+    finish(result);
 }
 
 void WinRecalcAllDx_Controller::finish(const logbook::DxccRecalculation::Result &result)

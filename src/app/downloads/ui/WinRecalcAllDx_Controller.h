@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <memory>
 
 #include "logbook/QsoClass.h"
@@ -54,6 +56,15 @@ private:
     bool m_finished = false;
     logbook::DxccRecalculation::Result m_result;
     std::shared_ptr<bool> m_alive;
+    // Report lines of the worker not yet shown.
+    struct PendingReport {
+        std::mutex lock;
+        QString text;
+        bool queued = false;
+    };
+    std::shared_ptr<std::function<void()>> m_reportFlush;
+    void finishAfterReport(const logbook::DxccRecalculation::Result &result,
+                           const std::shared_ptr<PendingReport> &pending);
 };
 
 } // namespace tvk::reference::ui
