@@ -11,7 +11,10 @@ namespace {
 constexpr int kClassCount = 4;
 const char *const kModeClassNames[kClassCount] = {"CW", "RTTY", "Data", "Phone"};
 
-int classIndexOf(const QString &mode)
+// `logbook`: a phone QSO of the logbook is also stored as its sideband or AM
+// (an ADIF import's submode); left out, most imported phone QSOs would be
+// missing. A contest log stores phone as "SSB".
+int classIndexOf(const QString &mode, bool logbook = false)
 {
     if (mode == QLatin1String("CW"))
         return 0;
@@ -20,10 +23,9 @@ int classIndexOf(const QString &mode)
     if (mode == QLatin1String("MFSK") || mode == QLatin1String("FT4") || mode == QLatin1String("FT8") ||
         mode == QLatin1String("PSK"))
         return 2;
-    // A phone QSO is also stored as its sideband or AM (an ADIF import's
-    // submode): left out, most imported phone QSOs would be missing.
-    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("USB") ||
-        mode == QLatin1String("LSB") || mode == QLatin1String("AM"))
+    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM"))
+        return 3;
+    if (logbook && (mode == QLatin1String("USB") || mode == QLatin1String("LSB") || mode == QLatin1String("AM")))
         return 3;
     return -1;
 }
@@ -72,7 +74,7 @@ contest::ContestChartList makeBandStatsRows(const logbook::QsoList &qsos)
         bandIndex.insert(bands.at(i), i);
     for (const logbook::QsoClass &q : qsos) {
         const auto b = bandIndex.constFind(q.band);
-        const int c = classIndexOf(q.mode);
+        const int c = classIndexOf(q.mode, true);
         if (b != bandIndex.cend() && c >= 0)
             ++counts[size_t(*b)][size_t(c)];
     }
@@ -149,7 +151,7 @@ contest::ContestChartList makeYearByModeStatsRows(const logbook::QsoList &qsos)
         if (y < first || y > last)
             continue;
         hasQsos[size_t(y - first)] = true;
-        const int c = classIndexOf(q.mode);
+        const int c = classIndexOf(q.mode, true);
         if (c >= 0)
             ++counts[size_t(y - first)][size_t(c)];
     }

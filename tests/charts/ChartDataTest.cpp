@@ -193,17 +193,22 @@ TEST(LogbookChartCounts, YearsBandsAndModeClasses)
 
 TEST(LogbookChartCounts, PhoneQsosStoredAsSidebandOrAmArePhone)
 {
-    for (const char *mode : {"SSB", "USB", "LSB", "AM", "FM"})
-        EXPECT_EQ(modeClassOf(QLatin1String(mode)), "Phone") << mode;
-    for (const char *mode : {"JT65", "ssb", "DIGITALVOICE"})
-        EXPECT_TRUE(modeClassOf(QLatin1String(mode)).isEmpty()) << mode;
-    const contest::ContestChartList band = makeBandStatsRows(
-        {chartQso("2024-01-01 10:00:00", "10m", "USB"), chartQso("2024-01-01 11:00:00", "10m", "LSB")});
+    const logbook::QsoList qsos = {
+        chartQso("2024-01-01 10:00:00", "10m", "USB"), chartQso("2024-01-01 11:00:00", "10m", "LSB"),
+        chartQso("2024-01-01 12:00:00", "10m", "AM"),  chartQso("2024-01-01 13:00:00", "10m", "SSB"),
+        chartQso("2024-01-01 14:00:00", "10m", "ssb"), chartQso("2024-01-01 15:00:00", "10m", "JT65")};
     qint64 phone10 = 0;
-    for (const auto &r : band)
+    for (const auto &r : makeBandStatsRows(qsos))
         if (r.band == "10m" && r.mode == "Phone")
             phone10 = r.count;
-    EXPECT_EQ(phone10, 2);
+    EXPECT_EQ(phone10, 4);
+    QStringList byMode;
+    for (const auto &r : makeYearByModeStatsRows(qsos))
+        byMode << r.station + ":" + r.mode + "=" + QString::number(r.count);
+    EXPECT_EQ(byMode, QStringList({"2024:Phone=4"}));
+    // A contest log stores phone as "SSB": its classes stay the plain ones.
+    EXPECT_EQ(modeClassOf(QStringLiteral("SSB")), "Phone");
+    EXPECT_TRUE(modeClassOf(QStringLiteral("USB")).isEmpty());
 }
 
 TEST(LogbookChartCounts, EmptyLogbookGivesEmptyLists)

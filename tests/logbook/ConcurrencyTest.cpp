@@ -279,6 +279,8 @@ TEST(LogbookThreads, AnotherProgramsHoldIsSeenWithoutWaiting)
         log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC"));  // opened, and in its journal mode
         sqlite3 *other = nullptr;
         ASSERT_EQ(sqlite3_open(book.path.toUtf8().constData(), &other), SQLITE_OK);
+        // The logbook's own jobs after its opening may still hold the file a moment.
+        sqlite3_busy_timeout(other, 10000);
         if (c.hold) {
             ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         }
