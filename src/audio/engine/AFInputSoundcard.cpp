@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace tvk::audio {
 
@@ -142,6 +144,15 @@ void AFInputSoundcard::audioCaptured(const float *interleaved, int channels, int
     int done = 0;
     while (done < frames) {
         const int n = std::min(frames - done, AFMemory::kSpillSamples);
+        // The server may hand over more than the ring holds at once (a source
+        // posting big blocks, a catch-up after a stall): the consumer, woken
+        // for every piece, is given a moment to make room instead of having
+        // its unread samples overwritten.
+        for (int waited = 0; waited < 250 && m_memory.available() + n > AFMemory::kRingSamples; ++waited) {
+            if (m_memory.eof() || !m_started)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         for (int k = 0; k < mapped; ++k) {
             float *dst = m_memory.ringBufferProducerPtr(k);
             const int src = m_channelMap[k];
@@ -156,11 +167,11 @@ void AFInputSoundcard::audioCaptured(const float *interleaved, int channels, int
         m_memory.wrapAroundRingBuffer(n);
         m_memory.advanceProducer(n);
         done += n;
+        {
+            std::lock_guard g(m_samplingLock);
+        }
+        m_samplingCondition.notify_one();
     }
-    {
-        std::lock_guard g(m_samplingLock);
-    }
-    m_samplingCondition.notify_one();
 }
 
 bool AFInputSoundcard::waitForData(int samples, std::chrono::milliseconds timeout)

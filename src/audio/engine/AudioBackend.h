@@ -56,7 +56,8 @@ struct AudioEvent {
     quint32 deviceId = 0;
 };
 
-// Called on the stream's audio thread: copy and return, nothing else.
+// Called on the stream's audio thread: copy and return, nothing else (an input
+// card handed more than its ring holds waits, briefly, for its consumer).
 class AudioStreamClient {
 public:
     virtual ~AudioStreamClient() = default;

@@ -228,3 +228,33 @@ TEST_F(PulseServerFixture, PushedAudioReachesTheMonitor)
     }
     EXPECT_TRUE(heard);
 }
+
+// A sine source posts its audio in blocks longer than the input ring: the
+// recorded tone must still run on without a single jump.
+TEST_F(PulseServerFixture, ASourcePostingLongBlocksIsRecordedWithoutHoles)
+{
+    const ToolResult load = server.pactl({"load-module", "module-sine-source", "source_name=tone", "rate=44100",
+                                          "frequency=1000"});
+    ASSERT_EQ(load.exitCode, 0) << load.err.toStdString();
+    AFManager manager(backend);
+    auto in = manager.newInputSoundcard();
+    auto delegate = std::make_shared<PulseTestDelegate>();
+    in->setDelegate(delegate);
+    ASSERT_TRUE(waitUntil([&] { return in->selectDeviceName("Sine source at 1000 Hz") != nullptr; }));
+    ASSERT_TRUE(in->start());
+    ASSERT_TRUE(waitUntil([&] { return delegate->recordedFrames() >= 44100 * 3; }));
+    in->stop();
+    std::lock_guard g(delegate->lock);
+    // What came in while stopping is not looked at: the tone as recorded.
+    const std::vector<float> x(delegate->recorded.begin(), delegate->recorded.begin() + 44100 * 3);
+    // At 1 kHz and 44.1 kHz a sample moves at most about 0.15 of the peak.
+    float peak = 0;
+    for (float s : x)
+        peak = std::max(peak, std::fabs(s));
+    ASSERT_GT(peak, 0.1f);
+    size_t jumps = 0, first = 0;
+    for (size_t i = 1; i < x.size(); ++i)
+        if (std::fabs(x[i] - x[i - 1]) > 0.4f * peak && jumps++ == 0)
+            first = i;
+    EXPECT_EQ(jumps, 0u) << "first at " << first << " of " << x.size();
+}

@@ -169,6 +169,32 @@ TEST_F(SoundcardFixture, TheFirstInputBlockAfterAStartIsDroppedAndTheMaskPicksCh
     EXPECT_EQ(delegate->blocks[1][0][511], 1535.25f);
 }
 
+// A server may hand over far more than the ring holds in one go; a slow
+// consumer makes the overwrite certain if nothing waits for it.
+TEST_F(SoundcardFixture, ABigCaptureLargerThanTheRingLosesNothing)
+{
+    delegate->sleepMs = 2;
+    auto m = manager();
+    auto card = m->newInputSoundcard();
+    card->setDelegate(delegate);
+    card->setChannelMask(0b01);
+    ASSERT_TRUE(card->start());
+    FakeAudioStream *stream = backend->lastStream(true);
+    ASSERT_NE(stream, nullptr);
+    const int frames = 40 * 512;  // 2.5 rings in one delivery
+    std::vector<float> data(size_t(frames) * 2);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = float(i / 2);
+    stream->feed(data);
+    ASSERT_TRUE(delegate->waitForBlocks(39));
+    card->stop();
+    std::lock_guard g(delegate->lock);
+    ASSERT_EQ(delegate->blocks.size(), 39u);
+    for (size_t b = 0; b < delegate->blocks.size(); ++b)
+        for (int i = 0; i < 512; i += 511)
+            ASSERT_EQ(delegate->blocks[b][0][size_t(i)], float((b + 1) * 512 + size_t(i))) << "block " << b;
+}
+
 TEST_F(SoundcardFixture, ResampledInputComesInWholeBlocksAtTheAskedRate)
 {
     auto m = manager();
