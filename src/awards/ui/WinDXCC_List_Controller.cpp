@@ -178,10 +178,13 @@ void WinDXCC_List_Controller::loadOtherData()
 {
     m_progBackgroundUpdate->show();
     QPointer<WinDXCC_List_Controller> self(this);
-    QThreadPool::globalInstance()->start([self, provider = m_provider] {
+    // A reading started for an earlier logbook may finish after this one;
+    // only the latest reading's lists are kept.
+    const quint64 generation = ++m_loadGeneration;
+    QThreadPool::globalInstance()->start([self, provider = m_provider, generation] {
         auto eqsl = provider ? provider(DxccListKind::Eqsl) : QVector<DxccListEntry>();
-        platform::runOnMain([self, eqsl] {
-            if (!self)
+        platform::runOnMain([self, eqsl, generation] {
+            if (!self || self->m_loadGeneration != generation)
                 return;
             self->m_allEqslCountries = eqsl;
             self->setQslItemEnabled(3, true);
@@ -189,8 +192,8 @@ void WinDXCC_List_Controller::loadOtherData()
                 self->popQslChanged();
         });
         auto credited = provider ? provider(DxccListKind::Credited) : QVector<DxccListEntry>();
-        platform::runOnMain([self, credited] {
-            if (!self)
+        platform::runOnMain([self, credited, generation] {
+            if (!self || self->m_loadGeneration != generation)
                 return;
             self->m_allCreditedCountries = credited;
             self->setQslItemEnabled(4, true);

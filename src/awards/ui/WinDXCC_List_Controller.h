@@ -69,6 +69,7 @@ private:
     logbook::DxccCounter m_counter;
     int m_totalEntities = 0;
     bool m_loadedOther = false;
+    quint64 m_loadGeneration = 0;
     QString m_sortKey;
     bool m_sortAscending = true;
     QComboBox *m_popShownEntities = nullptr;

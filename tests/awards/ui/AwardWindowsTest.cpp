@@ -11,7 +11,9 @@
 #include <QPalette>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -250,6 +252,63 @@ TEST_F(AwardWindowsTest, DxccWindowCountsAndRemembersQslKind)
     w.checkNonWorked()->setChecked(true);
     EXPECT_EQ(w.tableCountries().size(), 1);
     EXPECT_EQ(w.totalEntities(), 2);
+}
+
+// A switch of logbooks while the eQSL and credit lists of the old one are
+// still being read: what the old reading brings late never replaces the new
+// logbook's lists.
+TEST_F(AwardWindowsTest, DxccListsOfTheOldLogbookArrivingLateAreDropped)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool firstCreditedStarted = false, release = false;
+    int creditedCalls = 0;
+    std::atomic<char> current{'A'};
+    auto provider = [&](DxccListKind kind) {
+        const char logbook = current.load();
+        if (kind == DxccListKind::Credited) {
+            std::unique_lock lock(m);
+            if (++creditedCalls == 1) {
+                firstCreditedStarted = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return release; });
+            }
+        }
+        const QString name = QStringLiteral("Logbook ") + QChar(logbook);
+        const QString worked = QStringLiteral("W.. ... ... ... ... ... W.. ... ... ... ... ... ... ... ...");
+        return QVector<logbook::DxccListEntry>{{"K", name, "NA", 291, false, worked}};
+    };
+    auto releaseFirst = [&] {
+        std::lock_guard lock(m);
+        release = true;
+        cv.notify_all();
+    };
+    // The old reading is held while the new one runs beside it.
+    if (QThreadPool::globalInstance()->maxThreadCount() < 2)
+        QThreadPool::globalInstance()->setMaxThreadCount(2);
+    {
+        WinDXCC_List_Controller w(provider);
+        {
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return firstCreditedStarted; }));
+        }
+        current = 'B';
+        platform::NotificationCenter::defaultCenter().post(notif::NewLogfileIsInUse, QVariant());
+        const bool loaded = test::waitUntil([&] { return w.otherListsLoaded(); }, 30000);
+        releaseFirst();
+        ASSERT_TRUE(loaded);
+        // Let the old reading finish and its answers reach the window.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        for (int q : {3, 4}) {
+            w.popQsl()->setCurrentIndex(q);
+            w.popQslChanged();
+            ASSERT_EQ(w.tableCountries().size(), 1);
+            EXPECT_EQ(w.tableCountries()[0].name, "Logbook B") << "QSL kind " << q;
+        }
+    }
+    releaseFirst();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 // Another computer's changes to the synced logbook (told by its replay):
