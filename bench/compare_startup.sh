@@ -19,13 +19,8 @@ shift || true
 SIZES=("${@:-100000 1000000}")
 RUNS="${TVK_BENCH_RUNS:-5}"
 BIN="$BUILD/bin/tavrikon"
-DISK="$(mktemp -d)"
-DD=""
-trap '[ -n "$DD" ] && kill "$DD" 2>/dev/null; rm -rf "$DISK"' EXIT
-if [ "$BUSY" = 1 ]; then
-  (while :; do dd if=/dev/zero of="$DISK/busy" bs=1M count=64 conv=fsync status=none; done) &
-  DD=$!
-fi
+source "$ROOT/bench/busy_disk.sh"
+busy_disk_start
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); busy disk: $BUSY; $RUNS runs"
 for size in ${SIZES[@]}; do
   # The test script makes the logbook and times every start; its lines

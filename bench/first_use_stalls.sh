@@ -17,13 +17,8 @@ if [ -z "${TVK_INSIDE_BUS:-}" ]; then
   fi
   BUILD="${1:-$ROOT/build}"
   RUNS="${2:-5}"
-  DISK="$(mktemp -d)"
-  DD=""
-  trap '[ -n "$DD" ] && kill "$DD" 2>/dev/null; rm -rf "$DISK"' EXIT
-  if [ "$BUSY" = 1 ]; then
-    (while :; do dd if=/dev/zero of="$DISK/busy" bs=1M count=64 conv=fsync status=none; done) &
-    DD=$!
-  fi
+  source "$ROOT/bench/busy_disk.sh"
+  busy_disk_start
   echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); busy disk: $BUSY; $RUNS runs"
   for run in $(seq 1 "$RUNS"); do
     TVK_INSIDE_BUS=1 bash "$ROOT/tests/support/xvfb.sh" -- bash "$ROOT/tests/support/session_bus.sh" -- \

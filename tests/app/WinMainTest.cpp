@@ -68,6 +68,23 @@ using platform::UserDefaults;
 
 namespace {
 
+// A QSO with the station on 20 m CW, some time ago: what the window finds of it later.
+void logEarlierQso(logbook::LogModel &log, const char *call, const char *locator, const char *qth = "",
+                   const char *name = "")
+{
+    logbook::QsoClass earlier;
+    earlier.callsign = call;
+    earlier.locator = locator;
+    earlier.qth = qth;
+    earlier.name = name;
+    earlier.band = "20m";
+    earlier.qrg = 14025.0;
+    earlier.mode = "CW";
+    earlier.sqlDateTime = "2024-03-05 14:32:00";
+    earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
+    ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+}
+
 class WinMainFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -744,19 +761,8 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     {
         logbook::LogModel log(path);
         for (const auto &[call, locator, qth] : {std::tuple{"JA1XYZ", "PM95TQ", "Tokyo"},
-                                                 std::tuple{"DL1ABC", "JO31AA", "Essen"}}) {
-            logbook::QsoClass earlier;
-            earlier.callsign = call;
-            earlier.locator = locator;
-            earlier.qth = qth;
-            earlier.name = "Op";
-            earlier.band = "20m";
-            earlier.qrg = 14025.0;
-            earlier.mode = "CW";
-            earlier.sqlDateTime = "2024-03-05 14:32:00";
-            earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
-            ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
-        }
+                                                 std::tuple{"DL1ABC", "JO31AA", "Essen"}})
+            ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, call, locator, qth, "Op"));
     }
     for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth"})
         UserDefaults::standard().setBool(QLatin1String(key), true);
@@ -802,15 +808,7 @@ TEST_F(WinMainFixture, OneFieldSetsKeepTheStationsHeading)
     {
         // The station's locator comes from an earlier QSO.
         logbook::LogModel log(path);
-        logbook::QsoClass earlier;
-        earlier.callsign = "JA1XYZ";
-        earlier.locator = "PM95TQ";
-        earlier.band = "20m";
-        earlier.qrg = 14025.0;
-        earlier.mode = "CW";
-        earlier.sqlDateTime = "2024-03-05 14:32:00";
-        earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
-        ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "JA1XYZ", "PM95TQ"));
     }
     WinMain_Controller &w = launch();
     const auto set = [](auto fill) {
