@@ -279,10 +279,12 @@ TEST_F(DocumentsFixture, ALogbookRefusedBeforeTheWindowIsToldOnceTheWindowShows)
     test::settleEvents(20, 300);  // the check is done before the window
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
     EXPECT_TRUE(journal().isEmpty()) << "told before the window showed";
-    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
+    // Told once; a note of another kind (the country data's, say) may come too.
+    ASSERT_TRUE(test::waitUntil([&] { return !journal().filter(QStringLiteral("triggers or views")).isEmpty(); }))
+        << qPrintable(journal().join(QStringLiteral(" | ")));
     test::settleEvents(20, 200);
-    ASSERT_EQ(journal().size(), 1);
-    EXPECT_TRUE(journal().first().contains("triggers or views")) << qPrintable(journal().first());
+    EXPECT_EQ(journal().filter(QStringLiteral("triggers or views")).size(), 1)
+        << qPrintable(journal().join(QStringLiteral(" | ")));
     EXPECT_NE(inUse(), crafted);
 }
 
