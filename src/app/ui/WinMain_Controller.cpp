@@ -2923,6 +2923,11 @@ void WinMain_Controller::tableSelectionChanged()
 
 void WinMain_Controller::newLogfileIsInUse()
 {
+    // What the boxes show, and an answer still on its way, were read in the
+    // logbook just left: gone at once, not only once the new one is open.
+    for (auto &ask : *m_lookupAsks)
+        ++ask;
+    resetInfoBoxes();
     m_log = std::make_unique<logbook::LogModel>();
     if (m_winMedia)
         m_winMedia->setMyLog(m_log.get());
