@@ -62,8 +62,17 @@ wait_for 0 has_notes "$PID" "$MAIN"
 put_aside_bare "$PID" "$MAIN" || fail "the start-up question did not go"
 # Transceiver ▸ Reset Radio 1, its first item: each key once, the menu
 # waited for before the item is chosen.
-bare_keys "$MAIN" alt+r || fail "the main window did not take the focus"
-wait_for 0 menus_open "$PID" 1 || fail "Alt+R opened no Transceiver menu"
+# A note that comes after the first was put aside (the country data's waits
+# for no other to be open) takes the key while it is modal: no menu can be
+# open then, so it is put aside and the key pressed again.
+opened=""
+for try in 1 2 3; do
+  bare_keys "$MAIN" alt+r || fail "the main window did not take the focus"
+  if try_for 30 menus_open "$PID" 1; then opened=1; break; fi
+  has_notes "$PID" "$MAIN" || break
+  put_aside_bare "$PID" "$MAIN" || fail "a later note did not go"
+done
+[ -n "$opened" ] || wait_for 0 menus_open "$PID" 1 || fail "Alt+R opened no Transceiver menu"
 xdotool key Return
 echo "dial 10100" >&3
 wait_for 20 followed_again || fail "after Reset Radio 1 the program did not follow the radio again: $(tail -5 "$HOME_DIR/program.log")"
