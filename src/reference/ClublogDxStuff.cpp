@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/OutsideText.h"
 #include "platform/CredentialStore.h"
@@ -686,6 +687,10 @@ ClublogDxStuff::ScpResult ClublogDxStuff::loadAndProccessMasterScpFile(const QBy
 ClublogDxStuff::ScpResult ClublogDxStuff::refillScp(const QStringList &lines, bool skipShortAndComments)
 {
     // Built beside the old list and renamed over it: a failure keeps the old list.
+    // One refill at a time: two share the file they build in, so a second
+    // started meanwhile would write into the first's file and rename nothing.
+    static std::mutex refilling;
+    const std::lock_guard<std::mutex> oneAtATime(refilling);
     const QString temp = referencePath(kScpTempName);
     const QString dest = referencePath(kScpDbName);
     const ScpResult bad{false, 0, QCoreApplication::translate("ClublogDxStuff", "Can't read SCP data!")};

@@ -632,6 +632,51 @@ TEST_F(Downloads, AllDataSaysItsFailuresInOneAlert)
                                                        reference::ClublogDxStuff::kCredentialAccount);
 }
 
+// Two loads started together (a file chosen twice, the menu clicked again)
+// each replace the whole list in turn: the list left is one of the two,
+// whole, and each says how many it loaded.
+TEST_F(Downloads, TwoScpLoadsAtOnceLeaveOneWholeList)
+{
+    reference::placeScpDatabase();
+    QTemporaryDir dir;
+    const auto writeList = [&](const QString &name, int n, const char *prefix) {
+        QByteArray text;
+        for (int i = 0; i < n; ++i)
+            text += QByteArray(prefix) + QByteArray::number(i) + "\n";
+        writeAll(dir.filePath(name), text);
+        return dir.filePath(name);
+    };
+    const QString a = writeList("a.txt", 30000, "DL");
+    const QString b = writeList("b.txt", 20000, "WA");
+    Recorder rec;
+    UserListDownloads d(&rec);
+    for (int round = 0; round < 3; ++round) {
+        rec.alerts.clear();
+        d.menuLoadDataSCP_Custom(a);
+        d.menuLoadDataSCP_Custom(b);
+        EXPECT_TRUE(test::waitUntil([&] { return rec.alerts.size() == 2; }));
+        d.waitForDone();
+        QStringList said;
+        for (const Alert &al : rec.alerts)
+            said << al.informative;
+        said.sort();
+        EXPECT_EQ(said, QStringList({"20000 callsigns loaded", "30000 callsigns loaded"})) << round;
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(appFile(reference::kScpDbName).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *st = nullptr;
+        qint64 dl = -1, w = -1;
+        if (sqlite3_prepare_v2(db, "SELECT SUM(callsign LIKE 'DL%'), SUM(callsign LIKE 'WA%') FROM data", -1, &st,
+                               nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW) {
+            dl = sqlite3_column_int64(st, 0);
+            w = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_TRUE((dl == 30000 && w == 0) || (dl == 0 && w == 20000)) << round << ": " << dl << " DL, " << w << " W";
+    }
+}
+
 TEST_F(Downloads, ScpListsReplaceTheDatabaseOnlyWhenGood)
 {
     platform::UserDefaults::standard().setString(reference::ClublogDxStuff::kScpUrlKey, server.base() + "/scp.gz");

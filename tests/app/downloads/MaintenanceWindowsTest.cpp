@@ -152,5 +152,5 @@ TEST(MaintenanceWindows, DxccCreditWindowReadsAndImports)
     w.buttomImportPushed();
     EXPECT_FALSE(w.importEnabled());
     EXPECT_TRUE(w.reportText().contains("1 DXCC credits for DL1XX found"));
-    EXPECT_TRUE(w.reportText().contains("1 QSO credits updated"));
+    EXPECT_TRUE(test::waitUntil([&] { return w.reportText().contains("1 QSO credits updated"); }));
 }

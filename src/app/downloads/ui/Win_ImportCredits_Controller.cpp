@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "common/ui/FileDialogs.h"
 
@@ -101,8 +103,10 @@ template <class Import>
 void CreditWindowBase::checkFileWith(Import &import, const QString &path)
 {
     logbook::Report r;
-    if (import.checkFile(path, r))
-        buttonImport->setEnabled(true);
+    const bool good = import.checkFile(path, r);
+    if (!good)
+        import = Import();
+    buttonImport->setEnabled(good);
     addReport(r);
 }
 
@@ -110,11 +114,23 @@ template <class Import>
 void CreditWindowBase::importWith(Import &import)
 {
     buttonImport->setEnabled(false);
+    buttonReadFile->setEnabled(false);  // one run at a time
     progImport->setRange(0, 0);
-    logbook::Report r;
-    import.import(*m_store, r);
-    addReport(r);
-    progImport->setRange(0, 1);
+    // A big file, or a logbook another program holds, never holds the window.
+    Import run = import;
+    import = Import();  // Import waits for the next file
+    QPointer<CreditWindowBase> self(this);
+    platform::detachJob(QStringLiteral("creditImport"), [self, run, store = m_store]() mutable {
+        logbook::Report r;
+        run.import(*store, r);
+        platform::runOnMain([self, r] {
+            if (!self)
+                return;
+            self->addReport(r);
+            self->progImport->setRange(0, 1);
+            self->buttonReadFile->setEnabled(true);
+        });
+    });
 }
 
 // ---------------------------------------------------------------- DXCC

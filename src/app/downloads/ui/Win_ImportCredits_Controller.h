@@ -33,13 +33,16 @@ protected:
     static void openPage(const QString &hostKey, const QString &path, const QString &query);
     // Asks for the credit file; picked gets the chosen path.
     void pickFile(const QString &title, const QString &filter, std::function<void(const QString &)> picked);
-    // The import button waits for a file that passes the check.
+    // The import button waits for a file that passes the check; a file that
+    // fails it takes the one read before out of reach.
     template <class Import>
     void checkFileWith(Import &import, const QString &path);
+    // The matching reads and writes the logbook: on a job of its own, the
+    // report shown when it ends (the window may have closed by then).
     template <class Import>
     void importWith(Import &import);
 
-    std::unique_ptr<logbook::CreditStore> m_store;
+    std::shared_ptr<logbook::CreditStore> m_store;
     QPlainTextEdit *textInfo;
     QProgressBar *progImport;
     QPushButton *buttonImport, *buttonDownload, *buttonReadFile, *buttonFinished;
