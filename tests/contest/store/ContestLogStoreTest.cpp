@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <future>
@@ -219,6 +221,40 @@ TEST_F(ContestStoreAccess, WaitsForAFileHeldByAnotherConnection)
     // Reading never waits for a writer in WAL mode.
     WriteLockHolder lock(file.path, 500ms);
     EXPECT_TRUE(log.getAllQsos().has_value());
+}
+
+// A file another program holds is waited for without stopping the window:
+// while a write of the main thread waits, its timers run (here the one that
+// lets the file go, so the write goes through), and typing is held back
+// until the write is done.
+TEST_F(ContestStoreAccess, AWaitForAHeldFileKeepsTheMainLoopTurning)
+{
+    ASSERT_TRUE(tvk::platform::isMainThread());
+    C_LogModel log(file.path);
+    ASSERT_TRUE(log.updatePrefs(QStringLiteral("warm"), QStringLiteral("up")));
+    C_LogModel::setBusyTimeout(20000ms);
+    tvk::logbook::sql::Connection other;
+    ASSERT_TRUE(other.open(file.path, tvk::logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    bool letGo = false;
+    QTimer::singleShot(300ms, [&] { letGo = other.exec(QStringLiteral("COMMIT")); });
+    const auto start = std::chrono::steady_clock::now();
+    C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1ABC"));
+    const std::optional<qint64> id = log.saveNewQSOtoLog(q);
+    EXPECT_TRUE(letGo);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_GT(*id, 0);
+    // Let go by the timer, not by the time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select callsign from logbook where id=%1").arg(*id)),
+              QStringLiteral("QX1ABC"));
+    // A write that finds the file free runs nothing of the main loop.
+    bool ran = false;
+    QTimer::singleShot(0ms, [&] { ran = true; });
+    EXPECT_TRUE(log.updatePrefs(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ContestStoreAccess, FailingStatementRollsTheWholeTransactionBack)
