@@ -223,6 +223,9 @@ struct ContestBusyWait {
     std::chrono::steady_clock::time_point since;
 };
 
+// The attempt line of the operation whose write job runs on this thread.
+thread_local const char *t_busyAttemptLine = nullptr;
+
 int contestWriterBusy(void *p, int count)
 {
     auto *wait = static_cast<ContestBusyWait *>(p);
@@ -236,9 +239,9 @@ int contestWriterBusy(void *p, int count)
     const auto waited = now - wait->since;
     if (waited >= limit)
         return 0;
-    // A commit of the other program is seen within a few milliseconds; a long hold costs one look in 50 ms.
-    const auto pause = std::chrono::milliseconds(std::min(50, 5 * (count + 1)));
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, limit - waited));
+    if (t_busyAttemptLine)
+        qWarning(t_busyAttemptLine, static_cast<unsigned long>(count) + 2);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), limit - waited));
     return 1;
 }
 
@@ -403,6 +406,9 @@ void markJobFailed()
 bool insideContestJob() { return t_contestJob != nullptr; }
 
 platform::SerialQueue &contestGridQueue() { return contestShared().gridQueue; }
+
+BusyAttemptLine::BusyAttemptLine(const char *line) : m_previous(t_busyAttemptLine) { t_busyAttemptLine = line; }
+BusyAttemptLine::~BusyAttemptLine() { t_busyAttemptLine = m_previous; }
 
 } // namespace storeinternal
 
