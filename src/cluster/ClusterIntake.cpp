@@ -70,6 +70,12 @@ void ClusterLineSplitter::clear()
         r = Rest();
 }
 
+void ClusterLineSplitter::clear(int index)
+{
+    if (index >= 1 && index <= 4)
+        m_rest[index - 1] = Rest();
+}
+
 // ---- completion
 
 qint64 clusterDistanceInUnits(double km, qint64 unitsIndex)
@@ -283,8 +289,11 @@ void ClusterIntake::setSpotsRefusedHandler(std::function<void(int, int, int)> ha
 
 void ClusterIntake::connectionStarted(int index)
 {
-    if (index >= 1 && index <= 4)
-        m_dropTold[index - 1] = false;
+    if (index < 1 || index > 4)
+        return;
+    m_dropTold[index - 1] = false;
+    // Queued ahead of the new link's first chunk.
+    m_dxQueue->async([lines = m_lines, index] { lines->splitter.clear(index); });
 }
 
 namespace {

@@ -43,6 +43,8 @@ public:
     // Whether a line of the connection was dropped since the last call.
     bool takeDropped(int index);
     void clear();
+    // Forgets what connection 1 ... 4 left unfinished.
+    void clear(int index);
 
 private:
     struct Rest {
@@ -146,7 +148,8 @@ public:
     // Spot lines of a connection refused for a frequency or time that is
     // none, counted per chunk (main thread): index, bad frequencies, bad times.
     void setSpotsRefusedHandler(std::function<void(int, int, int)> handler);
-    // The connection came up (again): a later over-long line is told again.
+    // The connection came up (again): a later over-long line is told again,
+    // and what the link before left of a line is no part of this one's.
     void connectionStarted(int index);
     // Spot completion and distribution (main thread).
     void newSpotFromDxDeOrShowDx(const common::OneDxSpotClass &spot) override;

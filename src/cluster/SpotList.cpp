@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cluster/ClusterIntake.h"
 #include "common/MyCommonFucs.h"
 
 namespace tvk::cluster {
@@ -401,6 +402,23 @@ void SpotListStore::recolorAdif(qint64 adif)
                 recolor(*c);
                 s = std::move(c);
             }
+        publish();
+    });
+}
+
+void SpotListStore::convertDistances(qint64 fromUnits, qint64 toUnits)
+{
+    const auto unitKm = [](qint64 units) { return units == 1 ? 1.852 : units == 2 ? 1.609 : 1.0; };
+    if (unitKm(fromUnits) == unitKm(toUnits))
+        return;
+    m_queue.async([this, fromKm = unitKm(fromUnits), toUnits] {
+        for (SpotPtr &s : m_allSpots) {
+            if (s->dist == 0)
+                continue;
+            auto c = std::make_shared<OneDxSpotClass>(*s);
+            c->dist = clusterDistanceInUnits(double(s->dist) * fromKm, toUnits);
+            s = std::move(c);
+        }
         publish();
     });
 }

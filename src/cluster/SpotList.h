@@ -129,6 +129,8 @@ public:
     void removeAll();
     void recolorAll();
     void recolorAdif(qint64 adif);
+    // The stored distances, given in one "UnitsIndex" unit, in another.
+    void convertDistances(qint64 fromUnits, qint64 toUnits);
     // Runs fn on the queue after everything queued so far, and waits.
     void sync(const std::function<void()> &fn = {});
     // Runs fn on the queue after everything queued so far; returns at once.

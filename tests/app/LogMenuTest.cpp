@@ -1344,6 +1344,45 @@ TEST_F(LogMenuWindow, ASpotDoubleClickedInTheSpotListFillsTheEntry)
     EXPECT_TRUE(test::waitUntil([this] { return w->textCallsign->text() == "JA1ABC"; }));
 }
 
+// The cluster macros fill in the QSO being entered: once the entry is saved
+// or cleared there is none, and the station before is not spotted again.
+TEST_F(LogMenuWindow, ClusterMacrosFollowTheEntryOnceItIsSavedOrCleared)
+{
+    QStringList commands = {"<Call> <Grid4>"};
+    while (commands.size() < 8)
+        commands << QString();
+    platform::UserDefaults::standard().setObject("DX_Macro_Commands", commands);
+    delegate->performMenuAction("menuWindowTerminal", 0);
+    auto *cluster = qobject_cast<cluster::WinDX_Cluster_Controller *>(delegate->window("winDXclusterController"));
+    ASSERT_NE(cluster, nullptr);
+    const auto macroText = [cluster] {
+        cluster->textClusterIn(1)->clear();
+        cluster->buttonMacroPushed(10);
+        return cluster->textClusterIn(1)->text().toStdString();
+    };
+    const auto enter = [this](const QString &call, const QString &locator) {
+        w->textCallsign->setText(call);
+        emit w->textCallsign->editingFinished();
+        w->textLocator->setText(locator);
+        emit w->textLocator->editingFinished();
+    };
+
+    enter("EA8ZZ", "IL18AB");
+    EXPECT_EQ(macroText(), "EA8ZZ IL18");
+    w->textFrequency->setText("14060");
+    emit w->textFrequency->editingFinished();
+    w->comboMode->setEditText("CW");
+    QTest::mouseClick(w->buttonSave, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([this] { return count() == 5; }));
+    ASSERT_TRUE(w->textCallsign->text().isEmpty());
+    EXPECT_EQ(macroText(), " ");
+
+    enter("JA1XYZ", "PM95");
+    EXPECT_EQ(macroText(), "JA1XYZ PM95");
+    w->menuLogClearAndResetFields();
+    EXPECT_EQ(macroText(), " ");
+}
+
 TEST_F(LogMenuWindow, TheBandMapOpensFromTheWindowMenu)
 {
     delegate->mainWindow()->validateMenus();

@@ -239,6 +239,34 @@ TEST_F(WinDXClusterTest, SpotsThatCannotBeBelievedAreDroppedAndCounted)
                                  u"Lines that are no text: 1"_s);
 }
 
+// A node that drops in the middle of a line: the half line went with that
+// link, and the first line of the next one is read as it came.
+TEST_F(WinDXClusterTest, AHalfLineOfALinkThatDroppedIsNotPutBeforeTheNextLinksText)
+{
+    defaults->registerShippedDefaults();
+    parser->qrgsInPrefsHaveChanged();
+    parser->loadDxClusterPrefs();
+    parser->setDx(std::make_shared<TwoCountries>());
+    QStringList calls;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::NewDxSpot, [&](const QVariant &v) {
+        calls << common::OneDxSpotClass::stripMarks(v.value<common::OneDxSpotClass>().dxCall);
+    });
+    ASSERT_TRUE(connectTab(1));
+    peers.last()->write("DX de W1AW:      14025.0  W1");
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return win->textClusterOut(1)->toPlainText().contains(u"14025.0  W1"_s); }));
+    peers.last()->disconnectFromHost();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !win->session().connection(1).isConnected(); }));
+
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return win->buttonConnect(1)->isEnabled(); }));
+    QTest::mouseClick(win->buttonConnect(1), Qt::LeftButton);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return win->session().connection(1).isConnected() && peers.size() == 2; }));
+    peers.last()->write("DX de W1AW:      7010.0   DL1AAA       cq                             1230Z\r\n");
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !calls.isEmpty(); }));
+    parser->waitForStatisticQueue();
+    tvk::test::settleEvents(200);
+    EXPECT_EQ(calls, QStringList{u"DL1AAA"_s});
+}
+
 // A node that sends megabytes without a line end: the window answers
 // throughout, memory stays put, the over-long lines are dropped with one
 // red line, and the first whole line after them is read as usual.

@@ -317,3 +317,28 @@ TEST_F(SpotListWindowTest, NewSpotsScrollOnlyWhileThePointerIsElsewhere)
     ASSERT_TRUE(rowsShown(10, 61));
     EXPECT_EQ(bar->value(), 0);
 }
+
+// The spots in the list were measured in the unit of their arrival: a new
+// unit shows each of them converted, not its old number under the new name.
+TEST_F(SpotListWindowTest, StoredDistancesFollowAChangeOfUnit)
+{
+    auto &d = platform::UserDefaults::standard();
+    auto s = spot("JA1ABC", "20m", 14025.0);
+    s.dist = 1000;
+    postSpot(s);
+    ASSERT_TRUE(rowsShown(10, 1));
+    SpotTableModel *m = win->modelForTag(10);
+    const auto shown = [&] {
+        win->store().sync();
+        QCoreApplication::processEvents();
+        return m->data(m->index(0, column("dist")), Qt::DisplayRole).toString().toStdString();
+    };
+    EXPECT_EQ(shown(), QLocale().toString(1000).toStdString() + " km");
+    const std::vector<std::pair<int, std::string>> steps = {{1, "539 nm"}, {2, "620 mi."}, {0, "997 km"}};
+    for (const auto &[units, text] : steps) {
+        d.setInteger(QStringLiteral("UnitsIndex"), units);
+        NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+        EXPECT_TRUE(test::waitUntil([&] { return shown() == text; }, 3000)) << units << ": " << shown();
+    }
+    d.removeObject(QStringLiteral("UnitsIndex"));
+}

@@ -2352,6 +2352,9 @@ void WinMain_Controller::clearFields()
         setStatusColour(l, kGrey);
     if (m_winMedia && m_winMedia->isVisible())
         m_winMedia->searchForCall(QString());
+    // The cluster macros read the entry from the last of these: an emptied
+    // entry must not leave them the station just saved or cleared.
+    postActiveQsoChanged();
 }
 
 bool WinMain_Controller::entryIsBeingTyped() const

@@ -303,6 +303,11 @@ void WinDX_Controller::windowDidLoad()
 void WinDX_Controller::setup()
 {
     const qint64 units = defaults().integerForKey(QStringLiteral("UnitsIndex"));
+    // The stored spots were measured in the unit before: a new unit name
+    // alone would label their numbers wrongly.
+    if (m_unitsShown && m_store)
+        m_store->convertDistances(*m_unitsShown, units);
+    m_unitsShown = units;
     for (SpotTableModel *m : m_models)
         if (m) {
             m->setUnitsIndex(units);

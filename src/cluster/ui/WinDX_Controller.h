@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "cluster/SpotList.h"
 #include "cluster/ui/SpotRowsModel.h"
@@ -155,6 +156,7 @@ private:
     int m_clickedRow = -1;
     std::unique_ptr<common::MyFunctions> m_myFucs;
     std::unique_ptr<SpotListStore> m_store;
+    std::optional<qint64> m_unitsShown;  // "UnitsIndex" of the stored distances
 };
 
 } // namespace tvk::cluster
