@@ -1725,8 +1725,20 @@ void IcomEngine::setMemory(int channel)
     if (channel < 1 || channel > 101 || !c)
         return;
     queue(engineHex("08") + *c);
-    m_selectMemoryPushed = true;
+    // A radio that never answers leaves claims behind: keep the latest few.
+    if (m_panelMemoryReads.size() >= 16)
+        m_panelMemoryReads.pop_front();
+    m_panelMemoryReads.push_back(channel);
     queue(engineHex("1A00") + *c);
+}
+
+bool IcomEngine::takePanelMemoryReply(int channel)
+{
+    const auto at = std::find(m_panelMemoryReads.begin(), m_panelMemoryReads.end(), channel);
+    if (at == m_panelMemoryReads.end())
+        return false;
+    m_panelMemoryReads.erase(at);
+    return true;
 }
 
 void IcomEngine::noteReceiverSelected(bool sub)

@@ -201,17 +201,22 @@ public:
     void setMeterSelect(int index) { m_meterSelect = index; }
 
     // The panel's memory selector (IC-7300, IC-7610): switches the radio to
-    // channel n (100 = P1, 101 = P2) and reads it back; the replies then go
-    // to the panel until a read of all memories clears the flag.
+    // channel n (100 = P1, 101 = P2) and reads it back. The reply for each
+    // channel so chosen goes to the panel, once, until a read of all
+    // memories drops the claims; replies for other channels (a read of all
+    // memories under way) stay the memory list's.
     void setMemory(int channel);
-    bool selectMemoryPushed() const { return m_selectMemoryPushed; }
+    bool selectMemoryPushed() const { return !m_panelMemoryReads.empty(); }
+    // True (and the claim used up) when the reply for this channel is the
+    // panel's.
+    bool takePanelMemoryReply(int channel);
     // The filter (1..3) the mode commands send, from the settings.
     int filterToUse() const { return m_filterToUse; }
     // IC-7610: keep the sub receiver's frequency out of the logbook (the
     // window's check box; read from "IgnoreSubVFO" at the start).
     void setIgnoreSub(bool on) { m_ignoreSub = m_model == IcomModel::IC7610 && on; }
     bool ignoresSub() const { return m_ignoreSub; }
-    void clearSelectMemoryPushed() { m_selectMemoryPushed = false; }
+    void clearSelectMemoryPushed() { m_panelMemoryReads.clear(); }
     // IC-7610: the panel chose the main (false) or the sub receiver; the
     // state follows at once, before the radio's 07 D2 report.
     void noteReceiverSelected(bool sub);
@@ -353,7 +358,7 @@ private:
 
     bool m_satRefresh = false;
     bool m_bandHasChanged = false;
-    bool m_selectMemoryPushed = false;  // IC-705: the band changed within the last 1.2 s
+    std::deque<int> m_panelMemoryReads;  // channels the panel asked for, oldest first
     std::unique_ptr<RigTimer> m_autoHoldTimer, m_autoHoldSubTimer, m_autoRefTimer, m_autoRefSubTimer,
         m_inhibitRefTimer, m_bandChangeTimer;
     std::unique_ptr<RigTimer> m_satRefreshTimer;

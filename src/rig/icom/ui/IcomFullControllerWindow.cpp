@@ -1204,6 +1204,10 @@ bool IcomFullControllerWindow::showMemoryForControls(const QByteArray &packet)
     } else {
         return false;
     }
+    // Only the channel the panel chose: the replies of a read of all
+    // memories that runs meanwhile belong to the memory list.
+    if (!m_engine->takePanelMemoryReply(m.channel))
+        return false;
     // The radio pads names with blanks; the pop-up shows the name itself.
     while (m.name.endsWith(u' '))
         m.name.chop(1);
