@@ -1096,6 +1096,60 @@ TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
     }
 }
 
+// A channel chosen on the panel while the start-up read of all memories is
+// under way: the panel shows that channel, and the read's own replies still
+// fill the memory list.
+TEST_F(IcomWindowTest, memorySelectorDuringTheReadOfAllMemoriesTakesOnlyItsChannel)
+{
+    using memories::Memory7k3;
+    using memories::Memory7k6;
+    struct Case {
+        WindowModelCase window;
+        const char *label;
+    };
+    for (const Case &c : {Case{kWindowCases[3], "7,074.0 kHz USB Data"}, Case{kWindowCases[1], "7,074.0 USB-D"}}) {
+        SCOPED_TRACE(c.window.model);
+        const bool is7610 = c.window.profile == FakeCivRadio::Full::IC7610;
+        FakeCivRadio fake;
+        for (int channel : {7, 60}) {
+            Memory7k3 m3;
+            Memory7k6 m6;
+            m3.channel = m6.channel = quint32(channel);
+            m3.isClear = m6.isClear = false;
+            m3.frequencyA = m6.frequencyA = channel == 7 ? 7074.0 : 14074.0;
+            m3.modeIdxA = m6.modeIdxA = 1;
+            m3.dataA = true;
+            m6.dataModeA = 1;
+            m3.name = m6.name = QStringLiteral("FT8       ");
+            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, m6)
+                                        : *memories::writeMemoryFrame7300(fake.address, m3);
+            fake.memoryStore[QByteArray::fromHex(channel == 7 ? "0007" : "0060")] = f.mid(8, f.size() - 9);
+        }
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
+        auto *label = w->findChild<QLabel *>(QStringLiteral("labelMemoryName"));
+        ASSERT_NE(pop, nullptr);
+        ASSERT_NE(label, nullptr);
+        const auto stored = [&](int channel) {
+            return is7610 ? !w->store().memories7610()[channel - 1].isClear
+                          : !w->store().memories7300()[channel - 1].isClear;
+        };
+        // The engine starts the read 5 s after the link came up.
+        ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 00 00 02")); }, 10000));
+        ASSERT_FALSE(fake.commands.contains(QStringLiteral("1A 00 00 50"))) << "the read is still under way";
+        pop->setCurrentIndex(6);
+        emit pop->activated(6);
+        ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 00 01 01")); }, 10000));
+        settle(300);
+        EXPECT_EQ(label->text(), QLatin1String(c.label)) << "the chosen channel, not the read's last reply";
+        EXPECT_EQ(pop->itemText(6), QStringLiteral("07: FT8"));
+        EXPECT_TRUE(stored(60)) << "the read's replies after the choice still reach the memory list";
+        controller.reset();
+        settle(50);
+    }
+}
+
 // The memory manager of the IC-7300 and IC-7610 against the fake over a
 // pty: golden channel bytes seeded into the radio come up in the table; an
 // edit written back leaves exactly the encoded bytes in the radio; a set
