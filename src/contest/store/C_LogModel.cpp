@@ -4,19 +4,25 @@
 
 #include "logbook/ForeignFileCheck.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <vector>
 #include <mutex>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -210,7 +216,37 @@ sql::Connection *contestWriterFor(const QString &path, bool wal)
     return &w.db;
 }
 
-bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(sql::Connection &)> &fn)
+// A write job's wait for a file that another program holds: short pauses up
+// to the busy time-out, and the caller told when the wait begins.
+struct ContestBusyWait {
+    const std::function<void()> *waitBegins = nullptr;
+    std::chrono::steady_clock::time_point since;
+};
+
+// The attempt line of the operation whose write job runs on this thread.
+thread_local const char *t_busyAttemptLine = nullptr;
+
+int contestWriterBusy(void *p, int count)
+{
+    auto *wait = static_cast<ContestBusyWait *>(p);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        wait->since = now;
+        if (wait->waitBegins && *wait->waitBegins)
+            (*wait->waitBegins)();
+    }
+    const auto limit = std::chrono::milliseconds(g_contestBusyTimeoutMs.load());
+    const auto waited = now - wait->since;
+    if (waited >= limit)
+        return 0;
+    if (t_busyAttemptLine)
+        qWarning(t_busyAttemptLine, static_cast<unsigned long>(count) + 2);
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(50), limit - waited));
+    return 1;
+}
+
+bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(sql::Connection &)> &fn,
+                        const std::function<void()> &fileBusy = {})
 {
     auto &shared = contestShared();
     if (path.isEmpty()) {
@@ -227,7 +263,8 @@ bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(
         db = nullptr;
     }
     if (db) {
-        sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
+        ContestBusyWait busy{&fileBusy, {}};
+        sqlite3_busy_handler(db->handle(), contestWriterBusy, &busy);
         ContestJobContext context{path, db};
         t_contestJob = &context;
         ok = fn(*db) && !context.failed;
@@ -238,6 +275,8 @@ bool runContestWriteJob(const QString &path, bool wal, const std::function<bool(
             db->exec(QStringLiteral("ROLLBACK"));
             ok = false;
         }
+        // The kept connection outlives this job (and its wait).
+        sqlite3_busy_timeout(db->handle(), g_contestBusyTimeoutMs.load());
     }
     shared.writeGeneration.fetch_add(1);
     shared.gate.leaveWrite();
@@ -367,6 +406,9 @@ void markJobFailed()
 bool insideContestJob() { return t_contestJob != nullptr; }
 
 platform::SerialQueue &contestGridQueue() { return contestShared().gridQueue; }
+
+BusyAttemptLine::BusyAttemptLine(const char *line) : m_previous(t_busyAttemptLine) { t_busyAttemptLine = line; }
+BusyAttemptLine::~BusyAttemptLine() { t_busyAttemptLine = m_previous; }
 
 } // namespace storeinternal
 
@@ -614,7 +656,56 @@ bool C_LogModel::writeJob(const std::function<bool(sql::Connection &)> &fn)
     bool ok = false;
     const QString path = m_path;
     const bool wal = m_wal;
-    writeQueue().sync([&] { ok = runContestWriteJob(path, wal, fn); });
+    if (!QCoreApplication::instance() || !platform::isMainThread() || writeQueue().isCurrent()) {
+        writeQueue().sync([&] { ok = runContestWriteJob(path, wal, fn); });
+        return ok;
+    }
+    // From the window: while the write waits for a file that another program
+    // holds, the window's timers and drawing go on. Typing and the sockets'
+    // traffic wait for the write, as they would behind a thread it held.
+    struct Waiter {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+        bool fileBusy = false;
+        QPointer<QEventLoop> loop;
+    };
+    auto waiter = std::make_shared<Waiter>();
+    writeQueue().async([&ok, &path, wal, &fn, waiter] {
+        const std::function<void()> fileBusy = [waiter] {
+            {
+                std::lock_guard g(waiter->lock);
+                waiter->fileBusy = true;
+            }
+            waiter->changed.notify_all();
+        };
+        const bool result = runContestWriteJob(path, wal, fn, fileBusy);
+        QPointer<QEventLoop> loop;
+        {
+            std::lock_guard g(waiter->lock);
+            ok = result;
+            waiter->done = true;
+            loop = waiter->loop;
+        }
+        waiter->changed.notify_all();
+        if (loop)
+            platform::runOnMain([loop] {
+                if (loop)
+                    loop->quit();
+            });
+    });
+    std::unique_lock lock(waiter->lock);
+    waiter->changed.wait(lock, [&] { return waiter->done || waiter->fileBusy; });
+    if (!waiter->done) {
+        QEventLoop loop;
+        waiter->loop = &loop;
+        lock.unlock();
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        lock.lock();
+        waiter->loop = nullptr;
+        // The loop also ends when the program quits: the write is waited for then.
+        waiter->changed.wait(lock, [&] { return waiter->done; });
+    }
     return ok;
 }
 

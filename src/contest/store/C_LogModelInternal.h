@@ -57,6 +57,20 @@ inline void reportNothingStored(SaveReport &report, qsizetype n)
         report.failed << i;
 }
 
+// While it lives, each pause of this thread's write job for a file that
+// another program holds logs the line with the number of the attempt that
+// follows (2, 3, ...).
+class BusyAttemptLine {
+public:
+    explicit BusyAttemptLine(const char *line);
+    ~BusyAttemptLine();
+    BusyAttemptLine(const BusyAttemptLine &) = delete;
+    BusyAttemptLine &operator=(const BusyAttemptLine &) = delete;
+
+private:
+    const char *m_previous;
+};
+
 // The worker that builds the worked-before grids of entities.
 platform::SerialQueue &contestGridQueue();
 

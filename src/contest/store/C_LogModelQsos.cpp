@@ -302,6 +302,7 @@ std::optional<qint64> C_LogModel::saveNewQSOtoLog(C_QsoClass &qso)
     qso.callArea = getCallArea(qso.callsign);
     qint64 id = -1;
     const bool ok = writeJob([&](sql::Connection &db) {
+        const BusyAttemptLine attempts("Save QSO try: %lu");
         qso.clublog = QStringLiteral("W");
         const QString statement = contestInsertStatement();
         sql::Statement st(db.handle(), statement);
@@ -570,6 +571,7 @@ bool C_LogModel::updateQSO(C_QsoClass &qso)
 {
     qso.callArea = getCallArea(qso.callsign);
     return writeJob([&](sql::Connection &db) {
+        const BusyAttemptLine attempts("Update QSO try: %lu");
         if (qso.iota.size() < 6)
             qso.iota = QLatin1String("");
         const QString statement = QStringLiteral(
@@ -601,6 +603,7 @@ bool C_LogModel::deleteQSOs(const C_QsoList &qsos)
 {
     bool all = true;
     const bool ran = writeJob([&](sql::Connection &db) {
+        const BusyAttemptLine attempts("Delete try: %lu");
         for (const C_QsoClass &q : qsos)
             all = contestRowStatement(db, QStringLiteral("DELETE FROM logbook WHERE id=?"), {q.rowid},
                                       "deleteQSOs: Database Timeout", "Error Deleting QSO: %s", false)
@@ -627,6 +630,7 @@ bool contestUpdateColumn(C_LogModel &log, const QString &column, qint64 row, con
         return false;
     }
     return log.writeJob([&](sql::Connection &db) {
+        const BusyAttemptLine attempts("Update field try: %lu");
         if (!contestRowStatement(db, QStringLiteral("UPDATE logbook SET %1=? WHERE id=?").arg(column), {value, row},
                                  "updateLogbookField: Database Timeout", "Error while updating field in logbook: %s",
                                  true))

@@ -50,6 +50,17 @@ std::unique_ptr<reference::SqliteReader> openPartialScp(const QString &scpPath)
         qWarning("Failed to open SCP.db: %i", db->openResult());
         return nullptr;
     }
+    // SQLite reads the file only when asked: one that is no database fails
+    // here, once, instead of at every pattern.
+    sqlite3_stmt *probe = nullptr;
+    int rc = sqlite3_prepare_v2(db->handle(), "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db->handle());
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_OK) {
+        qWarning("Failed to open SCP.db: %i", rc);
+        return nullptr;
+    }
     return db;
 }
 

@@ -79,7 +79,7 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     case IcomModel::IC9700:
         if (sub == 0x00) {
             if (const auto m = memoryFromReply9700(packet)) {
-                if (m_selecting9700) {
+                if (takeClaim9700(int(m->bandIndex), int(m->channel))) {
                     emit memorySelected(*m, false);
                     return;
                 }
@@ -88,7 +88,7 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
             }
         } else if (sub == 0x07) {
             if (const auto m = satMemoryFromReply9700(packet)) {
-                if (m_selectingSat9700) {
+                if (takeClaim9700(0, int(m->channel))) {
                     emit memorySelected(*m, true);
                     return;
                 }
@@ -151,6 +151,17 @@ void IcomMemoryStore::setBandSwitchPending(bool pending)
     if (pending)
         m_offered.clear();
 }
+
+void IcomMemoryStore::claimSelection9700(int band, int channel)
+{
+    // A few at most: the operator stepping through channels faster than
+    // the radio answers.
+    if (m_claims9700.size() >= 8)
+        m_claims9700.removeFirst();
+    m_claims9700.append({band, channel});
+}
+
+bool IcomMemoryStore::takeClaim9700(int band, int channel) { return m_claims9700.removeOne({band, channel}); }
 
 bool IcomMemoryStore::hfMemoriesChanged() const
 {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <utility>
+
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/memories/IcomMemoryCodec.h"
 
@@ -59,17 +61,14 @@ public:
     void setBandSwitchPending(bool pending);
     bool bandSwitchPending() const { return m_bandSwitchPending; }
 
-    // IC-9700: while the memory selector has asked for a band (satellite)
-    // channel, those replies are the selector's (memorySelected) and leave
-    // the editors' lists alone: an edit not yet written stays. A read run
-    // takes them back.
-    void setSelecting9700(bool band, bool satellite)
-    {
-        m_selecting9700 = band;
-        m_selectingSat9700 = satellite;
-    }
-    bool selecting9700() const { return m_selecting9700; }
-    bool selectingSat9700() const { return m_selectingSat9700; }
+    // IC-9700: a channel the memory selector has asked for (band 0: a
+    // satellite channel). The radio's answer for it is the selector's
+    // (memorySelected) and leaves the editors' lists alone: an edit not yet
+    // written stays. Every other reply, those of a read run going at the
+    // same time among them, goes to the lists. A read run takes back the
+    // claims still open (a channel that never answered).
+    void claimSelection9700(int band, int channel);
+    void releaseSelections9700() { m_claims9700.clear(); }
     const QList<IcomStackChoice> &offeredRegisters() const { return m_offered; }
 
 signals:
@@ -91,7 +90,8 @@ private:
     QList<MemoryBSR> m_bsr7300[3];
     QList<ScopeFixedEdges> m_edges;
     bool m_bandSwitchPending = false;
-    bool m_selecting9700 = false, m_selectingSat9700 = false;
+    QList<std::pair<int, int>> m_claims9700;  // band (0: satellite), channel
+    bool takeClaim9700(int band, int channel);
     QList<IcomStackChoice> m_offered;
 };
 

@@ -18,7 +18,8 @@ struct IcomRunScheduler::Active {
     int next = 0;         // the next frame to queue
     int acksSeen = 0;     // FB/FA taken so far (writes)
     int onWire = 0;       // frames the engine has handed to the link
-    int extraSettles = 0; // settles spent waiting for frames still queued
+    int extraSettles = 0; // settles in a row with none of its queued frames going out
+    int onWireAtSettle = 0;
     qint64 startedAt = 0;
     int missedAtStart = -1;     // the queue's missed answers when the first frame went out
     bool waitingQuiet = false;  // a write waiting for the frames ahead of it
@@ -66,12 +67,20 @@ void IcomRunScheduler::tick()
         return;
     Active &a = *m_active;
     if (a.settling) {
-        // Frames still waiting behind others in the send queue: their
-        // answers are yet to come (bounded, a stalled link ends the run).
-        if (m_wireKnown && a.onWire < a.result.total && a.extraSettles < kMaxExtraSettles) {
-            ++a.extraSettles;
-            m_timer->start(kSettleMs, false);
-            return;
+        // Frames still waiting behind others in the send queue (the
+        // operator's, say): their answers are yet to come. Waited for as
+        // long as they keep going out; a link that stops taking them ends
+        // the run.
+        if (m_wireKnown && a.onWire < a.result.total) {
+            if (a.onWire > a.onWireAtSettle) {
+                a.onWireAtSettle = a.onWire;
+                a.extraSettles = 0;
+            }
+            if (a.extraSettles < kMaxExtraSettles) {
+                ++a.extraSettles;
+                m_timer->start(kSettleMs, false);
+                return;
+            }
         }
         finish();
         return;
@@ -111,11 +120,18 @@ void IcomRunScheduler::finish()
     const bool missed = r.answered < out
                         || (done->missedAtStart >= 0
                             && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(kAnswerDueMs) > 0));
-    if (done->run.kind == IcomRun::Write && r.answered > 0 && missed) {
-        // An answer went missing somewhere: those that came may each belong
-        // to a later frame, so a refusal counted may be another frame's.
-        r.refused.clear();
-        for (int i = 0; i < out; ++i)
+    if (done->run.kind == IcomRun::Write) {
+        if (r.answered > 0 && missed) {
+            // An answer went missing somewhere: those that came may each
+            // belong to a later frame, so a refusal counted may be another
+            // frame's.
+            r.refused.clear();
+            for (int i = 0; i < out; ++i)
+                r.unconfirmed << i;
+        }
+        // Still queued when the link stopped taking frames: nothing is
+        // known of them.
+        for (int i = out; i < r.total; ++i)
             r.unconfirmed << i;
     }
     m_queue.releasePoll();

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <future>
@@ -173,11 +175,16 @@ TEST_F(ContestStoreAccess, WaitsForAFileHeldByAnotherConnection)
     C_LogModel log(file.path);
     ASSERT_TRUE(log.updatePrefs(QStringLiteral("warm"), QStringLiteral("up")));  // the file is in WAL now
     {
+        tvk::test::LogLines lines;
         WriteLockHolder lock(file.path, 1000ms);
         const auto start = std::chrono::steady_clock::now();
         C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1ABC"));
         EXPECT_TRUE(log.saveNewQSOtoLog(q).has_value());
         EXPECT_GE(std::chrono::steady_clock::now() - start, 800ms);
+        // Each pause says which attempt follows.
+        EXPECT_TRUE(lines.all().contains(QStringLiteral("Save QSO try: 2")));
+        EXPECT_TRUE(lines.all().contains(QStringLiteral("Save QSO try: 3")));
+        EXPECT_EQ(lines.count(QStringLiteral("Database Timeout")), 0);
     }
     // Held past the time-out: each write reports its failure and changes nothing.
     C_LogModel::setBusyTimeout(200ms);
@@ -188,18 +195,20 @@ TEST_F(ContestStoreAccess, WaitsForAFileHeldByAnotherConnection)
         const char *name;
         std::function<bool()> call;
         const char *timeoutLine;
+        const char *attemptLine;
     };
     C_QsoClass fresh = tvk::test::contestQso(QStringLiteral("QX2ABC"));
     C_QsoList bulk{fresh};
     const Case cases[] = {
-        {"saveNewQSOtoLog", [&] { return log.saveNewQSOtoLog(fresh).has_value(); }, "saveNewQSOtoLog: Database Timeout"},
-        {"updateQSO", [&] { return log.updateQSO(first); }, "updateQSO: Database Timeout"},
-        {"deleteQSOs", [&] { return log.deleteQSOs({first}); }, "deleteQSOs: Database Timeout"},
+        {"saveNewQSOtoLog", [&] { return log.saveNewQSOtoLog(fresh).has_value(); }, "saveNewQSOtoLog: Database Timeout",
+         "Save QSO try:"},
+        {"updateQSO", [&] { return log.updateQSO(first); }, "updateQSO: Database Timeout", "Update QSO try:"},
+        {"deleteQSOs", [&] { return log.deleteQSOs({first}); }, "deleteQSOs: Database Timeout", "Delete try:"},
         {"updateLogbookField",
          [&] { return log.updateLogbookField(QStringLiteral("p1"), first.rowid, qint64(5)); },
-         "updateLogbookField: Database Timeout"},
-        {"saveAllQSOsToLog", [&] { return log.saveAllQSOsToLog(bulk).allStored(); }, nullptr},
-        {"updatePrefs", [&] { return log.updatePrefs(QStringLiteral("a"), QStringLiteral("b")); }, nullptr},
+         "updateLogbookField: Database Timeout", "Update field try:"},
+        {"saveAllQSOsToLog", [&] { return log.saveAllQSOsToLog(bulk).allStored(); }, nullptr, nullptr},
+        {"updatePrefs", [&] { return log.updatePrefs(QStringLiteral("a"), QStringLiteral("b")); }, nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +219,7 @@ TEST_F(ContestStoreAccess, WaitsForAFileHeldByAnotherConnection)
         }
         if (c.timeoutLine) {
             EXPECT_EQ(lines.count(QLatin1String(c.timeoutLine)), 1);
+            EXPECT_TRUE(lines.all().contains(QLatin1String(c.attemptLine) + QStringLiteral(" 2")));
         }
     }
     stored = log.getAllQsos();
@@ -219,6 +229,40 @@ TEST_F(ContestStoreAccess, WaitsForAFileHeldByAnotherConnection)
     // Reading never waits for a writer in WAL mode.
     WriteLockHolder lock(file.path, 500ms);
     EXPECT_TRUE(log.getAllQsos().has_value());
+}
+
+// A file another program holds is waited for without stopping the window:
+// while a write of the main thread waits, its timers run (here the one that
+// lets the file go, so the write goes through), and typing is held back
+// until the write is done.
+TEST_F(ContestStoreAccess, AWaitForAHeldFileKeepsTheMainLoopTurning)
+{
+    ASSERT_TRUE(tvk::platform::isMainThread());
+    C_LogModel log(file.path);
+    ASSERT_TRUE(log.updatePrefs(QStringLiteral("warm"), QStringLiteral("up")));
+    C_LogModel::setBusyTimeout(20000ms);
+    tvk::logbook::sql::Connection other;
+    ASSERT_TRUE(other.open(file.path, tvk::logbook::sql::Connection::Mode::ReadWrite));
+    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    bool letGo = false;
+    QTimer::singleShot(300ms, [&] { letGo = other.exec(QStringLiteral("COMMIT")); });
+    const auto start = std::chrono::steady_clock::now();
+    C_QsoClass q = tvk::test::contestQso(QStringLiteral("QX1ABC"));
+    const std::optional<qint64> id = log.saveNewQSOtoLog(q);
+    EXPECT_TRUE(letGo);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_GT(*id, 0);
+    // Let go by the timer, not by the time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    EXPECT_EQ(querySingle(file.path, QStringLiteral("select callsign from logbook where id=%1").arg(*id)),
+              QStringLiteral("QX1ABC"));
+    // A write that finds the file free runs nothing of the main loop.
+    bool ran = false;
+    QTimer::singleShot(0ms, [&] { ran = true; });
+    EXPECT_TRUE(log.updatePrefs(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ContestStoreAccess, FailingStatementRollsTheWholeTransactionBack)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <utility>
 
 #include "contest/framework/WindowState.h"
 #include "contest/modules/ModuleRegistry.h"
@@ -431,6 +434,54 @@ TEST_F(ContestSelectWindow, ACancelledPanelWritesNothingButKeepsTheLastStationAn
     const QString path = dir.filePath(QStringLiteral("cqww.vexl"));
     pendingPanel(path);
     EXPECT_EQ(prefValue(storedPrefs(path), "ExchangeToSend"), QStringLiteral("14"));
+}
+
+// The dialog stays usable while the panel is open: what it holds when the
+// panel answers is stored, but only while it still passes the save checks.
+TEST_F(ContestSelectWindow, FieldsChangedWhileThePanelIsOpenAreCheckedAgain)
+{
+    answerPanelAtOnce = false;
+    C_WinSelect &d = open();
+    typeInto(d.textCallsign, QStringLiteral("DL1ABC"));
+    typeInto(d.textLocator, QStringLiteral("JO62QM"));
+    struct Case {
+        const char *call;
+        const char *locator;
+        QLineEdit *C_WinSelect::*refused;  // nullptr: stored
+    };
+    const Case cases[] = {
+        {"", "JO62QM", &C_WinSelect::textCallsign},
+        {"DL", "JO62QM", &C_WinSelect::textCallsign},
+        {"DL1ABC", "ZZ", &C_WinSelect::textLocator},
+        {"DL1ABC", "", &C_WinSelect::textLocator},
+        {"DL2XYZ", "JO31", nullptr},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.call) + "/" + c.locator);
+        const int beepsBefore = beeps;
+        d.buttonSavePushed();
+        ASSERT_TRUE(pendingPanel);
+        typeInto(d.textCallsign, QString::fromUtf8(c.call));
+        typeInto(d.textLocator, QString::fromUtf8(c.locator));
+        const QString path = dir.filePath(QStringLiteral("changed%1.vexl").arg(++n));
+        std::exchange(pendingPanel, nullptr)(path);
+        if (c.refused) {
+            EXPECT_EQ(beeps, beepsBefore + 1);
+            EXPECT_FALSE((d.*c.refused)->styleSheet().isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_TRUE(notes.seen.isEmpty());
+            EXPECT_TRUE(d.isVisible());
+            typeInto(d.textCallsign, QStringLiteral("DL1ABC"));
+            typeInto(d.textLocator, QStringLiteral("JO62QM"));
+        } else {
+            EXPECT_EQ(beeps, beepsBefore);
+            const SettingsRows rows = storedPrefs(path);
+            EXPECT_EQ(prefValue(rows, "MyCallsign"), QStringLiteral("DL2XYZ"));
+            EXPECT_EQ(prefValue(rows, "MyLocator"), QStringLiteral("JO31"));
+            EXPECT_EQ(created, 1);
+        }
+    }
 }
 
 // The program's own save panel: its title, and the dialog stays usable behind it.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 
 #include "contest/framework/BulkRating.h"
 #include "contest/harness/ModuleHarness.h"
+#include "contest/store/ContestStoreTestSupport.h"
 #include "contest/harness/RecordingContest.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/store/C_LogModel.h"
@@ -806,6 +808,21 @@ TEST_F(ContestEntryRoad, PartialCallsColourLogCallsAndLeaveTheLogAlone)
     typed.callsign = QStringLiteral("ZZ9");
     EXPECT_TRUE(ContestPartialCheck::partialCalls(typed, &h.module(), h.store().get(), dir.filePath("none.db")).isEmpty());
     EXPECT_TRUE(ContestPartialCheck::similarCalls(QStringLiteral("QX1AB"), dir.filePath("none.db")).isEmpty());
+
+    // A file there that is no database: as without one, and each look says once that it did not open.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.db"));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    tvk::test::LogLines lines;
+    typed.callsign = QStringLiteral("QX1");
+    EXPECT_EQ(entryRunsText(ContestPartialCheck::partialCalls(typed, &h.module(), h.store().get(), damaged)),
+              QStringLiteral("QX1ABC[0]  QX1XYZ[1]  "));
+    EXPECT_TRUE(ContestPartialCheck::similarCalls(QStringLiteral("QX1AB"), damaged).isEmpty());
+    EXPECT_FALSE(ContestPartialCheck::callIsInScp(QStringLiteral("QX1QQ"), damaged));
+    EXPECT_EQ(lines.count(QStringLiteral("Failed to open SCP.db: ")), 3) << lines.all().join(u'\n').toStdString();
 }
 
 TEST_F(ContestEntryRoad, PartialCheckShowsOnlyTheNewestAnswer)

@@ -319,7 +319,7 @@ NewContestForm C_WinSelect::currentForm() const
     return f;
 }
 
-void C_WinSelect::buttonSavePushed()
+bool C_WinSelect::stationPassesChecks(const QString &call, const QString &locator)
 {
     const auto &services = ContestSelectServices::shared();
     const auto refuse = [&](QLineEdit *field) {
@@ -329,14 +329,23 @@ void C_WinSelect::buttonSavePushed()
             QApplication::beep();
         markField(field, true);
         field->setFocus();
+        return false;
     };
-    const QString call = textCallsign->text();
-    const QString locator = common::MyCommonFucs::normalizedLocator(textLocator->text());
     switch (checkNewContestStation(call, locator)) {
-    case NewContestCheck::CallTooShort: refuse(textCallsign); return;
-    case NewContestCheck::LocatorInvalid: refuse(textLocator); return;
+    case NewContestCheck::CallTooShort: return refuse(textCallsign);
+    case NewContestCheck::LocatorInvalid: return refuse(textLocator);
     case NewContestCheck::Ok: break;
     }
+    return true;
+}
+
+void C_WinSelect::buttonSavePushed()
+{
+    const auto &services = ContestSelectServices::shared();
+    const QString call = textCallsign->text();
+    const QString locator = common::MyCommonFucs::normalizedLocator(textLocator->text());
+    if (!stationPassesChecks(call, locator))
+        return;
     defaults().setString(kLastContestCallKey, call);
     defaults().setString(kLastContestLocatorKey, locator);
 
@@ -370,6 +379,10 @@ void C_WinSelect::savePathChosen(const QString &path, const SettingsRows &answer
 {
     const auto &services = ContestSelectServices::shared();
     const NewContestForm form = currentForm();
+    // The dialog stayed usable behind the panel: a call or locator changed
+    // meanwhile is refused as the save button refuses it, and nothing is made.
+    if (!stationPassesChecks(form.call, form.locator))
+        return;
     const NewContestResult result =
         createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, answers), services.writeRow);
     if (!result.created) {

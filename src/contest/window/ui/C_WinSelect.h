@@ -97,6 +97,9 @@ private:
     void savePathChosen(const QString &path, const SettingsRows &answers);
     NewContestForm currentForm() const;
     void markField(QLineEdit *field, bool orange);
+    // The save checks of the call and the locator; a refusal beeps, marks
+    // the field and puts the focus there.
+    bool stationPassesChecks(const QString &call, const QString &locator);
     platform::UserDefaults &defaults() const;
 
     std::unique_ptr<reference::DXCCModel> m_myDx;

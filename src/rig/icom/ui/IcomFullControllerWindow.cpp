@@ -992,18 +992,24 @@ void IcomFullControllerWindow::addMemorySelector(QGridLayout *grid, int row, int
     connect(pop, &QComboBox::activated, this, [this, stepper](int index) {
         const QSignalBlocker quiet(stepper);
         stepper->setValue(index + 1);
-        if (m_engine) {
-            m_memoryName->clear();
-            m_engine->setMemory(index + 1);
-        }
+        chooseMemory(index + 1);
     });
     connect(stepper, &QSpinBox::valueChanged, this, [this, pop](int value) {
         pop->setCurrentIndex(value - 1);
-        if (m_engine) {
-            m_memoryName->clear();
-            m_engine->setMemory(value);
-        }
+        chooseMemory(value);
     });
+}
+
+void IcomFullControllerWindow::chooseMemory(int channel)
+{
+    if (!m_engine)
+        return;
+    m_memoryName->clear();
+    // A few at most: the stepper turned faster than the radio answers.
+    if (m_chosenChannels.size() >= 8)
+        m_chosenChannels.removeFirst();
+    m_chosenChannels << channel;
+    m_engine->setMemory(channel);
 }
 
 QPushButton *IcomFullControllerWindow::addKeyEditorButton(QGridLayout *grid, int row, int column)
@@ -1185,6 +1191,9 @@ QList<QByteArray> IcomFullControllerWindow::sliderQueries()
 
 bool IcomFullControllerWindow::showMemoryForControls(const QByteArray &packet)
 {
+    // A read run took the replies back: choices never answered are dropped.
+    if (m_engine && !m_engine->selectMemoryPushed())
+        m_chosenChannels.clear();
     if (!m_engine || !m_engine->selectMemoryPushed() || !m_memoryPopup || packet.size() < 2
         || quint8(packet[0]) != 0x1A || quint8(packet[1]) != 0x00)
         return false;
@@ -1204,6 +1213,10 @@ bool IcomFullControllerWindow::showMemoryForControls(const QByteArray &packet)
     } else {
         return false;
     }
+    // Only the answer for a chosen channel: the others (a read going at the
+    // same time) are the memory list's.
+    if (!m_chosenChannels.removeOne(m.channel))
+        return false;
     // The radio pads names with blanks; the pop-up shows the name itself.
     while (m.name.endsWith(u' '))
         m.name.chop(1);

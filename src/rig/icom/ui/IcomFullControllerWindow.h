@@ -298,6 +298,10 @@ private:
     QHash<QString, QPointer<QGroupBox>> m_titledBoxes;  // IC-9700
     QList<QLabel *> m_positionLabels;  // source, latitude … speed; IC-705: the one line
     QLabel *m_memoryName = nullptr;  // the chosen channel's contents
+    // IC-7300, IC-7610: channels chosen in the memory selector and not yet
+    // answered; only the radio's answer for one of them is the selector's.
+    QList<int> m_chosenChannels;
+    void chooseMemory(int channel);
     QByteArray m_weatherText;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
     IcomDvMonitorHost *m_dvHost = nullptr;

@@ -314,6 +314,8 @@ bool Ic705MemoryManager::importCsvFile(const QString &path)
 {
     if (callView())
         return false;
+    // What the last import said is not this file's.
+    m_status->clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestMemoryFile)
         return false;

@@ -110,10 +110,7 @@ void Icom9700MemorySelector::select(int index)
     if (frames.size() != 2)
         return;
     m_engine->addDataToSend(frames[0]);
-    if (m_satellite)
-        m_store.setSelecting9700(m_store.selecting9700(), true);
-    else
-        m_store.setSelecting9700(true, m_store.selectingSat9700());
+    m_store.claimSelection9700(m_satellite ? 0 : band, index + 1);
     m_engine->addDataToSend(frames[1]);
 }
 
@@ -129,11 +126,11 @@ void Icom9700MemorySelector::callChannelChosen(int channel)
         m_stepper->setValue(index);
     }
     m_label->clear();
-    if (memoryBand9700(m_engine->state().activeFrequency) != 0)
-        m_store.setSelecting9700(true, m_store.selectingSat9700());
+    if (const int band = memoryBand9700(m_engine->state().activeFrequency); band != 0)
+        m_store.claimSelection9700(band, channel);
 }
 
-void Icom9700MemorySelector::releaseReplies() { m_store.setSelecting9700(false, false); }
+void Icom9700MemorySelector::releaseReplies() { m_store.releaseSelections9700(); }
 
 void Icom9700MemorySelector::memoryArrived(int band, int channel)
 {

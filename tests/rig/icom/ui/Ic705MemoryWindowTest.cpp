@@ -308,6 +308,22 @@ TEST_F(Ic705MemoryWindowTest, csvImportFillsTheGroupList)
     f.close();
     EXPECT_FALSE(mgr->importCsvFile(path));
     EXPECT_EQ(w->memoryDesk()->book().groupList()[0].name, QStringLiteral("Hotspot"));
+
+    // A good import, then a file whose header has a field too few: nothing
+    // imported, and the line no longer tells of the import before.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    row[12].clear();
+    f.write((head.join(u';') + u'\n' + row.join(u';') + u'\n').toUtf8());
+    f.close();
+    ASSERT_TRUE(mgr->importCsvFile(path));
+    EXPECT_EQ(mgr->statusLabel()->text(), QStringLiteral("1 channels imported"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    row[3] = QStringLiteral("Other");
+    f.write((head.mid(0, kCsvFields - 1).join(u';') + u'\n' + row.join(u';') + u'\n').toUtf8());
+    f.close();
+    EXPECT_FALSE(mgr->importCsvFile(path));
+    EXPECT_EQ(w->memoryDesk()->book().groupList()[0].name, QStringLiteral("Hotspot"));
+    EXPECT_TRUE(mgr->statusLabel()->text().isEmpty()) << mgr->statusLabel()->text().toStdString();
 }
 
 TEST_F(Ic705MemoryWindowTest, bandStacksAndFixedEdgesRoundTrip)

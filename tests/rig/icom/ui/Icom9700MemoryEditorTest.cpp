@@ -612,17 +612,35 @@ TEST_F(IcomQuickMemoryTest, memorySelectorSwitchesReadsAndTitles)
     sel.popup()->activated(106);
     EXPECT_EQ(sel.stepper()->value(), 106);
     EXPECT_EQ(drain(), (QStringList{"08 01 07", "1a 00 01 01 07"}));
+    Memory9k7 call;
+    call.bandIndex = 1, call.channel = 107, call.isClear = false, call.frequencyA = 145500.0, call.modeIdxA = 5;
+    call.name = QStringLiteral("CALL2");
+    reply(call, false);
+    EXPECT_EQ(sel.label()->text(), QLocale().toString(145500.0, 'f', 1) + QStringLiteral(" kHz FM"));
+    EXPECT_EQ(sel.popup()->itemText(106), QStringLiteral("C2: CALL2"));
+    EXPECT_TRUE(store.memories9700(1)[106].isClear) << "the editor's list is left alone";
+    // Only the chosen channel's answer is the selector's: another one (of a
+    // read going at the same time) goes to the list.
     Memory9k7 rpt;
     rpt.bandIndex = 1, rpt.channel = 12, rpt.isClear = false, rpt.frequencyA = 145600.0, rpt.modeIdxA = 5;
     rpt.dataA = true, rpt.name = QStringLiteral("RPT");
     reply(rpt, false);
-    EXPECT_EQ(sel.label()->text(), QLocale().toString(145600.0, 'f', 1) + QStringLiteral(" kHz FM Data"));
+    EXPECT_EQ(sel.label()->text(), QLocale().toString(145500.0, 'f', 1) + QStringLiteral(" kHz FM"));
+    EXPECT_EQ(store.memories9700(1)[11].name, QStringLiteral("RPT"));
     EXPECT_EQ(sel.popup()->itemText(11), QStringLiteral("12: RPT"));
-    reply(blank103, false);
-    EXPECT_EQ(sel.label()->text(), QStringLiteral("BLANK")) << "claimed until a read run";
-    sel.releaseReplies();
+    sel.popup()->activated(11);
+    EXPECT_EQ(drain(), (QStringList{"08 00 12", "1a 00 01 00 12"}));
+    rpt.name = QStringLiteral("RPT2");
     reply(rpt, false);
-    EXPECT_EQ(sel.label()->text(), QStringLiteral("BLANK"));
+    EXPECT_EQ(sel.label()->text(), QLocale().toString(145600.0, 'f', 1) + QStringLiteral(" kHz FM Data"));
+    EXPECT_EQ(sel.popup()->itemText(11), QStringLiteral("12: RPT2"));
+    EXPECT_EQ(store.memories9700(1)[11].name, QStringLiteral("RPT"));
+    // A choice the radio never answered is taken back by a read run.
+    sel.popup()->activated(102);
+    drain();
+    sel.releaseReplies();
+    reply(blank103, false);
+    EXPECT_TRUE(sel.label()->text().isEmpty()) << "emptied by the choice, not filled by the list's reply";
 
     // Outside the bands nothing goes out.
     report("00 00 00 00 50 00");  // 50 MHz
@@ -853,6 +871,53 @@ TEST_F(Icom9700WindowMemoryTest, selectingAChannelLeavesTheEditorsEditAlone)
     ASSERT_TRUE(runUntil([&] { return e->statusLabel()->text() == QStringLiteral("107 of 107 answered"); }, 8000))
         << e->statusLabel()->text().toStdString();
     EXPECT_EQ(m->index(0, m->column("name")).data().toString(), QStringLiteral("RADIO"));
+    controller.reset();
+    settle(50);
+}
+
+// A channel chosen in the selector while the editor's read goes: the
+// selector shows the radio's answer for that channel, and every other
+// answer of the run still fills the editor.
+TEST_F(Icom9700WindowMemoryTest, aChannelChosenDuringTheEditorsReadTakesOnlyItsOwnAnswer)
+{
+    FakeCivRadio fake;
+    for (const auto &[channel, name] : {std::pair{1, "ONE"}, std::pair{60, "SIXTY"}, std::pair{107, "CALL2"}}) {
+        memories::Memory9k7 r;
+        r.bandIndex = 1, r.channel = channel, r.isClear = false, r.frequencyA = 145000.0 + channel, r.modeIdxA = 5;
+        r.name = QString::fromLatin1(name);
+        const QByteArray frame = *memories::writeMemoryFrame9700(0xA2, r);
+        fake.memoryStore[frame.mid(6, 3)] = frame.mid(9, frame.size() - 10);
+    }
+    WinIC9700_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    fake.turnDial(145500.0);
+    auto *sel = w->findChild<memories::Icom9700MemorySelector *>();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_TRUE(runUntil([&] { return sel->popup()->itemText(106) == QLatin1String("C2: CALL2"); }, 8000))
+        << "the band's titles are filled first";
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEdit2mMems")), Qt::LeftButton);
+    Icom9700MemoryEditor *e = w->memoryEditor(1);
+    ASSERT_NE(e, nullptr);
+    e->setAlertsShown(false);
+    auto *m = e->model();
+    for (int row : {0, 59, 106})
+        ASSERT_TRUE(m->setData(m->index(row, m->column("name")), QStringLiteral("MINE"), Qt::EditRole));
+    fake.commands.clear();
+    QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("buttonReadFromRadio")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 00 01 00 10")); }, 4000));
+    sel->popup()->activated(0);
+    QTest::mouseClick(w->findChild<QAbstractButton *>(QStringLiteral("pushC2Channel")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return e->statusLabel()->text().contains(QLatin1String(" answered")); }, 8000));
+    EXPECT_EQ(e->statusLabel()->text(), QStringLiteral("107 of 107 answered"));
+    for (int row : {0, 59, 106}) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(m->index(row, m->column("name")).data().toString(), QStringLiteral("MINE"));
+        EXPECT_FALSE(m->changed(row)) << "read back from the radio";
+    }
+    EXPECT_EQ(m->index(59, m->column("name")).data().toString(), QStringLiteral("SIXTY"));
+    EXPECT_EQ(sel->label()->text(), QLocale().toString(145107.0, 'f', 1) + QStringLiteral(" kHz FM"));
+    EXPECT_EQ(sel->popup()->itemText(0), QStringLiteral("01: ONE"));
     controller.reset();
     settle(50);
 }

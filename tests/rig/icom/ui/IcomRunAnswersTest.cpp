@@ -122,5 +122,71 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
     }
 }
 
+// The operator's frames (a mode key pressed again and again) queued while a
+// slow write run goes: the run's last frames leave the send queue long after
+// they were queued. The run lasts until they are out and answered, so the
+// radio's refusal of the last one is named; writes still queued when the
+// link stops taking frames stay marked.
+TEST_F(IcomRunAnswersTest, aWriteRunLastsUntilItsFramesQueuedBehindTheOperatorsAreOut)
+{
+    struct Case {
+        const char *name;
+        qint64 linkStopsAt;  // ms; the drain sends nothing from then on
+        const char *summary;
+        QList<int> refused, unconfirmed;
+    };
+    const QList<Case> cases = {
+        {"the link keeps going", 1'000'000, "10 of 10 answered", {9}, {}},
+        {"the link stops after five writes", 5'450, "5 of 10 answered", {}, {5, 6, 7, 8, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+        ASSERT_TRUE(engine);
+        IcomEngine &e = *engine;
+        IcomRunScheduler *runs = ui::IcomFullControllerWindow::makeRuns(e);
+        const auto frame = [&e](const QByteArray &body) {
+            return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
+        };
+        QList<QByteArray> writes;
+        for (int ch = 1; ch <= 10; ++ch)
+            writes << frame(runHex("1A 00 01 00") + char(ch) + runHex("00 00 00 50 14 01 05 01"));
+        const QByteArray modeKey = frame(runHex("06 05 01"));
+        std::multimap<qint64, QByteArray> due;
+        QObject::connect(&e, &IcomEngine::frameSent, runs, [&](const QByteArray &f) {
+            const bool refuse = f == writes.last();
+            due.emplace(clock.nowMs() + 30, QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress())
+                                                + char(refuse ? 0xFA : 0xFB) + char(0xFD));
+        });
+        std::optional<IcomRunResult> result;
+        IcomRun run;
+        run.kind = IcomRun::Write;
+        run.paceMs = 100;
+        run.frames = writes;
+        run.sent = [&](int i) {
+            if (i == 0)
+                for (int k = 0; k < 50; ++k)
+                    e.addDataToSend(modeKey);
+        };
+        run.finished = [&](const IcomRunResult &r) { result = r; };
+        runs->start(run);
+        for (qint64 t = 0; t < 60'000 && !result; ++t) {
+            while (!due.empty() && due.begin()->first <= t) {
+                const QByteArray bytes = due.begin()->second;
+                due.erase(due.begin());
+                e.newDataFromTrx(bytes);
+            }
+            if (t % 100 == 0 && t < c.linkStopsAt)
+                e.sendDataToTrx();
+            clock.advance(1);
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->summary(), QLatin1String(c.summary));
+        EXPECT_EQ(result->refused, c.refused);
+        EXPECT_EQ(result->unconfirmed, c.unconfirmed);
+    }
+}
+
 } // namespace
 } // namespace tvk::rig::icom

@@ -1390,6 +1390,54 @@ TEST(IcomMemoryManagerTest, theChannelsAreReadQuietlyAfterTheStart)
     }
 }
 
+// A channel chosen in the memory selector while the quiet read of the start
+// goes: the selector shows the radio's answer for that channel, and the
+// read's other answers still go to the memory list.
+TEST(IcomMemoryManagerTest, aChannelChosenDuringTheQuietReadTakesOnlyItsOwnAnswer)
+{
+    for (const char *model : {"IC-7300", "IC-7610"}) {
+        SCOPED_TRACE(model);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QString::fromLatin1(model), 1, clock);
+        std::unique_ptr<IcomFullControllerWindow> w(makeIcomWindow(*engine));
+        const bool is7610 = QByteArray(model) == "IC-7610";
+        const quint8 a = engine->icomAddress();
+        const auto answer = [&](int channel, const char *name) {
+            memories::Memory7k6 m7610;
+            memories::Memory7k3 m7300;
+            m7610.channel = m7300.channel = channel, m7610.isClear = m7300.isClear = false;
+            m7610.frequencyA = m7300.frequencyA = 7000.0 + channel;
+            m7610.name = m7300.name = QString::fromLatin1(name).leftJustified(10);
+            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(a, m7610) : *memories::writeMemoryFrame7300(a, m7300);
+            engine->newDataFromTrx(civ::frame(0xE0, a, f.mid(4, f.size() - 5)));
+        };
+        const auto stored = [&](int channel) {
+            return is7610 ? w->store().memories7610()[channel - 1].name : w->store().memories7300()[channel - 1].name;
+        };
+        engine->initTrx();
+        clock.advance(5100);
+        ASSERT_TRUE(engine->isPollBroken()) << "the quiet read goes";
+        auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
+        auto *label = w->findChild<QLabel *>(QStringLiteral("labelMemoryName"));
+        ASSERT_NE(pop, nullptr);
+        ASSERT_NE(label, nullptr);
+        pop->setCurrentIndex(4);
+        emit pop->activated(4);
+        answer(60, "SIXTY");  // the read's
+        EXPECT_TRUE(label->text().isEmpty()) << "not the chosen channel";
+        EXPECT_EQ(stored(60).trimmed(), QStringLiteral("SIXTY"));
+        EXPECT_EQ(pop->itemText(59), QStringLiteral("60: SIXTY"));
+        answer(5, "FIVE");  // the choice's
+        EXPECT_TRUE(label->text().startsWith(QLocale(QLocale::English).toString(7005.0, 'f', 1)))
+            << label->text().toStdString();
+        EXPECT_EQ(pop->itemText(4), QStringLiteral("05: FIVE"));
+        EXPECT_TRUE(stored(5).trimmed().isEmpty()) << "shown on the panel, not put into the memory list";
+        answer(61, "SIXTYONE");
+        EXPECT_EQ(stored(61).trimmed(), QStringLiteral("SIXTYONE"));
+        EXPECT_TRUE(label->text().startsWith(QLocale(QLocale::English).toString(7005.0, 'f', 1)));
+    }
+}
+
 // A write the radio answers FA keeps its changed mark; the others lose it.
 TEST(IcomMemoryManagerTest, aRefusedWriteStaysMarked)
 {
