@@ -517,9 +517,28 @@ bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mo
 
 // The rollback journal stays on disk, not in memory: a crash in the middle
 // of a write must leave the file as it was, not damaged.
+// Set on the write queue while the main thread waits for its job: a busy
+// file tells it so once, so that it keeps its window drawn meanwhile.
+thread_local const std::function<void()> *t_busyBegins = nullptr;
+
+// SQLite's busy wait of kBusyTimeoutMs, telling t_busyBegins when it starts.
+int busyTellingTheWaiter(void *begins, int tries)
+{
+    constexpr int kStepMs = 10;
+    if (tries == 0)
+        (*static_cast<const std::function<void()> *>(begins))();
+    if (tries >= kBusyTimeoutMs / kStepMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
 void setUpConnection(sql::Connection &db, bool wal)
 {
-    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    if (t_busyBegins)
+        sqlite3_busy_handler(db.handle(), &busyTellingTheWaiter, const_cast<std::function<void()> *>(t_busyBegins));
+    else
+        sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
 
@@ -866,7 +885,11 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
         qWarning("A logbook write job was started from inside another write job");
     }
     bool ran = false;
-    writeQueue().sync([&] {
+    platform::syncKeepingWindowDrawn(writeQueue(), [&](const std::function<void()> &busyBegins) {
+        t_busyBegins = &busyBegins;
+        const struct Reset {
+            ~Reset() { t_busyBegins = nullptr; }
+        } reset;
         // The opening, the gate, then the ledger: the lock order.
         const QString path = usablePath();
         if (path.isEmpty()) {

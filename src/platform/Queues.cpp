@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
@@ -210,6 +211,51 @@ void retireQueue(std::shared_ptr<SerialQueue> queue)
         --r.running;
         r.done.notify_all();
     }).detach();
+}
+
+void syncKeepingWindowDrawn(SerialQueue &queue, const std::function<void(const std::function<void()> &)> &task)
+{
+    static const std::function<void()> nothing = [] {};
+    if (!QCoreApplication::instance() || !isMainThread() || queue.isCurrent()) {
+        queue.sync([&] { task(nothing); });
+        return;
+    }
+    struct Waiter {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+        bool long_ = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto waiter = std::make_shared<Waiter>();
+    queue.async([&task, waiter] {
+        const std::function<void()> waitBegins = [waiter] {
+            {
+                std::lock_guard g(waiter->lock);
+                waiter->long_ = true;
+            }
+            waiter->changed.notify_all();
+        };
+        task(waitBegins);
+        std::lock_guard g(waiter->lock);
+        waiter->done = true;
+        // Posted under the lock: the loop is still there, and its end drops what it did not run.
+        if (waiter->loop)
+            QMetaObject::invokeMethod(waiter->loop, "quit", Qt::QueuedConnection);
+        waiter->changed.notify_all();
+    });
+    std::unique_lock lock(waiter->lock);
+    waiter->changed.wait(lock, [&] { return waiter->done || waiter->long_; });
+    if (waiter->done)
+        return;
+    QEventLoop loop;
+    waiter->loop = &loop;
+    lock.unlock();
+    loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    lock.lock();
+    waiter->loop = nullptr;
+    // The loop also ends when the program quits: the task is waited for then.
+    waiter->changed.wait(lock, [&] { return waiter->done; });
 }
 
 void detachJob(const QString &label, std::function<void()> task)

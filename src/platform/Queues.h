@@ -61,6 +61,14 @@ private:
     QThreadPool *m_pool;
 };
 
+// Runs the task on the queue and waits for it. The task gets a call to make
+// when it meets a wait of unknown length (a file another program holds):
+// from the main thread the wait then keeps timers, drawing and the jobs'
+// answers going, while typing and the sockets' traffic wait for the task, as
+// they would behind a thread it held. Elsewhere, or from the queue itself, a
+// plain sync.
+void syncKeepingWindowDrawn(SerialQueue &queue, const std::function<void(const std::function<void()> &waitBegins)> &task);
+
 // Queues f for the main (GUI) thread, also when called there.
 void runOnMain(std::function<void()> f);
 // Runs f on the main thread and waits for it (inline when already there).

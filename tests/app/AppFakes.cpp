@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "cluster/ui/WinDX_Controller.h"
+#include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "common/OneDxSpotClass.h"
 #include "platform/NotificationNames.h"
@@ -16,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "prefs/PrefsWorkingSet.h"
 #include "prefs/ui/PrefsWindowServices.h"
+#include "support/TestSupport.h"
 #include "platform/SpeechVoices.h"
 
 #include <QCloseEvent>

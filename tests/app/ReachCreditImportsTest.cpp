@@ -50,6 +50,7 @@ TEST_F(ReachProgram, CreditSheetsForgetAFileThatFailedAndImportBesideTheWindow)
     ASSERT_TRUE(sheet->importEnabled());
     sqlite3 *holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    sqlite3_busy_timeout(holder, 30000);  // the window may still be reading the table
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     QElapsedTimer pressed;
     pressed.start();

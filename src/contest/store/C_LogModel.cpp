@@ -4,13 +4,10 @@
 
 #include "logbook/ForeignFileCheck.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
@@ -18,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <vector>
 #include <mutex>
@@ -656,56 +652,11 @@ bool C_LogModel::writeJob(const std::function<bool(sql::Connection &)> &fn)
     bool ok = false;
     const QString path = m_path;
     const bool wal = m_wal;
-    if (!QCoreApplication::instance() || !platform::isMainThread() || writeQueue().isCurrent()) {
-        writeQueue().sync([&] { ok = runContestWriteJob(path, wal, fn); });
-        return ok;
-    }
     // From the window: while the write waits for a file that another program
-    // holds, the window's timers and drawing go on. Typing and the sockets'
-    // traffic wait for the write, as they would behind a thread it held.
-    struct Waiter {
-        std::mutex lock;
-        std::condition_variable changed;
-        bool done = false;
-        bool fileBusy = false;
-        QPointer<QEventLoop> loop;
-    };
-    auto waiter = std::make_shared<Waiter>();
-    writeQueue().async([&ok, &path, wal, &fn, waiter] {
-        const std::function<void()> fileBusy = [waiter] {
-            {
-                std::lock_guard g(waiter->lock);
-                waiter->fileBusy = true;
-            }
-            waiter->changed.notify_all();
-        };
-        const bool result = runContestWriteJob(path, wal, fn, fileBusy);
-        QPointer<QEventLoop> loop;
-        {
-            std::lock_guard g(waiter->lock);
-            ok = result;
-            waiter->done = true;
-            loop = waiter->loop;
-        }
-        waiter->changed.notify_all();
-        if (loop)
-            platform::runOnMain([loop] {
-                if (loop)
-                    loop->quit();
-            });
+    // holds, the window's timers and drawing go on.
+    platform::syncKeepingWindowDrawn(writeQueue(), [&](const std::function<void()> &fileBusy) {
+        ok = runContestWriteJob(path, wal, fn, fileBusy);
     });
-    std::unique_lock lock(waiter->lock);
-    waiter->changed.wait(lock, [&] { return waiter->done || waiter->fileBusy; });
-    if (!waiter->done) {
-        QEventLoop loop;
-        waiter->loop = &loop;
-        lock.unlock();
-        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-        lock.lock();
-        waiter->loop = nullptr;
-        // The loop also ends when the program quits: the write is waited for then.
-        waiter->changed.wait(lock, [&] { return waiter->done; });
-    }
     return ok;
 }
 
