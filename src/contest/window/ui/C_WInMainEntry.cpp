@@ -906,7 +906,22 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
         if (showCantLogAlert)
             showCantLogAlert(refusal);
     };
-    hooks.askDoubtfulExchange = [this] { return askDoubtfulExchange && askDoubtfulExchange(); };
+    // The question runs the event loop: a log opened meanwhile (one opened
+    // from the desktop, the recent list) replaces the module and the store.
+    // The QSO belonged to the log left, so it is not saved; the entry keeps it.
+    const std::shared_ptr<Contests> module = m_contest;
+    const std::shared_ptr<C_LogModel> log = m_log;
+    const QPointer<C_WInMain_Controller> alive(this);
+    const quint64 generation = m_loadGeneration;
+    bool logLeft = false;
+    hooks.askDoubtfulExchange = [&] {
+        const bool save = askDoubtfulExchange && askDoubtfulExchange();
+        if (!alive || m_deInitDone || m_loadGeneration != generation) {
+            logLeft = true;
+            return false;
+        }
+        return save;
+    };
     hooks.showCallCheck = [this] {
         C_QsoClass probe = activeQSO.copy();
         if (const BannerReply banner = m_contest->checkForCallsign(probe)) {
@@ -918,7 +933,13 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why, Alert::Style::Warning}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};
-    const ContestSaveResult result = saveContestQso(texts, activeQSO, *m_contest, *m_log, ctx, hooks);
+    const ContestSaveResult result = saveContestQso(texts, activeQSO, *module, *log, ctx, hooks);
+    if (logLeft) {
+        const QString why = tr("The QSO was not saved: another contest log was opened meanwhile.");
+        if (alive && !m_deInitDone)
+            statusBar()->showMessage(why, kUnansweredLineMs);
+        return why;
+    }
     if (result.outcome != ContestSaveOutcome::Saved)
         return result.reason;
     const C_QsoClass saved = result.saved;

@@ -1,0 +1,123 @@
+// The contest window while it asks whether a doubtful exchange is saved:
+// the question runs the event loop, so a script, a spot or the radio may
+// change the entry meanwhile, and a log opened from the desktop may replace
+// the module and the log. What is saved is what was checked and asked about.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ContestWindowTestSupport.h"
+
+using namespace tvk::contest;
+
+namespace {
+
+class ContestWindowQuestion : public tvk::test::ContestWindowWalkFixture {
+protected:
+    ContestWindowQuestion() : ContestWindowWalkFixture("question.vexl") {}
+    void SetUp() override
+    {
+        ContestWindowWalkFixture::SetUp();
+        ContestWindowServices::shared().stationName = [] { return QStringLiteral("shack"); };
+        w = tvk::test::openQuietContestWindow(registry, defaults(), nullptr, &refusals);
+        // The Daskovel zone runs from 1 to 90: 95 is asked about.
+        const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("Daskovel Contest"));
+        ASSERT_TRUE(createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, {})).created);
+        ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+        w->popBand->setCurrentText(QStringLiteral("20m"));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        ContestWindowWalkFixture::TearDown();
+    }
+    // The call put in as the script command does it.
+    void scriptCall(const QString &call)
+    {
+        w->textCallsign->setText(call);
+        w->controlTextDidChange(w->textCallsign);
+        w->controlTextDidEndEditing(w->textCallsign);
+    }
+    static QStringList callsIn(const QString &file)
+    {
+        QStringList calls;
+        for (const C_QsoClass &q : C_LogModel(file).getAllQsos().value_or(C_QsoList()))
+            calls << q.callsign;
+        return calls;
+    }
+
+    std::unique_ptr<C_WInMain_Controller> w;
+    QStringList refusals;
+};
+
+TEST_F(ContestWindowQuestion, TheQsoAskedAboutIsSavedWhateverTheEntryBecameMeanwhile)
+{
+    struct Case {
+        const char *what;
+        QString meanwhile;  // the call a script puts in while the question is open
+    } cases[] = {
+        {"another call", QStringLiteral("F5XYZ")},
+        {"the call emptied", QString()},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        w->textNumTx->setText(QStringLiteral("28"));
+        w->askDoubtfulExchange = [&] {
+            ++asked;
+            scriptCall(c.meanwhile);
+            return true;
+        };
+        tvk::test::typeContestQso(*w, QStringLiteral("ok1abc"), QStringLiteral("95"));
+        ASSERT_EQ(asked, 1) << refusals.join(u'/').toStdString();
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == saved + 1; }));
+        ++saved;
+        const C_QsoClass stored = w->myLog()->getAllQsos().value().last();
+        EXPECT_EQ(stored.callsign, QStringLiteral("OK1ABC"));
+        EXPECT_EQ(stored.dxcc, QStringLiteral("OK"));
+        EXPECT_EQ(stored.numAllRx, QStringLiteral("95"));
+        EXPECT_EQ(w->allQSOs().last().callsign, QStringLiteral("OK1ABC"));
+    }
+    EXPECT_EQ(callsIn(path), QStringList({QStringLiteral("OK1ABC"), QStringLiteral("OK1ABC")}));
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'/').toStdString();
+}
+
+TEST_F(ContestWindowQuestion, ALogOpenedWhileAskingKeepsTheQsoInTheEntry)
+{
+    const QString other = dir.filePath(QStringLiteral("other.vexl"));
+    const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("CQ WW DX Contest CW"));
+    ASSERT_TRUE(createNewContestLogFile(defaults(), other, form.contest, newContestRows(form, {})).created);
+    // Making a log opens it: the question is asked on the first one.
+    ASSERT_TRUE(w->tryOpenFile(path));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QLatin1String("question.vexl")); }));
+    ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    w->popBand->setCurrentText(QStringLiteral("20m"));
+    w->textNumTx->setText(QStringLiteral("28"));
+    w->askDoubtfulExchange = [&] {
+        // As the desktop hands a log file to the running program.
+        EXPECT_TRUE(w->tryOpenFile(other));
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QLatin1String("other.vexl")); }));
+        EXPECT_TRUE(tvk::test::contestWindowLoaded(*w));
+        return true;
+    };
+    tvk::test::typeContestQso(*w, QStringLiteral("ok1abc"), QStringLiteral("95"));
+    QTest::qWait(200);
+    EXPECT_TRUE(callsIn(path).isEmpty());
+    EXPECT_TRUE(callsIn(other).isEmpty());
+    EXPECT_TRUE(w->allQSOs().isEmpty());
+    // Nothing typed is lost: saved again, it goes to the log now open.
+    EXPECT_EQ(w->textCallsign->text(), QStringLiteral("OK1ABC"));
+    EXPECT_EQ(w->textNumRx->text(), QStringLiteral("95"));
+    w->askDoubtfulExchange = [] { return true; };
+    w->textNumTx->setText(QStringLiteral("14"));
+    w->textCallsign->setFocus();
+    QTest::keyClick(w->textCallsign, Qt::Key_Return);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1; })) << refusals.join(u'/').toStdString();
+    EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("OK1ABC")));
+    EXPECT_TRUE(callsIn(path).isEmpty());
+}
+
+} // namespace
