@@ -1,10 +1,13 @@
-// The contest window while it asks whether a doubtful exchange is saved:
-// the question runs the event loop, so a script, a spot or the radio may
-// change the entry meanwhile, and a log opened from the desktop may replace
-// the module and the log. What is saved is what was checked and asked about.
+// The contest window while the operator is asked something or works in a
+// sheet: the event loop runs, so a script, a spot or the radio may change
+// the entry meanwhile, and a log opened from the desktop may replace the
+// module and the log. What is saved is what was checked and asked about,
+// and only into the log it came from.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 
 #include "contest/store/C_LogModel.h"
@@ -118,6 +121,61 @@ TEST_F(ContestWindowQuestion, ALogOpenedWhileAskingKeepsTheQsoInTheEntry)
     ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1; })) << refusals.join(u'/').toStdString();
     EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("OK1ABC")));
     EXPECT_TRUE(callsIn(path).isEmpty());
+}
+
+TEST_F(ContestWindowQuestion, TheSheetsOfALogLeftWriteNothingIntoTheNextOne)
+{
+    // Each log holds one QSO, both with the first row id.
+    const QString other = dir.filePath(QStringLiteral("other.vexl"));
+    const NewContestForm form = tvk::test::germanContestForm(QStringLiteral("Daskovel Contest"));
+    ASSERT_TRUE(createNewContestLogFile(defaults(), other, form.contest, newContestRows(form, {})).created);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QLatin1String("other.vexl")); }));
+    ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    const auto logOne = [&](const char *call) {
+        w->popBand->setCurrentText(QStringLiteral("20m"));
+        w->textNumTx->setText(QStringLiteral("28"));
+        tvk::test::typeContestQso(*w, QString::fromLatin1(call), QStringLiteral("28"));
+        return tvk::test::waitUntil([&] { return w->allQSOs().size() == 1; });
+    };
+    ASSERT_TRUE(logOne("zz9zz")) << refusals.join(u'/').toStdString();
+    const auto backToFirst = [&] {
+        ASSERT_TRUE(w->tryOpenFile(path));
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QLatin1String("question.vexl")); }));
+        ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    };
+    backToFirst();
+    ASSERT_TRUE(logOne("ok1abc")) << refusals.join(u'/').toStdString();
+    const auto toOther = [&] {
+        ASSERT_TRUE(w->tryOpenFile(other));
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->windowTitle().contains(QLatin1String("other.vexl")); }));
+        ASSERT_TRUE(tvk::test::contestWindowLoaded(*w));
+    };
+    const auto noteOf = [](const QString &file) {
+        return C_LogModel(file).getAllQsos().value_or(C_QsoList()).value(0).note;
+    };
+
+    // The edit sheet open on the first log's QSO while the other log is opened.
+    w->tableLog->selectRow(0);
+    w->menuQsoEdit();
+    ASSERT_TRUE(w->winEditQso->isVisible());
+    w->textEditCallsign->setText(QStringLiteral("F5ED"));
+    toOther();
+    EXPECT_FALSE(w->winEditQso->isVisible());
+    w->buttonEditSavePushed();  // a click on its way
+    EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("ZZ9ZZ")));
+    EXPECT_EQ(callsIn(path), QStringList(QStringLiteral("OK1ABC")));
+
+    // The note sheet likewise.
+    backToFirst();
+    w->tableLog->selectRow(0);
+    w->menuContestEditNote();
+    ASSERT_TRUE(w->winNote->isVisible());
+    w->textEditNote->setPlainText(QStringLiteral("worked on the first log"));
+    toOther();
+    EXPECT_FALSE(w->winNote->isVisible());
+    w->pushEditNoteSavePushed();
+    EXPECT_TRUE(noteOf(other).isEmpty()) << noteOf(other).toStdString();
+    EXPECT_TRUE(noteOf(path).isEmpty());
 }
 
 } // namespace

@@ -1293,6 +1293,9 @@ void C_WInMain_Controller::menuContestEditNote()
 
 void C_WInMain_Controller::pushEditNoteSavePushed()
 {
+    // A click still on its way to a sheet that was closed saves nothing.
+    if (!winNote->isVisible())
+        return;
     const QString note = textEditNote->toPlainText();
     QList<qint64> ids;
     const QList<int> rows = selectedLogRows();
