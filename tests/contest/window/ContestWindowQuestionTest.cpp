@@ -165,6 +165,18 @@ TEST_F(ContestWindowQuestion, TheSheetsOfALogLeftWriteNothingIntoTheNextOne)
     EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("ZZ9ZZ")));
     EXPECT_EQ(callsIn(path), QStringList(QStringLiteral("OK1ABC")));
 
+    // The question before a deletion likewise: the rows asked about were the first log's.
+    w->tableLog->selectRow(0);
+    w->confirmDeletion = [&] {
+        toOther();
+        return true;
+    };
+    w->menuQsoDelete();
+    w->confirmDeletion = [] { return true; };
+    EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("ZZ9ZZ")));
+    EXPECT_EQ(callsIn(path), QStringList(QStringLiteral("OK1ABC")));
+    EXPECT_EQ(w->allQSOs().size(), 1);
+
     // The note sheet likewise.
     backToFirst();
     w->tableLog->selectRow(0);

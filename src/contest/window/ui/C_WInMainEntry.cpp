@@ -1217,7 +1217,13 @@ void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &r
 {
     if (qsos.isEmpty() || !m_contest || !m_log)
         return;
+    // The question runs the event loop: the QSOs asked about are the rows of
+    // the log shown now, not of one opened meanwhile, whose rows share the numbers.
+    const quint64 generation = m_loadGeneration;
+    const QPointer<C_WInMain_Controller> alive(this);
     if (confirmDeletion && !confirmDeletion())
+        return;
+    if (!alive || m_deInitDone || m_loadGeneration != generation || !m_contest || !m_log)
         return;
     if (!deleteContestQsos(qsos, *m_contest, *m_log, m_udp.get())) {
         // Nothing was deleted: the rows stay, and nobody was told.
