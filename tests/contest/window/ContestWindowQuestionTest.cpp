@@ -5,10 +5,13 @@
 // and only into the log it came from.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ContestWindowTestSupport.h"
@@ -176,6 +179,21 @@ TEST_F(ContestWindowQuestion, TheSheetsOfALogLeftWriteNothingIntoTheNextOne)
     EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("ZZ9ZZ")));
     EXPECT_EQ(callsIn(path), QStringList(QStringLiteral("OK1ABC")));
     EXPECT_EQ(w->allQSOs().size(), 1);
+
+    // And the table's own menu: the other log is opened while it is open.
+    backToFirst();
+    QTimer::singleShot(0, w.get(), [&] {
+        toOther();
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(QLatin1String("Delete")))
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit w->tableLog->customContextMenuRequested(w->tableLog->visualRect(w->logTableModel()->index(0, 0)).center());
+    EXPECT_EQ(callsIn(other), QStringList(QStringLiteral("ZZ9ZZ")));
+    EXPECT_EQ(callsIn(path), QStringList(QStringLiteral("OK1ABC")));
 
     // The note sheet likewise.
     backToFirst();

@@ -252,7 +252,11 @@ void C_WInMain_Controller::wireEntry()
             qsos.append(m_tableModel->qsos().at(r));
         const bool wasInUse = logTableIsInUse;
         logTableIsInUse = true;
+        const quint64 generation = m_loadGeneration;
         QAction *chosen = menu.exec(tableLog->viewport()->mapToGlobal(at));
+        // Another log opened while the menu was open: its rows were not the ones clicked.
+        if (m_loadGeneration != generation)
+            return;
         logTableIsInUse = wasInUse;
         if (chosen == edit) {
             tableLog->selectRow(rows.first());
