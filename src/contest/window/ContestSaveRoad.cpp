@@ -127,6 +127,9 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
             hooks.refuse(*refusal);
         return result;
     }
+    // The record is the entry as checked above: while the question below is
+    // open, a script, a spot or the radio may change the entry.
+    C_QsoClass record = active.copy();
     // The second validity question is asked only when the first said yes.
     C_QsoClass judged = active.copy();
     const bool valid = module.m1IsValidForQso(judged) && module.m2IsValidForQso(judged);
@@ -144,7 +147,6 @@ ContestSaveResult saveContestQso(const ContestEntryTexts &texts, C_QsoClass &act
             hooks.storeFailed(why);
         return result;
     };
-    C_QsoClass record = active.copy();
     const quint64 failedReads = C_LogModel::failedReadsOnThisThread();
     // A log another program filled with SQL of its own is used no more: say so.
     const auto changedElsewhere = [&](const QString &text) {

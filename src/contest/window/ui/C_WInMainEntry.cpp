@@ -252,7 +252,11 @@ void C_WInMain_Controller::wireEntry()
             qsos.append(m_tableModel->qsos().at(r));
         const bool wasInUse = logTableIsInUse;
         logTableIsInUse = true;
+        const quint64 generation = m_loadGeneration;
         QAction *chosen = menu.exec(tableLog->viewport()->mapToGlobal(at));
+        // Another log opened while the menu was open: its rows were not the ones clicked.
+        if (m_loadGeneration != generation)
+            return;
         logTableIsInUse = wasInUse;
         if (chosen == edit) {
             tableLog->selectRow(rows.first());
@@ -906,7 +910,22 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
         if (showCantLogAlert)
             showCantLogAlert(refusal);
     };
-    hooks.askDoubtfulExchange = [this] { return askDoubtfulExchange && askDoubtfulExchange(); };
+    // The question runs the event loop: a log opened meanwhile (one opened
+    // from the desktop, the recent list) replaces the module and the store.
+    // The QSO belonged to the log left, so it is not saved; the entry keeps it.
+    const std::shared_ptr<Contests> module = m_contest;
+    const std::shared_ptr<C_LogModel> log = m_log;
+    const QPointer<C_WInMain_Controller> alive(this);
+    const quint64 generation = m_loadGeneration;
+    bool logLeft = false;
+    hooks.askDoubtfulExchange = [&] {
+        const bool save = askDoubtfulExchange && askDoubtfulExchange();
+        if (!alive || m_deInitDone || m_loadGeneration != generation) {
+            logLeft = true;
+            return false;
+        }
+        return save;
+    };
     hooks.showCallCheck = [this] {
         C_QsoClass probe = activeQSO.copy();
         if (const BannerReply banner = m_contest->checkForCallsign(probe)) {
@@ -918,7 +937,13 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     hooks.storeFailed = [this](const QString &why) { showAlert({tr("Can't save QSO:"), why, Alert::Style::Warning}); };
     const ContestEntryTexts texts{textCallsign->text(), textRstRx->text(), textRstTx->text(),
                                   textNumRx->text(),    textNumTx->text(), textOpCall->text()};
-    const ContestSaveResult result = saveContestQso(texts, activeQSO, *m_contest, *m_log, ctx, hooks);
+    const ContestSaveResult result = saveContestQso(texts, activeQSO, *module, *log, ctx, hooks);
+    if (logLeft) {
+        const QString why = tr("The QSO was not saved: another contest log was opened meanwhile.");
+        if (alive && !m_deInitDone)
+            statusBar()->showMessage(why, kUnansweredLineMs);
+        return why;
+    }
     if (result.outcome != ContestSaveOutcome::Saved)
         return result.reason;
     const C_QsoClass saved = result.saved;
@@ -1196,7 +1221,13 @@ void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &r
 {
     if (qsos.isEmpty() || !m_contest || !m_log)
         return;
+    // The question runs the event loop: the QSOs asked about are the rows of
+    // the log shown now, not of one opened meanwhile, whose rows share the numbers.
+    const quint64 generation = m_loadGeneration;
+    const QPointer<C_WInMain_Controller> alive(this);
     if (confirmDeletion && !confirmDeletion())
+        return;
+    if (!alive || m_deInitDone || m_loadGeneration != generation || !m_contest || !m_log)
         return;
     if (!deleteContestQsos(qsos, *m_contest, *m_log, m_udp.get())) {
         // Nothing was deleted: the rows stay, and nobody was told.
@@ -1272,6 +1303,9 @@ void C_WInMain_Controller::menuContestEditNote()
 
 void C_WInMain_Controller::pushEditNoteSavePushed()
 {
+    // A click still on its way to a sheet that was closed saves nothing.
+    if (!winNote->isVisible())
+        return;
     const QString note = textEditNote->toPlainText();
     QList<qint64> ids;
     const QList<int> rows = selectedLogRows();

@@ -172,6 +172,14 @@ void C_WInMain_Controller::loadContestData()
     // 3. The multiplier, chart and statistics windows belonged to the log
     // before, and so did its notes (a QSO party's opening note among them).
     closeAlertsOfFormerLog();
+    // The QSO being edited and the note being written were of that log too:
+    // saved later they would land on a row of the next one.
+    if (winEditQso && winEditQso->isVisible()) {
+        m_editing = false;
+        winEditQso->reject();
+    }
+    if (winNote && winNote->isVisible())
+        winNote->reject();
     closeStatisticsWindows();
     if (m_winGridMap)
         m_winGridMap->close();  // its module may have no grid map
