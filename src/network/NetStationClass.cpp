@@ -13,6 +13,7 @@
 #include "network/NetClock.h"
 #include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
+#include "platform/LargeLists.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -508,6 +509,7 @@ void NetStationClass::applyWaitingDocuments()
         return;  // the loop below goes on by itself
     m_applying = true;
     bool touched = false;
+    qsizetype applied = 0;
     m_log.reset();  // a fresh store for each read
     // Stops while a catch-up's QSOs are being stored: what came after them
     // (an edit of one of them, say) waits for them.
@@ -522,6 +524,7 @@ void NetStationClass::applyWaitingDocuments()
         const std::unique_ptr<ReceivedDocument> d = std::move(m_toApply.front());
         m_toApply.pop_front();
         m_unappliedBytes -= d->bytes;
+        applied += d->bytes;
         m_document = d.get();
         handlePiece(d->root, touched);
     }
@@ -530,7 +533,21 @@ void NetStationClass::applyWaitingDocuments()
     m_applying = false;
     if (touched)
         platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+    if (applied >= kReturnMemoryAfterBytes)
+        returnMemoryLater();
     readMore();  // what waited in the socket while reading was paused
+}
+
+void NetStationClass::returnMemoryLater()
+{
+    // Once at a time, on the read queue: a flood applies a document every few
+    // milliseconds, and the main thread never waits for it.
+    if (!m_readQueue || m_returnQueued->exchange(true))
+        return;
+    m_readQueue->async([queued = m_returnQueued] {
+        queued->store(false);
+        platform::returnFreedMemory();
+    });
 }
 
 void NetStationClass::askAboutDeletions(ReceivedDocument *document, qsizetype count)
@@ -683,6 +700,7 @@ void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
                            .arg(dupes)
                            .arg(failed));
             self->m_importRunning = false;
+            self->returnMemoryLater();
             self->applyWaitingDocuments();
         });
     });

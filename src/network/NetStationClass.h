@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -142,6 +143,9 @@ public:
     // More new QSOs than this in one document are stored in one
     // transaction off the main thread.
     static constexpr qsizetype kMaxQsosStoredHere = 20;
+    // After documents of this much have been applied, the memory they
+    // took is handed back to the system (see platform::returnFreedMemory).
+    static constexpr qsizetype kReturnMemoryAfterBytes = 1024 * 1024;
     bool readingPaused() const { return m_queuedBytes + m_unappliedBytes > kMaxUnappliedBytes; }
 
     // Largest document the link holds while it arrives.
@@ -199,6 +203,8 @@ private:
     std::shared_ptr<platform::SerialQueue> m_storeQueue;
     void storeInBackground(logbook::QsoList qsos, const QString &sender);
     void readMore();
+    void returnMemoryLater();
+    std::shared_ptr<std::atomic<bool>> m_returnQueued = std::make_shared<std::atomic<bool>>(false);
     QDateTime m_nextAttempt;
     qint64 m_reconnectMs = kFirstReconnectMs;
     QDateTime m_upSince;
