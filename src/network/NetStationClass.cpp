@@ -432,7 +432,7 @@ void NetStationClass::readMore()
         if (!m_pauseSaid)
             post(QStringLiteral("[%1] Reading paused: %2 bytes received are not applied yet")
                      .arg(stationName)
-                     .arg(m_queuedBytes + m_unappliedBytes));
+                     .arg(heldBytes()));
         m_pauseSaid = true;
         return;
     }
@@ -670,6 +670,7 @@ void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
 {
     // What came after these waits for them, as after a contest catch-up.
     m_importRunning = true;
+    m_storingBytes = m_document ? m_document->bytes : 0;
     if (!m_storeQueue)
         m_storeQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkStores"));
     m_storeQueue->async([self = QPointer<NetStationClass>(this), qsos = std::move(qsos), sender,
@@ -700,6 +701,7 @@ void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
                            .arg(dupes)
                            .arg(failed));
             self->m_importRunning = false;
+            self->m_storingBytes = 0;
             self->returnMemoryLater();
             self->applyWaitingDocuments();
         });
