@@ -62,7 +62,7 @@ public:
     // Set when more than maxPending bytes arrived without forming requests; they were dropped.
     bool overflowed() const { return m_overflowed; }
     // Bytes of a document still arriving.
-    qsizetype buffered() const { return m_buffer.size(); }
+    qsizetype arrivingBytes() const { return m_buffer.size(); }
 
 private:
     QByteArray m_buffer;
@@ -81,7 +81,7 @@ public:
     int pingsSeen() const { return m_pings; }
     bool overflowed() const { return m_overflowed; }
     // Bytes of a document still arriving.
-    qsizetype buffered() const { return m_buffer.size(); }
+    qsizetype arrivingBytes() const { return m_buffer.size(); }
 
 private:
     QByteArray m_buffer;

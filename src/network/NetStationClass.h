@@ -149,10 +149,10 @@ public:
     // took is handed back to the system (see platform::returnFreedMemory).
     static constexpr qsizetype kReturnMemoryAfterBytes = 1024 * 1024;
     // What of the peer's is held here: read, not yet applied or stored.
-    qsizetype heldBytes() const { return m_queuedBytes + m_unappliedBytes + m_storingBytes + m_splitter.buffered(); }
+    qsizetype heldBytes() const { return m_queuedBytes + m_unappliedBytes + m_storingBytes + m_splitter.arrivingBytes(); }
     bool readingPaused() const
     {
-        return heldBytes() > m_splitter.buffered() && heldBytes() > kMaxUnappliedBytes;
+        return heldBytes() > m_splitter.arrivingBytes() && heldBytes() > kMaxUnappliedBytes;
     }
 
     // Largest document the link holds while it arrives.
