@@ -126,7 +126,15 @@ sample() {
 state() { awk '{print $4}' "$ROOT/status" 2>/dev/null; }
 # Until the flood is over and what came is applied (the log stops growing), then 10 s more.
 deadline=$(( $(date +%s) + SECONDS_ + 600 ))
-while [ "$(state)" != done ] && [ "$(date +%s)" -lt "$deadline" ]; do sample; sleep 0.2; done
+began=$(date +%s) said=0
+while [ "$(state)" != done ] && [ "$(date +%s)" -lt "$deadline" ]; do
+  sample
+  if [ $(( $(date +%s) - began )) -ge $(( said + 10 )) ]; then
+    said=$(( said + 10 ))
+    echo "at ${said} s: $(mb "$(rss)") MB, not file pages $(mb "$(anon)") MB, peak so far $(mb "$peak") MB"
+  fi
+  sleep 0.2
+done
 rows() { sqlite3 -readonly "$home/Documents/V.tavl" 'select count(*) from logbook' 2>/dev/null || echo "?"; }
 before=-1
 while [ "$(date +%s)" -lt "$deadline" ]; do
