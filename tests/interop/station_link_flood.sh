@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's memory while a paired station floods its link with documents
-# of new QSOs (bench/station_link_flood.cpp), the real program on an X display
+# of new QSOs (station_link_flood.cpp), the real program on an X display
 # of its own with a private home and bus.
 #
 #   station_link_flood.sh TAVRIKON STATION_LINK_FLOOD EMPTY_LOG_SQL [options]
@@ -57,21 +57,21 @@ if [ -z "${TVK_FLOOD_INSIDE:-}" ]; then
     ip -n "$A" link set "va$$" up
     ip -n "$B" link set "vb$$" up
     export TVK_FLOOD_PEER_NS="$B" TVK_FLOOD_HOME_ADDR=10.77.0.1 TVK_FLOOD_PEER_ADDR=10.77.0.3
-    ip netns exec "$A" bash "$here/../tests/support/xvfb.sh" -s 1280x1024x24 \
-      bash "$here/../tests/support/session_bus.sh" -- bash "$0" "$BIN" "$FLOOD" "$TEMPLATE" \
+    ip netns exec "$A" bash "$here/../support/xvfb.sh" -s 1280x1024x24 \
+      bash "$here/../support/session_bus.sh" -- bash "$0" "$BIN" "$FLOOD" "$TEMPLATE" \
       --seconds "$SECONDS_" --qsos "$QSOS" --documents "$DOCS" --limit "$LIMIT" --wrap "$WRAP" \
       $(for e in "${PROGRAM_ENV[@]:-}"; do [ -n "$e" ] && printf -- '--env %s ' "$e"; done)
     exit $?
   fi
   export TVK_FLOOD_HOME_ADDR=127.0.0.1 TVK_FLOOD_PEER_ADDR=127.0.0.1
-  exec bash "$here/../tests/support/xvfb.sh" -s 1280x1024x24 \
-    bash "$here/../tests/support/session_bus.sh" -- bash "$0" "$BIN" "$FLOOD" "$TEMPLATE" \
+  exec bash "$here/../support/xvfb.sh" -s 1280x1024x24 \
+    bash "$here/../support/session_bus.sh" -- bash "$0" "$BIN" "$FLOOD" "$TEMPLATE" \
     --seconds "$SECONDS_" --qsos "$QSOS" --documents "$DOCS" --limit "$LIMIT" --wrap "$WRAP" \
     $(for e in "${PROGRAM_ENV[@]:-}"; do [ -n "$e" ] && printf -- '--env %s ' "$e"; done)
 fi
 
 # On the display, in the program's namespace.
-source "$here/../tests/support/script_env.sh"
+source "$here/../support/script_env.sh"
 ROOT="$(mktemp -d)"
 PIDS=()
 trap 'kill_child "${PIDS[@]}"; for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
@@ -93,7 +93,7 @@ INI
 sqlite3 "$home/Documents/V.tavl" < "$TEMPLATE" || exit 1
 
 env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
-  XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" "${PROGRAM_ENV[@]}" \
+  XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "${PROGRAM_ENV[@]}" \
   $WRAP "$BIN" "$home/Documents/V.tavl" >"$home/out.log" 2>&1 &
 prog=$!
 PIDS+=($prog)
@@ -150,8 +150,11 @@ echo "memory: start $(mb "$start") MB, peak $(mb "$peak") MB (+$(mb $((peak - st
 echo "of which not file pages: start $(mb "$start_anon") MB, peak $(mb "$peak_anon") MB (+$(mb $((peak_anon - start_anon))) MB), after $(mb "$after_anon") MB"
 echo "station: $links link(s), $documents documents of $QSOS QSOs, $((bytes / 1024 / 1024)) MB; the logbook holds $(rows) QSOs"
 grep -E "Reading paused|Link closed" "$home/out.log" | head -3
-if [ "$LIMIT" -gt 0 ] && [ $(( (peak - start) / 1024 )) -gt "$LIMIT" ]; then
-  echo "FAILED: the peak is more than $LIMIT MB over the start"
-  exit 1
+[ "$links" = 1 ] || { echo "FAILED: the program linked $links times"; exit 1; }
+if [ "$LIMIT" -gt 0 ]; then
+  [ $(( (peak - start) / 1024 )) -le "$LIMIT" ] || { echo "FAILED: the peak is more than $LIMIT MB over the start"; exit 1; }
+  [ "$(rows)" = $(( QSOS * (DOCS > 0 ? (DOCS < documents ? DOCS : documents) : documents) )) ] \
+    || { echo "FAILED: not every QSO sent was stored"; exit 1; }
+  echo "1 passed, 0 failed"
 fi
 exit 0

@@ -1,4 +1,5 @@
-// A station of this program on the local network that floods its link:
+// A station of this program on the local network that floods its link
+// (the peer of station_link_flood.sh):
 // it beacons its name and log to the program's network port, and once the
 // program has linked to it, writes documents of thousands of new QSOs each
 // as fast as TCP takes them, for a while. It answers the link's keep-alive
