@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "contest/store/C_QsoClass.h"
@@ -576,6 +577,8 @@ void NetStationClass::askAboutDeletions(ReceivedDocument *document, qsizetype co
 void NetStationClass::importFinished(bool stored)
 {
     m_importRunning = false;
+    if (std::exchange(m_storingBytes, 0) >= kReturnMemoryAfterBytes)
+        returnMemoryLater();
     if (!stored)
         retryCatchUpLater(QStringLiteral("the QSOs could not be imported"));
     else if (!m_catchUpTimer)
@@ -779,6 +782,7 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
                 importFinished(true);
             } else {
                 m_importRunning = true;
+                m_storingBytes = m_document ? m_document->bytes : 0;
                 const qsizetype count = qsizetype(texts->size());
                 contest->saveImportedPayloadsInBackground(
                     count,
