@@ -196,8 +196,20 @@ QList<QByteArray> DocumentSplitter::feed(const QByteArray &bytes)
             m_searchFrom = std::max<qsizetype>(0, m_buffer.size() - boundary.size() + 1);
             break;
         }
-        const QByteArray doc = m_buffer.left(at);
-        m_buffer.remove(0, at + boundary.size());
+        // A document that is most of the buffer keeps it, and the rest (the
+        // start of the next one) goes to a new one: no copy of a large
+        // document, and no buffer of its size kept for the link's lifetime.
+        // A small one is copied out, so that it holds no large buffer.
+        QByteArray doc;
+        const qsizetype rest = at + boundary.size();
+        if (at >= m_buffer.size() - rest) {
+            doc = std::move(m_buffer);
+            m_buffer = doc.sliced(rest);
+            doc.truncate(at);
+        } else {
+            doc = m_buffer.left(at);
+            m_buffer.remove(0, rest);
+        }
         m_searchFrom = 0;
         if (!doc.trimmed().isEmpty())
             out.append(doc);

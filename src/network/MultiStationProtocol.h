@@ -61,6 +61,8 @@ public:
     QStringList flush();
     // Set when more than maxPending bytes arrived without forming requests; they were dropped.
     bool overflowed() const { return m_overflowed; }
+    // Bytes of a document still arriving.
+    qsizetype arrivingBytes() const { return m_buffer.size(); }
 
 private:
     QByteArray m_buffer;
@@ -78,6 +80,8 @@ public:
     // Counts the "Ping" echoes seen so far.
     int pingsSeen() const { return m_pings; }
     bool overflowed() const { return m_overflowed; }
+    // Bytes of a document still arriving.
+    qsizetype arrivingBytes() const { return m_buffer.size(); }
 
 private:
     QByteArray m_buffer;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "contest/store/C_QsoClass.h"
@@ -13,6 +14,7 @@
 #include "network/NetClock.h"
 #include "network/NetworkAccess.h"
 #include "network/StationIdentity.h"
+#include "platform/LargeLists.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -431,7 +433,7 @@ void NetStationClass::readMore()
         if (!m_pauseSaid)
             post(QStringLiteral("[%1] Reading paused: %2 bytes received are not applied yet")
                      .arg(stationName)
-                     .arg(m_queuedBytes + m_unappliedBytes));
+                     .arg(heldBytes()));
         m_pauseSaid = true;
         return;
     }
@@ -508,6 +510,7 @@ void NetStationClass::applyWaitingDocuments()
         return;  // the loop below goes on by itself
     m_applying = true;
     bool touched = false;
+    qsizetype applied = 0;
     m_log.reset();  // a fresh store for each read
     // Stops while a catch-up's QSOs are being stored: what came after them
     // (an edit of one of them, say) waits for them.
@@ -522,6 +525,7 @@ void NetStationClass::applyWaitingDocuments()
         const std::unique_ptr<ReceivedDocument> d = std::move(m_toApply.front());
         m_toApply.pop_front();
         m_unappliedBytes -= d->bytes;
+        applied += d->bytes;
         m_document = d.get();
         handlePiece(d->root, touched);
     }
@@ -530,7 +534,21 @@ void NetStationClass::applyWaitingDocuments()
     m_applying = false;
     if (touched)
         platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+    if (applied >= kReturnMemoryAfterBytes)
+        returnMemoryLater();
     readMore();  // what waited in the socket while reading was paused
+}
+
+void NetStationClass::returnMemoryLater()
+{
+    // Once at a time, on the read queue: a flood applies a document every few
+    // milliseconds, and the main thread never waits for it.
+    if (!m_readQueue || m_returnQueued->exchange(true))
+        return;
+    m_readQueue->async([queued = m_returnQueued] {
+        queued->store(false);
+        platform::returnFreedMemory();
+    });
 }
 
 void NetStationClass::askAboutDeletions(ReceivedDocument *document, qsizetype count)
@@ -559,6 +577,8 @@ void NetStationClass::askAboutDeletions(ReceivedDocument *document, qsizetype co
 void NetStationClass::importFinished(bool stored)
 {
     m_importRunning = false;
+    if (std::exchange(m_storingBytes, 0) >= kReturnMemoryAfterBytes)
+        returnMemoryLater();
     if (!stored)
         retryCatchUpLater(QStringLiteral("the QSOs could not be imported"));
     else if (!m_catchUpTimer)
@@ -653,6 +673,7 @@ void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
 {
     // What came after these waits for them, as after a contest catch-up.
     m_importRunning = true;
+    m_storingBytes = m_document ? m_document->bytes : 0;
     if (!m_storeQueue)
         m_storeQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkStores"));
     m_storeQueue->async([self = QPointer<NetStationClass>(this), qsos = std::move(qsos), sender,
@@ -683,6 +704,8 @@ void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
                            .arg(dupes)
                            .arg(failed));
             self->m_importRunning = false;
+            self->m_storingBytes = 0;
+            self->returnMemoryLater();
             self->applyWaitingDocuments();
         });
     });
@@ -759,6 +782,7 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
                 importFinished(true);
             } else {
                 m_importRunning = true;
+                m_storingBytes = m_document ? m_document->bytes : 0;
                 const qsizetype count = qsizetype(texts->size());
                 contest->saveImportedPayloadsInBackground(
                     count,

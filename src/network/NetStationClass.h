@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -135,14 +136,24 @@ public:
     static constexpr qint64 kFirstReconnectMs = 1000;
     static constexpr qint64 kLastReconnectMs = 60000;
     static constexpr qint64 kSteadyLinkMs = 30000;
-    // A peer whose documents wait to be applied beyond this is not read
-    // until they are (its data stays in the network's buffers meanwhile).
+    // A peer is not read while documents of it wait to be parsed, applied or
+    // stored and they, with the part of the next one read so far, are more
+    // than this (its data stays in the network's buffers meanwhile). With
+    // nothing waiting a document is read whole, up to kMaxDocumentBytes.
     static constexpr qsizetype kMaxUnappliedBytes = 4 * 1024 * 1024;
     static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     // More new QSOs than this in one document are stored in one
     // transaction off the main thread.
     static constexpr qsizetype kMaxQsosStoredHere = 20;
-    bool readingPaused() const { return m_queuedBytes + m_unappliedBytes > kMaxUnappliedBytes; }
+    // After documents of this much have been applied, the memory they
+    // took is handed back to the system (see platform::returnFreedMemory).
+    static constexpr qsizetype kReturnMemoryAfterBytes = 1024 * 1024;
+    // What of the peer's is held here: read, not yet applied or stored.
+    qsizetype heldBytes() const { return m_queuedBytes + m_unappliedBytes + m_storingBytes + m_splitter.arrivingBytes(); }
+    bool readingPaused() const
+    {
+        return heldBytes() > m_splitter.arrivingBytes() && heldBytes() > kMaxUnappliedBytes;
+    }
 
     // Largest document the link holds while it arrives.
     static constexpr qsizetype kMaxDocumentBytes = 32 * 1024 * 1024;
@@ -195,10 +206,13 @@ private:
     bool m_importRunning = false;  // a catch-up's QSOs are being stored
     qsizetype m_queuedBytes = 0;    // read, on the queue
     qsizetype m_unappliedBytes = 0;  // ready, waiting in m_toApply
+    qsizetype m_storingBytes = 0;    // of the document being stored off the main thread
     bool m_pauseSaid = false;
     std::shared_ptr<platform::SerialQueue> m_storeQueue;
     void storeInBackground(logbook::QsoList qsos, const QString &sender);
     void readMore();
+    void returnMemoryLater();
+    std::shared_ptr<std::atomic<bool>> m_returnQueued = std::make_shared<std::atomic<bool>>(false);
     QDateTime m_nextAttempt;
     qint64 m_reconnectMs = kFirstReconnectMs;
     QDateTime m_upSince;

@@ -11,6 +11,9 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tvk::platform {
 
@@ -39,6 +42,15 @@ bool populatePages(void *begin, std::size_t bytes)
 #else
     Q_UNUSED(begin);
     Q_UNUSED(bytes);
+    return false;
+#endif
+}
+
+bool returnFreedMemory()
+{
+#ifdef __GLIBC__
+    return malloc_trim(0) == 1;
+#else
     return false;
 #endif
 }

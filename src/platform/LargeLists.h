@@ -30,6 +30,13 @@ bool populatePages(void *begin, std::size_t bytes);
 // than minSlice stays on the calling thread.
 void inSlices(qsizetype count, qsizetype minSlice, const std::function<void(qsizetype, qsizetype)> &work);
 
+// Hands the whole free pages of the allocator's pools (one a thread that
+// ever allocated) back to the system. Memory freed after a large piece of
+// work often lies between blocks still in use, where the allocator keeps it
+// for ever; costs a few milliseconds on a large heap, so it is called after
+// such work and off the main thread. Answers whether anything was handed back.
+bool returnFreedMemory();
+
 // Makes the pages of a large block ready on a thread of its own, a little
 // ahead of the thread that fills the block: the first touch of each page
 // costs the kernel's clearing of it, a good part of filling a whole-log list.

@@ -176,6 +176,40 @@ TEST(MultiStationProtocol, DocumentSplitterCutsAtTheDelimiter)
     EXPECT_TRUE(small.overflowed());
 }
 
+// What a document holds while it waits to be parsed is about its own size
+// when a read brings thousands of small ones; a large one read in many
+// pieces comes whole, and the start of the next one is kept for it.
+TEST(MultiStationProtocol, DocumentSplitterHoldsAboutWhatTheDocumentsAre)
+{
+    const QByteArray a = frameDocument(documentRoot("Tavrikon 1", "A"));
+    QByteArray many;
+    for (int i = 0; i < 5000; ++i)
+        many += a;
+    DocumentSplitter splitter;
+    const QList<QByteArray> small = splitter.feed(many);
+    ASSERT_EQ(small.size(), 5000);
+    qsizetype held = 0;
+    for (const QByteArray &d : small)
+        held += d.capacity();
+    EXPECT_LT(held, 2 * many.size());
+
+    XmlElement big = documentRoot("Tavrikon 1", "B");
+    for (int i = 0; i < 40000; ++i)
+        big.add(XmlElement("QSO_Data", QString(100, QLatin1Char('q'))));
+    const QByteArray large = frameDocument(big);
+    const QByteArray next = a.left(a.size() / 2);
+    QList<QByteArray> docs;
+    for (qsizetype at = 0; at < large.size(); at += 64 * 1024)
+        docs += splitter.feed(large.mid(at, 64 * 1024));
+    docs += splitter.feed(next);
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs.first().size(), large.size() - qsizetype(sizeof(kBoundary) - 1));
+    EXPECT_EQ(splitter.arrivingBytes(), next.size());
+    const QList<QByteArray> rest = splitter.feed(a.mid(a.size() / 2));
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest.first(), a.chopped(qsizetype(sizeof(kBoundary) - 1)));
+}
+
 TEST(MultiStationProtocol, DocumentsAreTavrikonRootsFollowedByTheDelimiter)
 {
     XmlElement root = documentRoot("Tavrikon 3.0", "shack");

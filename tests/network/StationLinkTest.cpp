@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 
 #include "logbook/LogModel.h"
@@ -293,9 +294,19 @@ TEST_F(StationLinkTest, AFloodOfNewQsosIsHeldBackAndStored)
     station = std::make_unique<NetStationClass>();
     station->describe(QStringLiteral("garage"), QStringLiteral("127.0.0.1"), QStringLiteral("log.tavl"), peer->port());
     station->delegate = &delegate;
+    // What the link holds, seen between the main thread's events (where it changes).
+    qsizetype held = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { held = std::max(held, station->heldBytes()); });
+    sampler.start(0);
     station->startService();
     const QString imported = QStringLiteral("[Local] 2000 QSOs imported from garage (0 already in the log, 0 not stored)");
     ASSERT_TRUE(waitUntil([&] { return delegate.events.count(imported) == kDocuments; }, test::kPeerDeadlineMs));
+    // One document at a time beyond the limit: the next is not read while
+    // one is parsed, applied or stored (one read of the socket may go over).
+    const qsizetype oneDocument = bytes->size() / kDocuments;
+    EXPECT_GT(held, oneDocument);
+    EXPECT_LE(held, std::max(oneDocument, NetStationClass::kMaxUnappliedBytes) + NetStationClass::kReadBufferBytes);
     EXPECT_EQ(rows(), kDocuments * kPerDocument);
     const QString log = delegate.events.join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("[garage] Reading paused: "))) << log.left(2000).toStdString();
