@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
+#include "app/EntryLogic.h"
 #include "app/LogTableModel.h"
 #include "app/SyncedLogbookMenus.h"
 #include "app/ui/MainWindow.h"
@@ -798,6 +799,93 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     EXPECT_EQ(w.shownStation(), "JA1XYZ");
     EXPECT_EQ(w.labelCallInfo2->text(), "1 QSO");
     EXPECT_EQ(w.textName->text(), "Ken") << "typed while the details were on their way";
+}
+
+// The entry has one owner at a time, its newest actor: a script's set (the
+// D-Bus call) and the operator's keys in the call field, in either order or
+// in the same moment. What the logbook knows of a call the entry no longer
+// holds fills none of its fields, and the station box turns to the call the
+// operator finished typing. The file is held by another program so that each
+// answer is still on its way when the next actor comes.
+TEST_F(WinMainFixture, TheNewestActorOwnsTheEntryFields)
+{
+    {
+        logbook::LogModel log(path);
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "JA1XYZ", "PM95TQ", "Tokyo", "Taro"));
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "DL1ABC", "JO31AA", "Essen", "Hans"));
+    }
+    for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth", "PrevQsoInfoLocator"})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
+        << w.labelNumberOfQs->text().toStdString();
+
+    const auto script = [](const char *call) {
+        logbook::QsoClass q;
+        q.callsign = call;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
+    };
+    const auto typing = [&](const char *call) { typeCall(w, call); };
+    const auto finish = [&] { emit w.textCallsign->editingFinished(); };
+    // Every answer asked before has reached the window: the lookups run one
+    // after the other, and a locator's status always has a letter.
+    const auto settled = [&] {
+        w.labelLocatorStatus->clear();
+        w.checkForNewLocator();
+        return test::waitUntil([&] { return !w.labelLocatorStatus->text().isEmpty(); });
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> whileHeld, afterwards;
+        const char *call, *name, *qth, *locator;
+        QString count;
+    };
+    const QString none = app::qsoCountText(0);
+    const Case cases[] = {
+        {"a script's call, then another typed while its answer is on its way",
+         [&] {
+             script("JA1XYZ");
+             typing("DL9NEW");
+         },
+         [&] {
+             ASSERT_TRUE(settled());
+             finish();
+         },
+         "DL9NEW", "", "", "", none},
+        {"a typed call, then a script's", [&] {
+             typing("JA1XYZ");
+             finish();
+             script("DL1ABC");
+         },
+         [] {}, "DL1ABC", "Hans", "Essen", "JO31AA", "1 QSO"},
+        {"keys and a script's call in the same moment", [&] {
+             typing("DL9NEW");
+             script("JA1XYZ");
+         },
+         [] {}, "JA1XYZ", "Taro", "Tokyo", "PM95TQ", "1 QSO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clearFields();
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+        sqlite3_busy_timeout(other, 10000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        c.whileHeld();
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        c.afterwards();
+        ASSERT_TRUE(test::waitUntil([&] { return w.shownStation() == c.call && w.labelCallInfo2->text() == c.count; }))
+            << w.shownStation().toStdString() << ", " << w.labelCallInfo2->text().toStdString();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(w.textCallsign->text().toStdString(), c.call);
+        EXPECT_EQ(w.labelCallInfo1->text().toStdString(), c.call);
+        EXPECT_EQ(w.textName->text().toStdString(), c.name);
+        EXPECT_EQ(w.textQTH->text().toStdString(), c.qth);
+        EXPECT_EQ(w.entryLocator().toStdString(), c.locator);
+        const qint64 heading = *c.locator ? common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", c.locator) : -1;
+        EXPECT_EQ(w.headingToStation(), heading);
+    }
 }
 
 // A script sets one field at a time (D-Bus): a set that leaves the call as

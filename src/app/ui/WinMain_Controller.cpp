@@ -1356,6 +1356,9 @@ void WinMain_Controller::keyPressEvent(QKeyEvent *event)
 
 void WinMain_Controller::callTextChanged(const QString &text)
 {
+    // The operator's keys own the entry now: what is still on its way for
+    // the call before (a script's, a spot's) fills none of its fields.
+    ++(*m_lookupAsks)[size_t(Lookup::EntryFinished)];
     setTextColour(textCallsign, std::nullopt);
     if (callFieldHoldsFrequency(text)) {
         setBackground(textCallsign, std::nullopt);
@@ -2311,6 +2314,9 @@ void WinMain_Controller::updateLogTime()
 
 void WinMain_Controller::clearFields()
 {
+    // Answers on their way are for the entry just emptied.
+    for (Lookup kind : {Lookup::EntryFinished, Lookup::LocatorStatus, Lookup::IotaStatus})
+        ++(*m_lookupAsks)[size_t(kind)];
     m_lastQrgForCallInput = 0;
     if (m_mapPanel)
         m_mapPanel->clearStation();
