@@ -825,7 +825,8 @@ sql::Connection LogModel::openDB()
         qWarning("Failed to open log: Nix da");
         return db;
     }
-    if (!gate().enterRead())
+    // On a file in WAL the read sees the last committed state beside a writer.
+    if (!gate().enterRead(m_wal))
         return db;
     static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
                                        "Failed again to open logbook for reading", "Second try successful"};

@@ -1112,7 +1112,7 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
     } else {
         conn = found->get();
     }
-    if (!gate().enterRead())
+    if (!gate().enterRead(m_wal))
         return false;
     if (!conn) {
         auto c = std::make_unique<CachedConnection>();

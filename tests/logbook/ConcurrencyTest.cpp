@@ -150,6 +150,38 @@ TEST(DbGate, TheLedgerIsTakenAfterTheGate)
     EXPECT_EQ(reports, std::vector<std::string>{"logbook gate after queue-count ledger writes"});
 }
 
+// A long write job (a recount, an import) holds the gate: a read of a file
+// in WAL answers beside it from the last committed state; on the rollback
+// journal the read waits for the writer to leave.
+TEST(LogbookThreads, AReadOfAWalFileDoesNotWaitForAWriter)
+{
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        TempLogbook file(wal);
+        LogModel log(file.path);
+        ASSERT_EQ(log.usesWal(), wal);
+        QsoClass q = fullQso();
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+        LogModel::writeQueue().sync([] {});
+        ASSERT_TRUE(LogModel::gate().enterWrite(wal));
+        std::atomic<bool> answered{false};
+        std::atomic<qint64> count{-1};
+        std::thread reader([&] {
+            count = log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC"));
+            answered = true;
+        });
+        QElapsedTimer waited;
+        waited.start();
+        const qint64 limit = wal ? 10000 : 300;
+        while (!answered && waited.elapsed() < limit)
+            std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(answered.load(), wal) << "after " << waited.elapsed() << " ms";
+        LogModel::gate().leaveWrite();
+        reader.join();
+        EXPECT_EQ(count.load(), 1);
+    }
+}
+
 namespace {
 void stress(bool inDocuments)
 {
