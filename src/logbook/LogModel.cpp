@@ -517,10 +517,15 @@ bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mo
 
 // The rollback journal stays on disk, not in memory: a crash in the middle
 // of a write must leave the file as it was, not damaged.
+void setJournalMode(sql::Connection &db, bool wal)
+{
+    db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+}
+
 void setUpConnection(sql::Connection &db, bool wal)
 {
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-    db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    setJournalMode(db, wal);
 }
 
 // Another program may change a logbook file while it is open (a shared
@@ -816,6 +821,26 @@ LogModel::ClublogSettings LogModel::clublogSettings() const
 bool LogModel::useRealTimeForClublog() const { return clublogSettings().realTime; }
 QString LogModel::myCallForClublog() const { return clublogSettings().call; }
 
+namespace {
+// SQLite's own busy wait, in steps of 10 ms, that also ends once the answer is moot.
+int busyUntilMoot(void *moot, int tries)
+{
+    constexpr int kStepMs = 10;
+    if ((*static_cast<const std::function<bool()> *>(moot))() || tries >= kBusyTimeoutMs / kStepMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+} // namespace
+
+void LogModel::waitWhenBusy(sqlite3 *db) const
+{
+    if (m_moot)
+        sqlite3_busy_handler(db, &busyUntilMoot, const_cast<std::function<bool()> *>(&m_moot));
+    else
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
 sql::Connection LogModel::openDB()
 {
     sql::Connection db;
@@ -834,7 +859,8 @@ sql::Connection LogModel::openDB()
         gate().leaveRead();
         return db;
     }
-    setUpConnection(db, m_wal);
+    waitWhenBusy(db.handle());
+    setJournalMode(db, m_wal);
     if (!admitConnection(db, m_isSyncLog)) {
         db.close();
         gate().leaveRead();

@@ -225,6 +225,13 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
     observe();
     setup();
     loadLogData();
+    // The quit waits for the program's queues: a lookup waiting for a file
+    // another program holds gives up at once.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [asks = m_lookupAsks] {
+            for (auto &ask : *asks)
+                ++ask;
+        });
     m_timerClock = new QTimer(this);
     m_timerClock->setInterval(1000);
     connect(m_timerClock, &QTimer::timeout, this, &WinMain_Controller::updateLogTime);
@@ -243,7 +250,7 @@ WinMain_Controller::~WinMain_Controller()
     NotificationCenter::defaultCenter().removeObserver(this);
     saveLogColumns();
     delete m_winQrz;
-    // A lookup still waiting for the file ends on its own; nobody waits for it.
+    // A lookup still waiting for the file gives up; nobody waits for it.
     for (auto &ask : *m_lookupAsks)
         ++ask;
     if (m_lookupQueue)
@@ -266,6 +273,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         m_lookupQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("logbookLookups"));
     const quint64 mine = ++(*m_lookupAsks)[size_t(kind)];
     std::shared_ptr<logbook::LogModel> log(m_log->twin());
+    log->giveUpWaitingWhen([asks = m_lookupAsks, kind, mine] { return (*asks)[size_t(kind)].load() != mine; });
     m_lookupQueue->async([log, asks = m_lookupAsks, heldNow = m_logbookHeldNow, kind, mine, read = std::move(read),
                           apply = std::move(apply), self = QPointer<WinMain_Controller>(this)] {
         const auto wanted = [&] { return (*asks)[size_t(kind)].load() == mine; };
