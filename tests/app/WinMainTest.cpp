@@ -61,6 +61,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tvk;
 using app::AppDelegate;
 using app::WinMain_Controller;
@@ -886,6 +890,58 @@ TEST_F(WinMainFixture, TheNewestActorOwnsTheEntryFields)
         const qint64 heading = *c.locator ? common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", c.locator) : -1;
         EXPECT_EQ(w.headingToStation(), heading);
     }
+}
+
+// The LoTW and eQSL user lists are files of some MB, read the first time a
+// call is complete: off the main thread. Here the LoTW list is a pipe that
+// another program fills only seconds later; the entry goes on meanwhile, the
+// marks follow, and a later call finds the lists already read.
+TEST_F(WinMainFixture, TheUserListsAreReadOffTheMainThread)
+{
+    const QDir folder(platform::getApplicationDirectory());
+    const QString lotw = folder.filePath("lotw.txt"), eqsl = folder.filePath("eqsl.txt");
+    QFile::remove(lotw);
+    QFile::remove(eqsl);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lotw).constData(), 0600), 0);
+    {
+        QFile f(eqsl);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("JA1XYZ\r\nVK2AB\r\n");
+    }
+    std::atomic<bool> written{false};
+    // The other program: writes the list once a reader waits for it, seconds from now.
+    std::thread filler([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        for (int tries = 0; tries < 6000 && !written; ++tries) {
+            const int fd = ::open(QFile::encodeName(lotw).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            const char text[] = "JA1XYZ\r\nVK2AB\r\nDL1ABC\r\n";
+            written = ::write(fd, text, sizeof text - 1) == ssize_t(sizeof text - 1);
+            ::close(fd);
+        }
+    });
+    const auto cleanUp = qScopeGuard([&] {
+        filler.join();
+        QFile::remove(lotw);
+        QFile::remove(eqsl);
+    });
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    QElapsedTimer took;
+    took.start();
+    emit w.textCallsign->editingFinished();
+    EXPECT_LT(took.elapsed(), 1500) << "the call waited for the list";
+    EXPECT_EQ(w.labelCallInfo1->text(), "JA1XYZ");
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo5->text() == "LoTW eQSL"; }))
+        << w.labelCallInfo5->text().toStdString();
+    EXPECT_TRUE(written.load());
+    typeCall(w, "VK2AB");
+    emit w.textCallsign->editingFinished();
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo1->text() == "VK2AB" && w.labelCallInfo5->text() == "LoTW eQSL"; }))
+        << w.labelCallInfo5->text().toStdString();
 }
 
 // A script sets one field at a time (D-Bus): a set that leaves the call as

@@ -265,7 +265,7 @@ constexpr qint64 kHeldWaitMs = 60000;
 
 template <class T>
 void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read,
-                                std::function<void(const T &)> apply)
+                                std::function<void(const T &)> apply, bool readsLogbook)
 {
     if (!m_log)
         return;
@@ -275,7 +275,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
     std::shared_ptr<logbook::LogModel> log(m_log->twin());
     log->giveUpWaitingWhen([asks = m_lookupAsks, kind, mine] { return (*asks)[size_t(kind)].load() != mine; });
     m_lookupQueue->async([log, asks = m_lookupAsks, heldNow = m_logbookHeldNow, kind, mine, read = std::move(read),
-                          apply = std::move(apply), self = QPointer<WinMain_Controller>(this)] {
+                          apply = std::move(apply), self = QPointer<WinMain_Controller>(this), readsLogbook] {
         const auto wanted = [&] { return (*asks)[size_t(kind)].load() == mine; };
         const auto tellHeld = [self](bool held) {
             platform::runOnMain([self, held] {
@@ -285,7 +285,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         };
         if (!wanted())
             return;
-        bool held = log->anotherProgramHolds();
+        bool held = readsLogbook && log->anotherProgramHolds();
         if (held) {
             tellHeld(true);
             QElapsedTimer waited;
@@ -297,7 +297,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
                 return;
         }
         T answer = read(*log);
-        if ((held || heldNow->load()) && !log->anotherProgramHolds())
+        if (readsLogbook && (held || heldNow->load()) && !log->anotherProgramHolds())
             tellHeld(false);
         platform::runOnMain([self, asks, kind, mine, apply, answer = std::move(answer)] {
             if (self && (*asks)[size_t(kind)].load() == mine)
@@ -1870,11 +1870,21 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             marks += QStringLiteral("OQRS ");
         else if (m_xmlParser->stnUsesCl(call))
             marks += QStringLiteral("CL ");
-        if (m_log->isLotwUser(call))
-            marks += QStringLiteral("LoTW ");
-        if (m_log->isEqslUser(call))
-            marks += QStringLiteral("eQSL");
         labelCallInfo5->setText(marks);
+        // The user lists are files of some MB: read (the first time) off the main thread.
+        if (!m_userLists)
+            m_userLists = std::shared_ptr<logbook::LogModel>(m_log->twin());
+        lookUp<QString>(
+            Lookup::ServiceMarks,
+            [lists = m_userLists, call](logbook::LogModel &) {
+                QString more;
+                if (lists->isLotwUser(call))
+                    more += QStringLiteral("LoTW ");
+                if (lists->isEqslUser(call))
+                    more += QStringLiteral("eQSL");
+                return more;
+            },
+            [this, marks](const QString &more) { labelCallInfo5->setText(marks + more); }, false);
         if (fromEntry) {
             m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
                                                                 &m_activeCntry);
@@ -1946,7 +1956,8 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             return;
         }
     } else {
-        ++(*m_lookupAsks)[size_t(Lookup::Station)];  // an answer on its way is another call's
+        for (Lookup kind : {Lookup::Station, Lookup::ServiceMarks})
+            ++(*m_lookupAsks)[size_t(kind)];  // an answer on its way is another call's
     }
     finishStationInfo(call, locator);
 }
