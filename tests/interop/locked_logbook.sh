@@ -156,7 +156,7 @@ EOF
 # waits for it: the quit does not wait for that job (it would wait the
 # drain's limit and say so), and the logbook is as it was.
 quit_while_held() {
-  local mode="$1" log="$2" started took
+  local mode="$1" log="$2" started took rc
   python3 - "$log" 120 >"$WORK/holder.txt" 2>&1 <<'EOF' &
 import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)
@@ -172,9 +172,12 @@ EOF
   started="$EPOCHREALTIME"
   kill_child "$PID"
   wait "$PID" 2>/dev/null
+  rc=$?
   took="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%d", (e - s) * 1000 }')"
   PID=""
   echo "$mode: quit while held took $took ms"
+  # The lookups given up are still dropped as the windows go: not under the exit.
+  [ "$rc" = 0 ] || fail "$mode: the quit while held ended with status $rc"
   ! grep -q 'Quitting with background jobs still running' "$WORK/out.txt" ||
     fail "$mode: the quit waited $took ms for a lookup of the held file"
   kill_child "$HOLDER"

@@ -277,7 +277,10 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
     m_lookupQueue->async([log, asks = m_lookupAsks, heldNow = m_logbookHeldNow, kind, mine, read = std::move(read),
                           apply = std::move(apply), self = QPointer<WinMain_Controller>(this), readsLogbook] {
         const auto wanted = [&] { return (*asks)[size_t(kind)].load() == mine; };
-        const auto tellHeld = [self](bool held) {
+        // The flag is the queue's: set where the hold is seen, so the job
+        // after one that gave up (a newer ask) still says it is let go.
+        const auto tellHeld = [self, heldNow](bool held) {
+            heldNow->store(held);
             platform::runOnMain([self, held] {
                 if (self)
                     self->logbookHeld(held);
@@ -297,7 +300,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
                 return;
         }
         T answer = read(*log);
-        if (readsLogbook && (held || heldNow->load()) && !log->anotherProgramHolds())
+        if (readsLogbook && heldNow->load() && !log->anotherProgramHolds())
             tellHeld(false);
         platform::runOnMain([self, asks, kind, mine, apply, answer = std::move(answer)] {
             if (self && (*asks)[size_t(kind)].load() == mine)
@@ -311,7 +314,6 @@ void WinMain_Controller::logbookHeld(bool held)
     if (held == m_logbookHeldShown)
         return;
     m_logbookHeldShown = held;
-    m_logbookHeldNow->store(held);
     if (held) {
         const QString text = tr("Another program holds the logbook: what it knows of the station follows when it lets go");
         labelLogbookHeld->setText(text);
