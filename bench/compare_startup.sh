@@ -3,8 +3,9 @@
 # start in an empty home, each from a fresh home on an X display of its own:
 # the seconds until it answers over D-Bus (with the logbook: until its own
 # locator is in use, and until its first answer), median and longest of the
-# runs. With --busy-disk a loop of synced writes (dd ... conv=fsync) runs
-# beside every start.
+# runs, set beside the median of as many empty-home starts made between
+# them (the machine's load moves within minutes). With --busy-disk a loop of
+# synced writes (dd ... conv=fsync) runs beside every start.
 # The machine's load is printed before and after.
 # Usage: bench/compare_startup.sh [--busy-disk] [build folder] [sizes...]
 set -euo pipefail
@@ -24,10 +25,13 @@ busy_disk_start
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); busy disk: $BUSY; $RUNS runs"
 for size in ${SIZES[@]}; do
   # The test script makes the logbook and times every start; its lines
-  # "empty home: S s" and "<size> QSOs: S S ... s" are what is read here.
-  out="$(TVK_BIG_START_RUNS="$RUNS" TVK_BIG_START_LIMIT=600 bash "$ROOT/tests/interop/start_with_big_logbook.sh" "$BIN" \
+  # "<size> QSOs: S S ... s" and "<size> QSOs empty home: S S ... s" are what
+  # is read here.
+  out="$(TVK_BIG_START_RUNS="$RUNS" TVK_BIG_START_LIMIT=600 TVK_BIG_START_BESIDE=1 \
+         bash "$ROOT/tests/interop/start_with_big_logbook.sh" "$BIN" \
          "$ROOT/resources/EmptyLog.sql" "$size" 2>&1 | grep -E '^(empty home|[0-9]+ QSOs|FAILED)')"
-  empty="$(echo "$out" | sed -n 's/^empty home: \([0-9.]*\) s.*/\1/p')"
+  empty="$(echo "$out" | sed -n "s/^$size QSOs empty home://p" | tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n |
+    awk '{ t[NR] = $1 } END { if (NR) printf "%.2f", t[int((NR + 1) / 2)] }')"
   # Until the logbook's own locator is in use, and until the first answer
   # over D-Bus (the measure of the empty home).
   for what in "" " first answer"; do
@@ -35,7 +39,7 @@ for size in ${SIZES[@]}; do
       awk -v n="$size" -v w="$what" -v e="$empty" '{ t[NR] = $1 } END {
         if (!NR) { print n " QSOs" w ": no figures"; exit }
         m = t[int((NR + 1) / 2)]
-        printf "%s QSOs%s: median %.2f s, longest %.2f s; empty home %.2f s; ratio %.2f\n", n, (w == "" ? ", logbook in use" : w), m, t[NR], e, (e > 0 ? m / e : 0) }'
+        printf "%s QSOs%s: median %.2f s, longest %.2f s; empty home (median) %.2f s; ratio %.2f\n", n, (w == "" ? ", logbook in use" : w), m, t[NR], e, (e > 0 ? m / e : 0) }'
   done
   echo "$out" | grep '^FAILED' || true
 done

@@ -43,6 +43,19 @@ int main(int argc, char *argv[])
     struct SettingsWritten {
         ~SettingsWritten() { tvk::platform::UserDefaults::waitForAllWrites(); }
     } settingsWritten;
+    // The queues the windows retire as they go (their lookups still queued)
+    // finish before the program's data is torn down at exit, under them; one
+    // that hangs does not hold the quit.
+    struct RetiredQueuesFinished {
+        ~RetiredQueuesFinished()
+        {
+            if (tvk::platform::waitForRetiredQueues(std::chrono::seconds(4)))
+                return;
+            qWarning("Quitting with background jobs still running");
+            tvk::platform::UserDefaults::waitForAllWrites();
+            tvk::platform::endProcessNow(0);
+        }
+    } retiredQueuesFinished;
 
     // Documents as absolute paths or URLs, so the running instance reads them
     // the same from its own working folder.

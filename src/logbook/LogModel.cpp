@@ -515,8 +515,6 @@ bool openWithRetry(sql::Connection &db, const QString &path, sql::Connection::Mo
     return true;
 }
 
-// The rollback journal stays on disk, not in memory: a crash in the middle
-// of a write must leave the file as it was, not damaged.
 // Set on the write queue while the main thread waits for its job: a busy
 // file tells it so once, so that it keeps its window drawn meanwhile.
 thread_local const std::function<void()> *t_busyBegins = nullptr;
@@ -533,13 +531,20 @@ int busyTellingTheWaiter(void *begins, int tries)
     return 1;
 }
 
+// The rollback journal stays on disk, not in memory: a crash in the middle
+// of a write must leave the file as it was, not damaged.
+void setJournalMode(sql::Connection &db, bool wal)
+{
+    db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+}
+
 void setUpConnection(sql::Connection &db, bool wal)
 {
     if (t_busyBegins)
         sqlite3_busy_handler(db.handle(), &busyTellingTheWaiter, const_cast<std::function<void()> *>(t_busyBegins));
     else
         sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-    db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
+    setJournalMode(db, wal);
 }
 
 // Another program may change a logbook file while it is open (a shared
@@ -835,6 +840,26 @@ LogModel::ClublogSettings LogModel::clublogSettings() const
 bool LogModel::useRealTimeForClublog() const { return clublogSettings().realTime; }
 QString LogModel::myCallForClublog() const { return clublogSettings().call; }
 
+namespace {
+// SQLite's own busy wait, in steps of 10 ms, that also ends once the answer is moot.
+int busyUntilMoot(void *moot, int tries)
+{
+    constexpr int kStepMs = 10;
+    if ((*static_cast<const std::function<bool()> *>(moot))() || tries >= kBusyTimeoutMs / kStepMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+} // namespace
+
+void LogModel::waitWhenBusy(sqlite3 *db) const
+{
+    if (m_moot)
+        sqlite3_busy_handler(db, &busyUntilMoot, const_cast<std::function<bool()> *>(&m_moot));
+    else
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
 sql::Connection LogModel::openDB()
 {
     sql::Connection db;
@@ -844,7 +869,8 @@ sql::Connection LogModel::openDB()
         qWarning("Failed to open log: Nix da");
         return db;
     }
-    if (!gate().enterRead())
+    // On a file in WAL the read sees the last committed state beside a writer.
+    if (!gate().enterRead(m_wal))
         return db;
     static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
                                        "Failed again to open logbook for reading", "Second try successful"};
@@ -852,7 +878,8 @@ sql::Connection LogModel::openDB()
         gate().leaveRead();
         return db;
     }
-    setUpConnection(db, m_wal);
+    waitWhenBusy(db.handle());
+    setJournalMode(db, m_wal);
     if (!admitConnection(db, m_isSyncLog)) {
         db.close();
         gate().leaveRead();

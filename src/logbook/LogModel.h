@@ -308,6 +308,10 @@ public:
     // Another program (or connection) holds the file so that a read would
     // wait for it now: tried without waiting.
     bool anotherProgramHolds() const;
+    // A read of this object that meets a file another program holds stops
+    // waiting for it (and fails) once moot() says its answer is no longer
+    // wanted: a newer question, a closing window, the quit.
+    void giveUpWaitingWhen(std::function<bool()> moot) { m_moot = std::move(moot); }
     QsoClass getInfoForStation(const QString &call);
     QString makeCallsignInfoString(const QString &call);
     QString makeCallsignInfoString60m(const QString &call);
@@ -418,6 +422,10 @@ private:
     QsoList writeQsoList(QsoList &qsos, ListWrite kind, const std::atomic<bool> *stop = nullptr);
     QsoList storeQuietly(QsoList &qsos, ListWrite kind);
 
+    // SQLite's wait for a busy file on a read connection: up to the time-out,
+    // or until moot.
+    void waitWhenBusy(sqlite3 *db) const;
+    std::function<bool()> m_moot;
     QString m_fixedPath;
     QString m_path;
     QString m_openError;

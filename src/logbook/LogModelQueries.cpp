@@ -1061,6 +1061,7 @@ struct CachedConnection {
 // Per thread: a logbook replaced under the same name gets a new connection.
 thread_local std::vector<std::unique_ptr<CachedConnection>> t_connections;
 thread_local CachedConnection *t_current = nullptr;
+thread_local const LogModel *t_reader = nullptr;  // whose read runs on the thread's connections now
 
 bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
 {
@@ -1112,7 +1113,7 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
     } else {
         conn = found->get();
     }
-    if (!gate().enterRead())
+    if (!gate().enterRead(m_wal))
         return false;
     if (!conn) {
         auto c = std::make_unique<CachedConnection>();
@@ -1134,9 +1135,22 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
         t_connections.push_back(std::move(c));
         conn = t_connections.back().get();
     }
+    // The connection is the thread's: it waits for a busy file as this
+    // object asks while this read runs, then as the reader around it.
+    const LogModel *outerReader = t_reader;
+    t_reader = this;
+    waitWhenBusy(conn->db.handle());
+    const auto restoreWait = [&] {
+        t_reader = outerReader;
+        if (outerReader)
+            outerReader->waitWhenBusy(conn->db.handle());
+        else
+            sqlite3_busy_timeout(conn->db.handle(), 5000);
+    };
     // The file's schema as at every open (see openDB), looked at with the file.
     if (due && !m_isSyncLog
         && conn->db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); })) {
+        restoreWait();
         if (conn != t_current)  // not while an outer job of this thread reads on it
             std::erase_if(t_connections, [conn](const auto &c) { return c.get() == conn; });
         gate().leaveRead();
@@ -1146,6 +1160,7 @@ bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
     t_current = conn;
     fn(conn->db);
     t_current = outer;
+    restoreWait();
     gate().leaveRead();
     return true;
 }

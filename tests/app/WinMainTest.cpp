@@ -9,6 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/AreaWiring.h"
 #include "app/Documents.h"
+#include "app/EntryLogic.h"
 #include "app/LogTableModel.h"
 #include "app/SyncedLogbookMenus.h"
 #include "app/ui/MainWindow.h"
@@ -59,6 +60,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tvk;
 using app::AppDelegate;
@@ -798,6 +803,145 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     EXPECT_EQ(w.shownStation(), "JA1XYZ");
     EXPECT_EQ(w.labelCallInfo2->text(), "1 QSO");
     EXPECT_EQ(w.textName->text(), "Ken") << "typed while the details were on their way";
+}
+
+// The entry has one owner at a time, its newest actor: a script's set (the
+// D-Bus call) and the operator's keys in the call field, in either order or
+// in the same moment. What the logbook knows of a call the entry no longer
+// holds fills none of its fields, and the station box turns to the call the
+// operator finished typing. The file is held by another program so that each
+// answer is still on its way when the next actor comes.
+TEST_F(WinMainFixture, TheNewestActorOwnsTheEntryFields)
+{
+    {
+        logbook::LogModel log(path);
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "JA1XYZ", "PM95TQ", "Tokyo", "Taro"));
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "DL1ABC", "JO31AA", "Essen", "Hans"));
+    }
+    for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth", "PrevQsoInfoLocator"})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
+        << w.labelNumberOfQs->text().toStdString();
+
+    const auto script = [](const char *call) {
+        logbook::QsoClass q;
+        q.callsign = call;
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(q));
+    };
+    const auto typing = [&](const char *call) { typeCall(w, call); };
+    const auto finish = [&] { emit w.textCallsign->editingFinished(); };
+    // Every answer asked before has reached the window: the lookups run one
+    // after the other, and a locator's status always has a letter.
+    const auto settled = [&] {
+        w.labelLocatorStatus->clear();
+        w.checkForNewLocator();
+        return test::waitUntil([&] { return !w.labelLocatorStatus->text().isEmpty(); });
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> whileHeld, afterwards;
+        const char *call, *name, *qth, *locator;
+        QString count;
+    };
+    const QString none = app::qsoCountText(0);
+    const Case cases[] = {
+        {"a script's call, then another typed while its answer is on its way",
+         [&] {
+             script("JA1XYZ");
+             typing("DL9NEW");
+         },
+         [&] {
+             ASSERT_TRUE(settled());
+             finish();
+         },
+         "DL9NEW", "", "", "", none},
+        {"a typed call, then a script's", [&] {
+             typing("JA1XYZ");
+             finish();
+             script("DL1ABC");
+         },
+         [] {}, "DL1ABC", "Hans", "Essen", "JO31AA", "1 QSO"},
+        {"keys and a script's call in the same moment", [&] {
+             typing("DL9NEW");
+             script("JA1XYZ");
+         },
+         [] {}, "JA1XYZ", "Taro", "Tokyo", "PM95TQ", "1 QSO"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clearFields();
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
+        sqlite3_busy_timeout(other, 10000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        c.whileHeld();
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        c.afterwards();
+        ASSERT_TRUE(test::waitUntil([&] { return w.shownStation() == c.call && w.labelCallInfo2->text() == c.count; }))
+            << w.shownStation().toStdString() << ", " << w.labelCallInfo2->text().toStdString();
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(w.textCallsign->text().toStdString(), c.call);
+        EXPECT_EQ(w.labelCallInfo1->text().toStdString(), c.call);
+        EXPECT_EQ(w.textName->text().toStdString(), c.name);
+        EXPECT_EQ(w.textQTH->text().toStdString(), c.qth);
+        EXPECT_EQ(w.entryLocator().toStdString(), c.locator);
+        const qint64 heading = *c.locator ? common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", c.locator) : -1;
+        EXPECT_EQ(w.headingToStation(), heading);
+    }
+}
+
+// The LoTW and eQSL user lists are files of some MB, read the first time a
+// call is complete: off the main thread. Here the LoTW list is a pipe that
+// another program fills only seconds later; the entry goes on meanwhile, the
+// marks follow, and a later call finds the lists already read.
+TEST_F(WinMainFixture, TheUserListsAreReadOffTheMainThread)
+{
+    const QDir folder(platform::getApplicationDirectory());
+    const QString lotw = folder.filePath("lotw.txt"), eqsl = folder.filePath("eqsl.txt");
+    QFile::remove(lotw);
+    QFile::remove(eqsl);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lotw).constData(), 0600), 0);
+    {
+        QFile f(eqsl);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("JA1XYZ\r\nVK2AB\r\n");
+    }
+    std::atomic<bool> written{false};
+    // The other program: writes the list once a reader waits for it, seconds from now.
+    std::thread filler([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        for (int tries = 0; tries < 6000 && !written; ++tries) {
+            const int fd = ::open(QFile::encodeName(lotw).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            const char text[] = "JA1XYZ\r\nVK2AB\r\nDL1ABC\r\n";
+            written = ::write(fd, text, sizeof text - 1) == ssize_t(sizeof text - 1);
+            ::close(fd);
+        }
+    });
+    const auto cleanUp = qScopeGuard([&] {
+        filler.join();
+        QFile::remove(lotw);
+        QFile::remove(eqsl);
+    });
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    QElapsedTimer took;
+    took.start();
+    emit w.textCallsign->editingFinished();
+    EXPECT_LT(took.elapsed(), 1500) << "the call waited for the list";
+    EXPECT_EQ(w.labelCallInfo1->text(), "JA1XYZ");
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo5->text() == "LoTW eQSL"; }))
+        << w.labelCallInfo5->text().toStdString();
+    EXPECT_TRUE(written.load());
+    typeCall(w, "VK2AB");
+    emit w.textCallsign->editingFinished();
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelCallInfo1->text() == "VK2AB" && w.labelCallInfo5->text() == "LoTW eQSL"; }))
+        << w.labelCallInfo5->text().toStdString();
 }
 
 // A script sets one field at a time (D-Bus): a set that leaves the call as

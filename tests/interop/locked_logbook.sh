@@ -3,7 +3,8 @@
 # or a second logger may take) for 10 s while calls are set over D-Bus: every
 # set and every property read is answered at once (the window's events keep
 # flowing), the program says once that the logbook is held, and what the
-# logbook knows of the station arrives once the other program lets go.
+# logbook knows of the station arrives once the other program lets go; a
+# quit while it is held again ends at once, the logbook intact.
 # Outside the documents folder (rollback journal) and inside it (WAL).
 set -uo pipefail
 BIN="$1"
@@ -144,10 +145,46 @@ EOF
     local said
     said="$(grep -c 'Another program holds the logbook' "$WORK/out.txt")"
     [ "$said" = 1 ] || fail "$mode: the held logbook was said $said times, not once"
+    quit_while_held "$mode" "$log"
   fi
   kill_child "$PID"
   wait "$PID" 2>/dev/null
   PID=""
+}
+
+# The program quits while the other program holds the file and a lookup
+# waits for it: the quit does not wait for that job (it would wait the
+# drain's limit and say so), and the logbook is as it was.
+quit_while_held() {
+  local mode="$1" log="$2" started took rc
+  python3 - "$log" 120 >"$WORK/holder.txt" 2>&1 <<'EOF' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)
+db.execute("BEGIN EXCLUSIVE")
+print("held", flush=True)
+time.sleep(float(sys.argv[2]))
+EOF
+  HOLDER=$!
+  wait_for 0 grep -q '^held' "$WORK/holder.txt" || fail "$mode: the other program could not take the logbook again"
+  set_prop callsign "<'VK2AB'>" >/dev/null || fail "$mode: call not set while held again"
+  said_twice() { [ "$(grep -c 'Another program holds the logbook' "$WORK/out.txt")" -ge 2 ]; }
+  wait_for 0 said_twice || fail "$mode: the lookup did not meet the held file"
+  started="$EPOCHREALTIME"
+  kill_child "$PID"
+  wait "$PID" 2>/dev/null
+  rc=$?
+  took="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%d", (e - s) * 1000 }')"
+  PID=""
+  echo "$mode: quit while held took $took ms"
+  # The lookups given up are still dropped as the windows go: not under the exit.
+  [ "$rc" = 0 ] || fail "$mode: the quit while held ended with status $rc"
+  ! grep -q 'Quitting with background jobs still running' "$WORK/out.txt" ||
+    fail "$mode: the quit waited $took ms for a lookup of the held file"
+  kill_child "$HOLDER"
+  wait "$HOLDER" 2>/dev/null
+  HOLDER=""
+  [ "$(sqlite3 "$log" 'pragma integrity_check')" = ok ] || fail "$mode: the logbook is damaged after the quit"
+  [ "$(sqlite3 "$log" 'select count(*) from logbook')" = 2 ] || fail "$mode: the logbook lost QSOs at the quit"
 }
 
 one_mode rollback

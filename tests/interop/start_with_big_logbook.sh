@@ -112,9 +112,15 @@ for size in ${SIZES[@]}; do
   make_logbook "$size" "$WORK/template-$size.tavl" || fail "a logbook of $size QSOs"
   times=""
   answers=""
+  empties=""
   for run in $(seq 1 "$STARTS"); do
     mode=rollback
     [ $((run % 2)) -eq 0 ] && mode=wal
+    # For the bench: an empty home's start beside each, in the same minutes.
+    if [ -n "${TVK_BIG_START_BESIDE:-}" ]; then
+      start_once "" "" || fail "the program did not come up in an empty home"
+      empties="$empties $START_SECONDS"
+    fi
     start_once "$WORK/template-$size.tavl" "$mode" || fail "$size QSOs ($mode), start $run: $(tail -5 "$WORK/out.txt")"
     times="$times $START_SECONDS"
     answers="$answers $ANSWER_SECONDS"
@@ -123,6 +129,7 @@ for size in ${SIZES[@]}; do
   done
   echo "$size QSOs:$times s"
   echo "$size QSOs first answer:$answers s"
+  [ -z "$empties" ] || echo "$size QSOs empty home:$empties s"
   rm -f "$WORK/template-$size.tavl"
 done
 echo "1 passed, 0 failed"

@@ -150,6 +150,93 @@ TEST(DbGate, TheLedgerIsTakenAfterTheGate)
     EXPECT_EQ(reports, std::vector<std::string>{"logbook gate after queue-count ledger writes"});
 }
 
+// A long write job (a recount, an import) holds the gate: a read of a file
+// in WAL answers beside it from the last committed state; on the rollback
+// journal the read waits for the writer to leave.
+TEST(LogbookThreads, AReadOfAWalFileDoesNotWaitForAWriter)
+{
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+        TempLogbook file(wal);
+        LogModel log(file.path);
+        ASSERT_EQ(log.usesWal(), wal);
+        QsoClass q = fullQso();
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+        LogModel::writeQueue().sync([] {});
+        ASSERT_TRUE(LogModel::gate().enterWrite(wal));
+        std::atomic<bool> answered{false};
+        std::atomic<qint64> count{-1};
+        std::thread reader([&] {
+            count = log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC"));
+            answered = true;
+        });
+        QElapsedTimer waited;
+        waited.start();
+        const qint64 limit = wal ? 10000 : 300;
+        while (!answered && waited.elapsed() < limit)
+            std::this_thread::sleep_for(2ms);
+        EXPECT_EQ(answered.load(), wal) << "after " << waited.elapsed() << " ms";
+        LogModel::gate().leaveWrite();
+        reader.join();
+        EXPECT_EQ(count.load(), 1);
+    }
+}
+
+// Another program holds the file (rollback journal): a read waits in
+// SQLite's busy wait, and gives up as soon as its answer is moot (a newer
+// question, the quit), not at the end of the 5 s time-out. Once the file is
+// let go the same read answers. Both kinds of connection: the thread's kept
+// one (counts) and one of its own (a locator's status).
+TEST(LogbookThreads, AReadWaitingForAHeldFileGivesUpOnceMoot)
+{
+    struct Case {
+        const char *name;
+        std::function<QString(LogModel &)> read;
+        const char *whenMoot;
+    };
+    const Case cases[] = {
+        {"a count", [](LogModel &log) { return QString::number(log.numberOfQSOsWithCallsign("DL1ABC")); }, "0"},
+        {"a locator's status", [](LogModel &log) { return log.getLocatorStatus("JO31AB", "20m"); }, "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempLogbook file;
+        LogModel log(file.path);
+        QsoClass q = fullQso();
+        ASSERT_GT(log.saveNewQSOtoLog(q), 0);
+        LogModel::writeQueue().sync([] {});
+        const QString answer = c.read(log);
+        ASSERT_NE(answer, c.whenMoot);
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.path.toUtf8().constData(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 10000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        std::atomic<bool> moot{false}, answered{false};
+        QString whileHeld;
+        log.giveUpWaitingWhen([&] { return moot.load(); });
+        std::thread reader([&] {
+            whileHeld = c.read(log);
+            answered = true;
+        });
+        std::this_thread::sleep_for(100ms);  // into the wait, mostly
+        EXPECT_FALSE(answered.load()) << "read while held";
+        moot = true;
+        QElapsedTimer took;
+        took.start();
+        while (!answered && took.elapsed() < 10000)
+            std::this_thread::sleep_for(2ms);
+        reader.join();
+        EXPECT_LT(took.elapsed(), 2500) << "waited on once moot";
+        EXPECT_EQ(whileHeld, c.whenMoot);
+
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        moot = false;
+        EXPECT_EQ(c.read(log), answer) << "once let go";
+    }
+}
+
 namespace {
 void stress(bool inDocuments)
 {

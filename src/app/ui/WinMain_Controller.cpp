@@ -225,6 +225,13 @@ WinMain_Controller::WinMain_Controller(AppDelegate *delegate, QWidget *parent)
     observe();
     setup();
     loadLogData();
+    // The quit waits for the program's queues: a lookup waiting for a file
+    // another program holds gives up at once.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [asks = m_lookupAsks] {
+            for (auto &ask : *asks)
+                ++ask;
+        });
     m_timerClock = new QTimer(this);
     m_timerClock->setInterval(1000);
     connect(m_timerClock, &QTimer::timeout, this, &WinMain_Controller::updateLogTime);
@@ -243,7 +250,7 @@ WinMain_Controller::~WinMain_Controller()
     NotificationCenter::defaultCenter().removeObserver(this);
     saveLogColumns();
     delete m_winQrz;
-    // A lookup still waiting for the file ends on its own; nobody waits for it.
+    // A lookup still waiting for the file gives up; nobody waits for it.
     for (auto &ask : *m_lookupAsks)
         ++ask;
     if (m_lookupQueue)
@@ -258,7 +265,7 @@ constexpr qint64 kHeldWaitMs = 60000;
 
 template <class T>
 void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read,
-                                std::function<void(const T &)> apply)
+                                std::function<void(const T &)> apply, bool readsLogbook)
 {
     if (!m_log)
         return;
@@ -266,10 +273,14 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         m_lookupQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("logbookLookups"));
     const quint64 mine = ++(*m_lookupAsks)[size_t(kind)];
     std::shared_ptr<logbook::LogModel> log(m_log->twin());
+    log->giveUpWaitingWhen([asks = m_lookupAsks, kind, mine] { return (*asks)[size_t(kind)].load() != mine; });
     m_lookupQueue->async([log, asks = m_lookupAsks, heldNow = m_logbookHeldNow, kind, mine, read = std::move(read),
-                          apply = std::move(apply), self = QPointer<WinMain_Controller>(this)] {
+                          apply = std::move(apply), self = QPointer<WinMain_Controller>(this), readsLogbook] {
         const auto wanted = [&] { return (*asks)[size_t(kind)].load() == mine; };
-        const auto tellHeld = [self](bool held) {
+        // The flag is the queue's: set where the hold is seen, so the job
+        // after one that gave up (a newer ask) still says it is let go.
+        const auto tellHeld = [self, heldNow](bool held) {
+            heldNow->store(held);
             platform::runOnMain([self, held] {
                 if (self)
                     self->logbookHeld(held);
@@ -277,7 +288,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         };
         if (!wanted())
             return;
-        bool held = log->anotherProgramHolds();
+        bool held = readsLogbook && log->anotherProgramHolds();
         if (held) {
             tellHeld(true);
             QElapsedTimer waited;
@@ -289,7 +300,7 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
                 return;
         }
         T answer = read(*log);
-        if ((held || heldNow->load()) && !log->anotherProgramHolds())
+        if (readsLogbook && heldNow->load() && !log->anotherProgramHolds())
             tellHeld(false);
         platform::runOnMain([self, asks, kind, mine, apply, answer = std::move(answer)] {
             if (self && (*asks)[size_t(kind)].load() == mine)
@@ -303,7 +314,6 @@ void WinMain_Controller::logbookHeld(bool held)
     if (held == m_logbookHeldShown)
         return;
     m_logbookHeldShown = held;
-    m_logbookHeldNow->store(held);
     if (held) {
         const QString text = tr("Another program holds the logbook: what it knows of the station follows when it lets go");
         labelLogbookHeld->setText(text);
@@ -1356,6 +1366,9 @@ void WinMain_Controller::keyPressEvent(QKeyEvent *event)
 
 void WinMain_Controller::callTextChanged(const QString &text)
 {
+    // The operator's keys own the entry now: what is still on its way for
+    // the call before (a script's, a spot's) fills none of its fields.
+    ++(*m_lookupAsks)[size_t(Lookup::EntryFinished)];
     setTextColour(textCallsign, std::nullopt);
     if (callFieldHoldsFrequency(text)) {
         setBackground(textCallsign, std::nullopt);
@@ -1859,11 +1872,21 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             marks += QStringLiteral("OQRS ");
         else if (m_xmlParser->stnUsesCl(call))
             marks += QStringLiteral("CL ");
-        if (m_log->isLotwUser(call))
-            marks += QStringLiteral("LoTW ");
-        if (m_log->isEqslUser(call))
-            marks += QStringLiteral("eQSL");
         labelCallInfo5->setText(marks);
+        // The user lists are files of some MB: read (the first time) off the main thread.
+        if (!m_userLists)
+            m_userLists = std::shared_ptr<logbook::LogModel>(m_log->twin());
+        lookUp<QString>(
+            Lookup::ServiceMarks,
+            [lists = m_userLists, call](logbook::LogModel &) {
+                QString more;
+                if (lists->isLotwUser(call))
+                    more += QStringLiteral("LoTW ");
+                if (lists->isEqslUser(call))
+                    more += QStringLiteral("eQSL");
+                return more;
+            },
+            [this, marks](const QString &more) { labelCallInfo5->setText(marks + more); }, false);
         if (fromEntry) {
             m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
                                                                 &m_activeCntry);
@@ -1935,7 +1958,8 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             return;
         }
     } else {
-        ++(*m_lookupAsks)[size_t(Lookup::Station)];  // an answer on its way is another call's
+        for (Lookup kind : {Lookup::Station, Lookup::ServiceMarks})
+            ++(*m_lookupAsks)[size_t(kind)];  // an answer on its way is another call's
     }
     finishStationInfo(call, locator);
 }
@@ -2311,6 +2335,9 @@ void WinMain_Controller::updateLogTime()
 
 void WinMain_Controller::clearFields()
 {
+    // Answers on their way are for the entry just emptied.
+    for (Lookup kind : {Lookup::EntryFinished, Lookup::LocatorStatus, Lookup::IotaStatus})
+        ++(*m_lookupAsks)[size_t(kind)];
     m_lastQrgForCallInput = 0;
     if (m_mapPanel)
         m_mapPanel->clearStation();

@@ -549,13 +549,18 @@ private:
     // What the entry shows of the logbook for a call is read off the main
     // thread (another program may hold the file for seconds); a later ask of
     // the same kind drops an older answer.
-    enum class Lookup { EntitySummary, DxStats, Station, EntryFinished, LocatorStatus, IotaStatus, Count };
+    enum class Lookup { EntitySummary, DxStats, Station, EntryFinished, LocatorStatus, IotaStatus, ServiceMarks, Count };
+    // readsLogbook false: the answer comes from other files (the user lists),
+    // so no wait for another program's hold on the logbook.
     template <class T>
-    void lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read, std::function<void(const T &)> apply);
+    void lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read, std::function<void(const T &)> apply,
+                bool readsLogbook = true);
     void logbookHeld(bool held);
     // The station's details once its locator is known (given, or from the logbook).
     void finishStationInfo(const QString &call, const QString &locator);
     std::shared_ptr<platform::SerialQueue> m_lookupQueue;
+    // The LoTW and eQSL user lists, loaded once on the lookup queue and kept.
+    std::shared_ptr<logbook::LogModel> m_userLists;
     std::shared_ptr<std::array<std::atomic<quint64>, size_t(Lookup::Count)>> m_lookupAsks =
         std::make_shared<std::array<std::atomic<quint64>, size_t(Lookup::Count)>>();
     bool m_logbookHeldShown = false;
