@@ -126,3 +126,31 @@ TEST_F(ReachProgram, TheIc7610TakesASpotDoubleClickedWithAModifierOnTheReceiverI
 }
 
 } // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// An IC-705 cross-band split fills the entry's downlink band as a satellite
+// pair does; once the split is over the band must not stay for the next QSO.
+TEST_F(ReachProgram, TheIc705CrossBandSplitLeavesNoDownlinkBandWhenItEnds)
+{
+    FakeCivRadio radio;
+    ASSERT_NO_FATAL_FAILURE(fullControlOverTcp(radio, FakeCivRadio::Full::IC705, QStringLiteral("IC-705-Ctrl")));
+    radio.freqB = 7074.0;
+    radio.split = true;
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    ASSERT_NE(shownWindow<rig::icom::ui::WinIC705_Full_Controller>(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentText() == QStringLiteral("20m"); }))
+        << "the receive side of the split is the downlink";
+
+    // Twice: the second split must clear as the first did.
+    for (int run = 0; run < 2; ++run) {
+        radio.split = false;
+        ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentIndex() == -1; })) << "run " << run;
+        EXPECT_TRUE(waitUntil([&] { return w->labelmBand->text() == QStringLiteral("20m"); }));
+        radio.split = true;
+        ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentText() == QStringLiteral("20m"); })) << "run " << run;
+    }
+    delegate.reset();  // the radio goes after the program
+}
+
+} // namespace tvk::test::reach
