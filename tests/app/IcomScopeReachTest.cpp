@@ -147,9 +147,18 @@ TEST_F(ReachProgram, TheIc705CrossBandSplitLeavesNoDownlinkBandWhenItEnds)
         radio.split = false;
         ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentIndex() == -1; })) << "run " << run;
         EXPECT_TRUE(waitUntil([&] { return w->labelmBand->text() == QStringLiteral("20m"); }));
+        EXPECT_EQ(w->popSatName->currentIndex(), 0) << "the satellite the radio chose is gone: run " << run;
         radio.split = true;
         ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentText() == QStringLiteral("20m"); })) << "run " << run;
+        EXPECT_EQ(w->popSatName->currentText(), QStringLiteral("Unknown Satellite"));
     }
+
+    // A satellite the operator chose stays when the split ends.
+    w->popSatName->setCurrentIndex(2);
+    emit w->popSatName->activated(2);
+    radio.split = false;
+    ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentIndex() == -1; }));
+    EXPECT_EQ(w->popSatName->currentIndex(), 2);
     delegate.reset();  // the radio goes after the program
 }
 
