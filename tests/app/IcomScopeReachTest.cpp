@@ -126,3 +126,40 @@ TEST_F(ReachProgram, TheIc7610TakesASpotDoubleClickedWithAModifierOnTheReceiverI
 }
 
 } // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// An IC-705 cross-band split fills the entry's downlink band as a satellite
+// pair does; once the split is over the band must not stay for the next QSO.
+TEST_F(ReachProgram, TheIc705CrossBandSplitLeavesNoDownlinkBandWhenItEnds)
+{
+    FakeCivRadio radio;
+    ASSERT_NO_FATAL_FAILURE(fullControlOverTcp(radio, FakeCivRadio::Full::IC705, QStringLiteral("IC-705-Ctrl")));
+    radio.freqB = 7074.0;
+    radio.split = true;
+    delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
+    ASSERT_NE(shownWindow<rig::icom::ui::WinIC705_Full_Controller>(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentText() == QStringLiteral("20m"); }))
+        << "the receive side of the split is the downlink";
+
+    // Twice: the second split must clear as the first did.
+    for (int run = 0; run < 2; ++run) {
+        radio.split = false;
+        ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentIndex() == -1; })) << "run " << run;
+        EXPECT_TRUE(waitUntil([&] { return w->labelmBand->text() == QStringLiteral("20m"); }));
+        EXPECT_EQ(w->popSatName->currentIndex(), 0) << "the satellite the radio chose is gone: run " << run;
+        radio.split = true;
+        ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentText() == QStringLiteral("20m"); })) << "run " << run;
+        EXPECT_EQ(w->popSatName->currentText(), QStringLiteral("Unknown Satellite"));
+    }
+
+    // A satellite the operator chose stays when the split ends.
+    w->popSatName->setCurrentIndex(2);
+    emit w->popSatName->activated(2);
+    radio.split = false;
+    ASSERT_TRUE(waitUntil([&] { return w->popSatRxBand->currentIndex() == -1; }));
+    EXPECT_EQ(w->popSatName->currentIndex(), 2);
+    delegate.reset();  // the radio goes after the program
+}
+
+} // namespace tvk::test::reach

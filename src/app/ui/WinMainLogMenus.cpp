@@ -572,6 +572,7 @@ void WinMain_Controller::menuLogClearAndResetFields()
     schedulePublish();
     if (popSatName && popSatName->count() > 0)
         popSatName->setCurrentIndex(0);
+    m_satNameFromRadio = false;
     if (comboSatMode) {
         comboSatMode->setEditText(QString());
         comboSatMode->setEnabled(false);

@@ -973,6 +973,7 @@ void WinMain_Controller::buildUi()
     connect(buttonTx1Use, &QPushButton::clicked, this, [this] { buttonUseTrxPushed(1); });
     connect(buttonTx2Use, &QPushButton::clicked, this, [this] { buttonUseTrxPushed(2); });
     connect(popSatName, &QComboBox::activated, this, [this](int index) {
+        m_satNameFromRadio = false;  // the operator's choice
         comboSatMode->setEnabled(index > 0);
         popSatRxBand->setEnabled(index > 0);
         if (index == 0) {
@@ -2598,10 +2599,20 @@ void WinMain_Controller::newSatRxFrequencyFromTrx(int radio, double kHz)
         return;
     if (myFucs().qrg2xBand(kHz) < 1) {
         popSatRxBand->setCurrentIndex(-1);
+        // The radio has left satellite work: a satellite only it chose goes
+        // too, or the next QSO would be logged as one.
+        if (m_satNameFromRadio && popSatName->currentIndex() == 2) {
+            popSatName->setCurrentIndex(0);
+            comboSatMode->setEditText(QString());
+            comboSatMode->setEnabled(false);
+            popSatRxBand->setEnabled(false);
+        }
+        m_satNameFromRadio = false;
         return;
     }
     popSatRxBand->setCurrentText(myFucs().qrg2mBand(kHz));
     if (popSatName->currentIndex() < 1) {
+        m_satNameFromRadio = true;
         popSatName->setCurrentIndex(2);
         popSatRxBand->setEnabled(true);
         comboSatMode->setEnabled(true);

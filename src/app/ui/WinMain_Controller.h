@@ -428,6 +428,8 @@ private:
     void schedulePublish();
     void publishStationState();
     bool m_publishPending = false;
+    // "Unknown Satellite" was chosen by a radio's downlink report, not by the operator.
+    bool m_satNameFromRadio = false;
     void buildUi();
     void observe();
     void setup();

@@ -1022,6 +1022,12 @@ void IcomEngine::postReport(const FrameReport &r)
                 nc.post(two ? notif::NewSatRxFrequencyFromTrx_2 : notif::NewSatRxFrequencyFromTrx, active);
             }
         }
+        // The split over (or both VFOs on one band): the downlink band it
+        // gave the entry must not stay for the next QSO.
+        if (m_model == IcomModel::IC705 && m_crossBand && !crossBand && active > 0)
+            nc.post(two ? notif::NewSatRxFrequencyFromTrx_2 : notif::NewSatRxFrequencyFromTrx, -1);
+        if (m_model == IcomModel::IC705 && active > 0)
+            m_crossBand = crossBand;
         const bool sat = m_model == IcomModel::IC9700 && m_state.satModeIsOn;
         if (m_model == IcomModel::IC9700) {
             if (!sat) {

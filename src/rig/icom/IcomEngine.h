@@ -347,6 +347,8 @@ private:
     int m_scopeEdgeX = -1, m_scopeEdgeXsub = -1;
     int m_micButtonToQuery = 0;
     int m_vfoBnoDataCntr = 0;
+    // The last report was an IC-705 cross-band split (the logbook's downlink band is set).
+    bool m_crossBand = false;
     qint64 m_lastSubQrgMs = 0;
     qint64 m_wheelUntilMs[2] = {0, 0};  // main, sub
     void scrollTuning(float steps, bool main);

@@ -1063,6 +1063,14 @@ TEST_F(IcomEngineTest, ic705CrossBandSplitIsPostedAsASatellitePair)
     EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 145500.0);
     EXPECT_EQ(log.last(notif::NewSatRxFrequencyFromTrx).toDouble(), 435800.0);
     EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1);
+
+    // The split over: the downlink is gone once, not at every report after.
+    feed(*e, {"0F 00"});
+    log.clear();
+    feed(*e, {"25 00 00 00 80 35 04", "25 00 00 00 80 35 04"});
+    EXPECT_EQ(log.count(notif::NewSatRxFrequencyFromTrx), 1);
+    EXPECT_EQ(log.last(notif::NewSatRxFrequencyFromTrx).toInt(), -1);
+    EXPECT_EQ(log.last(notif::NewFrequencyFromTrx).toDouble(), 435800.0);
 }
 
 TEST_F(IcomEngineTest, repliesBecomeNumbers)
