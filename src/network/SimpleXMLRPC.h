@@ -131,6 +131,8 @@ public:
     // "method parameter" of what waits, in order.
     QStringList queued() const;
     qsizetype size() const { return m_waiting.size(); }
+    // A request has gone out and waits for its answer.
+    bool underWay() const { return m_inFlight && m_inFlight->isBusy(); }
 
 private:
     QObject *m_owner;

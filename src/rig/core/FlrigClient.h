@@ -90,6 +90,7 @@ public:
     void sendDataNow();
     void probeWhileAway();
     QStringList queuedMethods() const { return m_arrayToSend.queued(); }
+    bool requestUnderWay() const { return m_arrayToSend.underWay(); }
 
     void simpleXMLRPCDidFinishWithData(network::SimpleXMLRPC *client, const QVariant &value) override;
     void simpleXMLRPCDidFailWithData(network::SimpleXMLRPC *client, const QVariant &fault) override;

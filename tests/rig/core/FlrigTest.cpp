@@ -288,9 +288,11 @@ TEST_F(FlrigTest, anUnkeyFlrigMissedGoesOutSoonAfterItsReturn)
     clock.advance(XmlRcp_Client::kSendMs);
     ASSERT_TRUE(waitUntil([&] { return log.values(notif::TrxIsAvailableNotif).endsWith(QVariant(1)); }))
         << "flrig was not looked for";
-    // The send steps go on while the unkey waits behind the answered poll.
+    // The send steps go on while the unkey waits behind the answered poll;
+    // the driver's clock moves a step only while nothing is on its way, so
+    // it counts the steps, not how long a busy machine took to answer.
     EXPECT_TRUE(waitUntil([&] {
-        if (!flrig->queuedMethods().isEmpty())
+        if (!flrig->queuedMethods().isEmpty() && !flrig->requestUnderWay())
             clock.advance(XmlRcp_Client::kSendMs);
         return back.callTexts().contains("rig.set_ptt 0");
     }));
