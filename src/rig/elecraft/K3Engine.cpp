@@ -259,6 +259,10 @@ void K3Engine::newDataFromTrx(const QByteArray &bytes)
         p3CaptureBytes(bytes);
         return;
     }
+    // A chunk with line noise in it is dropped whole: skipping only the bad
+    // bytes would glue what is left into replies the radio never sent.
+    if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 0x7F; }))
+        return;
     for (const QString &a : m_dataFromTrx.append(bytes))
         analyseInfo(a);
 }
