@@ -693,9 +693,11 @@ TEST_F(K3EngineTest, captureAssemblerEdges)
         {{P3CaptureAssembler::kTotalBytes}, 0, true},
         {{P3CaptureAssembler::kImageBytes - 1, 1, 2}, 0, true},
         {{3, 2, 200000}, 0, true},
-        {{5, 5, 5, 200000}, 3, true},      // each chunk drops one stray byte
-        {{1, 1, 1, 1, 200000}, 3, false},  // none dropped before five bytes are held
-        {{200000}, 2, false},              // two stray bytes in one chunk: only one dropped
+        {{5, 5, 5, 200000}, 3, true},
+        {{1, 1, 1, 1, 200000}, 3, true},  // nothing goes before five bytes are held
+        {{200000}, 2, true},              // two stray bytes in one chunk
+        {{200000}, 60, true},             // replies still on their way when the capture began
+        {{10, 200000}, 8, true},          // the header cut between chunks behind the junk
     };
     for (const Case &c : cases) {
         P3CaptureAssembler a;
