@@ -17,7 +17,9 @@ in_x_session "$0" "$@"
 source "$(dirname "$0")/icom_program_env.sh"
 ADDRESS=00 icom_program_env
 export QT_QPA_PLATFORM=xcb
-printf '[General]\nTrxUseCat=true\nTrxName=%s\nTrxManufacturer=Elecraft\nTrxInterfaceIndex=0\nTrxSerialPort=%s\nTrxSerialBaudRate=38400\n' \
+# Polled every 0.2 s, so that answers are often still on their way when the
+# capture begins: they come before the bitmap and must not cost the image.
+printf '[General]\nTrxUseCat=true\nTrxName=%s\nTrxManufacturer=Elecraft\nTrxInterfaceIndex=0\nTrxSerialPort=%s\nTrxSerialBaudRate=38400\nK3PollerIdx=2\n' \
   "$MODEL" "$CAT_LINK" > "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
 PROFILE="$(echo "${MODEL%-Ctrl}" | tr 'A-Z' 'a-z')"
 

@@ -52,10 +52,17 @@ find_main() {
   [ -n "$MAINWIN" ]
 }
 wait_for 20 find_main || fail "no main window"
-# The start-up alert about old country data is modal: answered "later"
-# (Escape), once, and its going waited for.
-wait_for 0 has_notes "$PID" "$MAINWIN"
-put_aside_bare "$PID" "$MAINWIN" || fail "the start-up alert did not go"
+# Two modal notes come at every start here, one after the other: "No open
+# log file!" (this home has no logbook) and, 3 s after the start, the alert
+# about old country data. Both are put aside (Escape, once each, the going
+# waited for) before the menus are used: the second one, coming while a menu
+# is open, closes the menu and takes the keys meant for it.
+for note in 1 2; do
+  wait_for 0 has_notes "$PID" "$MAINWIN" || fail "start-up note $note did not come"
+  NOTE="$(program_notes "$PID" "$MAINWIN" | head -1)"
+  bare_keys "$NOTE" Escape || window_unmapped "$NOTE" || fail "start-up note $note took no key"
+  wait_for 0 window_unmapped "$NOTE" || fail "start-up note $note did not go"
+done
 
 # Transceiver → K4 Panadapters → the stream's item. The menu title's place
 # is measured from the menu bar's own text (the test fonts are always the

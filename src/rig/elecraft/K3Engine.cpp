@@ -62,6 +62,7 @@ void P3CaptureAssembler::reset()
     m_data.truncate(0);
     m_data.reserve(kTotalBytes + 4096);
     m_dropped.clear();
+    m_received = 0;
     m_headerSeen = m_imageDelivered = false;
 }
 
@@ -69,18 +70,20 @@ P3CaptureAssembler::Step P3CaptureAssembler::append(const QByteArray &chunk)
 {
     if (m_data.capacity() < kTotalBytes)
         m_data.reserve(kTotalBytes + 4096);
+    m_received += chunk.size();
     m_data += chunk;
     if (!m_headerSeen && m_data.size() >= kBmpHeader.size()) {
-        if (m_data.startsWith(kBmpHeader)) {
-            m_headerSeen = true;
-        } else {
-            // One leading byte per chunk, as the radio's stray byte needs.
-            if (m_dropped.size() < 64)
-                m_dropped += m_data.at(0);
-            m_data.remove(0, 1);
-        }
+        // Replies still on their way when the capture began, and the radio's
+        // stray byte, come before the bitmap: all of it goes, however it was
+        // cut into chunks. Without a header in sight only the last bytes stay,
+        // where one may begin.
+        const qsizetype at = m_data.indexOf(kBmpHeader);
+        const qsizetype drop = at >= 0 ? at : m_data.size() - (kBmpHeader.size() - 1);
+        m_dropped += m_data.left(std::min<qsizetype>(drop, std::max<qsizetype>(0, 64 - m_dropped.size())));
+        m_data.remove(0, drop);
+        m_headerSeen = at >= 0;
     }
-    if (m_data.size() >= kTotalBytes) {
+    if (size() >= kTotalBytes) {
         if (m_headerSeen && !m_imageDelivered) {
             m_imageDelivered = true;
             return Step::ImageReady;  // the caller asks again for Finished
@@ -259,6 +262,10 @@ void K3Engine::newDataFromTrx(const QByteArray &bytes)
         p3CaptureBytes(bytes);
         return;
     }
+    // A chunk with line noise in it is dropped whole: skipping only the bad
+    // bytes would glue what is left into replies the radio never sent.
+    if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 0x7F; }))
+        return;
     for (const QString &a : m_dataFromTrx.append(bytes))
         analyseInfo(a);
 }

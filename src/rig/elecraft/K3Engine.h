@@ -57,7 +57,7 @@ struct P3State {
 };
 
 // Bytes of a P3 screen capture: a bitmap of 131,638 bytes, then two more.
-// Leading bytes before the bitmap header are dropped one per chunk.
+// Whatever comes before the bitmap header is dropped.
 class P3CaptureAssembler {
 public:
     static constexpr int kImageBytes = 131638;
@@ -68,13 +68,15 @@ public:
     // image()), Finished when the capture is complete.
     Step append(const QByteArray &chunk);
     bool headerSeen() const { return m_headerSeen; }
-    int size() const { return int(m_data.size()); }
+    // Bytes of the image from its header on; before the header, all received.
+    int size() const { return int(m_headerSeen ? m_data.size() : m_received); }
     QByteArray image() const { return m_data.left(kImageBytes); }
     // Leading bytes that were no header (for the log).
     QByteArray dropped() const { return m_dropped; }
 
 private:
     QByteArray m_data, m_dropped;
+    qint64 m_received = 0;
     bool m_headerSeen = false, m_imageDelivered = false;
 };
 

@@ -3,6 +3,7 @@
 // state routines, the program-wide notifications.
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/NotificationCenter.h"
@@ -102,6 +103,11 @@ void K4Engine::setPtt(bool on)
 void K4Engine::newDataFromTrx(const QByteArray &bytes)
 {
     if (m_closing)
+        return;
+    // A block with line noise in it is dropped whole and the buffered tail
+    // kept: skipping only the bad bytes would glue the rest into replies the
+    // radio never sent.
+    if (std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) > 0x7F; }))
         return;
     const QStringList replies = m_dataFromTrx.append(bytes);
     for (const QString &r : replies)

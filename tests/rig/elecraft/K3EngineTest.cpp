@@ -60,26 +60,49 @@ protected:
 
 } // namespace
 
-TEST_F(K3EngineTest, repliesAreFramedAcrossAnySplitAndThroughLineNoise)
+TEST_F(K3EngineTest, repliesAreFramedAcrossAnySplit)
 {
     const QByteArray stream = "FA00014025000;MD3;BW0270;FB00014027000;FT1;";
     for (int cut = 0; cut <= stream.size(); ++cut) {
-        for (bool noisy : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("cut %1 noise %2").arg(cut).arg(noisy).toStdString());
-            make();
-            QByteArray a = stream.left(cut), b = stream.mid(cut);
-            if (noisy) {
-                a.insert(a.size() / 2, char(0xFF));
-                b.insert(0, "\x80\xC3", 2);
-            }
-            engine->newDataFromTrx(a);
-            engine->newDataFromTrx(b);
-            EXPECT_DOUBLE_EQ(engine->state().qrgA, 14025.0);
-            EXPECT_DOUBLE_EQ(engine->state().qrgB, 14027.0);
-            EXPECT_EQ(engine->state().trxMode, "CW");
-            EXPECT_EQ(engine->state().bandWidthA, 2700);
-            EXPECT_TRUE(engine->state().splitIsOn);
-        }
+        SCOPED_TRACE(cut);
+        make();
+        engine->newDataFromTrx(stream.left(cut));
+        engine->newDataFromTrx(stream.mid(cut));
+        EXPECT_DOUBLE_EQ(engine->state().qrgA, 14025.0);
+        EXPECT_DOUBLE_EQ(engine->state().qrgB, 14027.0);
+        EXPECT_EQ(engine->state().trxMode, "CW");
+        EXPECT_EQ(engine->state().bandWidthA, 2700);
+        EXPECT_TRUE(engine->state().splitIsOn);
+    }
+}
+
+// A chunk holding a byte above 0x7F is dropped whole, replies and all; the
+// unfinished reply from before waits for the next clean chunk.
+TEST_F(K3EngineTest, aChunkWithLineNoiseIsDroppedWhole)
+{
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> chunks;
+        double qrgA;
+        QString mode;
+    };
+    const std::vector<Case> cases = {
+        {"noise before replies", {"FA00014025000;", QByteArray("\xFFMD3;FA00003500000;")}, 14025.0, ""},
+        {"noise standing for a digit", {"MD2;", QByteArray("FA000\x80""4025000;")}, 0.0, "USB"},
+        {"noise between the halves of a reply",
+         {"FA000140", QByteArray("\xC3\xA9MD3;"), "25000;"},
+         14025.0,
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make();
+        for (const QByteArray &chunk : c.chunks)
+            engine->newDataFromTrx(chunk);
+        EXPECT_DOUBLE_EQ(engine->state().qrgA, c.qrgA);
+        EXPECT_EQ(engine->state().trxMode, c.mode);
+        engine->newDataFromTrx("FB00014027000;");
+        EXPECT_DOUBLE_EQ(engine->state().qrgB, 14027.0);
     }
 }
 
@@ -670,9 +693,11 @@ TEST_F(K3EngineTest, captureAssemblerEdges)
         {{P3CaptureAssembler::kTotalBytes}, 0, true},
         {{P3CaptureAssembler::kImageBytes - 1, 1, 2}, 0, true},
         {{3, 2, 200000}, 0, true},
-        {{5, 5, 5, 200000}, 3, true},      // each chunk drops one stray byte
-        {{1, 1, 1, 1, 200000}, 3, false},  // none dropped before five bytes are held
-        {{200000}, 2, false},              // two stray bytes in one chunk: only one dropped
+        {{5, 5, 5, 200000}, 3, true},
+        {{1, 1, 1, 1, 200000}, 3, true},  // nothing goes before five bytes are held
+        {{200000}, 2, true},              // two stray bytes in one chunk
+        {{200000}, 60, true},             // replies still on their way when the capture began
+        {{10, 200000}, 8, true},          // the header cut between chunks behind the junk
     };
     for (const Case &c : cases) {
         P3CaptureAssembler a;
@@ -843,6 +868,8 @@ TEST_F(K3ControllerTest, theControllerRunsEachModelOnTheEngine)
         controller->usedTrx()->setSplitOn();
         EXPECT_EQ(QString::fromLatin1(take()), QString::fromLatin1(c.splitOn));
         controller->usedTrx()->newDataFromTrx("FA00014025000;");
+        EXPECT_DOUBLE_EQ(controller->usedTrx()->cmdrGetFrequencyA(), 14025.0);
+        controller->usedTrx()->newDataFromTrx("\xFF" "FA00003500000;");
         EXPECT_DOUBLE_EQ(controller->usedTrx()->cmdrGetFrequencyA(), 14025.0);
         controller.reset();
     }

@@ -122,17 +122,22 @@ TEST_F(K4EngineTest, frequenciesAreQueuedAsWholeHertzFromTenKilohertz)
     }
 }
 
-TEST_F(K4EngineTest, receivedDataIsCutAtSemicolonsAndOnlyNoiseBytesAreDropped)
+TEST_F(K4EngineTest, receivedDataIsCutAtSemicolonsAndANoisyBlockIsDroppedWhole)
 {
     make();
     NotificationLog log({notif::NewFrequencyFromTrx});
     feed("FA00014074000;IF");
     EXPECT_DOUBLE_EQ(engine->state().qrgA, 14074.0);
     EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1);
-    // The IF reply waits for its rest; a stray byte of line noise inside a
-    // reply costs only that byte.
+    // The IF reply waits for its rest. A block holding line noise is dropped
+    // whole, its clean replies too, and the buffered "IF" stays for the next
+    // block: skipping the bad bytes alone would read FB000070?15000 as 700 kHz.
     const QByteArray rest = ifReply(7012000, 0, false, false, false, 2, false, 0).mid(2);
     feed(rest.left(20) + char(0xB7) + rest.mid(20) + "FB000070\x95" "15000;");
+    EXPECT_DOUBLE_EQ(engine->state().qrgA, 14074.0);
+    EXPECT_DOUBLE_EQ(engine->state().qrgB, 0.0);
+    EXPECT_EQ(log.count(notif::NewFrequencyFromTrx), 1);
+    feed(rest + "FB00007015000;");
     EXPECT_DOUBLE_EQ(engine->state().qrgA, 7012.0);
     EXPECT_DOUBLE_EQ(engine->state().qrgB, 7015.0);
     EXPECT_EQ(engine->state().k4Xmode_A, 2);
