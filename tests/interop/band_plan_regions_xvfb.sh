@@ -36,11 +36,27 @@ CONTEST_WIN='\|.*Texas QSO Party$'
 # The window, its frame included, lies inside the screen.
 SCREEN_W="$(xwininfo -root | sed -n 's/.*Width: *//p')"
 SCREEN_H="$(xwininfo -root | sed -n 's/.*Height: *//p')"
+# The window with its frame lies inside the screen (quiet).
+placed_inside() {  # X window
+  local info x y width height extents left right top bottom
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  width="$(sed -n 's/.*Width: *//p' <<<"$info")"
+  height="$(sed -n 's/.*Height: *//p' <<<"$info")"
+  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
+  IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+  [ "$((x - left))" -ge 0 ] && [ "$((y - top))" -ge 0 ] && [ "$((x + width + right))" -le "$SCREEN_W" ] &&
+    [ "$((y + height + bottom))" -le "$SCREEN_H" ]
+}
 inside_screen() {  # X title
   local w info x y width height extents left right top bottom
   # Found by its title, a window may not be mapped yet.
   shown_as() { w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"; [ -n "$w" ]; }
   wait_for 0 shown_as "$1" || fail "no window titled $1"
+  # The program fits a window into the screen once the window manager has
+  # framed it, which on a busy machine can take a while: given that time.
+  try_for 20 placed_inside "$w"
   info="$(xwininfo -id "$w")"
   x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
   y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"

@@ -22,7 +22,8 @@ constexpr const char *kRefitQueuedProperty = "tvkScreenFitQueued";
 // The window manager frames a window after it is shown, and only then is
 // the height of its title bar known: for this long after the first show a
 // move or resize that leaves the window partly off the screen fits it again.
-constexpr qint64 kFrameSettleMs = 3000;
+// On a busy machine the frame, or a sheet's last growth, can come seconds late.
+constexpr qint64 kFrameSettleMs = 10000;
 // A dialog placed over its window, and a window that opens over the active one.
 constexpr const char *kCentredProperty = "tvkCentredOverWindow";
 constexpr const char *kOverActiveProperty = "tvkCentreOverActiveWindow";
