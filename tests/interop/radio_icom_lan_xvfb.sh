@@ -56,10 +56,17 @@ wait_for 20 find_main || fail "no main window"
 # The rebuilt link calls the radio anew: a second are-you-there on the control port.
 called_again() { grep -q '^control .* areYouThere=[2-9]' "$LOG"; }
 followed_again() { called_again && has_frequency "10100"; }
-# The start-up question about old reference data is modal and takes no keys
-# meant for the menu: put aside first (it comes with every start).
-wait_for 0 has_notes "$PID" "$MAIN"
-put_aside_bare "$PID" "$MAIN" || fail "the start-up question did not go"
+# Two modal notes come at every start here, one after the other: "No open
+# log file!" (this home has no logbook) and, 3 s after the start, the
+# question about old reference data. Both are put aside (Escape, once each,
+# the going waited for) before the menu is used: the second, coming while
+# the menu is open, closes it and takes the key meant for its item.
+for note in 1 2; do
+  wait_for 0 has_notes "$PID" "$MAIN" || fail "start-up note $note did not come"
+  NOTE="$(program_notes "$PID" "$MAIN" | head -1)"
+  bare_keys "$NOTE" Escape || window_unmapped "$NOTE" || fail "start-up note $note took no key"
+  wait_for 0 window_unmapped "$NOTE" || fail "start-up note $note did not go"
+done
 # Transceiver ▸ Reset Radio 1, its first item: each key once, the menu
 # waited for before the item is chosen.
 # A note that comes after the first was put aside (the country data's waits
