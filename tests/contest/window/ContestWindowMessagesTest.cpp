@@ -461,10 +461,15 @@ TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReports
         w->characterSent(QString(c));
     EXPECT_TRUE(w->timerSixSeconds->isActive());
     EXPECT_TRUE(w->lastId.isValid());
+    w->menuCwMemory(1);
+    ASSERT_TRUE(w->autoCqIsActive);
     w->newStatus(3);
     EXPECT_FALSE(w->timerSixSeconds->isActive());
     EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
     EXPECT_EQ(w->labelCwSpeed->text(), QStringLiteral("-"));
+    // The keyer gone took its auto-CQ with it: the window no longer shows one.
+    EXPECT_FALSE(w->autoCqIsActive);
+    EXPECT_TRUE(w->labelLogInfo->text().isEmpty());
     // So does a change of mode; the speed keys go to the keyer.
     for (const QChar c : QStringLiteral("DE DL9ME K "))
         w->characterSent(QString(c));
