@@ -298,6 +298,12 @@ void CW::portRemoved()
         m_serPort.release()->deleteLater();
     }
     m_timerCheckBuffer->stop();
+    // What was waiting to be keyed, a repeated CQ above all, goes with the
+    // line: a keyer plugged in again must not start transmitting by itself.
+    stopRepeatedMessage();
+    m_timerNextCharacterForExchange->stop();
+    m_sendingCallActiv = false;
+    m_dataForWinkey.clear();
     report(CwKeyerNotAvailable);
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -461,10 +462,15 @@ TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReports
         w->characterSent(QString(c));
     EXPECT_TRUE(w->timerSixSeconds->isActive());
     EXPECT_TRUE(w->lastId.isValid());
+    w->menuCwMemory(1);
+    ASSERT_TRUE(w->autoCqIsActive);
     w->newStatus(3);
     EXPECT_FALSE(w->timerSixSeconds->isActive());
     EXPECT_EQ(w->labelLastId->text(), QStringLiteral("Don't forget!"));
     EXPECT_EQ(w->labelCwSpeed->text(), QStringLiteral("-"));
+    // The keyer gone took its auto-CQ with it: the window no longer shows one.
+    EXPECT_FALSE(w->autoCqIsActive);
+    EXPECT_TRUE(w->labelLogInfo->text().isEmpty());
     // So does a change of mode; the speed keys go to the keyer.
     for (const QChar c : QStringLiteral("DE DL9ME K "))
         w->characterSent(QString(c));
@@ -491,10 +497,22 @@ TEST_F(ContestWindowMessages, CwAutoCqRepeatsUntilTypingOrAPaddleAndKeyerReports
     w->findChild<QAction *>(QStringLiteral("menuCwPlus2"))->trigger();
     w->findChild<QAction *>(QStringLiteral("menuCwMinus2"))->trigger();
     EXPECT_EQ(steps, QList<int>({2, -2}));
-    // The sent line keeps its last 90 characters.
+    // The sent line keeps its last 90 characters, and its row of the window
+    // does not grow with it (the window would widen itself as CW goes out).
+    QLayout *row = nullptr;
+    for (QLayout *l : w->findChildren<QLayout *>())
+        if (l->indexOf(w->labelCwSent) >= 0)
+            row = l;
+    ASSERT_NE(row, nullptr);
+    w->labelCwSent->clear();
+    w->show();
+    QCoreApplication::processEvents();
+    const int narrowest = row->minimumSize().width();
     for (int i = 0; i < 100; ++i)
-        w->characterSent(QStringLiteral("E"));
+        w->characterSent(QStringLiteral("W"));
+    QCoreApplication::processEvents();
     EXPECT_LE(w->labelCwSent->text().size(), 91);
+    EXPECT_EQ(row->minimumSize().width(), narrowest);
 }
 
 TEST_F(ContestWindowMessages, TheExchangeKeyAndTheKeyersOwnMemories)

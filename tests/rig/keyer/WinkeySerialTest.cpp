@@ -178,6 +178,10 @@ TEST_F(WinkeySerialTest, lineGoesAwayAndComesBack)
     auto fake = std::make_unique<FakeWinkey>(23);
     startOn(*fake, {}, link);
     ports.poll();  // the link is known
+    // Gone in the middle of a repeated CQ.
+    fake->setAutoKey(5);
+    cw->repeatMessage("CQ DL1ABC TEST", 2.0);
+    ASSERT_TRUE(waitUntil([&] { return fake->keyed.size() >= 3; }));
     fake->unplug();
     ASSERT_TRUE(waitUntil([&] { return keyboard.statuses.last() == CwKeyerNotAvailable; }));
     EXPECT_EQ(cw->serPort(), nullptr);
@@ -193,6 +197,13 @@ TEST_F(WinkeySerialTest, lineGoesAwayAndComesBack)
     ASSERT_TRUE(cw->serPort() && cw->serPort()->isOpen());
     openKeyer(*fake);
     EXPECT_EQ(cw->winkeyVersion(), 30);
+    // The keyer that came back keys nothing by itself: neither the rest of
+    // the CQ nor its next repetition.
+    EXPECT_FALSE(cw->repeating());
+    clock.advance(10'000);
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(fake->textHeard.isEmpty()) << fake->textHeard.constData();
+    EXPECT_EQ(cw->sendBuffer(), QByteArray());
 }
 
 TEST_F(WinkeySerialTest, portNamedNilOrMissingOpensNothing)

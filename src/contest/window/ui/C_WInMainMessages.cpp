@@ -472,6 +472,11 @@ void C_WInMain_Controller::newStatus(int status)
             labelCwSent->setText(labelCwSent->text() + QLatin1Char(' '));
     } else if (status == 3) {
         labelCwSpeed->setText(QStringLiteral("-"));
+        // A keyer gone repeats nothing, and keys nothing when it comes back.
+        if (autoCqIsActive) {
+            labelLogInfo->clear();
+            autoCqIsActive = false;
+        }
         if (timerSixSeconds->isActive()) {
             timerSixSeconds->stop();
             labelLastId->setText(tr("Don't forget!"));

@@ -191,6 +191,12 @@ QWidget *C_WInMain_Controller::buildEntryPanel()
     labelCwSpeed->setObjectName(QStringLiteral("labelCwSpeed"));
     labelCwSent = new QLabel(panel);
     labelCwRcvd = new QLabel(panel);
+    // The keyed and skimmed lines grow to 90 characters: they take the room
+    // the line has, newest characters in view, and never widen the window.
+    for (QLabel *line : {labelCwSent, labelCwRcvd}) {
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     buttonRunning = new QPushButton(tr("Running"), panel);
     buttonRunning->setCheckable(true);
     buttonRunning->setEnabled(false);
@@ -199,8 +205,8 @@ QWidget *C_WInMain_Controller::buildEntryPanel()
     buttonEsm->setEnabled(false);
     top->addWidget(labelDateTime);
     top->addWidget(labelLogInfo, 1);
-    top->addWidget(labelCwSent);
-    top->addWidget(labelCwRcvd);
+    top->addWidget(labelCwSent, 2);
+    top->addWidget(labelCwRcvd, 1);
     top->addWidget(new QLabel(tr("CW:"), panel));
     top->addWidget(labelCwSpeed);
     top->addWidget(buttonRunning);
