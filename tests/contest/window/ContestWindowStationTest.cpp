@@ -6,6 +6,7 @@
 // TAVRIKON_SCREENSHOTS=<folder> it leaves pictures of the band map and MemPad.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -554,6 +555,32 @@ TEST_F(ContestWindowStation, SpotListAndMemPad)
     EXPECT_TRUE(waitUntil([&] { return pad->memPad().isEmpty() && pad->shownSpots().size() == 3; }));
     pad->ageLists(QDateTime::currentDateTimeUtc().addSecs(7300));
     EXPECT_TRUE(waitUntil([&] { return pad->shownSpots().isEmpty(); }));
+}
+
+// A flood from a cluster: the list is filtered and the table refilled once per
+// burst, not once per spot (each run held a copy of the whole list).
+TEST_F(ContestWindowStation, SpotFloodRefillsTheSpotListOncePerBurst)
+{
+    auto w = openLoaded();
+    post(tvk::notif::NewFrequencyFromTrx, 14025.0);
+    w->menuContestShowDxSpots();
+    C_Win_MemPad_Dx_Controller *pad = w->memPadWindow();
+    ASSERT_NE(pad, nullptr);
+    int fills = 0;
+    QObject::connect(pad->tableDxSpots->model(), &QAbstractItemModel::rowsInserted, pad, [&] { ++fills; });
+    constexpr int kSpots = 1500;
+    for (int i = 0; i < kSpots; ++i)
+        post(tvk::notif::NewDxSpot,
+             QVariant::fromValue(clusterSpot(QStringLiteral("F%1AB").arg(i), 14000.0 + (i % 300) * 0.1)));
+    w->waitForSpotRatings();
+    ASSERT_TRUE(waitUntil([&] { return pad->shownSpots().size() == kSpots; }));
+    EXPECT_EQ(pad->tableDxSpots->rowCount(), kSpots);
+    EXPECT_LT(fills, kSpots / 10);
+
+    // One spot more after the burst still reaches the table.
+    post(tvk::notif::NewDxSpot, QVariant::fromValue(clusterSpot(QStringLiteral("OK1LAST"), 14100.0)));
+    w->waitForSpotRatings();
+    EXPECT_TRUE(waitUntil([&] { return pad->tableDxSpots->rowCount() == kSpots + 1; }));
 }
 
 TEST_F(ContestWindowStation, SpotListSortsByItsHeaderAndStaysStillUnderThePointer)

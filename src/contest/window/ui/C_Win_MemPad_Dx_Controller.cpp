@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "common/ui/NamedColors.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "platform/NotificationCenter.h"
@@ -202,14 +204,25 @@ bool C_Win_MemPad_Dx_Controller::eventFilter(QObject *watched, QEvent *event)
 
 void C_Win_MemPad_Dx_Controller::runFilter(const SpotFilter &filter)
 {
+    // One run at a time: a burst of spots would otherwise queue a copy of
+    // the whole list and a refill of the table for every spot. What is asked
+    // meanwhile runs once the current result is shown.
+    if (m_filterRunning) {
+        m_filterAgain = true;
+        return;
+    }
+    m_filterRunning = true;
     const QPointer<C_Win_MemPad_Dx_Controller> self(this);
     m_memPadQueue->async([self, lists = m_lists, filter] {
         QList<OneDxSpotClass> shown = filterSpots(lists->all, filter);
         platform::runOnMain([self, shown] {
             if (!self)
                 return;
+            self->m_filterRunning = false;
             self->m_shown = shown;
             self->sortTable(self->tableDxSpots);
+            if (std::exchange(self->m_filterAgain, false))
+                self->runFilter(self->currentFilter());
         });
     });
 }

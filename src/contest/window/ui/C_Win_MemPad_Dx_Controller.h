@@ -98,6 +98,8 @@ private:
     QList<common::OneDxSpotClass> m_shown, m_memPadShown;
     QMenu *m_headerMenus[2] = {};
     bool m_doNotScroll = false;
+    // A filter run is on its way; another was asked for meanwhile.
+    bool m_filterRunning = false, m_filterAgain = false;
     QTimer *m_timerAge = nullptr;
     // Last member: drained before the lists it touches are gone.
     std::shared_ptr<platform::SerialQueue> m_memPadQueue;
