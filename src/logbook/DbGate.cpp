@@ -56,7 +56,7 @@ void DbGate::leaveRead()
     m_cv.notify_all();
 }
 
-bool DbGate::enterWrite(bool wal)
+bool DbGate::enterWrite(bool wal, const std::function<void()> &waitBegins)
 {
     platform::lockorder::check(this, m_rank, m_name);
     std::unique_lock lock(m_lock);
@@ -67,6 +67,8 @@ bool DbGate::enterWrite(bool wal)
     const long limit = wal ? kWalReaderLimit : 0;
     auto ready = [&] { return m_writers < 1 && m_readers <= limit; };
     if (!ready()) {
+        if (waitBegins)
+            waitBegins();
         ++m_waitingWriters;
         const bool ok = waitFor(lock, "openDBforWrite", ready);
         --m_waitingWriters;

@@ -29,7 +29,8 @@ public:
 
     bool enterRead(bool wal = false);
     void leaveRead();
-    bool enterWrite(bool wal);
+    // waitBegins, when given, is told once the writer has to wait.
+    bool enterWrite(bool wal, const std::function<void()> &waitBegins = {});
     void leaveWrite();
 
     long readers() const;

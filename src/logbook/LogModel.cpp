@@ -923,7 +923,9 @@ bool LogModel::writeJob(const std::function<void(sql::Connection &)> &fn)
             qWarning("Failed to open log: Nix da");
             return;
         }
-        if (!gate().enterWrite(m_wal))
+        // A reader ahead of the write (one that waits for another program, say)
+        // makes it wait too: the window is told as for a busy file.
+        if (!gate().enterWrite(m_wal, busyBegins))
             return;
         {
             // Before the connection opens: its stamp is of the file as it was.
