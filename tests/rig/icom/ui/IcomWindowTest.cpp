@@ -1025,13 +1025,29 @@ TEST_F(IcomWindowTest, ic705OtherVfoShowsNoDataWhenTheRadioFallsSilent)
     settle(50);
 }
 
+// A USB data channel named "FT8" in the fake radio's memory, as the radio keeps it.
+void seedFt8Channel(FakeCivRadio &fake, bool is7610, int channel, double kHz)
+{
+    memories::Memory7k3 m3;
+    memories::Memory7k6 m6;
+    m3.channel = m6.channel = quint32(channel);
+    m3.isClear = m6.isClear = false;
+    m3.frequencyA = m6.frequencyA = kHz;
+    m3.modeIdxA = m6.modeIdxA = 1;
+    m3.dataA = true;
+    m6.dataModeA = 1;
+    m3.name = m6.name = QStringLiteral("FT8       ");
+    const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, m6)
+                                : *memories::writeMemoryFrame7300(fake.address, m3);
+    const QByteArray bcd = QByteArray::fromHex(QByteArray::number(channel).rightJustified(4, '0'));
+    fake.memoryStore[bcd] = f.mid(8, f.size() - 9);
+}
+
 // The memory selector of the IC-7300 and IC-7610: the chosen channel's reply
 // is shown in the name label and the pop-up item, not put into the memory
 // list; a blank channel shows "BLANK".
 TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
 {
-    using memories::Memory7k3;
-    using memories::Memory7k6;
     struct Case {
         WindowModelCase window;
         const char *label;
@@ -1040,18 +1056,7 @@ TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
         SCOPED_TRACE(c.window.model);
         const bool is7610 = c.window.profile == FakeCivRadio::Full::IC7610;
         FakeCivRadio fake;
-        Memory7k3 m3;
-        Memory7k6 m6;
-        m3.channel = m6.channel = 7;
-        m3.isClear = m6.isClear = false;
-        m3.frequencyA = m6.frequencyA = 7074.0;
-        m3.modeIdxA = m6.modeIdxA = 1;
-        m3.dataA = true;
-        m6.dataModeA = 1;
-        m3.name = m6.name = QStringLiteral("FT8       ");
-        const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, m6)
-                                    : *memories::writeMemoryFrame7300(fake.address, m3);
-        fake.memoryStore[QByteArray::fromHex("0007")] = f.mid(8, f.size() - 9);
+        seedFt8Channel(fake, is7610, 7, 7074.0);
 
         IcomFullControllerWindow *w = start(fake, c.window);
         ASSERT_NE(w, nullptr);
@@ -1101,8 +1106,6 @@ TEST_F(IcomWindowTest, memorySelectorShowsTheChosenChannel)
 // fill the memory list.
 TEST_F(IcomWindowTest, memorySelectorDuringTheReadOfAllMemoriesTakesOnlyItsChannel)
 {
-    using memories::Memory7k3;
-    using memories::Memory7k6;
     struct Case {
         WindowModelCase window;
         const char *label;
@@ -1111,20 +1114,8 @@ TEST_F(IcomWindowTest, memorySelectorDuringTheReadOfAllMemoriesTakesOnlyItsChann
         SCOPED_TRACE(c.window.model);
         const bool is7610 = c.window.profile == FakeCivRadio::Full::IC7610;
         FakeCivRadio fake;
-        for (int channel : {7, 60}) {
-            Memory7k3 m3;
-            Memory7k6 m6;
-            m3.channel = m6.channel = quint32(channel);
-            m3.isClear = m6.isClear = false;
-            m3.frequencyA = m6.frequencyA = channel == 7 ? 7074.0 : 14074.0;
-            m3.modeIdxA = m6.modeIdxA = 1;
-            m3.dataA = true;
-            m6.dataModeA = 1;
-            m3.name = m6.name = QStringLiteral("FT8       ");
-            const QByteArray f = is7610 ? *memories::writeMemoryFrame7610(fake.address, m6)
-                                        : *memories::writeMemoryFrame7300(fake.address, m3);
-            fake.memoryStore[QByteArray::fromHex(channel == 7 ? "0007" : "0060")] = f.mid(8, f.size() - 9);
-        }
+        seedFt8Channel(fake, is7610, 7, 7074.0);
+        seedFt8Channel(fake, is7610, 60, 14074.0);
         IcomFullControllerWindow *w = start(fake, c.window);
         ASSERT_NE(w, nullptr);
         auto *pop = w->findChild<QComboBox *>(QStringLiteral("popMemory"));
