@@ -5,7 +5,7 @@
 # offered one of its own; with that name taken, the two find each other
 # (loopback only, the one port shared) and contest QSOs cross both ways.
 set -uo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
@@ -69,7 +69,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-  local p w
+  local p w c
   echo "FAILED: $*"
   echo "active window $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null)"
   echo "--- active windows (station A $(cat "$ROOT/A/pid" 2>/dev/null), B $(cat "$ROOT/B/pid" 2>/dev/null))"
@@ -86,8 +86,15 @@ fail() {
     # A program that is still there but does not answer: where its threads wait.
     if p="$(program_of "$s")" && ! contest_at "$s" --timeout 20 --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 &&
       command -v gdb >/dev/null; then
+      echo "$s does not answer: $(ps -o stat=,wchan:30= -p "${p% *}"); its threads:"
       timeout 120 gdb -p "${p% *}" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
     fi
+    [ -s "$ROOT/$s/exit" ] && echo "$s's program ended with status $(cat "$ROOT/$s/exit")"
+    for c in "$ROOT/$s"/core*; do
+      [ -f "$c" ] && command -v gdb >/dev/null || continue
+      echo "$s left $c; its threads:"
+      timeout 120 gdb -batch -ex 'thread apply all bt' "$BIN" "$c" 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
+    done
     sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select callsign, band, stn from logbook" 2>/dev/null
   done
   exit 1
@@ -118,9 +125,12 @@ INI
 
 start_station() {  # station
   local name="$1" home="$ROOT/$1"
+  # Its end, and a core it leaves, tell why a station did not come up.
+  rm -f "$home/exit" "$home"/core*
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; read -r st </proc/$$/stat; f=(${st##*) }); echo "$$ ${f[19]}" > "$1/proc"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
+    bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
+      echo "$p ${f[19]}" > "$1/proc"; echo "$p" > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; wait "$p"; echo "$?" > "$1/exit"' _ \
     "$home" "$BIN" "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   wait_ready "station $name" contest_at "$name" --method org.freedesktop.DBus.Properties.Get \
