@@ -10,7 +10,7 @@
 # a third computer outside the allowed list is refused. Everything the test
 # makes it removes.
 set -uo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
@@ -62,7 +62,7 @@ trap cleanup EXIT
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
 fail() {
-  local s w p
+  local s w p c
   echo "FAILED: $*"
   [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed-net.png"
   for s in A B C; do
@@ -78,6 +78,12 @@ fail() {
       echo "$s does not answer; its threads:"
       timeout 120 gdb -p "${p% *}" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
     fi
+    [ -s "$ROOT/$s/exit" ] && echo "$s's program ended with status $(cat "$ROOT/$s/exit")"
+    for c in "$ROOT/$s"/core*; do
+      [ -f "$c" ] && command -v gdb >/dev/null || continue
+      echo "$s left $c; its threads:"
+      timeout 120 gdb -batch -ex 'thread apply all bt' "$BIN" "$c" 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
+    done
     [ -s "$ROOT/$s/pid" ] || continue
     for w in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$s/pid")" --name '' 2>/dev/null); do
       echo "window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null)"
@@ -139,10 +145,12 @@ INI
 
 start_station() {  # station
   local name="$1" home="$ROOT/$1" ns="${TAG}${1,,}"
-  rm -f "$home/bus" "$home/pid" "$home/proc"
+  # Its end, and a core it leaves, tell why a station did not come up.
+  rm -f "$home/bus" "$home/pid" "$home/proc" "$home/exit" "$home"/core*
   ip netns exec "$ns" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; read -r st </proc/$$/stat; f=(${st##*) }); echo "$$ ${f[19]}" > "$1/proc"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ "$home" "$BIN" \
+    bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
+      echo "$p ${f[19]}" > "$1/proc"; echo "$p" > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; wait "$p"; echo "$?" > "$1/exit"' _ "$home" "$BIN" \
     "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   eval "PID_$name=$!"
