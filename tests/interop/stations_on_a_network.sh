@@ -10,7 +10,7 @@
 # a third computer outside the allowed list is refused. Everything the test
 # makes it removes.
 set -uo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
@@ -28,17 +28,41 @@ NS_BR="${TAG}br"
 ROOT="$(mktemp -d)"
 PIDS=()
 NAMESPACES=()
+# The program runs under its session-bus wrapper, not as a child of this
+# shell: known by the number and start time it wrote (an exec keeps both).
+program_of() {  # station: "pid start" of its program, when it is still that one
+  local pid start
+  read -r pid start 2>/dev/null <"$ROOT/$1/proc" || return 1
+  running_as "$pid" "$start" && echo "$pid $start"
+}
+program_gone() { ! program_of "$1" >/dev/null; }
+# Only what this test started is stopped: the programs first (their buses
+# end with them), then the shells that started them. Other processes in the
+# namespaces are none of its business.
 cleanup() {
+  local s p
+  for s in A B C; do
+    p="$(program_of "$s")" && kill_started -TERM $p
+  done
+  # One that does not end within its quit deadline is killed.
+  for s in A B C; do
+    try_for 30 program_gone "$s" || { p="$(program_of "$s")" && kill_started -KILL $p; }
+  done
   for p in "${PIDS[@]}"; do kill_child "$p"; done
   for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
-  for n in "${NAMESPACES[@]}"; do ip netns pids "$n" 2>/dev/null | xargs -r kill -9 2>/dev/null; ip netns del "$n" 2>/dev/null; done
+  # The buses end with their programs; anything still there is told, not killed.
+  for n in "${NAMESPACES[@]}"; do
+    empty() { [ -z "$(ip netns pids "$1" 2>/dev/null)" ]; }
+    try_for 30 empty "$n" || echo "left running in $n: $(ps -o pid=,args= -p "$(ip netns pids "$n" | paste -sd,)" | tr '\n' ';')"
+    ip netns del "$n" 2>/dev/null
+  done
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
 openbox >/dev/null 2>&1 &
 PIDS+=($!)
 fail() {
-  local s w
+  local s w p c
   echo "FAILED: $*"
   [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed-net.png"
   for s in A B C; do
@@ -48,6 +72,18 @@ fail() {
     # What the station holds and shows, for the cause.
     echo "logbook: $(sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tavl" "select callsign from logbook order by datetime desc" 2>&1 | tr '\n' ' ')"
     echo "contest log: $(sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select callsign from logbook order by datetime" 2>&1 | tr '\n' ' ')"
+    # A program that is still there but does not answer: where its threads wait.
+    if p="$(program_of "$s")" && ! main_at "$s" --timeout 20 --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 &&
+      command -v gdb >/dev/null; then
+      echo "$s does not answer; its threads:"
+      timeout 120 gdb -p "${p% *}" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
+    fi
+    [ -s "$ROOT/$s/exit" ] && echo "$s's program ended with status $(cat "$ROOT/$s/exit")"
+    for c in "$ROOT/$s"/core*; do
+      [ -f "$c" ] && command -v gdb >/dev/null || continue
+      echo "$s left $c; its threads:"
+      timeout 120 gdb -batch -ex 'thread apply all bt' "$BIN" "$c" 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
+    done
     [ -s "$ROOT/$s/pid" ] || continue
     for w in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$s/pid")" --name '' 2>/dev/null); do
       echo "window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null)"
@@ -109,10 +145,12 @@ INI
 
 start_station() {  # station
   local name="$1" home="$ROOT/$1" ns="${TAG}${1,,}"
-  rm -f "$home/bus" "$home/pid"
+  # Its end, and a core it leaves, tell why a station did not come up.
+  rm -f "$home/bus" "$home/pid" "$home/proc" "$home/exit" "$home"/core*
   ip netns exec "$ns" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ "$home" "$BIN" \
+    bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
+      echo "$p ${f[19]}" > "$1/proc"; echo "$p" > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; wait "$p"; echo "$?" > "$1/exit"' _ "$home" "$BIN" \
     "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   eval "PID_$name=$!"
@@ -152,16 +190,12 @@ country_note_put_aside() {  # station
 }
 
 stop_station() {  # station: the program quits as on a log-out, then its bus goes
-  local pid program
+  local pid p
   eval "pid=\$PID_$1"
-  local start
-  program="$(cat "$ROOT/$1/pid")"
-  start="$(proc_started "$program")"
   rm -f "$ROOT/$1/pid"
   # Not a child of this shell: known by its number and start time.
-  kill_started -TERM "$program" "$start"
-  gone() { ! running_as "$program" "$start"; }
-  wait_for 0 gone || fail "$1 did not quit"
+  p="$(program_of "$1")" && kill_started -TERM $p
+  wait_for 0 program_gone "$1" || fail "$1 did not quit"
   wait "$pid" 2>/dev/null
 }
 

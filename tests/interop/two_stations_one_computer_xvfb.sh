@@ -5,7 +5,7 @@
 # offered one of its own; with that name taken, the two find each other
 # (loopback only, the one port shared) and contest QSOs cross both ways.
 set -uo pipefail
-BIN="$1"
+BIN="$(realpath "$1")"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
 source "$(dirname "$0")/x_session.sh"
@@ -22,9 +22,10 @@ in_x_session "$0" "$@"
 
 ROOT="$(mktemp -d)"
 PIDS=()
-# A window that comes up does not take the focus by itself: a late note of
-# one station would take it from the other's question while its answer is
-# typed. The keys go to windows the test activates.
+# The window manager gives a window that comes up no focus of its own; a
+# note (a modal box) still asks for it as it opens, and is given it, so the
+# notes of the start are put aside before keys go anywhere else. The keys go
+# to windows the test activates.
 cat >"$ROOT/openbox.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -33,6 +34,13 @@ cat >"$ROOT/openbox.xml" <<'XML'
 XML
 openbox --config-file "$ROOT/openbox.xml" >"$ROOT/openbox.log" 2>&1 &
 OPENBOX_PID=$!
+# Which window the window manager makes active, and when, for a failure's cause.
+(stdbuf -oL xprop -root -spy 2>/dev/null | grep --line-buffered "^_NET_ACTIVE_WINDOW(" | while read -r line; do
+  w="${line##* }"
+  echo "$EPOCHREALTIME $w pid $(xdotool getwindowpid "$w" 2>/dev/null) \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+done >>"$ROOT/active.log") </dev/null 2>/dev/null &
+SPY_PID=$!
+trace() { echo "$EPOCHREALTIME $*" >>"$ROOT/active.log"; }
 # The program runs under its session-bus wrapper, not as a child of this
 # shell: known by the number and start time it wrote (an exec keeps both).
 program_of() {  # station: "pid start" of its program, when it is still that one
@@ -56,13 +64,16 @@ cleanup() {
   for p in "${PIDS[@]}"; do kill_child "$p"; done
   for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null; done
   kill_child "$OPENBOX_PID"
+  kill_child "$SPY_PID"
   rm -rf "$ROOT"
 }
 trap cleanup EXIT
 fail() {
-  local p w
+  local p w c
   echo "FAILED: $*"
   echo "active window $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null)"
+  echo "--- active windows (station A $(cat "$ROOT/A/pid" 2>/dev/null), B $(cat "$ROOT/B/pid" 2>/dev/null))"
+  cat "$ROOT/active.log"
   [ -n "${SHOT_DIR:-}" ] && import -window root "$SHOT_DIR/failed.png" 2>/dev/null
   for s in A B; do
     [ -f "$ROOT/$s/out.log" ] && { echo "--- $s"; tail -n 20 "$ROOT/$s/out.log"; }
@@ -75,8 +86,15 @@ fail() {
     # A program that is still there but does not answer: where its threads wait.
     if p="$(program_of "$s")" && ! contest_at "$s" --timeout 20 --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 &&
       command -v gdb >/dev/null; then
+      echo "$s does not answer: $(ps -o stat=,wchan:30= -p "${p% *}"); its threads:"
       timeout 120 gdb -p "${p% *}" -batch -ex 'thread apply all bt' 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
     fi
+    [ -s "$ROOT/$s/exit" ] && echo "$s's program ended with status $(cat "$ROOT/$s/exit")"
+    for c in "$ROOT/$s"/core*; do
+      [ -f "$c" ] && command -v gdb >/dev/null || continue
+      echo "$s left $c; its threads:"
+      timeout 120 gdb -batch -ex 'thread apply all bt' "$BIN" "$c" 2>/dev/null | grep -E '^(Thread|#)' | cut -c1-240
+    done
     sqlite3 -cmd ".timeout 5000" "$ROOT/$s/Documents/$s.tvcl" "select callsign, band, stn from logbook" 2>/dev/null
   done
   exit 1
@@ -107,13 +125,17 @@ INI
 
 start_station() {  # station
   local name="$1" home="$ROOT/$1"
+  # Its end, and a core it leaves, tell why a station did not come up.
+  rm -f "$home/exit" "$home"/core*
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'echo $$ > "$1/pid"; read -r st </proc/$$/stat; f=(${st##*) }); echo "$$ ${f[19]}" > "$1/proc"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; exec "$2" "$3"' _ \
+    bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
+      echo "$p ${f[19]}" > "$1/proc"; echo "$p" > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; wait "$p"; echo "$?" > "$1/exit"' _ \
     "$home" "$BIN" "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   wait_ready "station $name" contest_at "$name" --method org.freedesktop.DBus.Properties.Get \
     org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "$name did not come up"
+  trace "$name answers"
 }
 contest_at() {  # station gdbus-arguments...
   local name="$1"
@@ -139,10 +161,27 @@ escaped() { python3 -c 'import sys; print("".join(c if c.isalnum() else "%%%02X"
 
 write_home A "$CHOSEN" B.tvcl
 write_home B "$HOST" A.tvcl
+# A note opens active, whatever window holds the focus: the start's two
+# (the contest's "Please note:", then the country data's, which has no
+# title of its own) are put aside one Escape each, and waited for until both
+# have come. A's, come while B's question is answered, would take its keys.
+start_notes_put_aside() {  # station
+  local w
+  for w in $(program_notes "$(cat "$ROOT/$1/pid")" ""); do
+    if untitled "$w"; then COUNTRY_NOTE_SEEN=1; else CONTEST_NOTE_SEEN=1; fi
+    send_keys "$w" Escape || window_unmapped "$w" || fail "the note $w of $1 did not take the focus"
+    wait_for 0 window_unmapped "$w" || fail "the note $w of $1 stayed open"
+  done
+  [ "${COUNTRY_NOTE_SEEN:-0}" = 1 ] && [ "${CONTEST_NOTE_SEEN:-0}" = 1 ] && COUNTRY_NOTE_SEEN=0 CONTEST_NOTE_SEEN=0
+}
+untitled() { xprop -id "$1" WM_NAME 2>/dev/null | grep -Eqx 'WM_NAME(\([A-Z_0-9]*\) = (""|)|:  not found\.)'; }
+
 start_station A
 # A holds the name before B starts (a local socket named after it).
 claimed() { grep -q "@tavrikon-station-$HOST\$" /proc/net/unix; }
 wait_for 0 claimed || fail "A did not claim its name"
+wait_for 0 start_notes_put_aside A || fail "A did not show both notes of its start"
+trace "A's notes put aside"
 start_station B
 
 # B is told that the name is in use, and offered one of its own.
@@ -152,18 +191,19 @@ dialog_up() {
   [ -n "$DIALOG" ]
 }
 wait_for 0 dialog_up || fail "B was not told that its name is in use"
+trace "the question is up"
 # A, the first with the name, is asked nothing.
 xdotool search --all --onlyvisible --pid "$(cat "$ROOT/A/pid")" --name '^Station Name in Use$' >/dev/null 2>&1 &&
   fail "A was asked for another name as well"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/name-in-use.png"; fi
 # Its field holds a free name, selected: typing replaces it. The keys go
-# once, to the dialog seen holding the focus (no window here takes the
-# focus by itself); its closing is the answer.
+# once, to the dialog seen holding the focus (A's notes are put aside, B's
+# wait for the question to be answered); its closing is the answer.
 dialog_gone() { ! dialog_up; }
-send_keys "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
+trace "keys to the question $DIALOG"; send_keys "$DIALOG" ctrl+a || fail "the dialog did not take the focus"
 send_text "$DIALOG" "$CHOSEN" || fail "the dialog did not take the focus"
 send_keys "$DIALOG" Return || fail "the dialog did not take the focus"
-wait_for 0 dialog_gone || fail "the dialog did not close"
+trace "keys sent"; wait_for 0 dialog_gone || fail "the dialog did not close"
 # The settings are written on a thread of their own: the file follows.
 kept() { grep -q "LocalStationName=$CHOSEN" "$ROOT/B/.config/Tavrikon/Tavrikon.conf"; }
 wait_for 0 kept || fail "B did not keep the name $CHOSEN: $(grep LocalStationName "$ROOT/B/.config/Tavrikon/Tavrikon.conf")"
@@ -186,8 +226,7 @@ echo "ok: contest QSOs cross both ways between the two stations of one computer"
 
 place_contest_window A
 place_contest_window B
-put_aside A
-put_aside B
+wait_for 0 start_notes_put_aside B || fail "B did not show both notes of its start"
 restart_b() {
   local pid start
   pid="$(cat "$ROOT/B/pid")"
