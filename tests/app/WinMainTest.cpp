@@ -1032,6 +1032,33 @@ TEST_F(WinMainFixture, TheEntityFilterListsEachEntityOnce)
     EXPECT_EQ(items.size(), w.popSearchDXCC->count());
 }
 
+// A call of no known entity after a known one: nothing of the previous
+// entity stays, neither its zones nor the needle's heading.
+TEST_F(WinMainFixture, UnknownCallAfterAKnownOneKeepsNoHeadingOrZones)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    ASSERT_EQ(w.activeCntry().adif, 339);
+    ASSERT_GE(w.needlePosition(), 0);
+    ASSERT_FALSE(w.imgNeedle->text().isEmpty());
+    for (const char *call : {"Q1ABC", "JA1XYZ", "Q1ABC"}) {
+        typeCall(w, call);
+        if (QByteArray(call) == "JA1XYZ") {
+            EXPECT_EQ(w.activeCntry().adif, 339);
+            EXPECT_GE(w.needlePosition(), 0);
+            continue;
+        }
+        EXPECT_EQ(w.activeCntry().adif, 0) << call;
+        EXPECT_EQ(w.labelDxInfo1->text(), "??, Unknown DXCC, ??");
+        EXPECT_EQ(w.headingToCountry(), -1);
+        EXPECT_EQ(w.needlePosition(), -1);
+        EXPECT_TRUE(w.imgNeedle->text().isEmpty()) << w.imgNeedle->text().toStdString();
+        // Empty or 0: never the previous entity's zones.
+        for (const QString &zone : {w.textCQ->text(), w.textITU->text()})
+            EXPECT_TRUE(zone.isEmpty() || zone == "0") << zone.toStdString();
+    }
+}
+
 // A new logbook has no own locator yet: the window then knows no distance
 // and no heading (they would be reckoned from 0° N 0° E), and the needle
 // turns no rotator.

@@ -1469,7 +1469,10 @@ void WinMain_Controller::callForDxInfoChanged(const QString &call, qint64 adif, 
         labelDxInfo3->clear();
         labelDxInfo4->clear();
         m_shownDxcc.clear();
+        m_locatorFromShownDxcc.clear();
         m_headingToCountry = -1;
+        // The previous call's bearing must not stand for a call of no known place.
+        showNeedle(-1);
     } else {
         if (!(adif == -9999 && m_activeCntry.adif == previous))
             refreshEntitySummary(m_activeCntry.adif);
