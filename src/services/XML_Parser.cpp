@@ -52,7 +52,7 @@ struct XML_Parser::Token {
 
 XML_Parser::XML_Parser()
     : m_token(std::make_shared<Token>()),
-      m_lists(platform::getApplicationDirectory()),
+      m_lists(std::make_shared<CallbookUserLists>(platform::getApplicationDirectory())),
       m_lookupQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("xmlQueue"))),
       m_parseQueue(std::make_unique<platform::SerialQueue>(QStringLiteral("reentrantAvoidanceQueue")))
 {
@@ -226,7 +226,7 @@ void XML_Parser::deliver(const CallbookRows &rows, bool callMatches)
 
 CallbookRows XML_Parser::userRows(bool add, const QString &call)
 {
-    return add ? m_lists.getDataFromJson(call, call) : CallbookRows();
+    return add ? m_lists->getDataFromJson(call, call) : CallbookRows();
 }
 
 void XML_Parser::storeSessionKey(CallbookService service, const QString &key)
@@ -498,7 +498,7 @@ void XML_Parser::postPosition(const StationPosition &position, const QString &ca
         setNewDxLocation({locationValue(position.location), position.locator, call});
         return;
     }
-    const QString loc = m_lists.getLocatorFromClublog(call);
+    const QString loc = m_lists->getLocatorFromClublog(call);
     if (loc.size() >= 4) {
         setNewDxLocation({locationValue(common::MyCommonFucs::getCLLocationFromLocator8(loc)), loc, call});
         return;
@@ -518,14 +518,14 @@ void XML_Parser::postPosition(const StationPosition &position, const QString &ca
 
 CallbookRows XML_Parser::getDataFromJson(const QString &call)
 {
-    return m_lists.getDataFromJson(call, callsignToQuerry());
+    return m_lists->getDataFromJson(call, callsignToQuerry());
 }
 
-CallbookRows XML_Parser::getDataFromEqsl(const QString &call) { return m_lists.getDataFromEqsl(call); }
-QString XML_Parser::getLocatorFromClublog(const QString &call) { return m_lists.getLocatorFromClublog(call); }
-QString XML_Parser::getLocatorFromEqsl(const QString &call) { return m_lists.getLocatorFromEqsl(call); }
-bool XML_Parser::stnUsesOqrs(const QString &call) { return m_lists.stnUsesOqrs(call); }
-bool XML_Parser::stnUsesCl(const QString &call) { return m_lists.stnUsesCl(call); }
-void XML_Parser::downloadableDataChanged() { m_lists.downloadableDataChanged(); }
+CallbookRows XML_Parser::getDataFromEqsl(const QString &call) { return m_lists->getDataFromEqsl(call); }
+QString XML_Parser::getLocatorFromClublog(const QString &call) { return m_lists->getLocatorFromClublog(call); }
+QString XML_Parser::getLocatorFromEqsl(const QString &call) { return m_lists->getLocatorFromEqsl(call); }
+bool XML_Parser::stnUsesOqrs(const QString &call) { return m_lists->stnUsesOqrs(call); }
+bool XML_Parser::stnUsesCl(const QString &call) { return m_lists->stnUsesCl(call); }
+void XML_Parser::downloadableDataChanged() { m_lists->downloadableDataChanged(); }
 
 } // namespace tvk::services

@@ -88,6 +88,8 @@ public:
     QString getLocatorFromClublog(const QString &call);
     QString getLocatorFromEqsl(const QString &call);
     bool stnUsesOqrs(const QString &call);
+    // The user lists, for questions asked off the main thread (they take their own lock).
+    std::shared_ptr<CallbookUserLists> userLists() const { return m_lists; }
     bool stnUsesCl(const QString &call);
     void downloadableDataChanged();
 
@@ -139,7 +141,7 @@ private:
 
     std::mutex m_dxLock;
     std::unique_ptr<reference::DXCCModel> m_dx;
-    CallbookUserLists m_lists;
+    std::shared_ptr<CallbookUserLists> m_lists;
     std::unique_ptr<platform::SerialQueue> m_lookupQueue;  // xmlQueue
     std::unique_ptr<platform::SerialQueue> m_parseQueue;   // reentrantAvoidanceQueue
 };

@@ -218,13 +218,23 @@ TEST_F(ReachProgram, ClubLogMarksOnTheStationLine)
     list.write(R"({"JA1ABC": {"oqrs": true, "firstqso": "2010-01-01 00:00:00"},
                    "BB1BB": {"oqrs": false, "firstqso": "2012-03-04 05:06:07"}})");
     list.close();
+    // The list is read and asked on the lookup queue; the marks follow.
+    const auto marks = [this] { return w->labelCallInfo5->text(); };
     w->textCallsign->setText("JA1ABC");
     w->callForStationInfoChanged("JA1ABC", QString(), true);
-    EXPECT_TRUE(w->labelCallInfo5->text().startsWith("OQRS ")) << w->labelCallInfo5->text().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return marks().startsWith("OQRS "); })) << marks().toStdString();
+    // The call before's marks never stand for the next one, not even until its own come.
     w->callForStationInfoChanged("BB1BB", QString(), true);
-    EXPECT_TRUE(w->labelCallInfo5->text().startsWith("CL ")) << w->labelCallInfo5->text().toStdString();
+    EXPECT_FALSE(marks().startsWith("OQRS")) << marks().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return marks().startsWith("CL "); })) << marks().toStdString();
     w->callForStationInfoChanged("CC1CC", QString(), true);
-    EXPECT_FALSE(w->labelCallInfo5->text().contains("CL"));
+    EXPECT_FALSE(marks().contains("CL"));
+    // A quick change: only the last call's answer stays.
+    w->callForStationInfoChanged("JA1ABC", QString(), true);
+    w->callForStationInfoChanged("CC1CC", QString(), true);
+    test::endBackgroundJobs();
+    test::settleEvents(50);
+    EXPECT_FALSE(marks().contains("CL")) << marks().toStdString();
 }
 
 // The activity maps take a station's locator from the Club Log list; a new

@@ -1871,26 +1871,27 @@ void WinMain_Controller::callForStationInfoChanged(const QString &call, const QS
             m_xmlParser = std::make_unique<services::XML_Parser>();
             m_xmlParser->setDelegate(this);
         }
-        QString marks;
-        if (m_xmlParser->stnUsesOqrs(call))
-            marks += QStringLiteral("OQRS ");
-        else if (m_xmlParser->stnUsesCl(call))
-            marks += QStringLiteral("CL ");
-        labelCallInfo5->setText(marks);
-        // The user lists are files of some MB: read (the first time) off the main thread.
+        // The previous call's marks are not this one's.
+        labelCallInfo5->clear();
+        // The user lists are files of some MB, and a callbook answer may be
+        // reading one: read and asked off the main thread.
         if (!m_userLists)
             m_userLists = std::shared_ptr<logbook::LogModel>(m_log->twin());
         lookUp<QString>(
             Lookup::ServiceMarks,
-            [lists = m_userLists, call](logbook::LogModel &) {
-                QString more;
+            [lists = m_userLists, clubLog = m_xmlParser->userLists(), call](logbook::LogModel &) {
+                QString marks;
+                if (clubLog->stnUsesOqrs(call))
+                    marks += QStringLiteral("OQRS ");
+                else if (clubLog->stnUsesCl(call))
+                    marks += QStringLiteral("CL ");
                 if (lists->isLotwUser(call))
-                    more += QStringLiteral("LoTW ");
+                    marks += QStringLiteral("LoTW ");
                 if (lists->isEqslUser(call))
-                    more += QStringLiteral("eQSL");
-                return more;
+                    marks += QStringLiteral("eQSL");
+                return marks;
             },
-            [this, marks](const QString &more) { labelCallInfo5->setText(marks + more); }, false);
+            [this](const QString &marks) { labelCallInfo5->setText(marks); }, false);
         if (fromEntry) {
             m_currentOpsIsValid = dx().checkIfOperationIsValid(call, getLogDate().value_or(QDateTime::currentDateTime()),
                                                                 &m_activeCntry);
