@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <spawn.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -111,7 +113,35 @@ struct MainThreadWatchdog {
             ::close(fd);
         }
         std::fputs(line.constData(), stderr);
+        dumpMainThread();
     }
+
+    // Where the main thread waits, under the line, when gdb is there: a
+    // stall in a wait on another program (a socket's poll) names no culprit
+    // by itself. Twice at most, so a hung program does not keep gdb busy.
+    void dumpMainThread()
+    {
+        if (dumps >= 2)
+            return;
+        ++dumps;
+        posix_spawn_file_actions_t files;
+        if (posix_spawn_file_actions_init(&files) != 0)
+            return;
+        posix_spawn_file_actions_addopen(&files, 1, path.constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        const QByteArray pid = QByteArray::number(qint64(::getpid()));
+        char *argv[] = {const_cast<char *>("gdb"), const_cast<char *>("-nx"), const_cast<char *>("-batch"),
+                        const_cast<char *>("-p"), const_cast<char *>(pid.constData()), const_cast<char *>("-ex"),
+                        const_cast<char *>("thread apply 1 bt 40"), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "gdb", &files, nullptr, argv, environ) == 0) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }
+        posix_spawn_file_actions_destroy(&files);
+    }
+    int dumps = 0;
 
     void watch()
     {
