@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev libpugixml-dev libplist-dev
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libpulse-dev libavformat-dev libavcodec-dev
+  libgstreamer1.0-dev  # the media player's back-end, started ahead of the player
   libgweather-4-dev adwaita-icon-theme  # the system weather and its symbolic icons
   pulseaudio pulseaudio-utils sox ffmpeg sndfile-programs  # audio tests: a private sound server, fixtures and checks
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -2,6 +2,7 @@
 #include "logbook/LogbookFile.h"
 
 #include "app/Documents.h"
+#include "audio/MediaBackend.h"
 #include "common/Formatters.h"
 #include "common/PttClaim.h"
 #include "common/ui/Widgets.h"
@@ -18,6 +19,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
@@ -217,6 +219,9 @@ bool AppDelegate::applicationWillFinishLaunching()
     // are made off the main thread (copies and syncs on a first start).
     reference::DXCCModel::prepareInBackground(
         [folder = platform::getApplicationDirectory()] { common::ensureModesFile(folder); });
+    // The media player's back-end reads (on a first start: scans) its plugins
+    // here, not on the main thread when the media browser first opens.
+    platform::detachJob(QStringLiteral("mediaBackend"), [] { audio::prepareMediaBackend(); });
     // 7. No shared URL cache to empty.
     // 8.
     QString error;

@@ -521,6 +521,36 @@ TEST(SingleInstance, ASecondStartHandsItsDocumentsOver)
     EXPECT_TRUE(stale.listen());
 }
 
+// The program's start readies the media player's back-end (its plugin
+// registry, scanned on a first start) on a job of its own: the QSO media
+// browser does not scan it on the main thread when first opened.
+TEST(ProgramStart, TheMediaPlayersBackEndIsReadyBeforeTheMediaBrowserOpens)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    for (const char *own : {"GST_REGISTRY", "GST_REGISTRY_1_0", "GST_REGISTRY_UPDATE", "GST_REGISTRY_FORK"})
+        env.remove(own);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(TAVRIKON_APP_BINARY, {});
+    ASSERT_TRUE(program.waitForStarted());
+    const QDir registry(home.filePath("cache/gstreamer-1.0"));
+    const bool ready = test::waitUntil(
+        [&] { return !registry.entryList({"registry.*.bin"}, QDir::Files).isEmpty(); }, test::kPeerDeadlineMs);
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(15000));
+    EXPECT_TRUE(ready) << program.readAllStandardError().toStdString();
+}
+
 // The program itself: a logbook given on the command line of a second start
 // reaches the running instance, which makes it the logbook in use.
 TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
