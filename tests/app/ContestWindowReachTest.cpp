@@ -292,6 +292,45 @@ TEST_F(ContestWindowInProgram, ScriptsFillAndLogTheContestEntry)
     EXPECT_EQ(hooks.contestWindow(), nullptr);
 }
 
+// The statistics filters, refilled each minute, list bands and operators with
+// the numbers inside compared by value.
+TEST_F(ContestWindowInProgram, StatisticsFiltersListNumbersByValue)
+{
+    const QString path = makeContestLog(QStringLiteral("filters"));
+    {
+        contest::C_LogModel log(path);
+        const struct {
+            const char *call, *band, *op;
+        } qsos[] = {{"QX2AA", "160m", "OP10"}, {"QX2AB", "40m", "OP2"}, {"QX2AC", "160m", "op3"}};
+        for (const auto &row : qsos) {
+            contest::C_QsoClass q;
+            q.callsign = QLatin1String(row.call);
+            q.band = QLatin1String(row.band);
+            q.op = QLatin1String(row.op);
+            q.mode = QStringLiteral("CW");
+            q.dateTime = QDateTime(QDate(2024, 6, 1), QTime(11, 0), Qt::UTC);
+            ASSERT_TRUE(log.saveNewQSOtoLog(q));
+        }
+    }
+    ASSERT_TRUE(delegate->openFile(path));
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->oneMinuteActions();  // as the minute's timer does
+    const auto items = [](QComboBox *pop) {
+        QStringList out;
+        for (int i = 0; i < pop->count(); ++i)
+            out << pop->itemText(i);
+        return out;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return w->popOperators->count() == 4; }));
+    EXPECT_EQ(items(w->popBands), QStringList({QStringLiteral("All bands"), QStringLiteral("20m"), QStringLiteral("40m"),
+                                               QStringLiteral("160m")}));
+    EXPECT_EQ(items(w->popOperators), QStringList({QStringLiteral("All OPs"), QStringLiteral("OP2"), QStringLiteral("op3"),
+                                                   QStringLiteral("OP10")}));
+    w->close();
+}
+
 } // namespace
 
 // The RTTY decoder program and the CW skimmer of the settings (fake ones on

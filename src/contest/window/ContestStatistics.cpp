@@ -37,43 +37,6 @@ ContestCharts statChartPoint(const QString &mode, qint64 count)
 
 using StatGroupCounts = std::array<qint64, kStatChartGroups>;
 
-// Numbers inside names compare by value ("OP2" before "OP10"), the rest
-// without regard to case. Done by hand: the collator's numeric mode is not
-// there in every locale (the C locale has none).
-bool statChartNaturalLess(const QString &a, const QString &b)
-{
-    int i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            int ei = i, ej = j;
-            while (ei < a.size() && a.at(ei).isDigit())
-                ++ei;
-            while (ej < b.size() && b.at(ej).isDigit())
-                ++ej;
-            // Without leading zeros the longer run is the larger number.
-            QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
-            while (x.size() > 1 && x.front() == u'0')
-                x = x.mid(1);
-            while (y.size() > 1 && y.front() == u'0')
-                y = y.mid(1);
-            if (x.size() != y.size())
-                return x.size() < y.size();
-            if (const int c = x.compare(y); c != 0)
-                return c < 0;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        const QChar ca = a.at(i).toCaseFolded(), cb = b.at(j).toCaseFolded();
-        if (ca != cb)
-            return ca < cb;
-        ++i;
-        ++j;
-    }
-    if ((a.size() - i) != (b.size() - j))
-        return (a.size() - i) < (b.size() - j);
-    return a < b;
-}
 
 // Points per name (operator or station): names in natural order, groups with QSOs.
 ContestChartList statChartPerName(const C_QsoList &qsos, QString C_QsoClass::*field, QString ContestCharts::*pointField)
@@ -90,7 +53,7 @@ ContestChartList statChartPerName(const C_QsoList &qsos, QString C_QsoClass::*fi
         ++(*it)[size_t(g)];
     }
     QStringList names = counts.keys();
-    std::sort(names.begin(), names.end(), statChartNaturalLess);
+    std::sort(names.begin(), names.end(), naturalTextLess);
     ContestChartList out;
     for (const QString &name : std::as_const(names)) {
         const StatGroupCounts &c = counts.value(name);
@@ -125,6 +88,43 @@ ContestChartList statChartRunningTotals(const ContestChartList &points)
 }
 
 } // namespace
+
+// Done by hand: the collator's numeric mode is not there in every locale
+// (the C locale has none).
+bool naturalTextLess(const QString &a, const QString &b)
+{
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int ei = i, ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // Without leading zeros the longer run is the larger number.
+            QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
+            while (x.size() > 1 && x.front() == u'0')
+                x = x.mid(1);
+            while (y.size() > 1 && y.front() == u'0')
+                y = y.mid(1);
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            if (const int c = x.compare(y); c != 0)
+                return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a.at(i).toCaseFolded(), cb = b.at(j).toCaseFolded();
+        if (ca != cb)
+            return ca < cb;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return (a.size() - i) < (b.size() - j);
+    return a < b;
+}
 
 std::optional<std::pair<QDateTime, QDateTime>> firstAndLastQsoTime(const C_QsoList &qsos)
 {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
+#include "contest/window/ContestStatistics.h"
 #include "contest/window/ContestWindowPrefs.h"
 #include "logbook/DateTVK.h"
 #include "logbook/QsoClass.h"
@@ -22,11 +23,17 @@ constexpr double kClockSunHorizon = -0.8333;
 
 QString twoDigitsAtLeast(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
-QStringList sortedDistinct(QSet<QString> values, bool ignoreCase)
+// Bands and operators sort as a file list does, numbers inside by value
+// ("20m" before "160m", "OP2" before "OP10"); stations as plain text.
+QStringList sortedDistinct(QSet<QString> values, bool numbersByValue)
 {
     QStringList out(values.begin(), values.end());
+    if (numbersByValue) {
+        std::sort(out.begin(), out.end(), naturalTextLess);
+        return out;
+    }
     QCollator collator;
-    collator.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(out.begin(), out.end(), [&](const QString &a, const QString &b) {
         const int c = collator.compare(a, b);
         return c != 0 ? c < 0 : a < b;  // a fixed order for texts the collator takes as equal
@@ -95,7 +102,7 @@ StatisticsPopups collectStatisticsPopups(const C_QsoList &qsos)
         if (!qso.station.isEmpty())
             stations.insert(qso.station);
     }
-    return {sortedDistinct(bands, false), sortedDistinct(operators, false), sortedDistinct(stations, true)};
+    return {sortedDistinct(bands, true), sortedDistinct(operators, true), sortedDistinct(stations, false)};
 }
 
 QStringList popupItems(const QString &allTitle, const QStringList &values)

@@ -34,7 +34,7 @@ StationMapSettings StationMapSettings::loggingWindow()
 StationMapSettings StationMapSettings::contestWindow()
 {
     return {QStringLiteral("MapType_Contest"), QStringLiteral("C_WinDrawerMapNoAutoZoom"), notif::C_NewDxLocationSet,
-            false, false};
+            false, false, true, true};
 }
 
 StationMapPanel::StationMapPanel(StationMapSettings settings, platform::UserDefaults *defaults, QWidget *parent)
@@ -133,12 +133,14 @@ void StationMapPanel::newDxLocationSet(const QVariant &object)
         mapView->setCenterCoordinate(dx.location, true);
         // A locator too short for a square leaves only the pin and the path.
         if (const auto view = outlineView(dx.locator)) {
+            const QVector<platform::GeoCoordinate> outline = locatorOutline(dx.locator);
+            const platform::GeoCoordinate centre =
+                m_settings.longLocatorCentresOnCorner && dx.locator.size() > 6 ? outline.first() : view->centre;
             if (!noZoom)
-                mapView->setRegion(mapView->regionThatFits({view->centre, view->span, view->span}), true);
-            else
-                mapView->setCenterCoordinate(view->centre, true);
-            mapView->addOverlay(std::make_shared<platform::GeoPolyline>(locatorOutline(dx.locator), false,
-                                                                        kOutlineTitle));
+                mapView->setRegion(mapView->regionThatFits({centre, view->span, view->span}), true);
+            else if (!m_settings.keptZoomCentresOnStation)
+                mapView->setCenterCoordinate(centre, true);
+            mapView->addOverlay(std::make_shared<platform::GeoPolyline>(outline, false, kOutlineTitle));
         }
         createGreatCircleMKPolylineFromPoint(dx.location);
     } else if (dx.kind == DxLocation::Kind::Entity) {

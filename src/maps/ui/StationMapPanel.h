@@ -31,6 +31,11 @@ struct StationMapSettings {
     bool countryMovesMapWithoutZoom = true;
     // Zoom-out before any station: the own station alone (else 0°N 0°E stands in).
     bool zoomOutAloneWithoutStation = true;
+    // With the zoom kept the map stays centred on the station, not on its square.
+    bool keptZoomCentresOnStation = false;
+    // A locator of more than 6 characters centres the region on the subsquare's
+    // south-west corner rather than its middle.
+    bool longLocatorCentresOnCorner = false;
 
     static StationMapSettings loggingWindow();
     static StationMapSettings contestWindow();

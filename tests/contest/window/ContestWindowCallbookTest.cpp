@@ -327,12 +327,16 @@ TEST_F(ContestWindowCallbook, ARealLookupFillsThePanelAndTheMap)
 {
     // The callbook client itself against a QRZ double on this machine.
     using tvk::services::CallbookService;
-    tvk::test::CallbookServer server([](const QByteArray &) {
+    tvk::test::CallbookServer server([](const QByteArray &target) {
+        // DL1ABC in a subsquare; DL2ABC and DL3ABC with an 8-character locator, away from its middle.
+        const bool longLocator = target.contains("DL2ABC") || target.contains("DL3ABC");
+        const QByteArray call = target.contains("DL2ABC") ? "DL2ABC" : target.contains("DL3ABC") ? "DL3ABC" : "DL1ABC";
         return tvk::test::CallbookReply{
             200, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QRZDatabase version=\"1.34\">"
-                 "<Callsign><call>DL1ABC</call><fname>Anna</fname><addr2>Essen</addr2><grid>JO31NK</grid>"
-                 "<lat>51.45</lat><lon>7.0</lon><country>Germany</country></Callsign>"
-                 "<Session><Key>QRZKEY12345</Key></Session></QRZDatabase>"};
+                 "<Callsign><call>" + call + "</call><fname>Anna</fname><addr2>Essen</addr2><grid>" +
+                     (longLocator ? QByteArray("JO31NK55") : QByteArray("JO31NK")) +
+                     "</grid><lat>51.45</lat><lon>7.0</lon><country>Germany</country></Callsign>"
+                     "<Session><Key>QRZKEY12345</Key></Session></QRZDatabase>"};
     });
     tvk::test::setUpCallbookAccount(CallbookService::QRZ, server.base(), "secret", "QRZKEY12345");
     defaults().setInteger(kQrzSourceIndexKey, 1);
@@ -347,6 +351,41 @@ TEST_F(ContestWindowCallbook, ARealLookupFillsThePanelAndTheMap)
     EXPECT_TRUE(tableKeys(*w).contains(QStringLiteral("Anna")));
     EXPECT_EQ(w->mapPanel->dxAnnotation->title(), QStringLiteral("DL1ABC"));
     EXPECT_EQ(w->mapPanel->mapView->overlays().size(), 2);  // the subsquare and the path from JO62QM
+    tvk::platform::GeoMapView *map = w->mapPanel->mapView;
+    const auto outline = [map] {
+        for (const auto &o : map->overlays())
+            if (o->title() == tvk::maps::kOutlineTitle)
+                return o->points();
+        return QVector<tvk::platform::GeoCoordinate>();
+    };
+    const auto lookUp = [&](const char *call) {
+        w->textCallsign->setText(QLatin1String(call));
+        w->controlTextDidEndEditing(w->textCallsign);
+        return tvk::test::waitUntil([&] {
+            return w->mapPanel->dxAnnotation && w->mapPanel->dxAnnotation->title() == QLatin1String(call) &&
+                   map->containsAnnotation(w->mapPanel->dxAnnotation);
+        });
+    };
+    // A 6-character locator: the region is centred on the middle of the subsquare.
+    ASSERT_EQ(outline().size(), 5);
+    EXPECT_NEAR(map->region().center.latitude, (outline()[0].latitude + outline()[2].latitude) / 2, 1e-6);
+    EXPECT_NEAR(map->region().center.longitude, (outline()[0].longitude + outline()[2].longitude) / 2, 1e-6);
+
+    // Zoom kept: the map is centred on the station itself and keeps its span.
+    w->mapPanel->checkNoZoom->setChecked(true);
+    const double spanBefore = map->region().longitudeDelta;
+    ASSERT_TRUE(lookUp("DL2ABC"));
+    const tvk::platform::GeoCoordinate station = w->mapPanel->dxAnnotation->coordinate();
+    EXPECT_NEAR(map->region().center.latitude, station.latitude, 1e-6);
+    EXPECT_NEAR(map->region().center.longitude, station.longitude, 1e-6);
+    EXPECT_NEAR(map->region().longitudeDelta, spanBefore, 1e-6);
+
+    // Zoom on, more than 6 characters: the region is centred on the subsquare's south-west corner.
+    w->mapPanel->checkNoZoom->setChecked(false);
+    ASSERT_TRUE(lookUp("DL3ABC"));
+    ASSERT_EQ(outline().size(), 5);
+    EXPECT_NEAR(map->region().center.latitude, outline()[0].latitude, 1e-6);
+    EXPECT_NEAR(map->region().center.longitude, outline()[0].longitude, 1e-6);
     const QString folder = qEnvironmentVariable("TAVRIKON_SCREENSHOTS");
     if (!folder.isEmpty()) {
         w->winQrz->resize(460, 760);

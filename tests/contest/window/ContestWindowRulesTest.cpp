@@ -290,9 +290,12 @@ TEST(ContestWindowClock, StatisticsPopupsHoldTheLogsBandsOperatorsAndStations)
     add("160m", "QX2A", "Shack-A");
     add("20m", "QX2A", "shack-a");
     add("40m", "", "");
+    add("15m", "QX10A", "shack-b");
     const StatisticsPopups p = collectStatisticsPopups(qsos);
-    EXPECT_EQ(p.bands, QStringList({QStringLiteral("160m"), QStringLiteral("20m"), QStringLiteral("40m")}));
-    EXPECT_EQ(p.operators, QStringList({QStringLiteral("QX2A"), QStringLiteral("QX2B")}));
+    // Numbers inside compare by value.
+    EXPECT_EQ(p.bands, QStringList({QStringLiteral("15m"), QStringLiteral("20m"), QStringLiteral("40m"),
+                                    QStringLiteral("160m")}));
+    EXPECT_EQ(p.operators, QStringList({QStringLiteral("QX2A"), QStringLiteral("QX2B"), QStringLiteral("QX10A")}));
     ASSERT_EQ(p.stations.size(), 3);
     EXPECT_EQ(p.stations.last(), QStringLiteral("shack-b"));
 

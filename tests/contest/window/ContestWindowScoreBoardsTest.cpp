@@ -187,6 +187,19 @@ TEST_F(ContestScoreBoardWindow, FirstBoardGetsDocumentOneAndShowsTheResults)
     EXPECT_EQ(board->labelSbResult->text(), QStringLiteral("<b>Unauthorized</b>"));
     EXPECT_EQ(board->labelSbResult->textFormat(), Qt::PlainText);
     EXPECT_EQ(table->rowCount(), 2);
+
+    // The service gone: the error alone, no status of the answer before, the table as it was.
+    QString closed;
+    {
+        tvk::test::TestHttpServer gone;
+        closed = gone.base();
+    }
+    defaults().setString(kScoreBoardEndpointKey, closed);
+    w->menuContestUploadToSbNow();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return board->labelSbResult->text() != QStringLiteral("<b>Unauthorized</b>"); }));
+    EXPECT_TRUE(board->labelSbStatus->text().isEmpty()) << board->labelSbStatus->text().toStdString();
+    EXPECT_FALSE(board->labelSbResult->text().isEmpty());
+    EXPECT_EQ(table->rowCount(), 2);
 }
 
 TEST_F(ContestScoreBoardWindow, EachMinuteTheSecondBoardsScoreGoesToTheProgramsThatShowScores)

@@ -251,6 +251,8 @@ void ContestScoreBoards::answerOfBoard(int board, const QString &error, int stat
     if (!w)
         return;
     if (!error.isEmpty()) {
+        // No answer came: the status of an earlier one must not stand beside the error.
+        w->labelSbStatus->clear();
         w->labelSbResult->setText(error);
         return;
     }
