@@ -56,12 +56,11 @@ const QStringList &contestChartBands();
 
 // Per band: a CW point only where the band has CW QSOs; RTTY, Data and Phone always.
 ContestChartList contestBandChart(const C_QsoList &qsos);
-// Per operator / per station: the non-empty names in natural order (OP2
-// before OP10), one point per group with QSOs.
 // Numbers inside texts compare by value ("OP2" before "OP10", "20m" before
 // "160m"), the rest without regard to case.
 bool naturalTextLess(const QString &a, const QString &b);
-
+// Per operator / per station: the non-empty names in natural order (OP2
+// before OP10), one point per group with QSOs.
 ContestChartList contestOpChart(const C_QsoList &qsos);
 ContestChartList contestStationChart(const C_QsoList &qsos);
 
