@@ -711,7 +711,7 @@ TEST_F(ContestWindowInProgram, SpotListDoubleClickCarriesNoModeWhenTheBoxIsOn)
     ASSERT_NE(lists, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return lists->tableDxSpots->rowCount() == 1; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(lists));
-    // The entry as the operator left it: QX5PH heard on the MemPad in SSB.
+    // A station noted on the MemPad in SSB.
     w->popMode->setCurrentText(QStringLiteral("SSB"));
     w->textCallsign->setText(QStringLiteral("QX6MP"));
     w->menuContestAddQsoToMemPad();
