@@ -42,6 +42,7 @@
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
 #include "common/MyCommonFucs.h"
+#include "common/OneDxSpotClass.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -719,3 +720,76 @@ TEST_F(ContestWindowInProgram, FlexRadioKeysTheCallAsTheContestWindowShowsIt)
 }
 
 } // namespace
+
+// A double click in the contest window's spot list with "No mode to TRX" on
+// carries no mode to the entry nor to the radio: a phone spot leaves a CW
+// entry in CW. Off, the spot's mode goes to both; a MemPad entry always
+// keeps its mode.
+TEST_F(ContestWindowInProgram, SpotListDoubleClickCarriesNoModeWhenTheBoxIsOn)
+{
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("nomode"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    common::OneDxSpotClass phone;
+    phone.dxCall = QStringLiteral("QX5PH");
+    phone.dxDe = QStringLiteral("QX8SK-#");
+    phone.qrg = 14230.0;
+    phone.band = QStringLiteral("20m");
+    phone.xBand = 5;
+    phone.mode = QStringLiteral("SSB");
+    phone.xMode = 3;
+    phone.spotTimeStamp = QDateTime::currentDateTimeUtc();
+    w->menuContestShowDxSpots();
+    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(phone));
+    contest::C_Win_MemPad_Dx_Controller *lists = w->memPadWindow();
+    ASSERT_NE(lists, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return lists->tableDxSpots->rowCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lists));
+    // A station noted on the MemPad in SSB.
+    w->popMode->setCurrentText(QStringLiteral("SSB"));
+    w->textCallsign->setText(QStringLiteral("QX6MP"));
+    w->menuContestAddQsoToMemPad();
+    ASSERT_TRUE(test::waitUntil([&] { return lists->tableMemPad->rowCount() == 1; }));
+    w->textCallsign->clear();
+
+    QStringList tuned;
+    QObject spy;
+    platform::NotificationCenter::defaultCenter().addObserver(&spy, notif::SetTrx, [&](const QVariant &v) {
+        tuned << v.value<common::OneDxSpotClass>().mode;
+    });
+    const QStringList columns = contest::C_Win_MemPad_Dx_Controller::columnIdentifiers();
+    const struct {
+        const char *what;
+        bool memPad, noMode;
+        const char *column;
+        QStringList tunedModes;  // modes the radio was asked for
+        const char *entryMode;
+    } cases[] = {
+        {"spot, box on, call column", false, true, "dxCall", {}, "CW"},
+        {"spot, box on, frequency column", false, true, "qrg", {""}, "CW"},
+        {"spot, box off, frequency column", false, false, "qrg", {"SSB"}, "SSB"},
+        {"MemPad entry, box on, call column", true, true, "dxCall", {}, "SSB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tuned.clear();
+        w->popMode->setCurrentText(QStringLiteral("CW"));
+        lists->checkNoModeToTrx->setChecked(c.noMode);
+        lists->tabView->setCurrentIndex(c.memPad ? lists->tabView->count() - 1 : 0);
+        QTableWidget *table = c.memPad ? lists->tableMemPad : lists->tableDxSpots;
+        const int column = int(columns.indexOf(QLatin1String(c.column)));
+        ASSERT_NE(table->item(0, column), nullptr);
+        emit table->cellDoubleClicked(0, column);
+        ASSERT_TRUE(test::waitUntil([&] { return !w->textCallsign->text().isEmpty(); }));
+        EXPECT_EQ(w->textCallsign->text(), c.memPad ? QStringLiteral("QX6MP") : QStringLiteral("QX5PH"));
+        EXPECT_EQ(tuned, c.tunedModes);
+        EXPECT_EQ(w->popMode->currentText(), QLatin1String(c.entryMode));
+        w->textCallsign->clear();
+    }
+    w->close();
+}

@@ -382,8 +382,12 @@ void C_Win_MemPad_Dx_Controller::doubleClickInLogTable(int table, int row, int c
     OneDxSpotClass spot = rows.at(row);
     if (table == 0) {
         spot.note.clear();
-        if (checkNoModeToTrx->isChecked())
+        // Without its mode class as well, the entry would still pick a mode
+        // from the class (a phone spot would switch it to SSB).
+        if (checkNoModeToTrx->isChecked()) {
             spot.mode.clear();
+            spot.xMode = 0;
+        }
     }
     auto &center = platform::NotificationCenter::defaultCenter();
     if (columnIdentifiers().at(column) == u"qrg")
