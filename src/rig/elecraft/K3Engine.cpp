@@ -100,14 +100,13 @@ P3CaptureAssembler::Step P3CaptureAssembler::append(const QByteArray &chunk)
 // ------------------------------------------------------------ engine
 
 K3Engine::K3Engine(K3Model model, int number, Scheduler &scheduler, QObject *parent)
-    : CatDriver(number, scheduler, parent), m_model(model), m_tuning(scheduler)
+    : CatDriver(number, scheduler, parent), m_model(model), m_modeMacros(scheduler), m_tuning(scheduler)
 {
     m_trxNumber = number == 2 ? 2 : 1;
     m_pollTimer = makeTimer([this] { pollK3(); });
     m_p3PollTimer = makeTimer([this] { pollP3(); });
     m_cwTimer = makeTimer([this] { sendCwNext8(); });
     m_rttyTimer = makeTimer([this] { sendText(QStringLiteral("TB;")); });
-    m_modeMacroTimer = makeTimer([this] { sendMacroForMode(m_pendingModeMacro); });
     m_captureTimer = makeTimer([this] {
         if (m_downloadInProgress)
             endCapture(false, tr("The P3 screen capture stopped after %1 of %2 bytes; capture ended.")
@@ -247,7 +246,7 @@ void K3Engine::deinitTrx()
     m_cwTimer->stop();
     m_cwText.clear();
     m_rttyTimer->stop();
-    m_modeMacroTimer->stop();
+    m_modeMacros.cancelAll();
     m_captureTimer->stop();
     m_downloadInProgress = false;
     // The controller wrote everything at once; late calls are refused and the
@@ -514,10 +513,8 @@ void K3Engine::getModeFromNumber(int digit)
     }
     default: break;
     }
-    if (m_s.trxMode != before) {
-        m_pendingModeMacro = m_s.trxMode;
-        m_modeMacroTimer->start(3000, false);
-    }
+    if (m_s.trxMode != before)
+        m_modeMacros.after(3000, [this, mode = m_s.trxMode] { sendMacroForMode(mode); });
     postFldigi(fldigi);
 }
 

@@ -12,6 +12,7 @@
 #include "rig/core/AsciiCat.h"
 #include "rig/core/CatDriver.h"
 #include "rig/core/ElecraftText.h"
+#include "rig/core/Scheduler.h"
 #include "rig/elecraft/K3Memories.h"
 
 namespace tvk::rig::elecraft {
@@ -223,13 +224,14 @@ private:
     K3RadioState m_s;
     P3State m_p3;
     AsciiAnswerBuffer m_dataFromTrx{';'};
-    std::unique_ptr<RigTimer> m_pollTimer, m_p3PollTimer, m_cwTimer, m_rttyTimer, m_modeMacroTimer, m_captureTimer;
+    std::unique_ptr<RigTimer> m_pollTimer, m_p3PollTimer, m_cwTimer, m_rttyTimer, m_captureTimer;
+    // Each change of the VFO A mode sends its own mode macro 3 s later.
+    DelayedCalls m_modeMacros;
     StepSequence m_tuning;
     QString m_useForDataMode = QStringLiteral("RTTY");
     ElecraftCwText m_cwText;
     ElecraftRttyFeed m_rtty;
     bool m_rttyRouteOpen = false;  // between "Start_RTTY" and "Stop_RTTY", whichever radio was active
-    QString m_pendingModeMacro;
     int m_rttyMode = 0, m_rttySubMode = 0, m_pskMode = 0, m_pskSubMode = 0;
     int m_missingTbCharacters = 0;
     bool m_cwBufferIsFull = false, m_usedForCW = false, m_usedForRtty = false;

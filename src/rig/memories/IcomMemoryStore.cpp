@@ -95,7 +95,7 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
                 m_sat9700[m->channel - 1] = *m;
                 emit satMemoryArrived(int(m->channel));
             }
-        } else if (sub == 0x01) {
+        } else if (sub == 0x01 && m_registerListOpen) {
             if (const auto r = bandRegisterFromReply9700(packet)) {
                 // The register keeps its row label.
                 Memory9k7 &slot = m_bsr9700[r->band * 3 + r->reg - 4];

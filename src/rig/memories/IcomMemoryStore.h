@@ -55,6 +55,10 @@ public:
     QList<ScopeFixedEdges> &edges() { return m_edges; }
     void resetRegisters();
     void resetEdges();
+    // The IC-9700 keeps its band-stack list only while its editor is open:
+    // a reply that comes after the editor closed (a slow radio's answer to
+    // the last read) is dropped, so the next opening starts blank.
+    void setRegisterListOpen(bool open) { m_registerListOpen = open; }
 
     // The registers offered after a band button: while pending, 1A 01
     // replies are collected here; register 3 completes the choice.
@@ -90,6 +94,7 @@ private:
     QList<MemoryBSR> m_bsr7300[3];
     QList<ScopeFixedEdges> m_edges;
     bool m_bandSwitchPending = false;
+    bool m_registerListOpen = false;
     QList<std::pair<int, int>> m_claims9700;  // band (0: satellite), channel
     bool takeClaim9700(int band, int channel);
     QList<IcomStackChoice> m_offered;

@@ -845,10 +845,53 @@ TEST_F(K3EngineTest, quickMemoriesAndMacros)
     feed("MD3;");
     clock.advance(3000);
     EXPECT_EQ(take(), "");
+    // Each change sends the macro of its own mode 3 s later, also when the
+    // next change comes first.
+    m[34] = "PC050;";
+    prefs().setObject("TrxMacrosData", m);
+    make();
+    feed("MD3;");
+    clock.advance(3000);
+    take();
+    feed("MD2;");
+    clock.advance(1000);
+    feed("MD1;");
+    clock.advance(1000);
+    feed("MD3;");
+    clock.advance(1000);
+    EXPECT_EQ(take(), "PC050;");
+    clock.advance(1000);
+    EXPECT_EQ(take(), "PC050;");
+    clock.advance(1000);
+    EXPECT_EQ(take(), "KS020;");
 }
 
 // The controller makes the engine for the three models, on radio 1 and 2.
 class K3ControllerTest : public rigtest::CapturedRadioTest {};
+
+// Through the controller: each mode change the radio reports sends the
+// macro of its own mode 3 s later, also when the next change came first.
+TEST_F(K3ControllerTest, eachReportedModeChangeSendsItsOwnModeMacro)
+{
+    installElecraftEngine();
+    QStringList m(36, QString());
+    m[32] = "KS020;";
+    m[34] = "PC050;";
+    prefs().setObject("TrxMacrosData", m);
+    startCaptured("K3-Ctrl", "Elecraft", {}, 1, [](const QByteArray &b) { return b.contains("RVR;"); });
+    controller->usedTrx()->newDataFromTrx("MD2;");
+    clock.advance(1000);
+    controller->usedTrx()->newDataFromTrx("MD3;");
+    clock.advance(1900);
+    EXPECT_FALSE(take().contains("PC050;"));
+    clock.advance(100);
+    EXPECT_TRUE(take().contains("PC050;"));
+    clock.advance(1000);
+    const QByteArray later = take();
+    EXPECT_TRUE(later.contains("KS020;"));
+    EXPECT_FALSE(later.contains("PC050;"));
+    controller.reset();
+}
 
 TEST_F(K3ControllerTest, theControllerRunsEachModelOnTheEngine)
 {

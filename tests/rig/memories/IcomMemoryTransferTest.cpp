@@ -67,6 +67,7 @@ TEST_F(IcomMemoryTransferTest, ic9700MemoryRegisterAndEdgeRoundTrips)
     EXPECT_EQ(back.name, QStringLiteral("Repeater"));
     EXPECT_TRUE(store.memories9700(2)[6].isClear);
 
+    store.setRegisterListOpen(true);  // as the band-stack editor does while it shows
     engine->addDataToSend(*bandRegisterFrame9700(a, 2, 3, m));
     engine->addDataToSend(readBandRegisterFrame(IcomModel::IC9700, a, 2, 3));
     ASSERT_TRUE(runUntil([&] { return store.registers9700()[5].frequencyA == 439150.0; }, 3000));

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -635,8 +636,15 @@ bool IcomBandStackEditor::loadFrom(const QString &path)
     return true;
 }
 
+void IcomBandStackEditor::showEvent(QShowEvent *event)
+{
+    m_store.setRegisterListOpen(true);
+    IcomStackEditorBase::showEvent(event);
+}
+
 void IcomBandStackEditor::closeEvent(QCloseEvent *event)
 {
+    m_store.setRegisterListOpen(false);
     m_store.resetRegisters();
     for (IcomBandStackTableModel *m : m_models)
         m->reload();

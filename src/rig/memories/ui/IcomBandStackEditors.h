@@ -15,6 +15,7 @@
 
 class QBoxLayout;
 class QCloseEvent;
+class QShowEvent;
 class QLabel;
 class QProgressDialog;
 class QPushButton;
@@ -150,6 +151,7 @@ public:
     bool loadFrom(const QString &path);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

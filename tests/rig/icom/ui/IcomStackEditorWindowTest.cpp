@@ -215,6 +215,48 @@ TEST_F(IcomStackEditorWindowTest, bandStackEditorReadsEditsWritesAndKeepsSets)
     }
 }
 
+// The IC-9700 keeps its band-stack list only while the editor is open: an
+// answer that comes after the window closed (a slow radio's to the last
+// read) is not kept, and the next opening shows nine blank registers.
+TEST_F(IcomStackEditorWindowTest, ic9700BandStackAnswerAfterTheEditorClosedIsNotKept)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, "IC-9700-Ctrl", FakeCivRadio::Full::IC9700);
+    ASSERT_NE(w, nullptr);
+    const quint8 a = w->engine()->icomAddress();
+    Memory9k7 vhf;
+    vhf.isClear = false, vhf.frequencyA = 439000.0, vhf.modeIdxA = 5;
+    fake.bandStackStore[key2(2, 3)] = stored(*bandRegisterFrame9700(a, 2, 3, vhf));
+    Memory9k7 channel;
+    channel.isClear = false, channel.bandIndex = 1, channel.channel = 3, channel.frequencyA = 145500.0;
+    w->engine()->addDataToSend(*writeMemoryFrame9700(a, channel));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditBsr")), Qt::LeftButton);
+    IcomBandStackEditor *ed = w->bandStackEditor();
+    ASSERT_NE(ed, nullptr);
+    QTest::mouseClick(ed->findChild<QPushButton *>(QStringLiteral("buttonReadBsr")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return w->store().registers9700()[5].frequencyA == 439000.0; }, 6000));
+    ASSERT_TRUE(runUntil([&] { return !ed->running(); }, 6000));
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ed->close();
+        EXPECT_EQ(w->store().registers9700()[5].frequencyA, 0.0);
+        // The register's answer comes now; the memory read queued behind it
+        // shows when it has been taken.
+        w->engine()->addDataToSend(readBandRegisterFrame(IcomModel::IC9700, a, 2, 3));
+        w->engine()->addDataToSend(readMemoryFrame9700(a, 1, 3));
+        ASSERT_TRUE(runUntil([&] { return !w->store().memories9700(1)[2].isClear; }, 6000));
+        w->store().memories9700(1)[2].isClear = true;
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditBsr")), Qt::LeftButton);
+        ASSERT_TRUE(ed->isVisible());
+        EXPECT_EQ(ed->model(1)->index(5, ed->model(1)->column("frequencyA")).data().toString(), QStringLiteral("No Data"));
+        EXPECT_EQ(w->store().registers9700()[5].name, QStringLiteral("70cm 3:"));
+    }
+    // Open again, the answers are kept.
+    w->engine()->addDataToSend(readBandRegisterFrame(IcomModel::IC9700, a, 2, 3));
+    EXPECT_TRUE(runUntil([&] { return w->store().registers9700()[5].frequencyA == 439000.0; }, 6000));
+}
+
 TEST_F(IcomStackEditorWindowTest, edgeEditorReadsEditsWritesAndKeepsSets)
 {
     for (const StackWindowCase &c : kStackCases) {
