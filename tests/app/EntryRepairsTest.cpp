@@ -739,6 +739,65 @@ TEST_F(EntryRepairs, SetQsoTimeToNowFillsThePickersInTheStoredTimeZone)
         << shown.toString().toStdString() << " vs " << local.toString().toStdString();
 }
 
+// ------------------------------------------------------------ validity by the entry's date
+
+// A whitelisted entity counts only in its whitelist period: the same call and
+// date give the same mark whether the call was typed for that date or the date
+// was picked for the call already there, also when picked back.
+TEST_F(EntryRepairs, PickingTheDateJudgesAWhitelistedEntityAsTypingTheCallDoes)
+{
+    reftest::installCountryFixture();
+    const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
+    WinMain_Controller &w = launch();
+    w.popRealTime->setCurrentIndex(2);
+    w.popRealTimeHasChanged();
+    const auto pick = [&](int year) {
+        w.datePickerDate->setDate(QDate(year, 6, 1));
+        w.datePickerTime->setTime(QTime(12, 0));
+        emit w.datePickerDate->editingFinished();
+    };
+    pick(2020);  // inside England's whitelist period
+    typeInto(w.textCallsign, "G3ABC");
+    emit w.textCallsign->editingFinished();
+    ASSERT_EQ(w.activeCntry().adif, 223);
+    EXPECT_FALSE(w.currentOpsIsValid()) << "typed for a date in the period";
+    struct Step {
+        int year;
+        bool valid;
+    } steps[] = {{2023, true}, {2020, false}, {2021, false}, {2019, true}};
+    for (const Step &s : steps) {
+        pick(s.year);
+        EXPECT_EQ(w.currentOpsIsValid(), s.valid) << "picked " << s.year;
+        typeInto(w.textCallsign, "G3ABC");
+        emit w.textCallsign->editingFinished();
+        EXPECT_EQ(w.currentOpsIsValid(), s.valid) << "typed again in " << s.year;
+    }
+}
+
+// An entity code typed as the call finds its entity for a QSO of today; for a
+// QSO entered by hand for a date before today it goes on to the tables.
+TEST_F(EntryRepairs, AnEntityCodeAsTheCallCountsFromTheDayTheListWasLoaded)
+{
+    reftest::installCountryFixture();
+    const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
+    WinMain_Controller &w = launch();
+    w.popRealTime->setCurrentIndex(2);
+    w.popRealTimeHasChanged();
+    struct Case {
+        QDate date;
+        bool entity;
+    } cases[] = {{QDate::currentDate(), true}, {QDate(1998, 3, 1), false}, {QDate::currentDate().addDays(1), true}};
+    for (const Case &c : cases) {
+        w.datePickerDate->setDate(c.date);
+        w.datePickerTime->setTime(QTime(12, 0));
+        emit w.datePickerDate->editingFinished();
+        typeInto(w.textCallsign, "FO/A");
+        emit w.textCallsign->editingFinished();
+        EXPECT_EQ(w.activeCntry().adif == 508, c.entity) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(w.activeCntry().fromExceptionList, c.entity) << c.date.toString(Qt::ISODate).toStdString();
+    }
+}
+
 // ------------------------------------------------------------ first start
 
 TEST(EntryRepairsFirstStart, WithoutALogbookTheWindowSaysSoAndCreatesNothing)
