@@ -23,7 +23,9 @@
 #include "reference/ClublogDxStuff.h"
 #include "downloads/TestHttpServer.h"
 #include "reference/CountryFixture.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
+#include "app/downloads/ui/WinShowDxDb_Controller.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,6 +46,7 @@
 #include <QTimeEdit>
 
 #include <cstdlib>
+#include <sqlite3.h>
 #include <ctime>
 
 using namespace tvk;
@@ -796,6 +799,59 @@ TEST_F(EntryRepairs, AnEntityCodeAsTheCallCountsFromTheDayTheListWasLoaded)
         EXPECT_EQ(w.activeCntry().adif == 508, c.entity) << c.date.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(w.activeCntry().fromExceptionList, c.entity) << c.date.toString(Qt::ISODate).toStdString();
     }
+}
+
+// ------------------------------------------------------------ spot database
+
+// Deleting pairs while the cluster side holds "dx.db" waits off the main
+// thread: the windows answer meanwhile, and the pairs go once the file is free.
+TEST_F(EntryRepairs, DeletingSpotPairsWhileTheFileIsHeldKeepsTheWindowsAnswering)
+{
+    const QString db = reftest::appFile("dx.db");
+    const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "CREATE TABLE iota (callsign TEXT, iota TEXT, spotdate TEXT);"
+                               "CREATE TABLE manager (callsign TEXT, manager TEXT, spotdate TEXT);"
+                               "INSERT INTO manager VALUES ('D2O''K', 'EA5O''B', '2024-03-03'), ('D2O''K', 'EA5O''B',"
+                               " '2024-03-04'), ('VP8LP', 'G3ZAY', '2024-01-01');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    WinMain_Controller &w = launch();
+    (void)w;
+    delegate->performMenuAction("menuOnlineShowDxDb", 0);
+    QPointer<reference::ui::WinShowDxDb_Controller> viewer =
+        dynamic_cast<reference::ui::WinShowDxDb_Controller *>(delegate->window("winShowDxDb"));
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(test::waitUntil([&] { return viewer->listsLoaded(); }));
+    auto *table = viewer->findChildren<QTableView *>().value(1);
+    ASSERT_TRUE(table && table != viewer->iotaTable());
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    table->selectRow(0);  // the apostrophe pair, sorted first
+
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &holder), SQLITE_OK);
+    const auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test::MainLoopWatch watch;
+    viewer->bottonDeleteManagerPushed();
+    EXPECT_TRUE(viewer->isDeleting(reference::SpotDatabase::Kind::Manager));
+    QTest::qWait(1500);
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(test::waitUntil([&] { return !viewer->isDeleting(reference::SpotDatabase::Kind::Manager); }));
+    EXPECT_LT(watch.longestStallMs(), 500.0);
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(holder, "SELECT group_concat(callsign) FROM manager", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "VP8LP");
+    sqlite3_finalize(st);
+    viewer->close();
+    ASSERT_TRUE(test::waitUntil([&] { return viewer.isNull(); }));
 }
 
 // ------------------------------------------------------------ first start
