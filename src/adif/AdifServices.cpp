@@ -281,7 +281,7 @@ struct Picker {
     std::vector<ScannedField> fields;
     explicit Picker(const QString &record)
         : scan(scanAdifRecords(record.toUtf8(), false))
-        , fields(scan.fieldsOf(0, scan.text.size()))
+        , fields(scan.fieldsPickedFrom(0, scan.text.size()))
     {
     }
     QString get(std::string_view lowerName) const

@@ -123,6 +123,22 @@ TEST_F(QslWindowsTest, LotwReportMarksConfirmationsAndMovesTheDate)
               QStringLiteral("2024-03-06 01:02:03"));
 }
 
+// A header field whose count runs over the end of the header does not take
+// the first confirmation with it.
+TEST_F(QslWindowsTest, AHeaderFieldRunningIntoTheFirstRecordKeepsThatConfirmation)
+{
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"),
+                  {200, "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>2024-03-06 01:02:03\n"
+                        "<APP_LoTW_NUMREC:3>\n<eoh>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+                        "<TIME_ON:4>1000 <eor>\n<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+                        "<TIME_ON:4>1000 <eor>\n"});
+    WinLotwIn_Controller w;
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("X"));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ2BB")), QStringLiteral("X"));
+}
+
 TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
 {
     // The matching runs beside the windows; closing the window meanwhile
