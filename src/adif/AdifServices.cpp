@@ -280,7 +280,7 @@ struct Picker {
     AdifScan scan;
     std::vector<ScannedField> fields;
     explicit Picker(const QString &record)
-        : scan(scanAdifRecords(record.toUtf8(), false))
+        : scan(scanAdifRecords(record.toUtf8(), false, true))
         , fields(scan.fieldsPickedFrom(0, scan.text.size()))
     {
     }

@@ -184,3 +184,27 @@ TEST(ServiceForms, ABrokenCountLosesNoLaterField)
     EXPECT_TRUE(eq[0].checked);
     EXPECT_EQ(Adif::getTag(QStringLiteral("<APP_EQSL_SWL:"), eqsl), QStringLiteral("Y"));
 }
+
+// Counts are characters of the text handed over, whatever its letters: a
+// downloaded message keeps its last characters and is never cut inside one.
+TEST(ServiceForms, CountsAreCharactersOfTheText)
+{
+    struct Case {
+        const char *what;
+        QString message;
+    } cases[] = {
+        {"umlauts", QStringLiteral("73 Gr\u00fc\u00dfe")},
+        {"umlauts read as single bytes", QString::fromLatin1("73 Gr\xc3\xbc\xc3\x9f" "e")},
+        {"a sign outside the first plane", QStringLiteral("hi \U0001F600")},
+    };
+    for (const Case &c : cases) {
+        const QString text = QStringLiteral("<CALL:5>K1ABC <QSO_DATE:8>20240301 <TIME_ON:4>1230 <QSLMSG:%1>%2")
+                                 .arg(c.message.size())
+                                 .arg(c.message)
+                             + QStringLiteral("X <APP_EQSL_SWL:1>Y <eor>");
+        const auto eq = Adif::makeQsosFromEqslFile(text);
+        ASSERT_EQ(eq.size(), 1) << c.what;
+        EXPECT_EQ(eq[0].note, c.message) << c.what;
+        EXPECT_TRUE(eq[0].checked) << c.what;
+    }
+}

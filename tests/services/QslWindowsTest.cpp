@@ -443,6 +443,25 @@ TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
     }
 }
 
+// A listener's message with letters beyond ASCII comes through whole, as
+// many characters as its count says.
+TEST_F(QslWindowsTest, EqslMessagesKeepTheirCountedCharacters)
+{
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
+                  {200, "eQSL <EOH>\n<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
+                        "<QSLMSG:8>73 Gr\xc3\xbc\xc3\x9f" "e <APP_EQSL_SWL:1>Y <EOR>\n"});
+    WinEqslIn_Controller w;
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    ASSERT_EQ(w.swlArray().size(), 1);
+    const QString note = w.swlArray()[0].note;
+    EXPECT_EQ(note.size(), 8) << note.toStdString();
+    EXPECT_FALSE(note.contains(QChar::ReplacementCharacter)) << note.toStdString();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("73 Gr"))) << note.toStdString();
+}
+
 TEST_F(QslWindowsTest, EqslImagesOfTheSelectedRowsOrOfEveryCard)
 {
     answerInboxOfTwoCardsAndAListenerReport();
