@@ -989,8 +989,8 @@ QString Adif::getTag(const QString &tag, const QString &record)
         name.chop(1);
     const QByteArray want = name.toLatin1().toLower();
     const std::string_view w(want.constData(), size_t(want.size()));
-    const AdifScan scan = scanAdifRecords(record.toUtf8(), false);
-    for (const ScannedField &f : scan.fieldsOf(0, scan.text.size())) {
+    const AdifScan scan = scanAdifRecords(record.toUtf8(), false, true);
+    for (const ScannedField &f : scan.fieldsPickedFrom(0, scan.text.size())) {
         if (anchored ? equalsIgnoreCase(f.name, w)
                      : (f.name.size() >= w.size() && equalsIgnoreCase(f.name.substr(f.name.size() - w.size()), w)))
             return fromUtf8(f.value);

@@ -651,6 +651,30 @@ std::vector<ScannedField> AdifScan::fieldsOf(qsizetype begin, qsizetype end) con
     return out;
 }
 
+std::vector<ScannedField> AdifScan::fieldsPickedFrom(qsizetype begin, qsizetype end) const
+{
+    std::vector<ScannedField> out;
+    const char *d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype p = begin;
+    while (p < end) {
+        const Token t = nextToken(d, n, p, end, lengthsInCharacters);
+        if (t.kind == Token::End)
+            break;
+        if (t.kind == Token::Field)
+            out.push_back({t.name, t.value, fieldIdForName(t.name)});
+        if (t.kind == Token::Error && t.problem == Token::RunsOn) {
+            const qsizetype stop = advanceUtf16Units(d, n, t.next, t.length);
+            if (stop >= 0 && stop <= end)
+                out.push_back({t.name, std::string_view(d + t.next, size_t(stop - t.next)), fieldIdForName(t.name)});
+        }
+        if (t.next <= p)
+            break;
+        p = t.next;
+    }
+    return out;
+}
+
 QString AdifScan::recordText(const ScannedRecord &r) const
 {
     return QString::fromUtf8(text.constData() + r.begin, r.end - r.begin);

@@ -77,6 +77,11 @@ struct AdifScan {
     // The fields of a span of the text, in order (record ends and other bare tags skipped).
     std::vector<ScannedField> fieldsOf(qsizetype begin, qsizetype end) const;
     std::vector<ScannedField> fieldsOf(const ScannedRecord &r) const { return fieldsOf(r.begin, r.end); }
+    // As fieldsOf, for picking single fields out of a service's answer: a
+    // field whose length runs into the tags after it gives that many
+    // characters, one running past the end gives nothing, and the scan goes
+    // on inside it, so no later field of the span is lost.
+    std::vector<ScannedField> fieldsPickedFrom(qsizetype begin, qsizetype end) const;
 };
 
 // Bytes of a file: a UTF-8 BOM is dropped; text that is not valid UTF-8 is

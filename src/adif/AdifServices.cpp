@@ -280,8 +280,8 @@ struct Picker {
     AdifScan scan;
     std::vector<ScannedField> fields;
     explicit Picker(const QString &record)
-        : scan(scanAdifRecords(record.toUtf8(), false))
-        , fields(scan.fieldsOf(0, scan.text.size()))
+        : scan(scanAdifRecords(record.toUtf8(), false, true))
+        , fields(scan.fieldsPickedFrom(0, scan.text.size()))
     {
     }
     QString get(std::string_view lowerName) const

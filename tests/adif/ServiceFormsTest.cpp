@@ -154,3 +154,57 @@ TEST(ServiceDownloads, LotwReportCreditsOqrsEqsl)
     EXPECT_EQ(eq[0].note, QStringLiteral("tnx"));
     EXPECT_EQ(eq[0].sqlDateTime, QStringLiteral("2024-03-01 12:30:00"));
 }
+
+// A count that runs into the tags after it, or past the end, loses no later
+// field of the record: the tags are picked by name wherever they stand.
+TEST(ServiceForms, ABrokenCountLosesNoLaterField)
+{
+    struct Case {
+        const char *what;
+        const char *text;
+        QStringList calls;
+    } cases[] = {
+        {"header count over the end of the header",
+         "LoTW\n<APP_LoTW_NUMREC:3>\n<eoh>\n<CALL:6>it9abc <BAND:3>20M <EOR>\n<CALL:6>DL1ABC <eor>\n",
+         {"IT9ABC", "DL1ABC"}},
+        {"a field's count over the call after it", "<NOTES:9>x <CALL:5>K1ABC <eor><CALL:5>K1ABD <eor>", {"K1ABC", "K1ABD"}},
+        {"a count past the end of the text", "<CALL:5>K1ABC <NOTES:99>x <eor>", {"K1ABC"}},
+    };
+    for (const Case &c : cases) {
+        QStringList got;
+        for (const auto &q : Adif::makeQsosFromLotwFile(QString::fromLatin1(c.text)))
+            got << q.callsign;
+        EXPECT_EQ(got, c.calls) << c.what;
+    }
+    // The field itself gives as many characters as it declares.
+    const QString eqsl = QStringLiteral("<CALL:5>K1ABC <QSLMSG:12>tnx <APP_EQSL_SWL:1>Y <eor>");
+    const auto eq = Adif::makeQsosFromEqslFile(eqsl);
+    ASSERT_EQ(eq.size(), 1);
+    EXPECT_EQ(eq[0].note, QStringLiteral("tnx <APP_EQS"));
+    EXPECT_TRUE(eq[0].checked);
+    EXPECT_EQ(Adif::getTag(QStringLiteral("<APP_EQSL_SWL:"), eqsl), QStringLiteral("Y"));
+}
+
+// Counts are characters of the text handed over, whatever its letters: a
+// downloaded message keeps its last characters and is never cut inside one.
+TEST(ServiceForms, CountsAreCharactersOfTheText)
+{
+    struct Case {
+        const char *what;
+        QString message;
+    } cases[] = {
+        {"umlauts", QStringLiteral("73 Gr\u00fc\u00dfe")},
+        {"umlauts read as single bytes", QString::fromLatin1("73 Gr\xc3\xbc\xc3\x9f" "e")},
+        {"a sign outside the first plane", QStringLiteral("hi \U0001F600")},
+    };
+    for (const Case &c : cases) {
+        const QString text = QStringLiteral("<CALL:5>K1ABC <QSO_DATE:8>20240301 <TIME_ON:4>1230 <QSLMSG:%1>%2")
+                                 .arg(c.message.size())
+                                 .arg(c.message)
+                             + QStringLiteral("X <APP_EQSL_SWL:1>Y <eor>");
+        const auto eq = Adif::makeQsosFromEqslFile(text);
+        ASSERT_EQ(eq.size(), 1) << c.what;
+        EXPECT_EQ(eq[0].note, c.message) << c.what;
+        EXPECT_TRUE(eq[0].checked) << c.what;
+    }
+}

@@ -23,7 +23,9 @@
 #include "reference/ClublogDxStuff.h"
 #include "downloads/TestHttpServer.h"
 #include "reference/CountryFixture.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
+#include "app/downloads/ui/WinShowDxDb_Controller.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,6 +46,7 @@
 #include <QTimeEdit>
 
 #include <cstdlib>
+#include <sqlite3.h>
 #include <ctime>
 
 using namespace tvk;
@@ -737,6 +740,118 @@ TEST_F(EntryRepairs, SetQsoTimeToNowFillsThePickersInTheStoredTimeZone)
     tzset();
     EXPECT_LE(std::abs(shown.secsTo(QDateTime(local.date(), local.time()))), 5)
         << shown.toString().toStdString() << " vs " << local.toString().toStdString();
+}
+
+// ------------------------------------------------------------ validity by the entry's date
+
+// A whitelisted entity counts only in its whitelist period: the same call and
+// date give the same mark whether the call was typed for that date or the date
+// was picked for the call already there, also when picked back.
+TEST_F(EntryRepairs, PickingTheDateJudgesAWhitelistedEntityAsTypingTheCallDoes)
+{
+    reftest::installCountryFixture();
+    const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
+    WinMain_Controller &w = launch();
+    w.popRealTime->setCurrentIndex(2);
+    w.popRealTimeHasChanged();
+    const auto pick = [&](int year) {
+        w.datePickerDate->setDate(QDate(year, 6, 1));
+        w.datePickerTime->setTime(QTime(12, 0));
+        emit w.datePickerDate->editingFinished();
+    };
+    pick(2020);  // inside England's whitelist period
+    typeInto(w.textCallsign, "G3ABC");
+    emit w.textCallsign->editingFinished();
+    ASSERT_EQ(w.activeCntry().adif, 223);
+    EXPECT_FALSE(w.currentOpsIsValid()) << "typed for a date in the period";
+    struct Step {
+        int year;
+        bool valid;
+    } steps[] = {{2023, true}, {2020, false}, {2021, false}, {2019, true}};
+    for (const Step &s : steps) {
+        pick(s.year);
+        EXPECT_EQ(w.currentOpsIsValid(), s.valid) << "picked " << s.year;
+        typeInto(w.textCallsign, "G3ABC");
+        emit w.textCallsign->editingFinished();
+        EXPECT_EQ(w.currentOpsIsValid(), s.valid) << "typed again in " << s.year;
+    }
+}
+
+// An entity code typed as the call finds its entity for a QSO of today; for a
+// QSO entered by hand for a date before today it goes on to the tables.
+TEST_F(EntryRepairs, AnEntityCodeAsTheCallCountsFromTheDayTheListWasLoaded)
+{
+    reftest::installCountryFixture();
+    const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
+    WinMain_Controller &w = launch();
+    w.popRealTime->setCurrentIndex(2);
+    w.popRealTimeHasChanged();
+    struct Case {
+        QDate date;
+        bool entity;
+    } cases[] = {{QDate::currentDate(), true}, {QDate(1998, 3, 1), false}, {QDate::currentDate().addDays(1), true}};
+    for (const Case &c : cases) {
+        w.datePickerDate->setDate(c.date);
+        w.datePickerTime->setTime(QTime(12, 0));
+        emit w.datePickerDate->editingFinished();
+        typeInto(w.textCallsign, "FO/A");
+        emit w.textCallsign->editingFinished();
+        EXPECT_EQ(w.activeCntry().adif == 508, c.entity) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(w.activeCntry().fromExceptionList, c.entity) << c.date.toString(Qt::ISODate).toStdString();
+    }
+}
+
+// ------------------------------------------------------------ spot database
+
+// Deleting pairs while the cluster side holds "dx.db" waits off the main
+// thread: the windows answer meanwhile, and the pairs go once the file is free.
+TEST_F(EntryRepairs, DeletingSpotPairsWhileTheFileIsHeldKeepsTheWindowsAnswering)
+{
+    const QString db = reftest::appFile("dx.db");
+    const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
+    {
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h,
+                               "CREATE TABLE iota (callsign TEXT, iota TEXT, spotdate TEXT);"
+                               "CREATE TABLE manager (callsign TEXT, manager TEXT, spotdate TEXT);"
+                               "INSERT INTO manager VALUES ('D2O''K', 'EA5O''B', '2024-03-03'), ('D2O''K', 'EA5O''B',"
+                               " '2024-03-04'), ('VP8LP', 'G3ZAY', '2024-01-01');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    WinMain_Controller &w = launch();
+    (void)w;
+    delegate->performMenuAction("menuOnlineShowDxDb", 0);
+    QPointer<reference::ui::WinShowDxDb_Controller> viewer =
+        dynamic_cast<reference::ui::WinShowDxDb_Controller *>(delegate->window("winShowDxDb"));
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(test::waitUntil([&] { return viewer->listsLoaded(); }));
+    auto *table = viewer->findChildren<QTableView *>().value(1);
+    ASSERT_TRUE(table && table != viewer->iotaTable());
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    table->selectRow(0);  // the apostrophe pair, sorted first
+
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &holder), SQLITE_OK);
+    const auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test::MainLoopWatch watch;
+    viewer->bottonDeleteManagerPushed();
+    EXPECT_TRUE(viewer->isDeleting(reference::SpotDatabase::Kind::Manager));
+    QTest::qWait(1500);
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(test::waitUntil([&] { return !viewer->isDeleting(reference::SpotDatabase::Kind::Manager); }));
+    EXPECT_LT(watch.longestStallMs(), 500.0);
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(holder, "SELECT group_concat(callsign) FROM manager", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "VP8LP");
+    sqlite3_finalize(st);
+    viewer->close();
+    ASSERT_TRUE(test::waitUntil([&] { return viewer.isNull(); }));
 }
 
 // ------------------------------------------------------------ first start

@@ -123,6 +123,22 @@ TEST_F(QslWindowsTest, LotwReportMarksConfirmationsAndMovesTheDate)
               QStringLiteral("2024-03-06 01:02:03"));
 }
 
+// A header field whose count runs over the end of the header does not take
+// the first confirmation with it.
+TEST_F(QslWindowsTest, AHeaderFieldRunningIntoTheFirstRecordKeepsThatConfirmation)
+{
+    server.answer(QStringLiteral("lotwuser/lotwreport.adi"),
+                  {200, "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>2024-03-06 01:02:03\n"
+                        "<APP_LoTW_NUMREC:3>\n<eoh>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+                        "<TIME_ON:4>1000 <eor>\n<CALL:5>QQ2BB <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+                        "<TIME_ON:4>1000 <eor>\n"});
+    WinLotwIn_Controller w;
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ1AA")), QStringLiteral("X"));
+    EXPECT_EQ(column(QStringLiteral("lotwqsl"), QStringLiteral("QQ2BB")), QStringLiteral("X"));
+}
+
 TEST_F(QslWindowsTest, AReportMatchedWhileItsWindowClosesIsStoredAll)
 {
     // The matching runs beside the windows; closing the window meanwhile
@@ -425,6 +441,25 @@ TEST_F(QslWindowsTest, EqslInboxTwoStepsAndItsFailures)
         EXPECT_EQ(column(QStringLiteral("eqsl"), QStringLiteral("QQ1AA")), QStringLiteral("S"));
         EXPECT_EQ(LogModel(book.path).getEqslPrefs().value(QStringLiteral("eqsllastqsl")).toString(), last);
     }
+}
+
+// A listener's message with letters beyond ASCII comes through whole, as
+// many characters as its count says.
+TEST_F(QslWindowsTest, EqslMessagesKeepTheirCountedCharacters)
+{
+    server.answer(QStringLiteral("qslcard/DownloadInBox.cfm"),
+                  {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    server.answer(QStringLiteral("qslcard/downloadedfiles/in.adi"),
+                  {200, "eQSL <EOH>\n<CALL:5>QQ7SW <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 "
+                        "<QSLMSG:8>73 Gr\xc3\xbc\xc3\x9f" "e <APP_EQSL_SWL:1>Y <EOR>\n"});
+    WinEqslIn_Controller w;
+    w.buttonReadDataPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return w.buttonReadData()->isEnabled(); }));
+    ASSERT_EQ(w.swlArray().size(), 1);
+    const QString note = w.swlArray()[0].note;
+    EXPECT_EQ(note.size(), 8) << note.toStdString();
+    EXPECT_FALSE(note.contains(QChar::ReplacementCharacter)) << note.toStdString();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("73 Gr"))) << note.toStdString();
 }
 
 TEST_F(QslWindowsTest, EqslImagesOfTheSelectedRowsOrOfEveryCard)

@@ -956,8 +956,10 @@ void WinMain_Controller::buildUi()
         if (popRealTime->currentIndex() != 2 || textCallsign->text().isEmpty())
             return;
         callForDxInfoChanged(textCallsign->text(), -9999, getLogDate());
+        // With the entity just found for the new date: a whitelisted one
+        // counts only in its period, as when the call is typed.
         m_currentOpsIsValid = dx().checkIfOperationIsValid(textCallsign->text(), getLogDate().value_or(QDateTime()),
-                                                            nullptr);
+                                                            &m_activeCntry);
         // The plain colour is none of the label's own, so it follows the appearance.
         const std::optional<QColor> c = m_currentOpsIsValid ? std::nullopt : std::optional<QColor>(kPurple);
         for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})

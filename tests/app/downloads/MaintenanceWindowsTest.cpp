@@ -113,6 +113,7 @@ TEST(MaintenanceWindows, SpotViewerDeletesSelectedPairs)
     ASSERT_EQ(w->iotaTable()->model()->rowCount(), 2);
     w->iotaTable()->selectAll();
     w->bottonDeleteIotaPushed();
+    ASSERT_TRUE(test::waitUntil([&] { return !w->isDeleting(reference::SpotDatabase::Kind::Iota); }));
     EXPECT_EQ(w->iotaTable()->model()->rowCount(), 0);
     EXPECT_EQ(single(path, "SELECT COUNT(*) FROM iota"), "0");
     delete w;

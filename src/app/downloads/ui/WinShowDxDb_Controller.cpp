@@ -68,14 +68,11 @@ WinShowDxDb_Controller::WinShowDxDb_Controller(std::function<QString(const QDate
     connect(searchIota, &QLineEdit::textChanged, this, [this] { filterIota(); });
     connect(searchManagerCallsign, &QLineEdit::textChanged, this, [this] { filterManager(); });
     connect(searchManager, &QLineEdit::textChanged, this, [this] { filterManager(); });
-    connect(tableIota->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { buttonDeleteIota->setEnabled(tableIota->selectionModel()->hasSelection()); });
+    connect(tableIota->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { enableDeleteButtons(); });
     connect(tableManager->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { buttonDeleteManager->setEnabled(tableManager->selectionModel()->hasSelection()); });
-    connect(m_iotaModel, &QAbstractItemModel::modelReset, this,
-            [this] { buttonDeleteIota->setEnabled(tableIota->selectionModel()->hasSelection()); });
-    connect(m_managerModel, &QAbstractItemModel::modelReset, this,
-            [this] { buttonDeleteManager->setEnabled(tableManager->selectionModel()->hasSelection()); });
+            [this] { enableDeleteButtons(); });
+    connect(m_iotaModel, &QAbstractItemModel::modelReset, this, [this] { enableDeleteButtons(); });
+    connect(m_managerModel, &QAbstractItemModel::modelReset, this, [this] { enableDeleteButtons(); });
     connect(buttonDeleteIota, &QPushButton::clicked, this, [this] { bottonDeleteIotaPushed(); });
     connect(buttonDeleteManager, &QPushButton::clicked, this, [this] { bottonDeleteManagerPushed(); });
     getManagerData();
@@ -138,20 +135,47 @@ void WinShowDxDb_Controller::bottonDeleteIotaPushed() { deleteSelected(SpotDatab
 
 void WinShowDxDb_Controller::bottonDeleteManagerPushed() { deleteSelected(SpotDatabase::Kind::Manager); }
 
+void WinShowDxDb_Controller::enableDeleteButtons()
+{
+    buttonDeleteIota->setEnabled(!m_deleting[0] && tableIota->selectionModel()->hasSelection());
+    buttonDeleteManager->setEnabled(!m_deleting[1] && tableManager->selectionModel()->hasSelection());
+}
+
 void WinShowDxDb_Controller::deleteSelected(SpotDatabase::Kind kind)
 {
+    if (isDeleting(kind))
+        return;
     const bool iota = kind == SpotDatabase::Kind::Iota;
     QTableView *view = iota ? tableIota : tableManager;
-    QVector<DxDb_Dataset> &shown = iota ? iotaTableData : managerTableData;
-    QVector<DxDb_Dataset> &all = iota ? iotaData : managerData;
+    const QVector<DxDb_Dataset> &shown = iota ? iotaTableData : managerTableData;
     QVector<DxDb_Dataset> chosen;
     for (int row : selectedSourceRows(view))
         if (row >= 0 && row < shown.size())
             chosen.append(shown[row]);
     if (chosen.isEmpty())
         return;
-    QString error;
-    const QVector<bool> done = m_db.deletePairs(kind, chosen, &error);
+    // The cluster side writes the same file: a lock it holds is waited for
+    // off the main thread, so the windows keep answering meanwhile.
+    m_deleting[iota ? 0 : 1] = true;
+    enableDeleteButtons();
+    std::weak_ptr<bool> alive = m_alive;
+    const SpotDatabase db = m_db;
+    platform::detachJob(QStringLiteral("spot database deletion"), [this, alive, db, kind, chosen] {
+        QString error;
+        const QVector<bool> done = db.deletePairs(kind, chosen, &error);
+        platform::runOnMain([this, alive, kind, chosen, done, error] {
+            if (!alive.expired())
+                deleteDone(kind, chosen, done, error);
+        });
+    });
+}
+
+void WinShowDxDb_Controller::deleteDone(SpotDatabase::Kind kind, const QVector<DxDb_Dataset> &chosen,
+                                        const QVector<bool> &done, const QString &error)
+{
+    const bool iota = kind == SpotDatabase::Kind::Iota;
+    m_deleting[iota ? 0 : 1] = false;
+    QVector<DxDb_Dataset> &all = iota ? iotaData : managerData;
     // Only pairs that are really gone leave the lists.
     auto same = [iota](const DxDb_Dataset &a, const DxDb_Dataset &b) {
         return a.callsign == b.callsign && (iota ? a.iota == b.iota : a.manager == b.manager);
@@ -165,9 +189,11 @@ void WinShowDxDb_Controller::deleteSelected(SpotDatabase::Kind kind)
         all.removeIf([&](const DxDb_Dataset &d) { return same(d, chosen[i]); });
     }
     iota ? filterIota() : filterManager();
+    enableDeleteButtons();
     if (failed)
         QMessageBox::warning(this, tr("Spot database"),
-                             tr("%1 entries could not be deleted: %2").arg(failed).arg(error));
+                             (failed == 1 ? tr("1 entry could not be deleted: %1").arg(error)
+                                          : tr("%1 entries could not be deleted: %2").arg(failed).arg(error)));
 }
 
 void WinShowDxDb_Controller::closeEvent(QCloseEvent *event)

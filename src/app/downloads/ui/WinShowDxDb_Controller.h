@@ -28,6 +28,8 @@ public:
     void bottonDeleteIotaPushed();
     void bottonDeleteManagerPushed();
     bool listsLoaded() const { return m_loaded == 2; }
+    // A deletion of that list is at work (off the main thread).
+    bool isDeleting(SpotDatabase::Kind kind) const { return m_deleting[int(kind == SpotDatabase::Kind::Manager)]; }
     QTableView *iotaTable() const { return tableIota; }
 
 protected:
@@ -37,6 +39,9 @@ private:
     void getManagerData();
     void getIotaData();
     void deleteSelected(SpotDatabase::Kind kind);
+    void deleteDone(SpotDatabase::Kind kind, const QVector<DxDb_Dataset> &chosen, const QVector<bool> &done,
+                    const QString &error);
+    void enableDeleteButtons();
     QVector<QVariantMap> recordsOf(const QVector<DxDb_Dataset> &rows) const;
 
     std::function<QString(const QDateTime &)> m_dateText;
@@ -47,6 +52,7 @@ private:
     QLineEdit *searchIotaCallsign, *searchIota, *searchManagerCallsign, *searchManager;
     QPushButton *buttonDeleteIota, *buttonDeleteManager;
     int m_loaded = 0;
+    bool m_deleting[2] = {false, false};
     std::shared_ptr<bool> m_alive;
 };
 
