@@ -419,10 +419,10 @@ void DXCCModel::loadOwnList()
     m_ownByCall.clear();
     for (const CallException &e : readOwnExceptionFile(referencePath(kOwnExceptionFile)))
         m_own.append(OwnRow{e.callsign, e.adif, e.startDate, e.endDate});
-    // The built-in rows hold from the start of the day the list is loaded
-    // (local time), so they decide lookups of now and later only.
-    const QDateTime start(QDate::currentDate(), QTime(0, 0), Qt::LocalTime);
-    const QDateTime end(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::LocalTime);
+    // Entity codes typed as calls must resolve for old QSOs too (imports,
+    // recalculation), so the built-in rows are valid from long ago, not from today.
+    const QDateTime start(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime end(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC);
     for (const auto &[call, adif] : builtInExceptions())
         m_own.append(OwnRow{call, adif, start, end});
     for (int i = 0; i < m_own.size(); ++i)

@@ -777,9 +777,10 @@ TEST_F(EntryRepairs, PickingTheDateJudgesAWhitelistedEntityAsTypingTheCallDoes)
     }
 }
 
-// An entity code typed as the call finds its entity for a QSO of today; for a
-// QSO entered by hand for a date before today it goes on to the tables.
-TEST_F(EntryRepairs, AnEntityCodeAsTheCallCountsFromTheDayTheListWasLoaded)
+// An entity code typed as the call finds its entity for a QSO of any date: a
+// QSO of long ago entered, imported or recalculated would otherwise be given
+// the entity of the prefix before the slash.
+TEST_F(EntryRepairs, AnEntityCodeAsTheCallFindsItsEntityForAnyDate)
 {
     reftest::installCountryFixture();
     const auto restore = qScopeGuard([] { reftest::clearAppFolder(); });
@@ -789,7 +790,7 @@ TEST_F(EntryRepairs, AnEntityCodeAsTheCallCountsFromTheDayTheListWasLoaded)
     struct Case {
         QDate date;
         bool entity;
-    } cases[] = {{QDate::currentDate(), true}, {QDate(1998, 3, 1), false}, {QDate::currentDate().addDays(1), true}};
+    } cases[] = {{QDate::currentDate(), true}, {QDate(1998, 3, 1), true}, {QDate::currentDate().addDays(1), true}};
     for (const Case &c : cases) {
         w.datePickerDate->setDate(c.date);
         w.datePickerTime->setTime(QTime(12, 0));

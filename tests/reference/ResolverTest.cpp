@@ -218,14 +218,8 @@ TEST_F(Resolver, OwnExceptionListComesFirst)
     // Built-in entity codes.
     EXPECT_EQ(m.getDXCC("4U/UN").adif, 289);
     EXPECT_EQ(m.getDXCC("FO/A").adif, 508);
-    // The built-in rows hold from the start of the day they were loaded on:
-    // a QSO made long ago goes on to the tables.
-    const CountryClass earlier = m.getDXCC("FO/A", utc("1998-03-01T12:00:00Z"));
-    EXPECT_NE(earlier.adif, 508);
-    EXPECT_FALSE(earlier.fromExceptionList);
-    const QDateTime midnight(QDate::currentDate(), QTime(0, 0), Qt::LocalTime);
-    EXPECT_EQ(m.searchForFullCallinOwnExceptionList("FO/A", midnight.addSecs(1)), 508);
-    EXPECT_EQ(m.searchForFullCallinOwnExceptionList("FO/A", midnight), -1);
+    // Entity codes typed as calls also resolve for QSOs made long ago.
+    EXPECT_EQ(m.getDXCC("FO/A", utc("1998-03-01T12:00:00Z")).adif, 508);
     EXPECT_EQ(m.searchForFullCallinOwnExceptionList("NOPE", QDateTime::currentDateTimeUtc()), -1);
 }
 
