@@ -127,6 +127,31 @@ TEST_F(PulseServerFixture, LoadingAndUnloadingASinkReachesTheDelegate)
     EXPECT_NE(card->selectedDevice(), nullptr) << "the default takes over";
 }
 
+TEST_F(PulseServerFixture, ASoundServerThatComesBackRefillsTheListsAndTheDevicePopup)
+{
+    AFManager manager(backend);
+    auto card = manager.newOutputSoundcard();
+    auto delegate = std::make_shared<PulseTestDelegate>();
+    card->setDelegate(delegate);
+    RecordingPopUp popup;
+    card->setManagedDeviceMenu(&popup);
+    ASSERT_TRUE(popup.titles().contains("Radio1")) << popup.titles().join(", ").toStdString();
+
+    QString why;
+    const auto back = [&] {
+        return popup.titles().contains("Radio1") && popup.titles().contains("Radio44")
+               && manager.inputList()->deviceWithName("Monitor of Radio1") != nullptr;
+    };
+    for (int round = 0; round < 2; ++round) {
+        // The server goes away: nothing is offered while it is gone.
+        server.pause();
+        ASSERT_TRUE(waitUntil([&] { return popup.titles().isEmpty(); })) << popup.titles().join(", ").toStdString();
+        ASSERT_TRUE(server.resume(&why)) << why.toStdString();
+        // Nothing here asks the server for anything: its return must be heard all the same.
+        ASSERT_TRUE(waitUntil(back)) << "round " << round << ": " << popup.titles().join(", ").toStdString();
+    }
+}
+
 TEST_F(PulseServerFixture, ChannelVolumesSetByTheCardAreTheServers)
 {
     AFManager manager(backend);
