@@ -367,8 +367,10 @@ bool PulseAudioBackend::connectLocked()
                 // The server went away: every list is empty now.
                 self->m_ready = false;
                 self->m_unreachedSinceReady = true;
-                self->queueEvent({AudioEventKind::DeviceList, true, 0});
-                self->queueEvent({AudioEventKind::DeviceList, false, 0});
+                for (const bool input : {true, false}) {
+                    self->queueEvent({AudioEventKind::DeviceList, input, 0});
+                    self->queueEvent({AudioEventKind::DefaultDevice, input, 0});
+                }
             }
             pa_threaded_mainloop_signal(self->m_loop, 0);
         },
