@@ -176,3 +176,35 @@ TEST_F(IcomAudioWindowFixture, ClosingStopsBothDirectionsShowingPlaysAgainAndThe
     w->player()->waitForQueues();
     EXPECT_EQ(w->player()->bufferedBytes().first, 0);
 }
+
+TEST_F(IcomAudioWindowFixture, AnotherDeviceChosenWhileRunningCarriesOnThereAndAClosedSideStaysClosed)
+{
+    open(1);
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return radio.opened == 1; }));
+    w->buttonStartAudioToTrx->click();
+    AFOutputSoundcard *out = w->player()->outputSoundcard();
+    AFInputSoundcard *in = w->player()->inputSoundcard();
+    ASSERT_TRUE(out->isRunning() && in->isRunning());
+    const auto choose = [](QComboBox *popup, const QString &title) {
+        const int i = popup->findText(title);
+        ASSERT_GE(i, 0) << title.toStdString();
+        popup->setCurrentIndex(i);
+        emit popup->activated(i);
+    };
+    choose(w->popSoundCardOut, "USB Audio CODEC");
+    choose(w->popSoundCardIn, "USB Audio CODEC");
+    // The radio's sound and the microphone go on on the device chosen.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return out->isRunning() && in->isRunning(); }))
+        << "playing " << out->isRunning() << ", sending " << in->isRunning();
+    EXPECT_EQ(backend->lastStream(false)->params().deviceId, 2u);
+    EXPECT_EQ(backend->lastStream(true)->params().deviceId, 2u);
+
+    // Closed sides are not opened by a device change.
+    w->buttonCloseAudio->click();
+    w->buttonStopAudioToTrx->click();
+    choose(w->popSoundCardOut, "Built-in");
+    choose(w->popSoundCardIn, "Built-in");
+    tvk::test::settleEvents(100);
+    EXPECT_FALSE(out->isRunning());
+    EXPECT_FALSE(in->isRunning());
+}

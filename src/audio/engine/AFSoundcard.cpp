@@ -237,6 +237,16 @@ void AFSoundcard::deviceListChanged()
     } else {
         followRemovedDevice(selected);
     }
+    if (selected && !selectedDevice()) {
+        // Nothing left to fall back to (the sound server went away).
+        m_lostDeviceName = selected->uniqueName();
+    } else if (!selected && !m_deviceList->devices().isEmpty()) {
+        // Devices again after none: the one in use before, else the
+        // default, rather than a pop-up showing a device the card does not use.
+        selectDeviceName(m_lostDeviceName);
+    }
+    if (selectedDevice())
+        m_lostDeviceName.clear();
     if (m_delegate)
         m_delegate->soundcardHardwareChanged(this, kAFPropertyDevices);
 }

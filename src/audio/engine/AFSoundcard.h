@@ -155,6 +155,7 @@ protected:
     bool m_needNewAudioUnit = true;
     std::atomic<bool> m_justStarted{false};
     QString m_currentDeviceName;
+    QString m_lostDeviceName; // in use when a list change left no device at all
     AFPopUp *m_managedDevicePopUp = nullptr;
     AFPopUp *m_managedFormatPopUp = nullptr;
     AFPopUp *m_managedSamplingRatePopUp = nullptr;

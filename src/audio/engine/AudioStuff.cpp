@@ -173,6 +173,7 @@ void AudioStuff::deInit()
         return;
     m_ended = true;
     m_sending = false;
+    m_playing = false;
     if (m_output)
         m_output->stop();
     if (m_input)
@@ -197,6 +198,7 @@ void AudioStuff::startOutput()
     if (m_ended)
         return;
     resetAudioData();
+    m_playing = m_output != nullptr;
     if (m_output && !m_output->isRunning()) {
         // The delegate's blocks are at the radio's rate; the card converts to its device.
         m_output->setResamplingRate(float(kRate));
@@ -208,6 +210,7 @@ void AudioStuff::startOutput()
 
 void AudioStuff::stopOutput()
 {
+    m_playing = false;
     if (m_output)
         m_output->stop();
 }
@@ -230,6 +233,10 @@ void AudioStuff::stopInput()
 
 void AudioStuff::deviceChanged(AFSoundcard *card, const std::shared_ptr<AFDevice> &device)
 {
+    // A card stops for its new device: the radio's sound, or the microphone,
+    // goes on there once the selection is complete.
+    if (card && device && !m_ended)
+        QTimer::singleShot(0, this, [this, card] { resumeOnNewDevice(card); });
     // Only a device the operator chose is remembered; following the default stores nothing.
     if (!device || !card || card->useDefaultDevice() || card->isFallingBack())
         return;
@@ -369,6 +376,18 @@ void AudioStuff::waitForQueues()
 {
     m_audioQueueIn->sync([] {});
     m_audioQueueOut->sync([] {});
+}
+
+void AudioStuff::resumeOnNewDevice(AFSoundcard *card)
+{
+    if (m_ended)
+        return;
+    if (card == m_output.get() && m_playing && !m_output->isRunning()) {
+        m_output->setResamplingRate(float(kRate));
+        m_output->start();
+    } else if (card == m_input.get() && m_sending && !m_input->isRunning() && !m_input->start()) {
+        m_sending = false;
+    }
 }
 
 } // namespace tvk::audio

@@ -116,6 +116,7 @@ private:
     void pushDirect(const QByteArray &main, const QByteArray &sub, bool is8Bit, float gain, float gainSub);
     void takeWidth(bool is8Bit);  // under m_lock
     void deviceChanged(AFSoundcard *card, const std::shared_ptr<AFDevice> &device);
+    void resumeOnNewDevice(AFSoundcard *card);
 
     std::unique_ptr<AFManager> m_manager;
     std::shared_ptr<AudioStuffCardDelegate> m_cardDelegate;
@@ -136,6 +137,7 @@ private:
     std::atomic<bool> m_txIs8bitsOnly{false};
     std::atomic<bool> m_audioToTrxIsActive{false};
     std::atomic<bool> m_sending{false};
+    bool m_playing = false; // between startOutput and stopOutput
     std::atomic<quint64> m_droppedBlocks{0};
     std::vector<float> m_directMain, m_directSub;  // audioQueueIn only
 

@@ -6,11 +6,15 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 namespace tvk::audio {
 
 namespace {
+
+// How often a missing server is asked for again.
+constexpr qint64 kRetryMs = 2000;
 
 int bitsOfSampleFormat(pa_sample_format_t f)
 {
@@ -338,8 +342,11 @@ bool PulseAudioBackend::connectLocked()
         return true;
     // Without a server, ask again now and then, not on every call.
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_lastAttemptMs >= 0 && now - m_lastAttemptMs < 2000)
+    if (m_lastAttemptMs >= 0 && now - m_lastAttemptMs < kRetryMs)
         return false;
+    // Only a second attempt follows a server that was not there.
+    if (m_lastAttemptMs >= 0)
+        m_unreachedSinceReady = true;
     m_lastAttemptMs = now;
     m_ready = false;
     if (m_context) {
@@ -359,8 +366,11 @@ bool PulseAudioBackend::connectLocked()
             if (self->m_ready && !PA_CONTEXT_IS_GOOD(st)) {
                 // The server went away: every list is empty now.
                 self->m_ready = false;
-                self->queueEvent({AudioEventKind::DeviceList, true, 0});
-                self->queueEvent({AudioEventKind::DeviceList, false, 0});
+                self->m_unreachedSinceReady = true;
+                for (const bool input : {true, false}) {
+                    self->queueEvent({AudioEventKind::DeviceList, input, 0});
+                    self->queueEvent({AudioEventKind::DefaultDevice, input, 0});
+                }
             }
             pa_threaded_mainloop_signal(self->m_loop, 0);
         },
@@ -403,6 +413,15 @@ bool PulseAudioBackend::connectLocked()
             nullptr, nullptr))
         pa_operation_unref(op);
     m_ready = true;
+    if (m_unreachedSinceReady) {
+        // A server that starts late or comes back brings its devices with
+        // it: the cards refresh their lists as for a plugged-in device.
+        m_unreachedSinceReady = false;
+        for (const bool input : {true, false}) {
+            queueEvent({AudioEventKind::DeviceList, input, 0});
+            queueEvent({AudioEventKind::DefaultDevice, input, 0});
+        }
+    }
     return true;
 }
 
@@ -502,6 +521,12 @@ void PulseAudioBackend::removeListener(int handle)
     m_listeners.erase(handle);
 }
 
+bool PulseAudioBackend::hasListeners()
+{
+    std::lock_guard g(m_listenersLock);
+    return !m_listeners.empty();
+}
+
 void PulseAudioBackend::queueEvent(const AudioEvent &event)
 {
     {
@@ -517,7 +542,15 @@ void PulseAudioBackend::dispatchEvents()
         AudioEvent event;
         {
             std::unique_lock lock(m_eventLock);
-            m_eventCondition.wait(lock, [this] { return m_quit || !m_events.empty(); });
+            // While the server is away nobody may ask for anything: it is
+            // looked for from here, so that its return is heard.
+            if (!m_eventCondition.wait_for(lock, std::chrono::milliseconds(kRetryMs),
+                                           [this] { return m_quit || !m_events.empty(); })) {
+                lock.unlock();
+                if (!m_ready && hasListeners())
+                    isConnected();
+                continue;
+            }
             if (m_quit)
                 return;
             event = m_events.front();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -38,13 +39,16 @@ public:
 private:
     bool connectLocked();
     void queueEvent(const AudioEvent &event);
+    bool hasListeners();
     void dispatchEvents();
     QString deviceName(bool input, quint32 id);
 
     QString m_server;
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
-    bool m_ready = false;
+    std::atomic<bool> m_ready{false};
+    // Lost or never reached: the lists are announced again once it answers.
+    bool m_unreachedSinceReady = false;
     qint64 m_lastAttemptMs = -1;
 
     std::mutex m_listenersLock; // held while a listener runs: removal waits for it

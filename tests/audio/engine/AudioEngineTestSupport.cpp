@@ -134,11 +134,13 @@ bool PrivatePulseServer::start(const QStringList &nullSinks, QString *why)
         *why = QStringLiteral("pulseaudio or pactl is not installed");
         return false;
     }
-    m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tvk-pulse-XXXXXX"));
+    if (!m_dir)
+        m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/tvk-pulse-XXXXXX"));
     if (!m_dir->isValid()) {
         *why = QStringLiteral("no runtime folder");
         return false;
     }
+    m_nullSinks = nullSinks;
     QStringList args{QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
                      QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=yes"),
                      QStringLiteral("--load=module-native-protocol-unix")};
@@ -176,7 +178,18 @@ ToolResult PrivatePulseServer::pactl(const QStringList &arguments) const
     return runTool(QStringLiteral("pactl"), arguments, {QStringLiteral("PULSE_SERVER=") + address()}, 10000);
 }
 
+bool PrivatePulseServer::resume(QString *why)
+{
+    return start(m_nullSinks, why);
+}
+
 void PrivatePulseServer::stop()
+{
+    pause();
+    m_dir.reset();
+}
+
+void PrivatePulseServer::pause()
 {
     // A daemon, not a child: signalled only while its number is still its own.
     if (m_pid > 0) {
@@ -188,7 +201,6 @@ void PrivatePulseServer::stop()
             ::kill(pid_t(m_pid), SIGKILL);
         m_pid = 0;
     }
-    m_dir.reset();
 }
 
 std::vector<float> sine(double frequency, double rate, int frames, float amplitude, int channels)

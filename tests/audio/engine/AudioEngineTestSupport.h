@@ -78,9 +78,13 @@ public:
     QString address() const;
     ToolResult pactl(const QStringList &arguments) const;
     void stop();
+    // Ends the server, keeping its address for resume.
+    void pause();
+    bool resume(QString *why);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_nullSinks;
     qint64 m_pid = 0;
     qint64 m_pidStart = 0;
 };

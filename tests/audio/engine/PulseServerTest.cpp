@@ -127,6 +127,49 @@ TEST_F(PulseServerFixture, LoadingAndUnloadingASinkReachesTheDelegate)
     EXPECT_NE(card->selectedDevice(), nullptr) << "the default takes over";
 }
 
+TEST_F(PulseServerFixture, ASoundServerThatComesBackRefillsTheListsAndTheDevicePopup)
+{
+    AFManager manager(backend);
+    auto delegate = std::make_shared<PulseTestDelegate>();
+    // One card follows the default, the other was given Radio44 by the user.
+    auto follower = manager.newOutputSoundcard();
+    auto chosen = manager.newOutputSoundcard();
+    RecordingPopUp followerPopup, chosenPopup;
+    RecordingSlider followerVolume;
+    for (AFSoundcard *card : {follower.get(), chosen.get()})
+        card->setDelegate(delegate);
+    follower->setManagedDeviceMenu(&followerPopup);
+    follower->setManagedVolumeSlider(&followerVolume, 0);
+    chosen->setManagedDeviceMenu(&chosenPopup);
+    ASSERT_TRUE(chosenPopup.titles().contains("Radio44")) << chosenPopup.titles().join(", ").toStdString();
+    chosenPopup.choose(int(chosenPopup.titles().indexOf("Radio44")));
+    ASSERT_EQ(chosen->selectedDevice()->name(), "Radio44");
+
+    QString why;
+    const auto usedAndShown = [](AFSoundcard *card, RecordingPopUp &popup, const QString &name) {
+        return card->selectedDevice() && card->selectedDevice()->name() == name && popup.selectedTitle() == name;
+    };
+    const auto back = [&] {
+        return followerPopup.titles().contains("Radio1") && followerPopup.titles().contains("Radio44")
+               && manager.inputList()->deviceWithName("Monitor of Radio1") != nullptr
+               && usedAndShown(follower.get(), followerPopup, "Radio1")
+               && usedAndShown(chosen.get(), chosenPopup, "Radio44") && followerVolume.enabled()
+               && std::abs(followerVolume.value() - 1.0f) < 0.01f;
+    };
+    for (int round = 0; round < 2; ++round) {
+        // The server goes away: nothing is offered while it is gone.
+        server.pause();
+        ASSERT_TRUE(waitUntil([&] { return followerPopup.titles().isEmpty() && chosenPopup.titles().isEmpty(); }))
+            << followerPopup.titles().join(", ").toStdString();
+        ASSERT_TRUE(server.resume(&why)) << why.toStdString();
+        // Nothing here asks the server for anything: its return must be heard
+        // all the same, each card on its device again, its volume shown.
+        ASSERT_TRUE(waitUntil(back)) << "round " << round << ": " << followerPopup.selectedTitle().toStdString()
+                                     << " / " << chosenPopup.selectedTitle().toStdString() << ", volume "
+                                     << followerVolume.value();
+    }
+}
+
 TEST_F(PulseServerFixture, ChannelVolumesSetByTheCardAreTheServers)
 {
     AFManager manager(backend);
