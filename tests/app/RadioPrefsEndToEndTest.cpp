@@ -249,3 +249,48 @@ TEST(RadioPrefsEndToEnd, PairingAnIcomOverBluetoothStoresItAndTheLinkComesUp)
     services.installedVoices = nullptr;
     test::clearDefaults();
 }
+
+TEST(RadioPrefsEndToEnd, OneFlexDiscoveryListensAtATimeAndAnswersOnce)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("flex.tavl"), &error)) << error.toStdString();
+    auto &services = prefs::PrefsWindowServices::shared();
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    {
+        auto delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+        delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+        auto *w = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+        ASSERT_TRUE(w);
+        w->tabView->setCurrentIndex(w->tabIndexOf(QStringLiteral("Radio 2")));
+        prefs::PrefsPageRadio *page = w->pageRadio_2;
+        ASSERT_TRUE(page);
+        pickRadioItem(page->popTrxManufacturer, "Others");
+        pickRadioItem(page->popTrxName, "FLEX-6xxx");
+        ASSERT_TRUE(page->buttonAuxTciDiscover);
+
+        // A quick double press: no radio answers (nothing is sent to the
+        // port here), so the one listener ends with one answer.
+        page->buttonAuxTciDiscover->click();
+        EXPECT_FALSE(page->buttonAuxTciDiscover->isEnabled()) << "still listening";
+        page->buttonAuxTciDiscover->click();
+        ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }, 15000));
+        EXPECT_TRUE(test::waitUntil([&] { return page->buttonAuxTciDiscover->isEnabled(); }));
+        EXPECT_FALSE(test::waitUntil([&] { return alerts.size() > 1; }, 6000)) << "a second listener answered too";
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts[0].message, "Error");
+
+        // Pressed again after the answer, it listens again.
+        page->buttonAuxTciDiscover->click();
+        EXPECT_FALSE(page->buttonAuxTciDiscover->isEnabled());
+        EXPECT_TRUE(test::waitUntil([&] { return alerts.size() == 2; }, 15000));
+    }
+    services.showAlert = nullptr;
+    services.installedVoices = nullptr;
+    test::clearDefaults();
+}

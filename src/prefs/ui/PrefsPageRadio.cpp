@@ -996,14 +996,25 @@ void PrefsPageRadio::buttonAuxTciDiscoverPushed()
     auto &services = PrefsWindowServices::shared();
     if (!services.discoverFlexRadio)
         return;
+    // One listener at a time: a second one on the port would answer the same
+    // press with "not found" beside the radio the first one found.
+    const QPointer<QPushButton> button(buttonAuxTciDiscover);
+    if (button)
+        button->setEnabled(false);
+    const auto ended = [button] {
+        if (button)
+            button->setEnabled(true);
+    };
     const QPointer<PrefsPageRadio> self(this);
     services.discoverFlexRadio(
         this, m_radio.radio(),
-        [self](const QHash<QString, QString> &payload) {
+        [self, ended](const QHash<QString, QString> &payload) {
+            ended();
             if (self)
                 self->flexFound(payload);
         },
-        [self](const QString &text) {
+        [self, ended](const QString &text) {
+            ended();
             if (self)
                 self->alert({tr("Error"), text});
         });

@@ -557,6 +557,72 @@ TEST_F(IcomNetTest, controllerFollowsAndTunesTheRadioAndReportsItsLoss)
     platform::CredentialStore::shared().deletePassword("IcomServer", "TrxIcomServerPassword");
 }
 
+TEST_F(IcomNetTest, aLinkThatGoesSaysForEachStreamThatItsLayersAreReleased)
+{
+    test::settleEvents(5);  // the lines of links that went before
+    rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::WriteDebug});
+    platform::CredentialStore::shared().writePassword("IcomServer", "TrxIcomServerPassword", "secret");
+    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 5},
+                 {"IcomAddress", 0x94}, {"TrxIcomServerHost", "127.0.0.1"}, {"TrxIcomServerUserName", "op"},
+                 {"TrxIcomServeControlPort", radio->port(FakeIcomNetRadio::Control)},
+                 {"TrxIcomServeSerialPort", radio->port(FakeIcomNetRadio::Serial)},
+                 {"TrxIcomServeAudioPort", radio->port(FakeIcomNetRadio::Audio)}});
+    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+    controller->setTrxNumber(1);
+    controller->setIsActiveTrx(true);
+    controller->setup();
+    ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(1); }, 3000));
+    // Gone at once, as on Reset Radio or at quitting: no 0.1 s passes for
+    // the delayed release after the end.
+    controller.reset();
+    const QStringList lines = [&] {
+        test::settleEvents(5);
+        QStringList out;
+        for (const QVariant &v : log.values(notif::WriteDebug))
+            out << v.toString();
+        return out;
+    }();
+    for (const char *streamName : {"Control", "Serial"})
+        for (const char *layer : {"Common", "Pkt0", "Pkt7"}) {
+            const QString line = QStringLiteral("[%1] %2 dealloc").arg(streamName, layer);
+            EXPECT_EQ(lines.count(line), 1) << line.toStdString();
+        }
+    platform::CredentialStore::shared().deletePassword("IcomServer", "TrxIcomServerPassword");
+}
+
+TEST_F(IcomNetTest, aRadioThatFallsSilentLeavesNoStreamOfItsLinkBehind)
+{
+    test::settleEvents(5);  // the lines of links that went before
+    rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::WriteDebug});
+    platform::CredentialStore::shared().writePassword("IcomServer", "TrxIcomServerPassword", "secret");
+    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 5},
+                 {"IcomAddress", 0x94}, {"TrxIcomServerHost", "127.0.0.1"}, {"TrxIcomServerUserName", "op"},
+                 {"TrxIcomServeControlPort", radio->port(FakeIcomNetRadio::Control)},
+                 {"TrxIcomServeSerialPort", radio->port(FakeIcomNetRadio::Serial)},
+                 {"TrxIcomServeAudioPort", radio->port(FakeIcomNetRadio::Audio)}});
+    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+    controller->setTrxNumber(1);
+    controller->setIsActiveTrx(true);
+    controller->setup();
+    ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(1); }, 3000));
+    radio->silent = true;
+    ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(0); }, 25000, 200));
+    run(1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    test::settleEvents(5);
+    QStringList lines;
+    for (const QVariant &v : log.values(notif::WriteDebug))
+        lines << v.toString();
+    EXPECT_EQ(lines.count("[Control] No response from the radio"), 1);
+    // Released with the link still set up, not only once it is rebuilt.
+    for (const char *streamName : {"Control", "Serial"})
+        for (const char *layer : {"Common", "Pkt0", "Pkt7"}) {
+            const QString line = QStringLiteral("[%1] %2 dealloc").arg(streamName, layer);
+            EXPECT_EQ(lines.count(line), 1) << line.toStdString();
+        }
+    platform::CredentialStore::shared().deletePassword("IcomServer", "TrxIcomServerPassword");
+}
+
 TEST_F(IcomNetTest, controllerPostsAStatusLineWhenTheLoginIsRefused)
 {
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::PostMsgInWinNet});

@@ -51,6 +51,9 @@ Pkt0::Pkt0(CommonStream &owner, Scheduler &scheduler, QString streamName)
     m_statisticTimer->start(kStatisticMs, true);
 }
 
+// Released with its connection or 0.1 s after its end, whichever comes first.
+Pkt0::~Pkt0() { icomNetLog(QStringLiteral("[%1] Pkt0 dealloc").arg(m_streamName)); }
+
 bool Pkt0::isPkt0Type(const QByteArray &d)
 {
     if (isIdle(d))
@@ -125,6 +128,8 @@ Pkt7::Pkt7(CommonStream &owner, Scheduler &scheduler, QString name)
     : m_owner(owner), m_scheduler(scheduler), m_name(std::move(name)), m_dateLastPkt7Rcvd(scheduler.nowMs())
 {
 }
+
+Pkt7::~Pkt7() { icomNetLog(QStringLiteral("[%1] Pkt7 dealloc").arg(m_name)); }
 
 bool Pkt7::isRunning() const { return m_sendPkt7Timer && m_sendPkt7Timer->isActive(); }
 
@@ -471,7 +476,6 @@ void CommonStream::nilObjects()
     }
     if (m_pkt7) {
         m_pkt7.reset();
-        icomNetLog(QStringLiteral("[%1] Pkt7 dealloc").arg(m_streamName));
         // How the stream object learns that its connection is gone.
         reportConnected(false);
     }

@@ -48,6 +48,7 @@ class CommonStream;
 class Pkt0 {
 public:
     Pkt0(CommonStream &owner, Scheduler &scheduler, QString streamName);
+    ~Pkt0();
     // Idle packets and retransmit requests; a request is answered here.
     bool isPkt0Type(const QByteArray &d);
     void startPeriodicSend();
@@ -76,6 +77,7 @@ private:
 class Pkt7 {
 public:
     Pkt7(CommonStream &owner, Scheduler &scheduler, QString name);
+    ~Pkt7();
     void startPeriodicSend(quint16 first);
     void handlePkt7(const QByteArray &d);
     void sendDisconnect();

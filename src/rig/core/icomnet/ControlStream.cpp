@@ -289,6 +289,8 @@ void ControlStream::streamIsConnected(const QString &name, bool connected)
             if (m_common && !m_common->isEnded())
                 m_common->sendDisconnect();
             disconnectRadio();
+            // Ended, so no longer kept: its socket and layers go with it.
+            dropLater(m_common);
         } else if (name == u"Serial" && m_serial) {
             m_serial->sendDisconnect();
             dropLater(m_serial);
