@@ -1634,6 +1634,8 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
         {"IC-9700", {"1C030000004501"}, "labelTxFrequency", "TX: 145,000.000"},
         {"IC-9700", {"040601"}, "labelActiveVfoMode", ""},
+        {"IC-9700", {"040601"}, "labelActiveVfoFilter", "FIL 1"},  // unnamed mode, its filter still told
+        {"IC-9700", {"040101", "040901"}, "labelActiveVfoMode", ""},  // a code outside its table: no name
         {"IC-9700", {"040101", "1A0405"}, "labelAgc", "AGC: 0.8 s"},
         {"IC-9700", {"040201", "1A0400"}, "labelAgc", "AGC: Off"},
         {"IC-9700", {"040101", "1A0405", "1A0414"}, "labelAgc", "AGC: 0.8 s"},  // beyond the table: as it was
