@@ -1626,6 +1626,10 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-7300", {"040300"}, "labelActiveVfoFilter", "FIL 0"},
         {"IC-7300", {"040302", "040901"}, "labelActiveVfoMode", "CW"},  // an unlisted code keeps the label
         {"IC-7300", {"040901"}, "labelActiveVfoMode", ""},
+        {"IC-7300", {"2601010103", "2601140001"}, "labelInactiveVfoMode", "??"},
+        {"IC-7610", {"2600010102", "2600090003"}, "labelActiveVfoMode", "??"},  // not the last mode's name
+        {"IC-7610", {"2601030001", "2601140002"}, "labelInactiveVfoMode", "??"},
+        {"IC-9700", {"2601050001", "2601140001"}, "labelInactiveVfoMode", "??"},
         {"IC-9700", {"2601050001"}, "labelInactiveVfoMode", "FM"},
         {"IC-9700", {"2601050001", "165A01"}, "labelInactiveVfoMode", ""},
         {"IC-9700", {"1C0001"}, "labelPtt", "On Air"},
