@@ -917,6 +917,14 @@ void IcomEngine::decodeScope(const QByteArray &p)
         break;
     case 0x15:
         if (n >= 8) {
+            // The IC-7300's and IC-7610's main scope take a span only while it
+            // works around the dial: showing fixed edges, its width is the
+            // pair's, and a centre-span answer still on its way (a read queued
+            // before the switch) would restore the reference for the wrong span.
+            const bool fixedMain = at(2) == 0x00 && (m_state.scopeMode == 1 || m_state.scopeMode == 3) &&
+                                   (m_model == IcomModel::IC7300 || m_model == IcomModel::IC7610);
+            if (fixedMain)
+                break;
             const auto half = civ::bcdToKHz(p.constData() + 3, 5);
             if (half && at(2) == 0x00 && 2.0 * *half != m_state.scopeSpanKHz) {
                 m_state.scopeSpanKHz = 2.0 * *half;

@@ -57,7 +57,11 @@ RawPosition rawPosition(const QByteArray &packet)
 
 QString degrees(double d) { return QString::number(int(d)) + QStringLiteral("º"); }
 QString minutes(double m) { return QString::asprintf("%0.3f'", m); }
-QString locator8(const RawPosition &r) { return common::MyCommonFucs::getLocator8({r.latitude(), r.longitude()}); }
+// The panels show eight characters; the helper gives ten.
+QString locator8(const RawPosition &r)
+{
+    return common::MyCommonFucs::getLocator8({r.latitude(), r.longitude()}).left(8);
+}
 
 // The IC-705's line from the latitude to the altitude.
 QString line705(const RawPosition &r)

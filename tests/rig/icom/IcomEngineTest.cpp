@@ -1223,7 +1223,7 @@ TEST(IcomPositionTest, panelTextsOfThePositionReplies)
     EXPECT_EQ(l.altitude, QStringLiteral("-123.4 m "));
     EXPECT_EQ(l.course, QStringLiteral("359º"));
     EXPECT_EQ(l.speed, QStringLiteral("123.4km/h"));
-    EXPECT_EQ(l.locator.left(4), QStringLiteral("PK12"));
+    EXPECT_EQ(l.locator, QStringLiteral("PK12NN48"));  // eight characters
     const IcomPositionLabels missing =
         gpsLabels9700(fromHex("23 00 12 34 56 78 00 00 07 07 00 00 00 FF 12 34 01 FF 59 FF 12 34"));
     EXPECT_EQ(missing.latitude, QStringLiteral("12º34.568'S "));
@@ -1235,13 +1235,13 @@ TEST(IcomPositionTest, panelTextsOfThePositionReplies)
     EXPECT_TRUE(shortReply.latitude.isEmpty());
 
     EXPECT_EQ(gpsLine705(gps).section(QStringLiteral(": "), 2), QStringLiteral("12º34.568'N 123º7.000'E -123.4m 123.4km/h 359º"));
-    EXPECT_TRUE(gpsLine705(gps).startsWith(QStringLiteral("GPS: PK12")));
+    EXPECT_EQ(gpsLine705(gps).section(QStringLiteral(": "), 0, 1), QStringLiteral("GPS: PK12NN48"));
     EXPECT_EQ(gpsLine705(gps.left(21)), QStringLiteral("GPS: No valid data"));
     EXPECT_EQ(gpsLine705(fromHex("23 00 12 34 56 78 01 01 23 07 00 00 02 FF 12 34 01 03 59 01 50 01")).section(QStringLiteral(": "), 2),
               QStringLiteral("12º34.568'N 123º7.000'E xx.xm 0.0km/h 359º"));
     const QByteArray trx = gps.left(17);
     EXPECT_EQ(trxLine705(trx).section(QStringLiteral(": "), 2), QStringLiteral("12º34.568'N 123º7.000'E -123.4m "));
-    EXPECT_TRUE(trxLine705(trx).startsWith(QStringLiteral("TRX: ")));
+    EXPECT_EQ(trxLine705(trx).section(QStringLiteral(": "), 0, 1), QStringLiteral("TRX: PK12NN48"));
     EXPECT_EQ(trxLine705(trx.left(16)), QStringLiteral("TX: No valid data"));
 
     // The radio's stored position (IC-9700): only 01 is north and east.

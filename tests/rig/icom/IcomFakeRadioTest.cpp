@@ -92,6 +92,10 @@ TEST_F(IcomFakeRadioTest, theIc7300EchoIsSwitchedOffAtStartAndPutBackAtTheEnd)
     ASSERT_TRUE(runUntil([&] { return !fake.echo; }, 2000));
     fake.turnDial(3550.0);
     ASSERT_TRUE(runUntil([&] { return controller->usedTrx()->cmdrGetFrequencyA() == 3550.0; }, 2000));
+    // Another program reading the setting now finds it off, as we left it:
+    // what was found at the start is still what goes back.
+    fake.injectFrame(QByteArray::fromHex("FEFEE0") + char(fake.address) + QByteArray::fromHex("1A050075 00FD"));
+    run(200);
     controller->usedTrx()->deinitTrx();
     controller->usedTrx()->deinitTrx();
     settle(100);
@@ -120,6 +124,53 @@ TEST_F(IcomFakeRadioTest, theIc7610RestoresOnlyTheSettingsItRead)
         controller->usedTrx()->deinitTrx();
         settle(100);
         EXPECT_EQ(fake.commands.filter(QRegularExpression("^1A 05 01 1[26] ")), c.restored) << c.answers;
+        controller.reset();
+    }
+}
+
+// A span answer that arrives while the main scope shows fixed edges (a read
+// queued before the operator switched) leaves the IC-7300's and IC-7610's
+// span alone, and with it the reference; the IC-705 takes it in every mode.
+TEST_F(IcomFakeRadioTest, aSpanAnswerCountsOnlyWhileTheMainScopeIsCentred)
+{
+    struct Case {
+        const char *model;
+        FakeCivRadio::Full profile;
+        int scopeMode;
+        bool taken;
+    };
+    const QList<Case> cases = {
+        {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, 1, false},
+        {"IC-7300-Ctrl", FakeCivRadio::Full::IC7300, 0, true},
+        {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, 1, false},
+        {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, 3, false},
+        {"IC-7610-Ctrl", FakeCivRadio::Full::IC7610, 2, true},
+        {"IC-705-Ctrl", FakeCivRadio::Full::IC705, 1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " in scope mode " + std::to_string(c.scopeMode));
+        prefs().setBool(QStringLiteral("IC7610_SetReferenceSpan"), true);
+        FakeCivRadio fake;
+        fake.useFullControlProfile(c.profile);
+        fake.scopeMode = c.scopeMode;
+        startOn(fake, c.model, QStringLiteral("Icom"), {{"IcomAddress", fake.address}});
+        auto *engine = dynamic_cast<IcomEngine *>(controller->usedTrx());
+        ASSERT_NE(engine, nullptr);
+        const auto inject = [&](const QByteArray &body) {
+            fake.injectFrame(QByteArray::fromHex("FEFEE0") + char(fake.address) + QByteArray::fromHex(body) +
+                             char(0xFD));
+        };
+        inject(QString::asprintf("27 14 00 %02d", c.scopeMode).toLatin1());
+        ASSERT_TRUE(runUntil([&] { return engine->state().scopeMode == c.scopeMode; }, 3000));
+        run(600);
+        fake.commands.clear();
+        inject("27 15 00 00 25 00 00 00");  // half a span of 2.5 kHz
+        run(3000);
+        EXPECT_EQ(engine->state().scopeSpanKHz, c.taken ? 5.0 : 0.0);
+        if (c.profile == FakeCivRadio::Full::IC7610) {
+            const QStringList restored = fake.commands.filter(QRegularExpression("^27 19 00 .."));
+            EXPECT_EQ(restored.isEmpty(), !c.taken) << restored.join(u'|').toStdString();
+        }
         controller.reset();
     }
 }

@@ -9,9 +9,9 @@
 //
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "send <hex bytes>" (sent to
-// the program as they stand), "quit"; CI-V also "vfob <kHz>" and "split 0|1"
-// (the operator's hand on the radio); a Winkey also "key" (one buffered
-// character keyed), "status <xoff> <breakin> <busy>", "button <n>",
+// the program as they stand), "quit"; CI-V also "vfob <kHz>", "split 0|1",
+// "scope on|off" and "scopemode <n>" (the operator's hand on the radio); a
+// Winkey also "key" (one buffered character keyed), "status <xoff> <breakin> <busy>", "button <n>",
 // "release", "pot <wpm>"; a microHAM router "flags <hex>", "state <volts>
 // <hex bits>", "mode <n>", "silent 0|1". After every change
 // the state is written as one JSON line to the state file; every command the
@@ -166,6 +166,8 @@ int main(int argc, char **argv)
             civ->freqB = words.value(1).toDouble();
         else if (civ && words.value(0) == "scope")
             civ->scopeOn = words.value(1) == "on";  // the scope switched at the radio
+        else if (civ && words.value(0) == "scopemode")
+            civ->scopeMode = words.value(1).toInt();  // centre 0, fixed 1, scroll 2 and 3, set at the radio
         else if (civ && words.value(0) == "split")
             civ->split = words.value(1) == "1";
         else if (civ && words.value(0) == "refuse") {

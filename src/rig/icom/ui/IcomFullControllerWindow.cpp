@@ -1433,25 +1433,31 @@ void IcomFullControllerWindow::refreshVfoLabels()
             l->setText(t);
     };
     const bool i7610 = m_model == IcomModel::IC7610;
-    const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter, bool blank) {
+    const auto show = [&](QLabel *modeL, QLabel *dataL, QLabel *filterL, int mode, int data, int filter, bool blank,
+                          bool unnamed, bool keepUnlisted) {
         const bool known = mode != 255 && !blank;
         // The IC-705 has its own map; a code it has no name for shows nothing.
-        const QString name = !known ? QString()
+        const QString name = !known || unnamed ? QString()
                              : m_model == IcomModel::IC705 ? modeNames705(quint8(mode), false).label
                                                            : modeNameB(m_model, quint8(mode));
-        // A mode code the table does not list leaves the label as it was.
-        if (m_model == IcomModel::IC705 || name != QLatin1String("??"))
+        // A mode code the table does not list shows "??", except on the
+        // IC-7300's selected VFO, whose label then stays as it was.
+        if (!(keepUnlisted && name == QLatin1String("??")))
             put(modeL, name);
         put(dataL, known && data != 0 ? (i7610 ? QStringLiteral("D%1").arg(data) : QStringLiteral("Data")) : QString());
         put(filterL, known ? QStringLiteral("FIL %1").arg(filter) : QString());
     };
-    // The IC-9700 names no mode 06 for the selected VFO.
-    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive,
-         m_model == IcomModel::IC9700 && s.modeXactive == 0x06);
+    // The IC-9700's selected VFO has no name for mode 06 nor for a code
+    // outside its table: the label empties, its filter still shows.
+    const bool unnamed = m_model == IcomModel::IC9700 &&
+                         (s.modeXactive == 0x06 || modeNameB(m_model, quint8(s.modeXactive)) == QLatin1String("??"));
+    show(m_modeLabel, m_dataLabel, m_filterLabel, s.modeXactive, s.dataActive, s.filterXactive, false, unnamed,
+         m_model == IcomModel::IC7300);
     // The other VFO says nothing in satellite mode (IC-9700) or once the IC-705 stopped reporting it.
     const bool noOther = (m_model == IcomModel::IC9700 && s.satModeIsOn) ||
                          (m_model == IcomModel::IC705 && !(s.inactiveFrequency > 0.0));
-    show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive, noOther);
+    show(m_subModeLabel, m_subDataLabel, m_subFilterLabel, s.modeXinactive, s.dataInactive, s.filterXinactive, noOther,
+         false, false);
     put(m_pttLabel, s.pttIsOn ? tr("On Air") : QString());
     // Empty in satellite mode, where the radio's 1C 03 says nothing useful.
     if (m_txLabel)

@@ -1626,6 +1626,10 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-7300", {"040300"}, "labelActiveVfoFilter", "FIL 0"},
         {"IC-7300", {"040302", "040901"}, "labelActiveVfoMode", "CW"},  // an unlisted code keeps the label
         {"IC-7300", {"040901"}, "labelActiveVfoMode", ""},
+        {"IC-7300", {"2601010103", "2601140001"}, "labelInactiveVfoMode", "??"},
+        {"IC-7610", {"2600010102", "2600090003"}, "labelActiveVfoMode", "??"},  // not the last mode's name
+        {"IC-7610", {"2601030001", "2601140002"}, "labelInactiveVfoMode", "??"},
+        {"IC-9700", {"2601050001", "2601140001"}, "labelInactiveVfoMode", "??"},
         {"IC-9700", {"2601050001"}, "labelInactiveVfoMode", "FM"},
         {"IC-9700", {"2601050001", "165A01"}, "labelInactiveVfoMode", ""},
         {"IC-9700", {"1C0001"}, "labelPtt", "On Air"},
@@ -1634,6 +1638,8 @@ TEST(IcomWindowLookTest, vfoBoxesShowModeDataAndFilter)
         {"IC-705", {"25010000251400", "2601030001"}, "labelInactiveVfoMode", "CW"},
         {"IC-9700", {"1C030000004501"}, "labelTxFrequency", "TX: 145,000.000"},
         {"IC-9700", {"040601"}, "labelActiveVfoMode", ""},
+        {"IC-9700", {"040601"}, "labelActiveVfoFilter", "FIL 1"},  // unnamed mode, its filter still told
+        {"IC-9700", {"040101", "040901"}, "labelActiveVfoMode", ""},  // a code outside its table: no name
         {"IC-9700", {"040101", "1A0405"}, "labelAgc", "AGC: 0.8 s"},
         {"IC-9700", {"040201", "1A0400"}, "labelAgc", "AGC: Off"},
         {"IC-9700", {"040101", "1A0405", "1A0414"}, "labelAgc", "AGC: 0.8 s"},  // beyond the table: as it was
