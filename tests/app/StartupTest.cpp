@@ -88,6 +88,9 @@ TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
     del.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
     del.registerWindow("winGrayLineController", [] { return fake("grayline"); });
     del.registerAction("toggleRC28", [](quint64) { journal() << "rc28"; });
+    // The program's own delays keep the auto-start 2 s ahead of the alert; the
+    // fakes' short ones keep it ahead only with the steps between them quick.
+    del.alertDelayMs = del.startAppsDelayMs + 1000;
     const int observersBefore = NotificationCenter::defaultCenter().observerCount(notif::TrxHasChanged);
 
     ASSERT_TRUE(del.applicationWillFinishLaunching());

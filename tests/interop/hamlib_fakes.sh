@@ -30,7 +30,9 @@ check() {
   out="$(timeout 300 rigctl -m "$model" -r "$DIR/$protocol" -s "$speed" F 7025000 f T 1 t T 0 t 2>&1)"
   local lines
   lines="$(printf '%s\n' "$out" | grep -E '^[0-9]+$' | tr '\n' ' ')"
-  if [ "$lines" = "7025000 1 0 " ] && grep -q '"ptt":false' "$DIR/$protocol.json"; then
+  # The fake writes its state after it has answered: waited for, not read once.
+  unkeyed() { grep -q '"ptt":false' "$DIR/$protocol.json" 2>/dev/null; }
+  if [ "$lines" = "7025000 1 0 " ] && wait_for 0 unkeyed; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
