@@ -634,32 +634,20 @@ AdifScan scanAdifRecords(const QByteArray &utf8, bool detectHeader, bool lengths
     return s;
 }
 
-std::vector<ScannedField> AdifScan::fieldsOf(qsizetype begin, qsizetype end) const
-{
-    std::vector<ScannedField> out;
-    const char *d = text.constData();
-    const qsizetype n = text.size();
-    qsizetype p = begin;
-    while (p < end) {
-        const Token t = nextToken(d, n, p, end, lengthsInCharacters);
-        if (t.kind == Token::End || t.kind == Token::Error)
-            break;
-        if (t.kind == Token::Field)
-            out.push_back({t.name, t.value, fieldIdForName(t.name)});
-        p = t.next;
-    }
-    return out;
-}
+namespace {
 
-std::vector<ScannedField> AdifScan::fieldsPickedFrom(qsizetype begin, qsizetype end) const
+// The fields of a span in order. Picking, a field whose length runs into
+// the tags after it gives that many characters, and the scan goes on inside it.
+std::vector<ScannedField> scanFields(const QByteArray &text, qsizetype begin, qsizetype end, bool inCharacters,
+                                     bool picking)
 {
     std::vector<ScannedField> out;
     const char *d = text.constData();
     const qsizetype n = text.size();
     qsizetype p = begin;
     while (p < end) {
-        const Token t = nextToken(d, n, p, end, lengthsInCharacters);
-        if (t.kind == Token::End)
+        const Token t = nextToken(d, n, p, end, inCharacters);
+        if (t.kind == Token::End || (t.kind == Token::Error && !picking))
             break;
         if (t.kind == Token::Field)
             out.push_back({t.name, t.value, fieldIdForName(t.name)});
@@ -673,6 +661,18 @@ std::vector<ScannedField> AdifScan::fieldsPickedFrom(qsizetype begin, qsizetype 
         p = t.next;
     }
     return out;
+}
+
+} // namespace
+
+std::vector<ScannedField> AdifScan::fieldsOf(qsizetype begin, qsizetype end) const
+{
+    return scanFields(text, begin, end, lengthsInCharacters, false);
+}
+
+std::vector<ScannedField> AdifScan::fieldsPickedFrom(qsizetype begin, qsizetype end) const
+{
+    return scanFields(text, begin, end, lengthsInCharacters, true);
 }
 
 QString AdifScan::recordText(const ScannedRecord &r) const

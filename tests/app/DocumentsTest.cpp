@@ -521,21 +521,31 @@ TEST(SingleInstance, ASecondStartHandsItsDocumentsOver)
     EXPECT_TRUE(stale.listen());
 }
 
+// The real program's settings, data, cache and runtime folders in a home of
+// a test's own, with no display.
+namespace {
+QProcessEnvironment programEnvironment(const QTemporaryDir &home)
+{
+    QDir(home.path()).mkpath("runtime");
+    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+} // namespace
+
 // The program's start readies the media player's back-end (its plugin
 // registry, scanned on a first start) on a job of its own: the QSO media
 // browser does not scan it on the main thread when first opened.
 TEST(ProgramStart, TheMediaPlayersBackEndIsReadyBeforeTheMediaBrowserOpens)
 {
     QTemporaryDir home;
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = programEnvironment(home);
     env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     for (const char *own : {"GST_REGISTRY", "GST_REGISTRY_1_0", "GST_REGISTRY_UPDATE", "GST_REGISTRY_FORK"})
         env.remove(own);
@@ -556,14 +566,7 @@ TEST(ProgramStart, TheMediaPlayersBackEndIsReadyBeforeTheMediaBrowserOpens)
 TEST(ProgramHandOver, SecondStartOpensItsLogbookInTheRunningProgram)
 {
     QTemporaryDir home;
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = programEnvironment(home);
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     // The main thread of neither instance stalls for more than 2 s.
     env.insert("TAVRIKON_MAIN_WATCHDOG", home.filePath("stalls"));
@@ -604,14 +607,7 @@ TEST(ProgramHandOver, WhenTheSecondStartEndsItsLogbookIsInUseAlsoForDBus)
     if (bus.address.isEmpty())
         GTEST_SKIP() << "no dbus-daemon";
     QTemporaryDir home;
-    QDir(home.path()).mkpath("runtime");
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = programEnvironment(home);
     env.insert("DBUS_SESSION_BUS_ADDRESS", bus.address);
     const QString other = home.filePath("Other.tavl"), main = home.filePath("Main.tavl");
     ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(other));
