@@ -57,12 +57,7 @@ wait_for 20 find_main || fail "no main window"
 # about old country data. Both are put aside (Escape, once each, the going
 # waited for) before the menus are used: the second one, coming while a menu
 # is open, closes the menu and takes the keys meant for it.
-for note in 1 2; do
-  wait_for 0 has_notes "$PID" "$MAINWIN" || fail "start-up note $note did not come"
-  NOTE="$(program_notes "$PID" "$MAINWIN" | head -1)"
-  bare_keys "$NOTE" Escape || window_unmapped "$NOTE" || fail "start-up note $note took no key"
-  wait_for 0 window_unmapped "$NOTE" || fail "start-up note $note did not go"
-done
+put_aside_coming_bare "$PID" "$MAINWIN" 2 || fail "the notes of the start were not put aside"
 
 # Transceiver → K4 Panadapters → the stream's item. The menu title's place
 # is measured from the menu bar's own text (the test fonts are always the

@@ -61,12 +61,7 @@ followed_again() { called_again && has_frequency "10100"; }
 # question about old reference data. Both are put aside (Escape, once each,
 # the going waited for) before the menu is used: the second, coming while
 # the menu is open, closes it and takes the key meant for its item.
-for note in 1 2; do
-  wait_for 0 has_notes "$PID" "$MAIN" || fail "start-up note $note did not come"
-  NOTE="$(program_notes "$PID" "$MAIN" | head -1)"
-  bare_keys "$NOTE" Escape || window_unmapped "$NOTE" || fail "start-up note $note took no key"
-  wait_for 0 window_unmapped "$NOTE" || fail "start-up note $note did not go"
-done
+put_aside_coming_bare "$PID" "$MAIN" 2 || fail "the notes of the start were not put aside"
 # Transceiver ▸ Reset Radio 1, its first item: each key once, the menu
 # waited for before the item is chosen.
 # A note that comes after the first was put aside (the country data's waits
