@@ -115,6 +115,20 @@ put_aside_coming_bare() {
     wait_for 0 window_unmapped "$w" || { echo "start-up note $n did not go" >&2; return 1; }
   done
 }
+# open_menu_bare pid main key: without a window manager, a menu of the bar
+# opened by its key (alt+r), sent once to the main window seen holding the
+# focus, and waited for. A note that came meanwhile holds the window modal,
+# so no menu can be open: it is put aside and the key pressed again.
+open_menu_bare() {
+  local try
+  for try in 1 2 3; do
+    bare_keys "$2" "$3" || return 1
+    try_for 30 menus_open "$1" 1 && return 0
+    has_notes "$1" "$2" || break
+    put_aside_bare "$1" "$2" || return 1
+  done
+  wait_for 0 menus_open "$1" 1
+}
 # start_notes_put_aside pid main kind...: for wait_for, with a window
 # manager. The program's notes shown now are put aside, each by one Escape
 # once it holds the focus, its going waited for before the next; true once
