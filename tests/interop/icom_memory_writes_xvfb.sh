@@ -156,7 +156,8 @@ for run in $(seq 1 "$RUNS"); do
   # The run has ended once the fake has both writes and the polls, held
   # while a run goes, come again; its line follows (the last run's said
   # another thing).
-  wait_for 0 run_ended "$run" || fail "run $run did not end: $(tail -3 "$LOG" | cut -c1-40)"
+  wait_for 0 run_ended "$run" ||
+    fail "run $run did not end: $(awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG") writes in all; $(tail -3 "$LOG" | cut -c1-40)"
   wait_for 0 line_changed "$last" || [ -n "$TRIAL" ] || fail "run $run: the status line still says \"$last\""
   line="$(status)"
   SEEN["$line"]=$((${SEEN["$line"]:-0} + 1))
