@@ -196,8 +196,7 @@ shot cabrillo-sheet '^Cabrillo Export$'
 LEFT_OUT="$(reader texts '\|Cabrillo Export$' | grep 'Left out of the file' | sed 's/.*: //')"
 [ -n "$LEFT_OUT" ] || fail "the Cabrillo sheet does not say which header lines it leaves out: $(reader texts '\|Cabrillo Export$')"
 reader press '\|Cabrillo Export$' 'Save...' || fail "no Save... button in the Cabrillo sheet"
-wait_for 120 quiet focus_window '^Save As$' || fail "no dialog for the Cabrillo file: $(reader windows)"
-xdotool type --delay 30 "$CABRILLO"
+file_dialog_type 'Save As$' "$CABRILLO" || fail "no dialog for the Cabrillo file, or its name field takes no keys: $(reader windows)"
 xdotool key Return
 wait_for 120 quiet test -s "$CABRILLO" || fail "no Cabrillo file at $CABRILLO: $(ls "$HOME_DIR/Documents")"
 LINE="$(grep '^QSO:' "$CABRILLO")"

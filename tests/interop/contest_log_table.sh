@@ -18,18 +18,9 @@ make_logs() {  # station
       ('MyCallsign','DL$name'),('ExchangeToSend','');" || fail "contest settings of $name"
 }
 
-# The notes of the start (outdated country data, the contest's own) are
-# put aside with Escape ("Maybe later", "Okay"): they hold the windows.
+# Notes of the station (titled "Tavrikon") are put aside with Escape
+# ("Maybe later", "Okay"): they hold the windows.
 notes_of() { xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '^Tavrikon$' 2>/dev/null; }
-put_aside() {  # station
-  local w quiet=0
-  while [ "$quiet" -lt 30 ]; do
-    w="$(notes_of "$1" | head -1)"
-    if [ -z "$w" ]; then quiet=$((quiet + 1)); sleep 0.2; continue; fi
-    quiet=0
-    close_note "$1" "$w"
-  done
-}
 # One Escape to the note holding the focus, and its closing waited for: an
 # Escape sent again may reach the window under it.
 close_note() {  # station, note

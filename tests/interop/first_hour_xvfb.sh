@@ -218,14 +218,12 @@ file_dialog_type 'Select the location and a logbook filename' "${SECOND%.tavl}" 
 xdotool key Return
 wait_for 120 quiet grep -q "imported.tavl" "$SETTINGS" || fail "the second logbook is not in use"
 reader menu "$MAIN" 'Import ADIF or ADX File...' || fail "no import in the menu"
-wait_for 120 quiet focus_window 'Choose a file to import' || fail "no file dialog of the import"
-xdotool type --delay 30 "$HOME_DIR/Documents/"
+file_dialog_type 'Choose a file to import' "$HOME_DIR/Documents/" || fail "no file dialog of the import, or its name field takes no keys"
 xdotool key Return
 wait_for 120 quiet bash -c "'$READER' items 'Choose a file to import' | grep -qx 'first-hour-export.adi'" ||
   fail "the import does not list the export: $(reader items 'Choose a file to import')"
 shot import-choose-file 'Choose a file to import'
-focus_window 'Choose a file to import' || fail "the file dialog of the import cannot take the keys"
-xdotool type --delay 30 "first-hour-export.adi"
+file_dialog_type 'Choose a file to import' "first-hour-export.adi" || fail "the file dialog of the import cannot take the keys"
 xdotool key Return
 wait_for 120 quiet bash -c "'$READER' press '\\|Import\$' Import" || fail "the import window did not offer the file"
 wait_for 120 qsos_are "$SECOND" 3 1 ||

@@ -93,24 +93,26 @@ wait_for 0 column_x || fail "no column \"$FREQ_COLUMN\""
 WIN_ID="$(xdotool search --onlyvisible --name "^${WINDOW}\$" | head -1)"
 [ -n "$WIN_ID" ] || fail "no X window \"$WINDOW\""
 shows_cell() { reader place "$W" "$1" >/dev/null; }
-# The frequency typed into each channel's cell, as an operator does: a
-# double click into the cell, the digits over what it holds, Return. On a
-# busy machine the double click can come as two clicks and open no editor:
-# the cell is tried again (typing it again gives the same cell).
-edit_cell() {  # channel, kHz
-  centre "$1" || return 1
-  wait_focus "$WIN_ID" || return 1
-  xdotool mousemove "$COLUMN_X" "$Y" click --repeat 2 --delay 80 1
-  sleep 0.5
-  xdotool key ctrl+a type --delay 40 "$2"
-  xdotool key Return
-  # Shown as "7,030.000".
-  try_for 10 shows_cell "$(python3 -c "print(f'{$2:,.3f}')")"
+# chosen channel...: the table shows those channels' rows selected.
+chosen() {
+  local c
+  for c in "$@"; do reader selected "$W" "$c" || return 1; done
 }
-for i in 0 1; do
-  wait_for 0 edit_cell "${ROWS[$i]}" "${KHZ[$i]}" ||
-    fail "the table does not show ${KHZ[$i]} typed into channel ${ROWS[$i]}"
-done
+# The frequency typed into each channel's cell, as an operator does: a
+# click into the cell, seen to choose its row, then F2, the digits over what
+# it holds and Return, once, in the order the window takes them.
+edit_cell() {  # channel, kHz
+  wait_for 0 centre "$1" || fail "no channel $1 in the table"
+  wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
+  xdotool mousemove "$COLUMN_X" "$Y" click 1
+  wait_for 0 chosen "$1" || fail "the click did not choose channel $1"
+  send_keys "$WIN_ID" F2 ctrl+a && send_text "$WIN_ID" "$2" && send_keys "$WIN_ID" Return ||
+    fail "the memory window lost the focus"
+  # Shown as "7,030.000".
+  wait_for 0 shows_cell "$(python3 -c "print(f'{$2:,.3f}')")" ||
+    fail "the table does not show $2 typed into channel $1"
+}
+for i in 0 1; do edit_cell "${ROWS[$i]}" "${KHZ[$i]}"; done
 [ -n "$SHOTS" ] && import -window "$WIN_ID" "$SHOTS/${MODEL}-edited.png"
 
 status() { reader texts "$W" | grep -E 'answered|refused|written|not' | head -1; }
@@ -119,8 +121,7 @@ says() { [ "$(status)" = "$1" ]; }
 run_ended() {
   awk -v want=$((2 * $1)) '/^1A 00 / && length > 30 { n++; last = NR } END { exit !(n >= want && NR > last) }' "$LOG"
 }
-writes() { awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG"; }
-wrote_since() { [ "$(writes)" -gt "$1" ]; }
+line_changed() { [ "$(status)" != "$1" ]; }
 GOOD=0
 declare -A SEEN=()
 for run in $(seq 1 "$RUNS"); do
@@ -138,25 +139,26 @@ for run in $(seq 1 "$RUNS"); do
          fail "the fake did not take the lost answer"
        expected="1 of 2 answered; 2 unconfirmed (an answer was lost) and still marked" ;;
   esac
-  # Both channels chosen again (some windows let go of the choice after a
-  # write), a gap of its own, then the key.
+  # Both channels chosen again (the window lets go of the choice after a
+  # write), a gap of its own, then the key. Each click goes once, to the
+  # window seen ready (the last run's line shown), and what it chose is seen
+  # before the next input: a click sent again while the first is still on
+  # its way would choose something else.
   wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
-  # A click lost while the table is rebuilt is made again (choosing is idempotent).
-  choose() { click "${ROWS[0]}" && click "${ROWS[1]}" shift; }
-  wait_for 0 choose || fail "the channels could not be chosen"
+  wait_for 0 click "${ROWS[0]}" || fail "no channel ${ROWS[0]} to click"
+  wait_for 0 chosen "${ROWS[0]}" || fail "run $run: the click did not choose channel ${ROWS[0]}"
+  wait_for 0 click "${ROWS[1]}" shift || fail "no channel ${ROWS[1]} to click"
+  wait_for 0 chosen "${ROWS[0]}" "${ROWS[1]}" ||
+    fail "run $run: the shift-click did not choose channels ${ROWS[0]} to ${ROWS[1]}"
   sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.05 + rand() * 1.2 }')"
-  before="$(writes)"
-  click "Write Selected" || fail "no Write Selected key"
-  # Nothing written long after the click: the window had let go of the
-  # channels after the click that chose them; chosen again, clicked again.
-  if ! try_for 20 wrote_since "$before"; then
-    wait_for 0 choose || fail "the channels could not be chosen"
-    click "Write Selected" || fail "no Write Selected key"
-  fi
+  last="$(status)"
+  wait_for 0 click "Write Selected" || fail "no Write Selected key"
   # The run has ended once the fake has both writes and the polls, held
-  # while a run goes, come again: the line is set before they resume.
-  wait_for 0 run_ended "$run" || fail "run $run did not end: $(tail -3 "$LOG" | cut -c1-40)"
-  try_for 5 says "$expected"
+  # while a run goes, come again; its line follows (the last run's said
+  # another thing).
+  wait_for 0 run_ended "$run" ||
+    fail "run $run did not end: $(awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG") writes in all; $(tail -3 "$LOG" | cut -c1-40)"
+  wait_for 0 line_changed "$last" || [ -n "$TRIAL" ] || fail "run $run: the status line still says \"$last\""
   line="$(status)"
   SEEN["$line"]=$((${SEEN["$line"]:-0} + 1))
   if [ "$line" = "$expected" ]; then

@@ -57,34 +57,12 @@ wait_for 20 find_main || fail "no main window"
 # about old country data. Both are put aside (Escape, once each, the going
 # waited for) before the menus are used: the second one, coming while a menu
 # is open, closes the menu and takes the keys meant for it.
-for note in 1 2; do
-  wait_for 0 has_notes "$PID" "$MAINWIN" || fail "start-up note $note did not come"
-  NOTE="$(program_notes "$PID" "$MAINWIN" | head -1)"
-  bare_keys "$NOTE" Escape || window_unmapped "$NOTE" || fail "start-up note $note took no key"
-  wait_for 0 window_unmapped "$NOTE" || fail "start-up note $note did not go"
-done
+put_aside_coming_bare "$PID" "$MAINWIN" 2 || fail "the notes of the start were not put aside"
 
-# Transceiver → K4 Panadapters → the stream's item. The menu title's place
-# is measured from the menu bar's own text (the test fonts are always the
-# same, see tests/support/fonts.conf): the gap after "QSL".
-MENU_X="${TVK_TRX_MENU_X:-486}"
+# Transceiver → K4 Panadapters → the stream's item, each key once, each
+# menu waited for before the key that chooses in it.
 open_stream() {  # mnemonic, title
-  local end=$((SECONDS + TVK_WAIT_FLOOR))
-  # Without a window manager the menu bar is clicked: "Transceiver" sits
-  # after the first nine titles. A click the bar did not take opened
-  # nothing and is made again (a note that came meanwhile, modal, holds the
-  # window: put aside first); keys wait for the menu.
-  until menus_open "$PID" 1; do
-    [ "$SECONDS" -lt "$end" ] || fail "the Transceiver menu did not open; windows: $(xdotool search --all --onlyvisible --pid "$PID" --name '' 2>/dev/null | while read -r w; do printf '%s "%s" ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null)"; done)"
-    put_aside_bare "$PID" "$MAINWIN" || fail "a note of the program did not go"
-    wait_for 0 bare_focus "$MAINWIN" || fail "the main window did not take the focus"
-    # The pointer comes from elsewhere each time: a click where it already
-    # rests, with a window opened and closed over it, may never reach the bar.
-    xdotool mousemove 600 300 sleep 0.2 mousemove "$MENU_X" 8 click 1
-    try_for 5 menus_open "$PID" 1
-  done
-  # While a menu is open the program hands it the keys: each key once, the
-  # submenu waited for before the item's.
+  open_menu_bare "$PID" "$MAINWIN" alt+r || fail "Alt+R opened no Transceiver menu"
   xdotool key p
   wait_for 0 menus_open "$PID" 2 || fail "no K4 Panadapters submenu"
   xdotool key "$1"

@@ -61,25 +61,10 @@ followed_again() { called_again && has_frequency "10100"; }
 # question about old reference data. Both are put aside (Escape, once each,
 # the going waited for) before the menu is used: the second, coming while
 # the menu is open, closes it and takes the key meant for its item.
-for note in 1 2; do
-  wait_for 0 has_notes "$PID" "$MAIN" || fail "start-up note $note did not come"
-  NOTE="$(program_notes "$PID" "$MAIN" | head -1)"
-  bare_keys "$NOTE" Escape || window_unmapped "$NOTE" || fail "start-up note $note took no key"
-  wait_for 0 window_unmapped "$NOTE" || fail "start-up note $note did not go"
-done
-# Transceiver ▸ Reset Radio 1, its first item: each key once, the menu
-# waited for before the item is chosen.
-# A note that comes after the first was put aside (the country data's waits
-# for no other to be open) takes the key while it is modal: no menu can be
-# open then, so it is put aside and the key pressed again.
-opened=""
-for try in 1 2 3; do
-  bare_keys "$MAIN" alt+r || fail "the main window did not take the focus"
-  if try_for 30 menus_open "$PID" 1; then opened=1; break; fi
-  has_notes "$PID" "$MAIN" || break
-  put_aside_bare "$PID" "$MAIN" || fail "a later note did not go"
-done
-[ -n "$opened" ] || wait_for 0 menus_open "$PID" 1 || fail "Alt+R opened no Transceiver menu"
+put_aside_coming_bare "$PID" "$MAIN" 2 || fail "the notes of the start were not put aside"
+# Transceiver ▸ Reset Radio 1, its first item: the menu waited for before
+# the item is chosen.
+open_menu_bare "$PID" "$MAIN" alt+r || fail "Alt+R opened no Transceiver menu"
 xdotool key Return
 echo "dial 10100" >&3
 wait_for 20 followed_again || fail "after Reset Radio 1 the program did not follow the radio again: $(tail -5 "$HOME_DIR/program.log")"

@@ -160,33 +160,14 @@ start_station() {  # station
     wait_ready "contest window of $name" contest_open "$name" || fail "the contest window of $name did not open"
   fi
   # Every start shows the note of the outdated country data, a few seconds
-  # after the program answers and once the notes before it are put aside.
-  # Waited for here, before any window is driven: come later, it takes the
-  # focus from a menu or a question the script is working.
-  wait_for 0 country_note_put_aside "$name" || fail "$name showed no note of the country data"
-}
-# The notes of a station: boxes the window manager names "Tavrikon". The
-# country data's has no title of its own (its X name is empty), which the
-# name search of notes_of misses.
-start_notes_of() {  # station
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Tavrikon ] || continue
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || echo "$w"
-  done
-}
-untitled() { xprop -id "$1" WM_NAME 2>/dev/null | grep -Eqx 'WM_NAME(\([A-Z_0-9]*\) = (""|)|:  not found\.)'; }
-unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-# True once the country data's note was among the notes put aside (Escape:
-# "Maybe later", "Okay"); each note gets its one key and is waited for.
-country_note_put_aside() {  # station
-  local w
-  for w in $(start_notes_of "$1"); do
-    untitled "$w" && COUNTRY_NOTE_SEEN=1
-    send_keys "$w" Escape || return 1
-    wait_for 0 unmapped "$w" || fail "the note $w of $1 stayed open"
-  done
-  [ "${COUNTRY_NOTE_SEEN:-0}" = 1 ] && COUNTRY_NOTE_SEEN=0
+  # after the program answers and once the notes before it (the contest's
+  # "Please note:", with the contest window) are put aside. Waited for here,
+  # before any window is driven: come later, they take the focus from a
+  # menu or a question the script is working.
+  local kinds=(untitled)
+  [ "${CONTEST_WINDOW:-true}" = true ] && kinds+=(titled)
+  wait_for 0 start_notes_put_aside "$(cat "$home/pid")" "" "${kinds[@]}" ||
+    fail "$name did not show the notes of its start (${kinds[*]})"
 }
 
 stop_station() {  # station: the program quits as on a log-out, then its bus goes
@@ -286,12 +267,8 @@ row_of() {  # station, call: its row in the table (time order)
   sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" \
     "select count(*) from logbook where datetime <= (select datetime from logbook where callsign = '$2')"
 }
-operate() {  # station: its contest window ready for the mouse
-  place_contest_window "$1"
-  put_aside "$1"
-}
-operate A
-operate B
+place_contest_window A
+place_contest_window B
 delete_row B "$(row_of B G4AAA)"
 wait_for 0 has_no_contest_qso A G4AAA || fail "B's deletion of A's QSO did not reach A"
 edit_row A "$(row_of A F5BBB)" F5BBX
@@ -309,7 +286,7 @@ start_station B
 wait_for 0 has_contest_qso B OK1AAA || fail "B did not catch up with A's contest QSO"
 wait_for 0 has_contest_qso B F5BBY || fail "B did not catch up with A's edit"
 has_no_contest_qso B F5BBX || fail "B kept the QSO as it was before A's edit"
-operate B
+place_contest_window B
 stop_station A
 c_log_qso B SP1BBB
 delete_row B "$(row_of B DL2OFF)"

@@ -165,22 +165,13 @@ write_home B "$HOST" A.tvcl
 # (the contest's "Please note:", then the country data's, which has no
 # title of its own) are put aside one Escape each, and waited for until both
 # have come. A's, come while B's question is answered, would take its keys.
-start_notes_put_aside() {  # station
-  local w
-  for w in $(program_notes "$(cat "$ROOT/$1/pid")" ""); do
-    if untitled "$w"; then COUNTRY_NOTE_SEEN=1; else CONTEST_NOTE_SEEN=1; fi
-    send_keys "$w" Escape || window_unmapped "$w" || fail "the note $w of $1 did not take the focus"
-    wait_for 0 window_unmapped "$w" || fail "the note $w of $1 stayed open"
-  done
-  [ "${COUNTRY_NOTE_SEEN:-0}" = 1 ] && [ "${CONTEST_NOTE_SEEN:-0}" = 1 ] && COUNTRY_NOTE_SEEN=0 CONTEST_NOTE_SEEN=0
-}
-untitled() { xprop -id "$1" WM_NAME 2>/dev/null | grep -Eqx 'WM_NAME(\([A-Z_0-9]*\) = (""|)|:  not found\.)'; }
+notes_put_aside() { start_notes_put_aside "$(cat "$ROOT/$1/pid")" "" titled untitled; }  # station
 
 start_station A
 # A holds the name before B starts (a local socket named after it).
 claimed() { grep -q "@tavrikon-station-$HOST\$" /proc/net/unix; }
 wait_for 0 claimed || fail "A did not claim its name"
-wait_for 0 start_notes_put_aside A || fail "A did not show both notes of its start"
+wait_for 0 notes_put_aside A || fail "A did not show both notes of its start"
 trace "A's notes put aside"
 start_station B
 
@@ -226,7 +217,7 @@ echo "ok: contest QSOs cross both ways between the two stations of one computer"
 
 place_contest_window A
 place_contest_window B
-wait_for 0 start_notes_put_aside B || fail "B did not show both notes of its start"
+wait_for 0 notes_put_aside B || fail "B did not show both notes of its start"
 restart_b() {
   local pid start
   pid="$(cat "$ROOT/B/pid")"

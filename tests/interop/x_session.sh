@@ -92,6 +92,8 @@ program_notes() {
 }
 has_notes() { [ -n "$(program_notes "$1" "$2")" ]; }
 window_unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# A box without a title of its own (the country data's note): its X name is empty.
+untitled() { xprop -id "$1" WM_NAME 2>/dev/null | grep -Eqx 'WM_NAME(\([A-Z_0-9]*\) = (""|)|:  not found\.)'; }
 # put_aside_bare pid main: without a window manager, each note put aside by
 # one Escape to it, its going waited for before the next.
 put_aside_bare() {
@@ -100,4 +102,52 @@ put_aside_bare() {
     bare_keys "$w" Escape || window_unmapped "$w" || return 1
     wait_for 0 window_unmapped "$w" || return 1
   done
+}
+# put_aside_coming_bare pid main count: without a window manager, the first
+# count notes of a start put aside as they come, one after the other (each
+# comes once the one before has gone), as put_aside_bare.
+put_aside_coming_bare() {
+  local n w
+  for n in $(seq "$3"); do
+    wait_for 0 has_notes "$1" "$2" || { echo "start-up note $n did not come" >&2; return 1; }
+    w="$(program_notes "$1" "$2" | head -1)"
+    bare_keys "$w" Escape || window_unmapped "$w" || { echo "start-up note $n took no key" >&2; return 1; }
+    wait_for 0 window_unmapped "$w" || { echo "start-up note $n did not go" >&2; return 1; }
+  done
+}
+# open_menu_bare pid main key: without a window manager, a menu of the bar
+# opened by its key (alt+r), sent once to the main window seen holding the
+# focus, and waited for. A note that came meanwhile holds the window modal,
+# so no menu can be open: it is put aside and the key pressed again.
+open_menu_bare() {
+  local try
+  for try in 1 2 3; do
+    bare_keys "$2" "$3" || return 1
+    try_for 30 menus_open "$1" 1 && return 0
+    has_notes "$1" "$2" || break
+    put_aside_bare "$1" "$2" || return 1
+  done
+  wait_for 0 menus_open "$1" 1
+}
+# start_notes_put_aside pid main kind...: for wait_for, with a window
+# manager. The program's notes shown now are put aside, each by one Escape
+# once it holds the focus, its going waited for before the next; true once
+# notes of each kind asked for have gone since it was last true: "titled" (a
+# contest's "Please note:") and "untitled" (the country data's, which waits
+# for the other to go). A note that takes no key or does not go ends the
+# script (its fail). Until then keys meant elsewhere may reach a note.
+START_NOTES_GONE=""
+start_notes_put_aside() {
+  local pid="$1" main="$2" w kind
+  shift 2
+  for w in $(program_notes "$pid" "$main"); do
+    if untitled "$w"; then kind=untitled; else kind=titled; fi
+    send_keys "$w" Escape || window_unmapped "$w" || fail "the note $w did not take the focus"
+    wait_for 0 window_unmapped "$w" || fail "the note $w stayed open"
+    START_NOTES_GONE+=" $kind "
+  done
+  for kind in "$@"; do
+    [[ "$START_NOTES_GONE" == *" $kind "* ]] || return 1
+  done
+  START_NOTES_GONE=""
 }

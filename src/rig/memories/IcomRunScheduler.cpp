@@ -121,10 +121,10 @@ void IcomRunScheduler::finish()
                         || (done->missedAtStart >= 0
                             && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(kAnswerDueMs) > 0));
     if (done->run.kind == IcomRun::Write) {
-        if (r.answered > 0 && missed) {
+        if (missed) {
             // An answer went missing somewhere: those that came may each
             // belong to a later frame, so a refusal counted may be another
-            // frame's.
+            // frame's; with none come, nothing confirms any write.
             r.refused.clear();
             for (int i = 0; i < out; ++i)
                 r.unconfirmed << i;

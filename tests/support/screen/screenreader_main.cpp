@@ -13,6 +13,8 @@
 //   screenreader menu <window> <name>      chooses the menu item of that name (when enabled)
 //   screenreader place <window> <name>     "x y width height" on the screen of the first
 //                                          thing of that name, table cells and headers too
+//   screenreader selected <window> <name>  true while the first thing of that name shown
+//                                          (a table cell, a list item) is selected
 //   screenreader windows                   the program's windows as "role|title"
 //   screenreader tree <window>             every element as "role|name", menus too
 //
@@ -133,6 +135,7 @@ public:
     // Takes input: a disabled button is not pressed.
     bool enabled(const ObjectRef &o) const { return state(o, 8); }
     bool focused(const ObjectRef &o) const { return state(o, 12); }
+    bool selected(const ObjectRef &o) const { return state(o, 23); }
     // The program's top-level windows (frames and dialogs).
     QList<ObjectRef> windows() const
     {
@@ -197,7 +200,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|focused|press|menu|place|tree|windows <window> [name]\n";
+        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|focused|press|menu|place|selected|tree|windows <window> [name]\n";
         return 2;
     }
     const std::optional<QDBusConnection> bus = accessibilityBus();
@@ -224,7 +227,8 @@ int main(int argc, char **argv)
         const bool tree = command == QLatin1String("tree");
         const bool items = command == QLatin1String("items");
         const bool place = command == QLatin1String("place");
-        reader.walk(w, command == QLatin1String("menu") || tree, items || place, [&](const ObjectRef &o, const QString &role) {
+        const bool selected = command == QLatin1String("selected");
+        reader.walk(w, command == QLatin1String("menu") || tree, items || place || selected, [&](const ObjectRef &o, const QString &role) {
             if (items) {
                 static const QStringList cells = {QStringLiteral("list item"), QStringLiteral("table cell"),
                                                   QStringLiteral("tree item")};
@@ -249,6 +253,12 @@ int main(int argc, char **argv)
                 box.endStructure();
                 out << x << ' ' << y << ' ' << width << ' ' << height << '\n';
                 found = true;
+                return true;
+            }
+            if (selected) {
+                if (reader.name(o) != wanted || !reader.showing(o))
+                    return false;
+                found = reader.selected(o);
                 return true;
             }
             if (tree) {

@@ -49,6 +49,9 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         {"the first write's answer lost, the read refused", FA, Lost, FB, "1 of 2 answered", {}, {}, 0, {0, 1}},
         {"the first write's answer lost, the second write refused", FB, Lost, FA, "1 of 2 answered", {}, {}, 0,
          {0, 1}},
+        // No answer at all (a radio fallen silent, or answers come after
+        // the run): nothing confirms either write, both stay marked.
+        {"no answer at all", Lost, Lost, Lost, "0 of 2 answered", {}, {}, 0, {0, 1}},
         // Every write seems answered, the reads' refusals given to them: the
         // read left unanswered tells that an answer went missing.
         {"the first write's answer lost, the reads around the second refused", FA, Lost, FB, "2 of 2 answered", {},
