@@ -93,17 +93,17 @@ bool PanoramaSpotStore::newSpot(const common::OneDxSpotClass &spot)
     return true;
 }
 
-QStringList PanoramaSpotStore::removeOlderThan(const QDateTime &now, double lifetimeSeconds)
+std::vector<PanoramaSpotKey> PanoramaSpotStore::removeOlderThan(const QDateTime &now, double lifetimeSeconds)
 {
     const std::lock_guard<std::mutex> g(m_lock);
-    QStringList gone;
+    std::vector<PanoramaSpotKey> gone;
     const auto old = [&](const common::OneDxSpotClass &s) {
         // A spot without a time has no age to keep it.
         return !s.spotTimeStamp.isValid() || s.spotTimeStamp.msecsTo(now) > qint64(lifetimeSeconds * 1000.0);
     };
     for (const auto &s : m_spots)
         if (old(s))
-            gone << s.dxCall;
+            gone.push_back(PanoramaSpotKey::of(s));
     m_spots.erase(std::remove_if(m_spots.begin(), m_spots.end(), old), m_spots.end());
     return gone;
 }

@@ -49,14 +49,23 @@ std::vector<std::optional<QRectF>> layoutPanoramaLabels(const std::vector<Panora
 // decode's audio offset) and the call without "," ";" ".".
 common::OneDxSpotClass panoramaSpot(const common::OneDxSpotClass &spot);
 
+// What tells two held spots apart: the same call may be held in another
+// mode class or on another band.
+struct PanoramaSpotKey {
+    QString call;
+    qint64 xMode = 0, xBand = 0;
+    static PanoramaSpotKey of(const common::OneDxSpotClass &s) { return {s.dxCall, s.xMode, s.xBand}; }
+    bool operator==(const PanoramaSpotKey &) const = default;
+};
+
 // The spots of every band; safe from any thread.
 class PanoramaSpotStore {
 public:
     // Appends the spot, or gives the held one of the same call, mode class
     // and band its time and frequency; answers whether it was appended.
     bool newSpot(const common::OneDxSpotClass &spot);
-    // Drops spots stamped more than `lifetimeSeconds` before `now`; answers the calls dropped.
-    QStringList removeOlderThan(const QDateTime &now, double lifetimeSeconds);
+    // Drops spots stamped more than `lifetimeSeconds` before `now`; answers the spots dropped.
+    std::vector<PanoramaSpotKey> removeOlderThan(const QDateTime &now, double lifetimeSeconds);
     // The spots of one band, sorted by frequency.
     std::vector<common::OneDxSpotClass> spotsOnBand(qint64 xBand) const;
     void clear();

@@ -3,6 +3,8 @@
 // strip itself with its five-second layout and sixty-second expiry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 
 #include "cluster/SpotPanorama.h"
@@ -128,7 +130,9 @@ TEST(SpotPanorama, intakeCopyAndStore)
     const auto band5 = store.spotsOnBand(5);
     ASSERT_EQ(band5.size(), 3u);
     EXPECT_EQ(band5.front().dxCall, QStringLiteral("OH2BH")) << "sorted by frequency";
-    EXPECT_EQ(store.removeOlderThan(QDateTime::currentDateTimeUtc(), 600), QStringList{"OH2BH"});
+    const auto gone = store.removeOlderThan(QDateTime::currentDateTimeUtc(), 600);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].call, QStringLiteral("OH2BH"));
     EXPECT_EQ(store.count(), 3) << "the refreshed DL1ABC stays";
 }
 
@@ -216,6 +220,22 @@ TEST_F(ViewDxSpotsTest, newOnesOnlyAndExpiry)
     view.waitForIntake();
     QCoreApplication::processEvents();
     EXPECT_EQ(view.shownSpots().size(), 3u);
+
+    // The same call on CW and FT8 of one band: only the expired one's label goes.
+    OneDxSpotClass cw = panoramaTestSpot("VP8PJ", 14022, 5, false, 700);
+    OneDxSpotClass ft8 = panoramaTestSpot("VP8PJ", 14080);
+    ft8.xMode = 3;
+    give(cw);
+    give(ft8);
+    view.redrawAll();
+    ASSERT_EQ(view.shownSpots().size(), 5u);
+    view.cleanUp();
+    view.waitForIntake();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.shownSpots().size(), 4u);
+    EXPECT_TRUE(std::any_of(view.shownSpots().begin(), view.shownSpots().end(),
+                            [](const auto &s) { return s.spot.dxCall == u"VP8PJ" && s.spot.xMode == 3; }))
+        << "the fresh FT8 spot keeps its label";
     view.clearSpots();
     view.redrawAll();
     EXPECT_TRUE(view.shownSpots().empty());

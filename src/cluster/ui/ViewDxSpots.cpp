@@ -188,15 +188,20 @@ void ViewDxSpots::cleanUp()
     QPointer<ViewDxSpots> self(this);
     const double lifeTime = m_lifeTime;
     m_queue->async([all, self, lifeTime] {
-        const QStringList gone = all->removeOlderThan(QDateTime::currentDateTimeUtc(), lifeTime);
-        if (gone.isEmpty())
+        std::vector<PanoramaSpotKey> gone = all->removeOlderThan(QDateTime::currentDateTimeUtc(), lifeTime);
+        if (gone.empty())
             return;
-        platform::runOnMain([self, gone] {
+        platform::runOnMain([self, gone = std::move(gone)] {
             if (!self)
                 return;
             auto &shown = self->m_shown;
             shown.erase(std::remove_if(shown.begin(), shown.end(),
-                                       [&](const Shown &s) { return gone.contains(s.spot.dxCall); }),
+                                       [&](const Shown &s) {
+                                           // Only the expired spot's label: the same call in
+                                           // another mode on this band keeps its own.
+                                           return std::find(gone.begin(), gone.end(),
+                                                            PanoramaSpotKey::of(s.spot)) != gone.end();
+                                       }),
                         shown.end());
             self->update();
         });

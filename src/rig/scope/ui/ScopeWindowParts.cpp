@@ -109,8 +109,8 @@ ScopeSpotStrip::ScopeSpotStrip(QWidget *window, ViewGrid *grid, std::function<vo
     m_grid->installEventFilter(this);
 
     connect(m_popDxSpots, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i == 0)
-            m_view->clearSpots();
+        // The spots held came from the source given up: none, or another's.
+        m_view->clearSpots();
         sharedScopeDefaults().setInteger(QStringLiteral("DxSpotsInScopeIdx"), i);
     });
     connect(m_popSpotLifeTime, &QComboBox::currentIndexChanged, this, [this](int i) {

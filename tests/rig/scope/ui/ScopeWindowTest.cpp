@@ -380,6 +380,17 @@ TEST_F(ScopeWindowTest, spotsOfTheChosenSourceShowOverTheSpanAndTuneWhenClicked)
     ASSERT_EQ(r.tuned.size(), 2);
     EXPECT_NEAR(r.tuned[1], 14012.5, 0.2);
 
+    // Back to cluster spots: the contest's spots go with the choice, the cluster's come.
+    scope.spotSourcePopUp()->setCurrentIndex(1);
+    scope.dxSpots()->redrawAllSpots();
+    EXPECT_TRUE(scope.dxSpots()->shownSpots().empty()) << "spots of the source left";
+    centre.post(notif::NewDxSpot, QVariant::fromValue(scopeSpot(QStringLiteral("DL1ABC"), 14010)));
+    scope.dxSpots()->waitForIntake();
+    QApplication::processEvents();
+    scope.dxSpots()->redrawAllSpots();
+    ASSERT_EQ(scope.dxSpots()->shownSpots().size(), 1u);
+    EXPECT_EQ(scope.dxSpots()->shownSpots()[0].spot.dxCall, QStringLiteral("DL1ABC"));
+
     // No source: the strip forgets its spots.
     scope.spotSourcePopUp()->setCurrentIndex(0);
     EXPECT_TRUE(scope.dxSpots()->shownSpots().empty());
