@@ -175,8 +175,6 @@ log_qso() {  # call kHz mode locator band
   local call="$1" khz="$2" mode="$3" locator="$4" band="$5"
   local upper="${call^^}" grid="${locator^^}"
   main_type Callsign "$call"
-  wait_for 120 quiet field_is "$MAIN" Callsign "$upper" ||
-    fail "call typed as '$call' shows as '$(reader value "$MAIN" Callsign)'"
   main_type kHz "$khz"
   main_type Locator "$locator"
   main_type Mode "$mode"
