@@ -1055,6 +1055,55 @@ TEST_F(LogMenuWindow, MediaBrowserListsTheLogbookInUseAfterASwitch)
     EXPECT_EQ(logbook::LogMedia(log).getAllMedia().size(), 1);
 }
 
+// The delete question stays open while the logging window opens another
+// logbook: its "Yes" is about the attachments of the logbook left, and must
+// not delete those with the same row ids in the one now in use.
+TEST_F(LogMenuWindow, MediaDeleteQuestionOpenAcrossASwitchDeletesNothing)
+{
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(logbook::LogMedia(log).saveData("card", "image/png", "card.png", "AA1AA"));
+    }
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(other);
+        ASSERT_TRUE(logbook::LogMedia(log).saveData("photo", "image/jpeg", "other.jpg", "ZZ1ZZ"));
+    }
+    delegate->performMenuAction("menuWindowMultimedia", 0);
+    audio::Win_Media_Controller *media = w->winMedia();
+    ASSERT_NE(media, nullptr);
+    ASSERT_EQ(media->tableDataArray().size(), 1);
+    media->tableMedia->selectRow(0);
+    media->buttonDelete->click();
+    QPointer<QMessageBox> box = media->findChild<QMessageBox *>(QStringLiteral("deleteQuestion"));
+    ASSERT_TRUE(box);
+    QAbstractButton *yes = nullptr;
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == "Yes")
+            yes = b;
+    ASSERT_NE(yes, nullptr);
+
+    app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), other);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return media->tableDataArray().size() == 1 && media->tableDataArray()[0].callsign == "ZZ1ZZ";
+    }));
+    // The question about the old logbook's items is gone with it.
+    EXPECT_TRUE(test::waitUntil([&] { return !box || !box->isVisible(); }));
+    if (box && box->isVisible())
+        yes->click();
+    logbook::LogModel::writeQueue().sync([] {});
+    {
+        logbook::LogModel log(other);
+        EXPECT_EQ(logbook::LogMedia(log).getAllMedia().size(), 1);
+    }
+    {
+        logbook::LogModel log(path);
+        EXPECT_EQ(logbook::LogMedia(log).getAllMedia().size(), 1);
+    }
+}
+
 // The context menu's resend goes through the program's broadcaster to the
 // network programs listening on this machine.
 TEST(LogMenuResend, ContextMenuSendsTheClickedQsoAgainOverUdp)

@@ -3,6 +3,7 @@
 // panel after a callbook answer.
 #include "ReachFixture.h"
 
+#include "maps/SunTables.h"
 #include "maps/ui/StationMapPanel.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogbookServices.h"
@@ -15,6 +16,7 @@
 #include "maps/ui/Win_Weather_Controller.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace tvk::test::reach {
 
@@ -68,6 +70,39 @@ TEST_F(ReachProgram, MapAndSunWindowsOpenFromTheWindowMenu)
     logbook::LogAnswerServices::setClubLogRecordWriter(nullptr);
     logbook::LogbookServices::setSyncedBackend(nullptr);
     logbook::MediaServices::setSyncedMediaBackend(nullptr);
+}
+
+// The own-area sheet left without OK (Escape or its close box) keeps
+// nothing of its edits: the table's places are the stored ones, which the
+// map window reads too, also when the sheet is opened again.
+TEST_F(ReachProgram, OwnAreasSheetClosedWithoutOkKeepsTheStoredList)
+{
+    app::installAreaServices();
+    QFile::remove(maps::ownAreasPath());
+    choose("menuWinDxInGrayline");
+    auto *w = qobject_cast<maps::WinCurrentGrayline *>(delegate->window("winDxInGrayline"));
+    ASSERT_TRUE(w);
+    const maps::SunDataList stored = maps::loadOwnAreas();
+    ASSERT_FALSE(stored.isEmpty());
+    ASSERT_EQ(w->ownDataArray, stored);
+
+    w->buttonAreasPushed();
+    w->buttonAddPushed();
+    ASSERT_TRUE(w->setOwnAreaValue(int(stored.size()), "area", "Unsaved"));
+    w->winConfig->reject();
+    EXPECT_EQ(w->ownDataArray, stored);
+    EXPECT_EQ(maps::loadOwnAreas(), stored);
+    EXPECT_TRUE(w->timerUpdate->isActive());
+    w->buttonAreasPushed();
+    EXPECT_EQ(w->tableOwnArray->rowCount(), int(stored.size()));
+
+    // With OK the same edit is kept and stored.
+    w->buttonAddPushed();
+    ASSERT_TRUE(w->setOwnAreaValue(int(stored.size()), "area", "Saved"));
+    w->buttonOkayPushed();
+    ASSERT_EQ(w->ownDataArray.size(), stored.size() + 1);
+    EXPECT_EQ(maps::loadOwnAreas(), w->ownDataArray);
+    QFile::remove(maps::ownAreasPath());
 }
 
 TEST_F(ReachProgram, LogbookChartsCountTheWholeLogbook)

@@ -238,6 +238,10 @@ Win_Media_Controller::Win_Media_Controller(QWidget *parent) : QWidget(parent, Qt
     // Row ids name attachments of one logbook: the old logbook's list goes at
     // once, so no row of it can show or delete what has its id in the new one.
     platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
+        // The row ids of an open delete question would name items of the new logbook.
+        ++m_logbookChoice;
+        if (m_deleteQuestion)
+            m_deleteQuestion->reject();
         tableMedia->clearSelection();
         m_allDataArray.clear();
         applyFilter();
@@ -413,9 +417,11 @@ void Win_Media_Controller::buttonDeletePushed()
     box->setDefaultButton(yes);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    m_deleteQuestion = box;
     QPointer<Win_Media_Controller> self(this);
-    connect(box, &QMessageBox::finished, this, [self, box, yes, doomed] {
-        if (!self || box->clickedButton() != yes)
+    const quint64 askedIn = m_logbookChoice;
+    connect(box, &QMessageBox::finished, this, [self, box, yes, doomed, askedIn] {
+        if (!self || box->clickedButton() != yes || self->m_logbookChoice != askedIn)
             return;
         if (logbook::LogModel *log = self->store()) {
             logbook::LogMedia media(*log);

@@ -20,6 +20,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMediaPlayer;
+class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -114,6 +115,10 @@ private:
     QList<logbook::MediaDataSet> m_allDataArray;
     MediaTableModel *m_model = nullptr;
     bool m_loaded = false;
+    // Counts the switches of logbooks: a delete question asked before one
+    // is about items of the logbook left.
+    quint64 m_logbookChoice = 0;
+    QPointer<QMessageBox> m_deleteQuestion;
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audioOutput = nullptr;

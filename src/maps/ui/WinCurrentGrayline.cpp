@@ -106,7 +106,13 @@ WinCurrentGrayline::WinCurrentGrayline(QWidget *parent) : QWidget(parent, Qt::Wi
     connect(buttonAdd, &QPushButton::clicked, this, &WinCurrentGrayline::buttonAddPushed);
     connect(buttonDelete, &QPushButton::clicked, this, &WinCurrentGrayline::buttonDeletePushed);
     connect(buttonOkay, &QPushButton::clicked, this, &WinCurrentGrayline::buttonOkayPushed);
-    connect(winConfig, &QDialog::finished, this, [this] { sheetEnded(); });
+    connect(winConfig, &QDialog::finished, this, [this](int result) {
+        // Closed without OK (Escape, its close box): the edits were not
+        // stored, so the list goes back to the stored one that the map reads.
+        if (result != QDialog::Accepted)
+            ownDataArray = loadOwnAreas();
+        sheetEnded();
+    });
     connect(tableOwnArray, &QTableWidget::itemSelectionChanged, this,
             [this] { buttonDelete->setEnabled(!tableOwnArray->selectionModel()->selectedRows().isEmpty()); });
     connect(tableOwnArray, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
