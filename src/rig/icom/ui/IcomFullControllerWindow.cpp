@@ -1765,10 +1765,21 @@ bool IcomFullControllerWindow::windowKey(int key)
         return false;
     const int step = key == Qt::Key_Up ? 1 : -1;
     if (m_model == IcomModel::IC705) {
-        // The IC-705 steps its channel pop-up (not while it shows call channels).
+        // The IC-705 steps its channel pop-up, or on a call channel the four
+        // call channels round.
         auto *channel = findChild<QComboBox *>(QStringLiteral("popMemChannel"));
-        if (!channel || !channel->isEnabled())
+        auto *call = findChild<QComboBox *>(QStringLiteral("popCallChannel"));
+        if (!channel)
             return true;
+        if (!channel->isEnabled()) {
+            if (!call || call->count() < 2)
+                return true;
+            const int calls = call->count() - 1;
+            const int index = (std::max(0, call->currentIndex() - 1) + step + calls) % calls + 1;
+            call->setCurrentIndex(index);
+            emit call->activated(index);
+            return true;
+        }
         const int index = channel->currentIndex() < 0 ? (step > 0 ? 0 : -1) : channel->currentIndex() + step;
         if (index >= 0 && index < channel->count()) {
             channel->setCurrentIndex(index);

@@ -68,11 +68,26 @@ void Ic705MemoryDesk::addPanel(QGridLayout *grid, int row)
     opener("buttonEditMemory", tr("Memory Manager…"), 0, [this] { openMemoryManager(); });
     opener("buttonEditBsr", tr("Band Stacks…"), 1, [this] { openBandStacks(); });
     opener("buttonEditEdges", tr("Fixed Edges…"), 2, [this] { openEdges(); });
-    connect(m_group, &QComboBox::activated, this, [this](int g) { readGroupNames(g); });
+    // A call channel takes the group and channel pop-ups out of play until
+    // a group is chosen again.
+    connect(m_group, &QComboBox::activated, this, [this](int g) {
+        if (!m_channel->isEnabled()) {
+            m_call->setCurrentIndex(0);
+            m_channel->setCurrentIndex(-1);
+            m_channel->setEnabled(true);
+        }
+        m_label->clear();
+        readGroupNames(g);
+    });
     connect(m_channel, &QComboBox::activated, this, [this](int c) { setMemory(c, m_group->currentIndex()); });
     connect(m_call, &QComboBox::activated, this, [this](int i) {
-        if (i >= 1)
-            setMemory(i - 1, kCallGroup);
+        if (i < 1)
+            return;
+        m_group->setCurrentIndex(-1);
+        m_channel->setCurrentIndex(-1);
+        m_channel->setEnabled(false);
+        m_label->clear();
+        setMemory(i - 1, kCallGroup);
     });
 }
 

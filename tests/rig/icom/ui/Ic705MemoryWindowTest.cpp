@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -217,6 +218,64 @@ TEST_F(Ic705MemoryWindowTest, panelSelectorsShowTheChannelsOfTheGroup)
     desk->readGroupNames(0);
     ASSERT_TRUE(runUntil([&] { return channel->itemText(99) == QStringLiteral("99: BLANK"); }, 6000));
     EXPECT_EQ(channel->itemText(5), QStringLiteral("05: DB0ABC"));
+}
+
+// On a call channel the group and channel pop-ups are out of play and the
+// window's up and down keys go round the four call channels; choosing a
+// group brings the channels back, and the keys step them again.
+TEST_F(Ic705MemoryWindowTest, arrowKeysGoRoundTheCallChannels)
+{
+    FakeCivRadio fake;
+    WinIC705_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    auto *group = w->findChild<QComboBox *>(QStringLiteral("popMemGroup"));
+    auto *channel = w->findChild<QComboBox *>(QStringLiteral("popMemChannel"));
+    auto *call = w->findChild<QComboBox *>(QStringLiteral("popCallChannel"));
+    ASSERT_TRUE(group && channel && call);
+    QLabel *label = w->memoryDesk()->summaryLabel();
+    // What one key (or choice) makes the radio select: group and channel.
+    const auto selects = [&](auto act, const QString &groupFrame, const QString &channelFrame) {
+        const qsizetype from = fake.commands.size();
+        act();
+        return runUntil([&] {
+            const QStringList sent = fake.commands.mid(from);
+            const qsizetype g = sent.indexOf(groupFrame);
+            return g >= 0 && sent.indexOf(channelFrame, g) > g;
+        });
+    };
+    const auto key = [&](Qt::Key k) {
+        return [&, k] {
+            QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(w, &down);
+        };
+    };
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+
+    label->setText(QStringLiteral("left from the channel before"));
+    ASSERT_TRUE(selects([&] { call->setCurrentIndex(1); emit call->activated(1); }, "08 A0 01 00", "08 00 00"));
+    EXPECT_FALSE(channel->isEnabled());
+    EXPECT_EQ(channel->currentIndex(), -1);
+    EXPECT_EQ(group->currentIndex(), -1);
+    EXPECT_NE(label->text(), QStringLiteral("left from the channel before"));
+
+    const struct {
+        Qt::Key key;
+        int item;  // of the call pop-up afterwards
+    } steps[] = {{Qt::Key_Down, 4}, {Qt::Key_Up, 1}, {Qt::Key_Up, 2}, {Qt::Key_Up, 3}, {Qt::Key_Up, 4}, {Qt::Key_Up, 1}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.item);
+        EXPECT_TRUE(selects(key(s.key), "08 A0 01 00", QStringLiteral("08 00 %1").arg(s.item - 1, 2, 10, QLatin1Char('0'))));
+        EXPECT_EQ(call->currentIndex(), s.item);
+        EXPECT_FALSE(channel->isEnabled());
+    }
+
+    group->setCurrentIndex(0);
+    emit group->activated(0);
+    EXPECT_TRUE(channel->isEnabled());
+    EXPECT_EQ(call->currentIndex(), 0);
+    EXPECT_TRUE(selects(key(Qt::Key_Up), "08 A0 00 00", "08 00 00"));
+    EXPECT_EQ(channel->currentIndex(), 0);
 }
 
 TEST_F(Ic705MemoryWindowTest, groupRowsReorderWithMarksAndNumbers)
