@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -308,6 +309,65 @@ TEST_F(AwardWindowsTest, DxccListsOfTheOldLogbookArrivingLateAreDropped)
         }
     }
     releaseFirst();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// A switch of logbooks with the eQSL list chosen: while the new logbook's
+// eQSL and credit lists are still being read, the window shows nothing of
+// the old logbook's lists and their items cannot be chosen.
+TEST_F(AwardWindowsTest, DxccEqslListOfTheOldLogbookIsNotShownAfterASwitch)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool holdB = true;
+    std::atomic<char> current{'A'};
+    auto provider = [&](DxccListKind kind) {
+        const char logbook = current.load();
+        if (kind != DxccListKind::Classic && logbook == 'B') {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return !holdB; });
+        }
+        const QString name = QStringLiteral("Logbook ") + QChar(logbook);
+        QString worked = QStringLiteral("W.. ... ... ... ... ... W.. ... ... ... ... ... ... ... ...");
+        if (kind == DxccListKind::Eqsl)
+            worked.replace('W', 'E');
+        return QVector<logbook::DxccListEntry>{{"K", name, "NA", 291, false, worked}};
+    };
+    auto release = [&] {
+        std::lock_guard lock(m);
+        holdB = false;
+        cv.notify_all();
+    };
+    auto itemEnabled = [](QComboBox *box, int index) {
+        auto *model = qobject_cast<QStandardItemModel *>(box->model());
+        return model && model->item(index) && model->item(index)->isEnabled();
+    };
+    {
+        WinDXCC_List_Controller w(provider);
+        ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));
+        w.popQsl()->setCurrentIndex(3);
+        w.popQslChanged();
+        ASSERT_EQ(w.tableCountries().size(), 1);
+        ASSERT_EQ(w.counterArray().rows[10][0], 1);
+
+        current = 'B';
+        platform::NotificationCenter::defaultCenter().post(notif::NewLogfileIsInUse, QVariant());
+        // The classic list of the new logbook is read on the spot.
+        ASSERT_TRUE(test::waitUntil([&] { return !itemEnabled(w.popQsl(), 3); }));
+        for (const auto &e : w.tableCountries())
+            EXPECT_NE(e.name, "Logbook A");
+        EXPECT_EQ(w.counterArray().rows[10][0], 0);
+        EXPECT_FALSE(itemEnabled(w.popQsl(), 4));
+
+        release();
+        ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));
+        EXPECT_TRUE(itemEnabled(w.popQsl(), 3));
+        EXPECT_TRUE(itemEnabled(w.popQsl(), 4));
+        ASSERT_EQ(w.tableCountries().size(), 1);
+        EXPECT_EQ(w.tableCountries()[0].name, "Logbook B");
+        EXPECT_EQ(w.counterArray().rows[10][0], 1);
+    }
+    release();
     QThreadPool::globalInstance()->waitForDone();
 }
 
