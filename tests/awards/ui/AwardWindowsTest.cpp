@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QStandardItemModel>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -80,9 +81,12 @@ bool ready(AwardBandWindow &w)
     return test::waitUntil([&] { return !w.isCounting(); }, 10000);
 }
 
+// As a mouse press on a row does: the row becomes the selection.
 void click(QTableView *table, int row, int column = 0)
 {
-    emit table->clicked(table->model()->index(row, column));
+    table->selectionModel()->select(table->model()->index(row, column),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -183,6 +187,39 @@ TEST_F(AwardWindowsTest, JccCityFilterCountsWithoutNewRequest)
     click(w.tableView(), 0);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].kind, ShowQsosKind::Gun);
+}
+
+// Rows chosen with the arrow keys show their QSOs as a click does, and
+// every choice leaves the list without a selection, so the same row chosen
+// again is shown again.
+TEST_F(AwardWindowsTest, RowsChosenByKeysShowTheirQsos)
+{
+    WinPrefix_Controller prefix(nullptr, log);
+    WinUsStates_Controller states(nullptr, log);
+    ASSERT_TRUE(test::waitUntil([&] { return prefix.popQsl()->isEnabled(); }));
+    ASSERT_TRUE(ready(states));
+    struct Case {
+        QTableView *table;
+        ShowQsosKind kind;
+    };
+    for (const Case &c : {Case{prefix.tableView(), ShowQsosKind::Prefix}, Case{states.tableView(), ShowQsosKind::State}}) {
+        shown.clear();
+        c.table->setCurrentIndex(c.table->model()->index(0, 0));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(c.table->selectionModel()->selectedRows().isEmpty());
+        for (int key : {Qt::Key_Down, Qt::Key_Up}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(c.table, &press);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown[2].key, shown[0].key);
+        EXPECT_NE(shown[1].key, shown[0].key);
+        for (const Shown &s : shown)
+            EXPECT_EQ(s.kind, c.kind);
+        EXPECT_TRUE(c.table->selectionModel()->selectedRows().isEmpty());
+    }
 }
 
 TEST_F(AwardWindowsTest, PrefixGridAndIotaLists)
