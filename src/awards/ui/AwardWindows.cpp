@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
@@ -147,14 +148,38 @@ void countingHeaderTip(AwardTableModel *model, const QVector<Row> &rows, const Q
     });
 }
 
-// A click on a row shows the QSOs behind it.
+// A row chosen, by the mouse or by the arrow keys, is acted on and then
+// deselected, so that choosing it again acts anew. A key press selects its
+// row twice over; the choice is taken once, when the view is done.
+void onRowChosen(QWidget *window, QTableView *table, std::function<void(int)> chosen)
+{
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, window,
+                     [table, chosen = std::move(chosen), pending] {
+                         if (*pending || table->selectionModel()->selectedRows().isEmpty())
+                             return;
+                         *pending = true;
+                         QMetaObject::invokeMethod(
+                             table,
+                             [table, chosen, pending] {
+                                 *pending = false;
+                                 const QModelIndexList rows = table->selectionModel()->selectedRows();
+                                 if (rows.isEmpty())
+                                     return;
+                                 chosen(rows.first().row());
+                                 table->clearSelection();
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+// A row chosen shows the QSOs behind it.
 template <class Row, class Key>
 void showQsosOnClick(QWidget *window, QTableView *table, const QVector<Row> &rows, ShowQsosKind kind, Key key)
 {
-    QObject::connect(table, &QTableView::clicked, window, [table, &rows, kind, key](const QModelIndex &i) {
-        if (i.row() >= 0 && i.row() < rows.size())
-            showQsos(kind, key(rows[i.row()]));
-        table->clearSelection();
+    onRowChosen(window, table, [&rows, kind, key](int row) {
+        if (row >= 0 && row < rows.size())
+            showQsos(kind, key(rows[row]));
     });
 }
 
@@ -297,7 +322,7 @@ AwardBandWindow::AwardBandWindow(BandMatrixKind kind, std::shared_ptr<logbook::L
 
     connect(m_popMode, &QComboBox::activated, this, [this] { popChanged(); });
     connect(m_popQsl, &QComboBox::activated, this, [this] { popChanged(); });
-    connect(m_table, &QTableView::clicked, this, [this](const QModelIndex &i) { rowClicked(i); });
+    onRowChosen(this, m_table, [this](int row) { rowClicked(m_model->index(row, 0)); });
 
     if (kind == BandMatrixKind::Itu)
         m_ituNames = DXCCModel().getItuCountryArray();

@@ -163,6 +163,7 @@ public:
     void filterData();
     const QVector<Wpx_Dataset> &tableArray() const { return m_tableArray; }
     QComboBox *popQsl() const { return m_popQsl; }
+    QTableView *tableView() const { return m_table; }
     QComboBox *popMode() const { return m_popMode; }
     QLabel *labelStatus() const { return m_labelStatus; }
     AwardTableModel *model() const { return m_model; }

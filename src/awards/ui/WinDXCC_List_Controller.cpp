@@ -158,11 +158,18 @@ void WinDXCC_List_Controller::reloadLists()
 {
     if (m_provider)
         m_allClassicCountries = m_provider(DxccListKind::Classic);
-    if (m_popQsl->currentIndex() < 3) {
-        m_allCountries = m_allClassicCountries;
-        updateTable();
-        updateCounterTable();
-    }
+    // The eQSL and credit lists of the logbook left behind are no answer for
+    // this one: until its own arrive, their items wait and nothing of the old
+    // lists is shown.
+    m_allEqslCountries.clear();
+    m_allCreditedCountries.clear();
+    m_loadedOther = false;
+    setQslItemEnabled(3, false);
+    setQslItemEnabled(4, false);
+    const int q = m_popQsl->currentIndex();
+    m_allCountries = q == 3 ? m_allEqslCountries : q == 4 ? m_allCreditedCountries : m_allClassicCountries;
+    updateTable();
+    updateCounterTable();
     // The eQSL and credit lists, the one shown among them, when they arrive.
     loadOtherData();
 }

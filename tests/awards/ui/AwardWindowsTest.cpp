@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
+#include <QStandardItemModel>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -79,9 +81,12 @@ bool ready(AwardBandWindow &w)
     return test::waitUntil([&] { return !w.isCounting(); }, 10000);
 }
 
+// As a mouse press on a row does: the row becomes the selection.
 void click(QTableView *table, int row, int column = 0)
 {
-    emit table->clicked(table->model()->index(row, column));
+    table->selectionModel()->select(table->model()->index(row, column),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -182,6 +187,39 @@ TEST_F(AwardWindowsTest, JccCityFilterCountsWithoutNewRequest)
     click(w.tableView(), 0);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].kind, ShowQsosKind::Gun);
+}
+
+// Rows chosen with the arrow keys show their QSOs as a click does, and
+// every choice leaves the list without a selection, so the same row chosen
+// again is shown again.
+TEST_F(AwardWindowsTest, RowsChosenByKeysShowTheirQsos)
+{
+    WinPrefix_Controller prefix(nullptr, log);
+    WinUsStates_Controller states(nullptr, log);
+    ASSERT_TRUE(test::waitUntil([&] { return prefix.popQsl()->isEnabled(); }));
+    ASSERT_TRUE(ready(states));
+    struct Case {
+        QTableView *table;
+        ShowQsosKind kind;
+    };
+    for (const Case &c : {Case{prefix.tableView(), ShowQsosKind::Prefix}, Case{states.tableView(), ShowQsosKind::State}}) {
+        shown.clear();
+        c.table->setCurrentIndex(c.table->model()->index(0, 0));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(c.table->selectionModel()->selectedRows().isEmpty());
+        for (int key : {Qt::Key_Down, Qt::Key_Up}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(c.table, &press);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown[2].key, shown[0].key);
+        EXPECT_NE(shown[1].key, shown[0].key);
+        for (const Shown &s : shown)
+            EXPECT_EQ(s.kind, c.kind);
+        EXPECT_TRUE(c.table->selectionModel()->selectedRows().isEmpty());
+    }
 }
 
 TEST_F(AwardWindowsTest, PrefixGridAndIotaLists)
@@ -308,6 +346,65 @@ TEST_F(AwardWindowsTest, DxccListsOfTheOldLogbookArrivingLateAreDropped)
         }
     }
     releaseFirst();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+// A switch of logbooks with the eQSL list chosen: while the new logbook's
+// eQSL and credit lists are still being read, the window shows nothing of
+// the old logbook's lists and their items cannot be chosen.
+TEST_F(AwardWindowsTest, DxccEqslListOfTheOldLogbookIsNotShownAfterASwitch)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool holdB = true;
+    std::atomic<char> current{'A'};
+    auto provider = [&](DxccListKind kind) {
+        const char logbook = current.load();
+        if (kind != DxccListKind::Classic && logbook == 'B') {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return !holdB; });
+        }
+        const QString name = QStringLiteral("Logbook ") + QChar(logbook);
+        QString worked = QStringLiteral("W.. ... ... ... ... ... W.. ... ... ... ... ... ... ... ...");
+        if (kind == DxccListKind::Eqsl)
+            worked.replace('W', 'E');
+        return QVector<logbook::DxccListEntry>{{"K", name, "NA", 291, false, worked}};
+    };
+    auto release = [&] {
+        std::lock_guard lock(m);
+        holdB = false;
+        cv.notify_all();
+    };
+    auto itemEnabled = [](QComboBox *box, int index) {
+        auto *model = qobject_cast<QStandardItemModel *>(box->model());
+        return model && model->item(index) && model->item(index)->isEnabled();
+    };
+    {
+        WinDXCC_List_Controller w(provider);
+        ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));
+        w.popQsl()->setCurrentIndex(3);
+        w.popQslChanged();
+        ASSERT_EQ(w.tableCountries().size(), 1);
+        ASSERT_EQ(w.counterArray().rows[10][0], 1);
+
+        current = 'B';
+        platform::NotificationCenter::defaultCenter().post(notif::NewLogfileIsInUse, QVariant());
+        // The classic list of the new logbook is read on the spot.
+        ASSERT_TRUE(test::waitUntil([&] { return !itemEnabled(w.popQsl(), 3); }));
+        for (const auto &e : w.tableCountries())
+            EXPECT_NE(e.name, "Logbook A");
+        EXPECT_EQ(w.counterArray().rows[10][0], 0);
+        EXPECT_FALSE(itemEnabled(w.popQsl(), 4));
+
+        release();
+        ASSERT_TRUE(test::waitUntil([&] { return w.otherListsLoaded(); }));
+        EXPECT_TRUE(itemEnabled(w.popQsl(), 3));
+        EXPECT_TRUE(itemEnabled(w.popQsl(), 4));
+        ASSERT_EQ(w.tableCountries().size(), 1);
+        EXPECT_EQ(w.tableCountries()[0].name, "Logbook B");
+        EXPECT_EQ(w.counterArray().rows[10][0], 1);
+    }
+    release();
     QThreadPool::globalInstance()->waitForDone();
 }
 
