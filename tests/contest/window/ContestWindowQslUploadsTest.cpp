@@ -4,7 +4,11 @@
 // stand-in TQSL that records its arguments and ends with each status.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateTimeEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDialog>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -65,7 +69,8 @@ protected:
     void TearDown() override
     {
         for (const QString &key : {kContestLogFileKey, kContestRecentFilesKey, ClublogLogStuff::kBaseKey,
-                                   ClublogLogStuff::kApiKeyKey, QStringLiteral("tqslUrlStringSecured")})
+                                   ClublogLogStuff::kApiKeyKey, QStringLiteral("tqslUrlStringSecured"),
+                                   QStringLiteral("tqslFolderUrlStringSecured")})
             defaults().removeObject(key);
         ContestWindowServices::shared() = ContestWindowServices();
     }
@@ -343,13 +348,17 @@ TEST_F(ContestQslUploadWindow, LotwThroughTqslMarksOnlyAfterSuccess)
         C_LogModel(file.path).saveLotwPrefs({{QStringLiteral("lotwlocation"), QStringLiteral("Home QTH")},
                                              {QStringLiteral("LoTWSigningPW"), QStringLiteral("sign-secret")}});
         defaults().setString(QStringLiteral("tqslUrlStringSecured"), program);
+        defaults().setString(QStringLiteral("tqslFolderUrlStringSecured"), dir.path());
         qputenv("FAKE_TQSL_EXIT", c.exit);
         alerts.clear();
         w->menuContestNewLotwUpload();
         // The window stays usable while TQSL runs.
         EXPECT_FALSE(w->menuLotwNewUpload->isEnabled());
         ASSERT_TRUE(tvk::test::waitUntil([&] { return !alerts.isEmpty(); }));
-        EXPECT_EQ(alerts.first(), (Alert{QLatin1String(c.title), QLatin1String(c.text)}));
+        // Only the success is informational; every failure is a critical alert.
+        const bool success = QLatin1String(c.exit) == QLatin1String("0");
+        EXPECT_EQ(alerts.first(), (Alert{QLatin1String(c.title), QLatin1String(c.text),
+                                         success ? Alert::Style::Informational : Alert::Style::Warning}));
         QFile args(record);
         ASSERT_TRUE(args.open(QIODevice::ReadOnly));
         const QStringList argv = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -367,7 +376,6 @@ TEST_F(ContestQslUploadWindow, LotwThroughTqslMarksOnlyAfterSuccess)
         ASSERT_TRUE(adi.open(QIODevice::ReadOnly));
         const QByteArray records = adi.readAll();
         EXPECT_TRUE(records.contains("QQ1AA") && records.contains("QQ1BB") && !records.contains("QQ1CC"));
-        const bool success = QLatin1String(c.exit) == QLatin1String("0");
         EXPECT_EQ(mark(*w, QStringLiteral("QQ1AA"), "lotw"), success ? QStringLiteral("S") : QStringLiteral("W"));
         EXPECT_EQ(mark(*w, QStringLiteral("QQ1BB"), "lotw"), success ? QStringLiteral("S") : QStringLiteral("W"));
         EXPECT_EQ(mark(*w, QStringLiteral("QQ1CC"), "lotw"), QStringLiteral("W"));
@@ -389,7 +397,9 @@ TEST_F(ContestQslUploadWindow, LotwRefusalsStartNothing)
         return false;  // "Cancel"
     };
     // No location and "Cancel": nothing runs, nothing is said.
+    QTemporaryDir tqslData;
     defaults().setString(QStringLiteral("tqslUrlStringSecured"), QStringLiteral("/bin/true"));
+    defaults().setString(QStringLiteral("tqslFolderUrlStringSecured"), tqslData.path());
     w->menuContestNewLotwUpload();
     EXPECT_EQ(asked, QStringList{QStringLiteral("You haven't selected a LoTW certificate to sign:")});
     EXPECT_FALSE(w->qslUploads()->tqsl().isRunning());
@@ -403,13 +413,23 @@ TEST_F(ContestQslUploadWindow, LotwRefusalsStartNothing)
         Alert alert;
     } cases[] = {
         {"no TQSL set", [] { defaults().removeObject(QStringLiteral("tqslUrlStringSecured")); },
-         {QStringLiteral("tqsl not found!"), QStringLiteral("See the Preferences LoTW tab")}},
+         {QStringLiteral("tqsl not found!"), QStringLiteral("See the Preferences LoTW tab"), Alert::Style::Warning}},
         {"TQSL not executable",
          [] { defaults().setString(QStringLiteral("tqslUrlStringSecured"), QStringLiteral("/nonexistent/tqsl")); },
-         {QStringLiteral("tqsl not found!"), QStringLiteral("See the Preferences LoTW tab")}},
+         {QStringLiteral("tqsl not found!"), QStringLiteral("See the Preferences LoTW tab"), Alert::Style::Warning}},
+        // The folder is refused before the question about the location.
+        {"TQSL folder missing on disk",
+         [] {
+             defaults().setString(QStringLiteral("tqslUrlStringSecured"), QStringLiteral("/bin/true"));
+             defaults().setString(QStringLiteral("tqslFolderUrlStringSecured"), QStringLiteral("/nonexistent/.tqsl"));
+         },
+         {QStringLiteral("Can't use tqsl:"), QStringLiteral(".tqsl folder not found!"), Alert::Style::Warning}},
+        {"no TQSL folder chosen and none of TQSL's own",
+         [] { defaults().removeObject(QStringLiteral("tqslFolderUrlStringSecured")); },
+         {QStringLiteral(".tqsl folder not found!"), QStringLiteral("See the Preferences LoTW tab"), Alert::Style::Warning}},
         {"nothing new from this station",
          [] { ContestWindowServices::shared().stationName = [] { return QStringLiteral("elsewhere"); }; },
-         {QStringLiteral("No QSOs uploaded!"), QStringLiteral("No new QSOs found")}},
+         {QStringLiteral("No QSOs uploaded!"), QStringLiteral("No new QSOs found"), Alert::Style::Warning}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,4 +440,49 @@ TEST_F(ContestQslUploadWindow, LotwRefusalsStartNothing)
         EXPECT_EQ(alerts.first(), c.alert);
         EXPECT_EQ(mark(*w, QStringLiteral("QQ1AA"), "lotw"), QStringLiteral("W"));
     }
+}
+
+TEST_F(ContestQslUploadWindow, TheQuestionsShowTheirWholeText)
+{
+    auto w = openLog({stationQso(QStringLiteral("QQ1AA"), 2, kThisStation)}, false);
+    QTemporaryDir tqslData;
+    defaults().setString(QStringLiteral("tqslUrlStringSecured"), QStringLiteral("/bin/true"));
+    defaults().setString(QStringLiteral("tqslFolderUrlStringSecured"), tqslData.path());
+    struct Case {
+        std::function<void()> ask;
+        const char *message;
+        const char *informative;
+        QStringList buttons;
+    } cases[] = {
+        {[&] { w->menuContestFullClublogUpload(); }, "Log upload to Club Log", "Your existing log will be purged, Continue?",
+         {QStringLiteral("Yes"), QStringLiteral("Cancel")}},
+        {[&] { w->menuContestNewLotwUpload(); }, "You haven't selected a LoTW certificate to sign:",
+         "TQSL will use your default values!", {QStringLiteral("Continue"), QStringLiteral("Cancel")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        QString text, informative;
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            tvk::test::waitUntil([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); });
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            informative = box->informativeText();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QLatin1String("Cancel"))
+                    b->click();
+        });
+        c.ask();
+        EXPECT_EQ(text, QLatin1String(c.message));
+        EXPECT_EQ(informative, QLatin1String(c.informative));
+        EXPECT_EQ(buttons, c.buttons);
+    }
+    // "Cancel" sent and started nothing.
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(w->qslUploads()->tqsl().isRunning());
+    EXPECT_EQ(mark(*w, QStringLiteral("QQ1AA"), "lotw"), QStringLiteral("W"));
 }

@@ -1,6 +1,7 @@
 // The contest window: its QSOs to Club Log (each one in real time, the new
 // or selected ones, or the whole log) and to LoTW through TQSL.
 #include <QAction>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "prefs/PrefsFiles.h"
 
 namespace tvk::contest {
 
@@ -148,7 +150,9 @@ bool C_WInMain_Controller::askUpload(const Alert &question, const QString &yes, 
 {
     if (askUploadQuestion)
         return askUploadQuestion(question, yes, no);
-    QMessageBox box(QMessageBox::Information, question.message, question.informative, QMessageBox::NoButton, this);
+    // Both texts in the box: a title bar cuts a long question short.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tavrikon"), question.message, QMessageBox::NoButton, this);
+    box.setInformativeText(question.informative);
     QPushButton *go = box.addButton(yes, QMessageBox::AcceptRole);
     box.addButton(no, QMessageBox::RejectRole);
     box.setDefaultButton(go);
@@ -253,12 +257,23 @@ void C_WInMain_Controller::menuContestNewLotwUpload()
         return;
     const C_QsoList qsos = contestQsosForLotw(m_allQSOs, selectedContestQsos(*this), thisStationName());
     if (qsos.isEmpty()) {
-        showAlert({tr("No QSOs uploaded!"), tr("No new QSOs found")});
+        showAlert({tr("No QSOs uploaded!"), tr("No new QSOs found"), Alert::Style::Warning});
         return;
     }
     const QString program = m_defaults.stringForKey(kContestTqslProgramKey);
     if (program.isEmpty()) {
-        showAlert({tr("tqsl not found!"), tr("See the Preferences LoTW tab")});
+        showAlert({tr("tqsl not found!"), tr("See the Preferences LoTW tab"), Alert::Style::Warning});
+        return;
+    }
+    // Unchosen, the folder is TQSL's own ~/.tqsl, as the LoTW tab shows it.
+    const QString stored = m_defaults.stringForKey(kContestTqslFolderKey);
+    const QString folder = stored.isEmpty() ? prefs::defaultTqslFolder() : stored;
+    if (folder.isEmpty()) {
+        showAlert({tr(".tqsl folder not found!"), tr("See the Preferences LoTW tab"), Alert::Style::Warning});
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        showAlert({tr("Can't use tqsl:"), tr(".tqsl folder not found!"), Alert::Style::Warning});
         return;
     }
     // The signing password is never handed over: TQSL asks for it itself.
@@ -273,14 +288,14 @@ void C_WInMain_Controller::menuContestNewLotwUpload()
     const QPointer<C_WInMain_Controller> self(this);
     const std::weak_ptr<C_LogModel> weakLog = m_log;
     m_qslUploads->tqsl().start(
-        program, m_defaults.stringForKey(kContestTqslFolderKey), location.size() >= 2 ? location : QString(),
+        program, folder, location.size() >= 2 ? location : QString(),
         contestLotwAdif(qsos), [self, weakLog, qsos](const services::TqslResult &r) {
             const std::shared_ptr<C_LogModel> log = weakLog.lock();
             if (!self || !log || log != self->m_log)
                 return;  // another log is open now: its QSOs are not these
             self->m_qslUploads->qsosForLotwUpload.clear();
             if (!r.success) {
-                self->showAlert({r.message, r.informative});
+                self->showAlert({r.message, r.informative, Alert::Style::Warning});
                 return;
             }
             if (self->tableLog->selectionModel())
