@@ -986,6 +986,8 @@ void WinK3Full_Controller::buttonQrgInputPushed()
     m_textQrgInput->clear();
     m_checkSetAandB->setChecked(platform::UserDefaults::standard().boolForKey(QStringLiteral("CheckQrgInputWithSplit")));
     m_winQrgInput->open();
+    // The sheet remembers the control used last time; the digits typed now belong in the field.
+    m_textQrgInput->setFocus(Qt::OtherFocusReason);
 }
 
 bool WinK3Full_Controller::buttonOkayPushed()
