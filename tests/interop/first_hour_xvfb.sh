@@ -190,7 +190,7 @@ log_qso() {  # call kHz mode locator band
   shot "qso-$upper" "$MAIN_X"
   reader press "$MAIN" "Save QSO" || fail "no Save QSO button: $(reader tree "$MAIN" | grep -i save)"
   wait_for 120 qsos_are "$LOGBOOK" 1 "callsign='$upper'" ||
-    fail "$upper was not logged"
+    fail "$upper was not logged; the entry holds '$(reader value "$MAIN" Callsign)' '$(reader value "$MAIN" kHz)' '$(reader value "$MAIN" Mode)'; the logbook: $(db "$LOGBOOK" "select callsign from logbook" | tr '\n' ' '); windows: $(reader windows | tr '\n' ' ')"
   local row
   row="$(db "$LOGBOOK" "select band||','||mode||','||locator from logbook where callsign='$upper'")"
   [ "$row" = "$band,${mode^^},$grid" ] || fail "$upper is kept as '$row'"
