@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -249,6 +250,29 @@ TEST_F(MicroHamWindowsTest, deviceWindowShowsTheRouterAndOpensTheKeyerSettings)
     window.close();
     EXPECT_FALSE(router->inUseForCtrlWindow());
     EXPECT_EQ(router->controlDelegate(), nullptr);
+}
+
+// The device window is dropped when it closes and takes its settings
+// windows with it: an open digiKEYER window still stores what it shows.
+TEST_F(MicroHamWindowsTest, settingsWindowsLeavingWithTheDeviceWindowCloseAsByHand)
+{
+    start(22);
+    useRouter();
+    prefs().setInteger(QStringLiteral("DK_DiddleFsk"), 0);
+    prefs().setInteger(QStringLiteral("DK_StepperTrDelay"), 0);
+    auto *window = new WinMicroHam_Controller;
+    window->show();
+    window->buttonConfigPushed();
+    QPointer<WinDigiKeyer_Controller> dk = window->winDKII();
+    ASSERT_TRUE(dk);
+    ASSERT_TRUE(dk->isVisible());
+    dk->setControlValue(QStringLiteral("checkFskDiddle"), 1);
+    dk->setControlValue(QStringLiteral("stepperPttTrDelay"), 7);
+    window->close();
+    delete window;
+    EXPECT_FALSE(dk);
+    EXPECT_EQ(prefs().integerForKey(QStringLiteral("DK_DiddleFsk")), 1);
+    EXPECT_EQ(prefs().integerForKey(QStringLiteral("DK_StepperTrDelay")), 7);
 }
 
 TEST_F(MicroHamWindowsTest, configIsOnlyForTheKeyersWithSettingsWindows)

@@ -120,6 +120,11 @@ WinMicroHam_Controller::~WinMicroHam_Controller()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (MicroHam *router = microHamRouter(); router && router->controlDelegate() == this)
         router->setControlDelegate(nullptr);
+    // They go with this window, but closed first: an open digiKEYER window
+    // keeps its values only when it closes.
+    for (QWidget *w : {static_cast<QWidget *>(m_winMKII.data()), static_cast<QWidget *>(m_winDKII.data())})
+        if (w && w->isVisible())
+            w->close();
     delete m_winMKII.data();
     delete m_winDKII.data();
 }
