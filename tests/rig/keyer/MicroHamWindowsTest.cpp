@@ -252,6 +252,34 @@ TEST_F(MicroHamWindowsTest, deviceWindowShowsTheRouterAndOpensTheKeyerSettings)
     EXPECT_EQ(router->controlDelegate(), nullptr);
 }
 
+// The same port with a microKEYER II after a III: the window shows the II's
+// form again, not the III's title and OOK boxes.
+TEST_F(MicroHamWindowsTest, microKeyerIIAfterAIIIGetsItsOwnForm)
+{
+    start(23);
+    useRouter();
+    prefs().setInteger(QStringLiteral("MK_PseudoCw"), 1);
+    WinMicroHam_Controller window;
+    window.buttonConfigPushed();
+    ASSERT_TRUE(window.winMKII());
+    EXPECT_EQ(window.winMKII()->windowTitle(), QStringLiteral("microHAM microKEYER III"));
+    EXPECT_EQ(window.winMKII()->controlValue(QStringLiteral("checkCwOok")), 1);
+
+    QByteArray id(18, '\0');
+    id[0] = 0x05;
+    id[1] = 0x01;
+    id[3] = 18;
+    id.append(char(0x85));
+    fake->sendControl(id);
+    ASSERT_TRUE(test::waitUntil([&] { return router->productType() == 18; }));
+    window.buttonConfigPushed();
+    EXPECT_EQ(window.winMKII()->windowTitle(), QStringLiteral("microHAM microKEYER II"));
+    EXPECT_FALSE(window.winMKII()->control(QStringLiteral("checkCwOok"))->isEnabled());
+    EXPECT_FALSE(window.winMKII()->control(QStringLiteral("checkFskOok"))->isEnabled());
+    EXPECT_EQ(window.winMKII()->controlValue(QStringLiteral("checkCwOok")), 0);
+    window.winMKII()->close();
+}
+
 // The device window is dropped when it closes and takes its settings
 // windows with it: an open digiKEYER window still stores what it shows.
 TEST_F(MicroHamWindowsTest, settingsWindowsLeavingWithTheDeviceWindowCloseAsByHand)

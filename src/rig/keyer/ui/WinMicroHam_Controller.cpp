@@ -202,6 +202,8 @@ void WinMicroHam_Controller::buttonConfigPushed()
             m_winMKII = new WinMicroKeyer_Controller();
         if (router->productType() == 23)
             m_winMKII->makeChangesForMKIII();
+        else
+            m_winMKII->makeChangesForMKII();
         m_winMKII->show();
         m_winMKII->raise();
         break;
