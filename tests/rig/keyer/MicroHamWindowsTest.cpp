@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -249,6 +250,57 @@ TEST_F(MicroHamWindowsTest, deviceWindowShowsTheRouterAndOpensTheKeyerSettings)
     window.close();
     EXPECT_FALSE(router->inUseForCtrlWindow());
     EXPECT_EQ(router->controlDelegate(), nullptr);
+}
+
+// The same port with a microKEYER II after a III: the window shows the II's
+// form again, not the III's title and OOK boxes.
+TEST_F(MicroHamWindowsTest, microKeyerIIAfterAIIIGetsItsOwnForm)
+{
+    start(23);
+    useRouter();
+    prefs().setInteger(QStringLiteral("MK_PseudoCw"), 1);
+    WinMicroHam_Controller window;
+    window.buttonConfigPushed();
+    ASSERT_TRUE(window.winMKII());
+    EXPECT_EQ(window.winMKII()->windowTitle(), QStringLiteral("microHAM microKEYER III"));
+    EXPECT_EQ(window.winMKII()->controlValue(QStringLiteral("checkCwOok")), 1);
+
+    QByteArray id(18, '\0');
+    id[0] = 0x05;
+    id[1] = 0x01;
+    id[3] = 18;
+    id.append(char(0x85));
+    fake->sendControl(id);
+    ASSERT_TRUE(test::waitUntil([&] { return router->productType() == 18; }));
+    window.buttonConfigPushed();
+    EXPECT_EQ(window.winMKII()->windowTitle(), QStringLiteral("microHAM microKEYER II"));
+    EXPECT_FALSE(window.winMKII()->control(QStringLiteral("checkCwOok"))->isEnabled());
+    EXPECT_FALSE(window.winMKII()->control(QStringLiteral("checkFskOok"))->isEnabled());
+    EXPECT_EQ(window.winMKII()->controlValue(QStringLiteral("checkCwOok")), 0);
+    window.winMKII()->close();
+}
+
+// The device window is dropped when it closes and takes its settings
+// windows with it: an open digiKEYER window still stores what it shows.
+TEST_F(MicroHamWindowsTest, settingsWindowsLeavingWithTheDeviceWindowCloseAsByHand)
+{
+    start(22);
+    useRouter();
+    prefs().setInteger(QStringLiteral("DK_DiddleFsk"), 0);
+    prefs().setInteger(QStringLiteral("DK_StepperTrDelay"), 0);
+    auto *window = new WinMicroHam_Controller;
+    window->show();
+    window->buttonConfigPushed();
+    QPointer<WinDigiKeyer_Controller> dk = window->winDKII();
+    ASSERT_TRUE(dk);
+    ASSERT_TRUE(dk->isVisible());
+    dk->setControlValue(QStringLiteral("checkFskDiddle"), 1);
+    dk->setControlValue(QStringLiteral("stepperPttTrDelay"), 7);
+    window->close();
+    delete window;
+    EXPECT_FALSE(dk);
+    EXPECT_EQ(prefs().integerForKey(QStringLiteral("DK_DiddleFsk")), 1);
+    EXPECT_EQ(prefs().integerForKey(QStringLiteral("DK_StepperTrDelay")), 7);
 }
 
 TEST_F(MicroHamWindowsTest, configIsOnlyForTheKeyersWithSettingsWindows)

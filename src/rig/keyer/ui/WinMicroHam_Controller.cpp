@@ -120,6 +120,11 @@ WinMicroHam_Controller::~WinMicroHam_Controller()
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (MicroHam *router = microHamRouter(); router && router->controlDelegate() == this)
         router->setControlDelegate(nullptr);
+    // They go with this window, but closed first: an open digiKEYER window
+    // keeps its values only when it closes.
+    for (QWidget *w : {static_cast<QWidget *>(m_winMKII.data()), static_cast<QWidget *>(m_winDKII.data())})
+        if (w && w->isVisible())
+            w->close();
     delete m_winMKII.data();
     delete m_winDKII.data();
 }
@@ -197,6 +202,8 @@ void WinMicroHam_Controller::buttonConfigPushed()
             m_winMKII = new WinMicroKeyer_Controller();
         if (router->productType() == 23)
             m_winMKII->makeChangesForMKIII();
+        else
+            m_winMKII->makeChangesForMKII();
         m_winMKII->show();
         m_winMKII->raise();
         break;

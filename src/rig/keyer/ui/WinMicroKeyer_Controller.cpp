@@ -428,8 +428,21 @@ WinMicroKeyer_Controller::WinMicroKeyer_Controller(QWidget *parent) : MicroHamKe
     loadSettingFromPrefs();
 }
 
+void WinMicroKeyer_Controller::makeChangesForMKII()
+{
+    if (!m_mkIIIForm)
+        return;
+    m_mkIIIForm = false;
+    setWindowTitle(tr("microHAM microKEYER II"));
+    for (const char *name : {"checkCwOok", "checkFskOok"}) {
+        setControlValue(QLatin1String(name), 0);
+        m_controls.value(QLatin1String(name))->setEnabled(false);
+    }
+}
+
 void WinMicroKeyer_Controller::makeChangesForMKIII()
 {
+    m_mkIIIForm = true;
     setWindowTitle(QStringLiteral("microHAM microKEYER III"));
     auto &d = platform::UserDefaults::standard();
     for (const auto &[name, key] : {std::pair{"checkCwOok", "MK_PseudoCw"}, std::pair{"checkFskOok", "MK_PseudoFsk"}}) {

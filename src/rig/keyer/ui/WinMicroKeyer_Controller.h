@@ -71,11 +71,17 @@ public:
 
     // The microKEYER III: its title and the two OOK boxes, read again at every showing.
     void makeChangesForMKIII();
+    // A microKEYER II found after a III: the window's own title, and the
+    // OOK boxes as the window first had them.
+    void makeChangesForMKII();
 
     QList<int> eventsOnLine() const { return m_eventsOnLine; }
     QLineEdit *textMessageUpperLine() const { return m_textMessageUpperLine; }
     QLineEdit *textMessageLowerLine() const { return m_textMessageLowerLine; }
     QTableWidget *tableLineEvent() const { return m_tableLineEvent; }
+
+private:
+    bool m_mkIIIForm = false;
 };
 
 } // namespace tvk::rig::keyer
