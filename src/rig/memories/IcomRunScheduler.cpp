@@ -21,7 +21,7 @@ struct IcomRunScheduler::Active {
     int extraSettles = 0; // settles in a row with none of its queued frames going out
     int onWireAtSettle = 0;
     qint64 startedAt = 0;
-    int missedAtStart = -1;     // the queue's missed answers when the first frame went out
+    int missedAtStart = -1;     // the queue's missed answers when the run began
     bool waitingQuiet = false;  // a write waiting for the frames ahead of it
     bool settling = false;
 };
@@ -57,6 +57,10 @@ void IcomRunScheduler::next()
         m_queue.setSendTickMs(m_active->run.sendTickMs);
     emit runStarted(m_active->run.title, m_active->result.total);
     m_active->startedAt = m_clock.nowMs();
+    // Counted from here, not from the first frame out: a frame given up
+    // while the run waits for quiet may still be answered (a loaded machine
+    // answers late), and that late answer would be taken for a write's.
+    m_active->missedAtStart = m_queue.missedAnswers();
     m_active->waitingQuiet = m_active->run.kind == IcomRun::Write && m_wireKnown && !m_active->run.frames.isEmpty();
     tick();
 }
@@ -207,8 +211,6 @@ void IcomRunScheduler::noteSent(const QByteArray &frame)
         return;
     Active &a = *m_active;
     if (a.onWire < a.next && frame == a.run.frames[a.onWire]) {
-        if (a.onWire == 0)
-            a.missedAtStart = m_queue.missedAnswers();
         ++a.onWire;
         // The last frame just left: late answers still have the full settle.
         if (a.settling && a.onWire == a.result.total)

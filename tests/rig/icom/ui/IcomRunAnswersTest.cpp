@@ -4,6 +4,7 @@
 // answers and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "rig/core/RigTestSupport.h"
@@ -36,6 +37,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         int unmatched = 0;
         QList<int> unconfirmed = {};
         bool frameAfter = false;  // another read goes out just after the last write
+        int pollAnswerMs = 60;    // how late the radio answers the polls out before the run
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
@@ -56,6 +58,10 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         // read left unanswered tells that an answer went missing.
         {"the first write's answer lost, the reads around the second refused", FA, Lost, FB, "2 of 2 answered", {},
          {}, 0, {0, 1}, true},
+        // On a loaded machine the polls' refusals come after the polls were
+        // given up, while the writes are out: they are none of the writes'.
+        {"the polls' refusals come after they were given up", FA, Lost, Lost, "2 of 2 answered", {}, {}, 1, {0, 1},
+         false, 1300},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,8 +90,9 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
             const Reply r = replies.at(f);
             const QByteArray answer = QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress())
                                       + char(r == FA ? 0xFA : 0xFB) + char(0xFD);
+            const bool poll = std::find(polls.begin(), polls.end(), f) != polls.end();
             for (int n = r == Lost ? 0 : r == Twice ? 2 : 1; n > 0; --n)
-                due.emplace(clock.nowMs() + 60, answer);
+                due.emplace(clock.nowMs() + (poll ? c.pollAnswerMs : 60), answer);
         });
         for (const QByteArray &p : polls)
             e.addDataToSend(p);
