@@ -146,6 +146,7 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
     QElapsedTimer past;
     past.start();
     waitUntil([&] { return past.elapsed() > 1200; });
+    EXPECT_FALSE(win->isVisible()) << "the closed window came back by itself while the link stayed up";
     if (!startedAlready) {
         EXPECT_FALSE(win->player()->outputSoundcard() && win->player()->outputSoundcard()->isRunning())
             << "playback started in a closed window";
