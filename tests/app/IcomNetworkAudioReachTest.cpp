@@ -14,6 +14,8 @@
 #include "support/radio/FakeCivRadio.h"
 #include "support/radio/FakeIcomNetRadio.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
 
 namespace tvk::test::reach {
@@ -125,10 +127,30 @@ TEST_F(ReachProgram, AnIcomRadiosNetworkAudioPlaysOnTheCardAndTheMicrophoneReach
     ASSERT_EQ(shownIcomAudioWindow(), win);
     EXPECT_TRUE(waitUntil([&] { return win->player()->outputSoundcard()->isRunning(); }));
 
+    // The window keeps its place under its title, through the window made anew.
+    win->move(win->pos() + QPoint(37, 23));
+    const QPoint placed = win->pos();
+
     // A restart of the radio: the window was open, so it opens again once the link is back.
     delegate->performMenuAction(QStringLiteral("menuTrxReset"), 0);
     EXPECT_TRUE(d.boolForKey(QStringLiteral("WinIcomAudio_1_Open")));
     EXPECT_TRUE(waitUntil([&] { return shownIcomAudioWindow() != nullptr; }));
+    win = shownIcomAudioWindow();
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->pos(), placed) << "the window forgot its place";
+
+    // Closed before its playback started by itself: the pending start does not
+    // play into the hidden window.
+    const bool startedAlready = win->player()->outputSoundcard() && win->player()->outputSoundcard()->isRunning();
+    win->close();
+    QElapsedTimer past;
+    past.start();
+    waitUntil([&] { return past.elapsed() > 1200; });
+    EXPECT_FALSE(win->isVisible()) << "the closed window came back by itself while the link stayed up";
+    if (!startedAlready) {
+        EXPECT_FALSE(win->player()->outputSoundcard() && win->player()->outputSoundcard()->isRunning())
+            << "playback started in a closed window";
+    }
 
     delegate.reset();
     rig::icomnet::IcomNetLink::setLocalPortsForTests({});

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -97,6 +98,11 @@ WinIcomAudio::WinIcomAudio(std::shared_ptr<AudioBackend> backend, QWidget *paren
     showLamp(imageStatusRx, Lamp::None);
     showLamp(imageStatusTx, Lamp::None);
 
+    m_autoOpen = new QTimer(this);
+    m_autoOpen->setSingleShot(true);
+    m_autoOpen->setInterval(500);
+    connect(m_autoOpen, &QTimer::timeout, this, [this] { buttonOpenAudioPushed(); });
+
     connect(buttonOpenAudio, &QPushButton::clicked, this, [this] { buttonOpenAudioPushed(); });
     connect(buttonCloseAudio, &QPushButton::clicked, this, [this] { buttonCloseAudioPushed(); });
     connect(buttonStartAudioToTrx, &QPushButton::clicked, this, [this] { buttonStartAudioToTrxPushed(); });
@@ -131,7 +137,7 @@ void WinIcomAudio::windowDidLoad()
     m_player->setPopSoundCardOut(m_popOutAdapter.get());
     m_player->start();
     // Playback starts without a click once the controller has become the delegate.
-    QTimer::singleShot(500, this, [this] { buttonOpenAudioPushed(); });
+    m_autoOpen->start();
 }
 
 void WinIcomAudio::changeWinTitleName(const QString &title)
@@ -139,6 +145,12 @@ void WinIcomAudio::changeWinTitleName(const QString &title)
     if (!m_loaded)
         windowDidLoad();
     setWindowTitle(title);
+    if (title != m_frameAutosaveName) {
+        m_frameAutosaveName = title;
+        const QByteArray frame = platform::UserDefaults::standard().dataForKey(QStringLiteral("NSWindow Frame ") + title);
+        if (!frame.isEmpty())
+            restoreGeometry(frame);
+    }
     const qint64 index = platform::UserDefaults::standard().integerForKey(
         key(QStringLiteral("IcomServer_Rx_BufferIdx"), QStringLiteral("IcomServer_Rx_BufferIdx_2")));
     if (m_player)
@@ -183,6 +195,9 @@ void WinIcomAudio::closeEvent(QCloseEvent *event)
 {
     // The window is kept for the next opening, but a closed window neither
     // plays nor keeps the microphone on the air.
+    // A close right after opening must not let the pending open play into a hidden window.
+    m_autoOpen->stop();
+    saveFrame();
     if (m_player) {
         m_player->stopInput();
         buttonCloseAudioPushed();
@@ -196,12 +211,32 @@ void WinIcomAudio::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_closedByUser) {
         m_closedByUser = false;
-        QTimer::singleShot(500, this, [this] { buttonOpenAudioPushed(); });
+        m_autoOpen->start();
     }
+}
+
+void WinIcomAudio::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    saveFrame();
+}
+
+void WinIcomAudio::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    saveFrame();
+}
+
+void WinIcomAudio::saveFrame()
+{
+    if (!m_frameAutosaveName.isEmpty() && isVisible())
+        platform::UserDefaults::standard().setData(QStringLiteral("NSWindow Frame ") + m_frameAutosaveName, saveGeometry());
 }
 
 void WinIcomAudio::deInit()
 {
+    m_autoOpen->stop();
+    saveFrame();
     if (m_player) {
         m_player->stopOutput();
         m_player->stopInput();

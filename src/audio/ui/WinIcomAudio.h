@@ -15,6 +15,8 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
+class QTimer;
+
 namespace tvk::audio {
 
 class ComboPopUp;
@@ -75,11 +77,14 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void windowDidLoad();
     void showLamp(QLabel *label, Lamp lamp);
     QString key(const QString &radio1, const QString &radio2) const;
+    void saveFrame();
 
     std::shared_ptr<AudioBackend> m_backend;
     int m_trxNumber = 1;
@@ -87,6 +92,8 @@ private:
     Lamp m_rxLamp = Lamp::None, m_txLamp = Lamp::None;
     bool m_loaded = false;
     bool m_closedByUser = false;  // shown again: playback starts again by itself
+    QString m_frameAutosaveName;    // each radio's window keeps its own place
+    QTimer *m_autoOpen = nullptr;   // the open that follows loading or showing, cancelled by a close
     // The pop-up adapters outlive the bridge's cards that keep them.
     std::unique_ptr<ComboPopUp> m_popOutAdapter, m_popInAdapter;
     std::unique_ptr<AudioStuff> m_player;

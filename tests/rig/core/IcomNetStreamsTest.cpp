@@ -15,6 +15,7 @@
 #include "rig/core/icomnet/ControlStream.h"
 #include "rig/core/icomnet/IcomNetLink.h"
 #include "support/TestSupport.h"
+#include "rig/core/icomnet/IcomNetAudioRoad.h"
 #include "support/radio/FakeCivRadio.h"
 #include "support/radio/FakeIcomNetRadio.h"
 
@@ -641,3 +642,29 @@ TEST_F(IcomNetTest, controllerPostsAStatusLineWhenTheLoginIsRefused)
     EXPECT_TRUE(controller->icomNetLink()->controlStream()->streamSubRxAudio()) << "IC-9700 hears both receivers";
     platform::CredentialStore::shared().deletePassword("IcomServer", "TrxIcomServerPassword_2");
 }
+
+namespace tvk::rig::icomnet {
+namespace {
+
+// The audio window reopens when the control stream comes up; the stream says
+// "connected" again at each new grant, which must not count as coming up.
+TEST(IcomNetLinkControl, onlyTheControlStreamComingUpCountsAsTheLinkConnecting)
+{
+    rig::ManualScheduler clock;
+    IcomNetLink link(2, QStringLiteral("IC-705"), clock, {});
+    int opened = 0;
+    IcomNetAudioRoad::forRadio(2).setControlConnectedHandler([&] { ++opened; });
+    ControlStreamDelegate &stream = link;
+    const struct {
+        bool connected;
+        int opened;
+    } steps[] = {{true, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 2}};
+    for (const auto &s : steps) {
+        stream.streamIsConnected(QStringLiteral("Control"), s.connected);
+        EXPECT_EQ(opened, s.opened) << "after a report of " << s.connected;
+    }
+    IcomNetAudioRoad::forRadio(2).setControlConnectedHandler({});
+}
+
+} // namespace
+} // namespace tvk::rig::icomnet

@@ -146,8 +146,11 @@ void IcomNetLink::streamIsConnected(const QString &name, bool connected)
         return;
     }
     if (name == u"Control") {
+        const bool wasConnected = m_icomControlPortIsConnected;
         m_icomControlPortIsConnected = connected;
-        if (connected)
+        // The control stream says so again at each new grant of the streams;
+        // only the coming up counts, or a window closed meanwhile would reopen.
+        if (connected && !wasConnected)
             IcomNetAudioRoad::forRadio(m_trxNumber).controlConnected();
         // The radio only counts as reachable once its CI-V channel is open:
         // what the driver sends before that would be lost.
