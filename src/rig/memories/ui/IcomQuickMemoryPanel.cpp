@@ -11,6 +11,19 @@
 
 namespace tvk::rig::memories {
 
+namespace {
+
+// Both radios' windows of one model keep their quick memories under one
+// key: every panel of the model shows the list last stored, so that one
+// window's store never drops what the other added.
+QList<IcomQuickMemoryPanel *> &livePanels()
+{
+    static QList<IcomQuickMemoryPanel *> panels;
+    return panels;
+}
+
+} // namespace
+
 QuickMemoryTableModel::QuickMemoryTableModel(IcomModel model, QList<TrxMemoryIcom_2> &list, QObject *parent)
     : QAbstractTableModel(parent), m_model(model), m_list(list),
       m_columns(model != IcomModel::IC9700 ? QStringList{"vfoA", "vfoB", "mode"} : QStringList{"vfoA", "offset", "mode"})
@@ -78,7 +91,10 @@ IcomQuickMemoryPanel::IcomQuickMemoryPanel(icom::IcomEngine &engine, QWidget *pa
     connect(m_table, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { recall(i.row()); });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { m_delete->setEnabled(m_table->selectionModel()->hasSelection()); });
+    livePanels() << this;
 }
+
+IcomQuickMemoryPanel::~IcomQuickMemoryPanel() { livePanels().removeAll(this); }
 
 bool IcomQuickMemoryPanel::addMemory()
 {
@@ -124,6 +140,16 @@ bool IcomQuickMemoryPanel::recall(int row)
     return true;
 }
 
-void IcomQuickMemoryPanel::store() { storeQuickMemories(m_model, m_list); }
+void IcomQuickMemoryPanel::store()
+{
+    storeQuickMemories(m_model, m_list);
+    for (IcomQuickMemoryPanel *other : livePanels()) {
+        if (other == this || other->m_model != m_model)
+            continue;
+        other->m_list = m_list;
+        other->m_tableModel->reload();
+        other->m_delete->setEnabled(false);
+    }
+}
 
 } // namespace tvk::rig::memories

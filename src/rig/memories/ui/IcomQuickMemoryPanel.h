@@ -36,6 +36,7 @@ class IcomQuickMemoryPanel : public QWidget {
     Q_OBJECT
 public:
     IcomQuickMemoryPanel(icom::IcomEngine &engine, QWidget *parent = nullptr);
+    ~IcomQuickMemoryPanel() override;
 
     QTableView *table() const { return m_table; }
     QPushButton *addButton() const { return m_add; }

@@ -568,6 +568,44 @@ TEST_F(IcomQuickMemoryTest, keptNewestFirstStoredAndRecalledInOrder)
     }
 }
 
+// Radio 1 and radio 2 of one model share the stored list: what one window
+// adds or deletes is what the other shows and stores, so neither drops the
+// other's memories.
+TEST_F(IcomQuickMemoryTest, twoRadiosOfOneModelShareTheirList)
+{
+    auto e1 = icom::makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    auto e2 = icom::makeIcomEngine(QStringLiteral("IC-7300"), 2, clock);
+    auto other = icom::makeIcomEngine(QStringLiteral("IC-9700"), 1, clock);
+    ASSERT_TRUE(e1 && e2 && other);
+    e1->newDataFromTrx(fromRadio(*e1, "00 00 10 00 07 00"));  // 7,001 kHz
+    e2->newDataFromTrx(fromRadio(*e2, "00 00 20 00 14 00"));  // 14,002 kHz
+    for (icom::IcomEngine *e : {e1.get(), e2.get()})
+        e->newDataFromTrx(fromRadio(*e, "01 01 02"));
+    other->newDataFromTrx(fromRadio(*other, "00 00 00 50 45 01"));
+    other->newDataFromTrx(fromRadio(*other, "01 05 01"));
+    IcomQuickMemoryPanel one(*e1), two(*e2), nine(*other);
+    ASSERT_TRUE(nine.addMemory());
+    ASSERT_TRUE(one.addMemory());
+    ASSERT_TRUE(two.addMemory());
+    const auto kHz = [](const IcomQuickMemoryPanel &p) {
+        QList<double> out;
+        for (const TrxMemoryIcom_2 &m : p.memories())
+            out << m.qrgVfoA;
+        return out;
+    };
+    const QList<double> both{14002.0, 7001.0};
+    EXPECT_EQ(kHz(one), both);
+    EXPECT_EQ(kHz(two), both);
+    EXPECT_EQ(kHz(IcomQuickMemoryPanel(*e1)), both) << "the stored list keeps both";
+    EXPECT_EQ(kHz(nine), QList<double>{145500.0}) << "another model's list is its own";
+
+    one.table()->selectRow(1);
+    one.deleteSelected();
+    EXPECT_EQ(kHz(two), QList<double>{14002.0});
+    ASSERT_TRUE(two.addMemory());
+    EXPECT_EQ(kHz(IcomQuickMemoryPanel(*e2)), (QList<double>{14002.0, 14002.0}));
+}
+
 // The memory selector on the engine's queue and run clock; replies are
 // handed to the store as the engine would.
 TEST_F(IcomQuickMemoryTest, memorySelectorSwitchesReadsAndTitles)
