@@ -146,7 +146,13 @@ must_arrive "SPOT_DELETE:DL1ABC$" "the logged call's removal"
 # "Don't send" in the window, DL1ABC stays off while JA1XYZ still goes.
 # The pop-up opened with a click, its item chosen with the keys, as an operator does.
 wait_focus "$WIN" || fail "the window does not take the focus"
+# The keys go once the pop-up's list is seen open (a loaded machine opens
+# it late, and keys before it would reach the window behind).
+shown() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | sort; }
+before="$(shown)"
 xdotool mousemove --window "$WIN" 226 188 click 1
+list_open() { [ -n "$(comm -13 <(echo "$before") <(shown))" ]; }
+wait_for 0 list_open || fail "the class 5 pop-up did not open"
 xdotool key --clearmodifiers Down Return
 stored_choice() { grep -q '^SunSpotPriorityIdx_15=1$' "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"; }
 wait_for 20 stored_choice || fail "class 5 not stored as \"Don't send\""
