@@ -81,41 +81,6 @@ shot() { [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && import -window "$WIN" "$TAVRIKON_
 # The window comes back with the choice stored: class 3 "Don't send".
 shot spot2tci-start
 
-close_window() {
-  python3 - "$1" <<'PY'
-import ctypes, sys
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-class Message(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", Message), ("pad", ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-d = x.XOpenDisplay(None)
-if not d:
-    sys.exit(1)
-e = Event()
-e.xclient.type = 33  # ClientMessage
-e.xclient.window = int(sys.argv[1], 0)
-e.xclient.message_type = x.XInternAtom(d, b"_NET_CLOSE_WINDOW", 0)
-e.xclient.format = 32
-e.xclient.data[0] = 0  # CurrentTime
-e.xclient.data[1] = 2  # from a pager: a user's request
-root = x.XDefaultRootWindow(d)
-# SubstructureRedirectMask | SubstructureNotifyMask
-ok = x.XSendEvent(d, root, 0, (1 << 20) | (1 << 19), ctypes.byref(e))
-x.XSync(d, 0)
-sys.exit(0 if ok else 1)
-PY
-}
 
 decodes() { python3 "$(dirname "$0")/wsjtx_decodes.py" "$WSJT_PORT" "$@"; }
 sent() { grep -c "^$2" "$HOME_DIR/radio$1.log" 2>/dev/null; }
