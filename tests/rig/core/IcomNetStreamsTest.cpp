@@ -98,6 +98,24 @@ protected:
         return done();
     }
     void run(int ms, int stepMs = 100) { runUntil([] { return false; }, ms, stepMs); }
+    // Radio 1 an IC-7300 on the fake network radio, its controller set up
+    // as the program sets it up (the settings a user's choice writes).
+    void startController(const QVariantMap &more = {})
+    {
+        platform::CredentialStore::shared().writePassword("IcomServer", "TrxIcomServerPassword", "secret");
+        QVariantMap settings{{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 5},
+                             {"IcomAddress", 0x94}, {"TrxIcomServerHost", "127.0.0.1"}, {"TrxIcomServerUserName", "op"},
+                             {"TrxIcomServeControlPort", radio->port(FakeIcomNetRadio::Control)},
+                             {"TrxIcomServeSerialPort", radio->port(FakeIcomNetRadio::Serial)},
+                             {"TrxIcomServeAudioPort", radio->port(FakeIcomNetRadio::Audio)}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            settings.insert(it.key(), it.value());
+        setRadio(1, settings);
+        controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
+        controller->setTrxNumber(1);
+        controller->setIsActiveTrx(true);
+        controller->setup();
+    }
     void connectStream()
     {
         stream = makeStream();
@@ -515,19 +533,8 @@ TEST_F(IcomNetTest, passwordLeavesTheSettingsEvenWithoutACredentialService)
 TEST_F(IcomNetTest, controllerFollowsAndTunesTheRadioAndReportsItsLoss)
 {
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::PostMsgInWinNet, notif::NewFrequencyFromTrx});
-    platform::CredentialStore::shared().writePassword("IcomServer", "TrxIcomServerPassword", "secret");
     civ.freqA = 14074.0;
-    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 5},
-                 {"IcomAddress", 0x94}, {"TrxPttForFldigiIdx", 1},
-                 {"TrxIcomServerHost", "127.0.0.1"}, {"TrxIcomServerUserName", "op"},
-                 {"TrxIcomServeControlPort", radio->port(FakeIcomNetRadio::Control)},
-                 {"TrxIcomServeSerialPort", radio->port(FakeIcomNetRadio::Serial)},
-                 {"TrxIcomServeAudioPort", radio->port(FakeIcomNetRadio::Audio)},
-                 {"IcomServer_Tx_BufferIdx", 2}});
-    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
-    controller->setTrxNumber(1);
-    controller->setIsActiveTrx(true);
-    controller->setup();
+    startController({{"TrxPttForFldigiIdx", 1}, {"IcomServer_Tx_BufferIdx", 2}});
     ASSERT_NE(controller->icomNetLink(), nullptr);
     ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(1); }, 3000));
     EXPECT_TRUE(log.last(notif::PostMsgInWinNet).toString().endsWith("[Local] IC-7300 connected via LAN\n"));
@@ -562,16 +569,7 @@ TEST_F(IcomNetTest, aLinkThatGoesSaysForEachStreamThatItsLayersAreReleased)
 {
     test::settleEvents(5);  // the lines of links that went before
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::WriteDebug});
-    platform::CredentialStore::shared().writePassword("IcomServer", "TrxIcomServerPassword", "secret");
-    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 5},
-                 {"IcomAddress", 0x94}, {"TrxIcomServerHost", "127.0.0.1"}, {"TrxIcomServerUserName", "op"},
-                 {"TrxIcomServeControlPort", radio->port(FakeIcomNetRadio::Control)},
-                 {"TrxIcomServeSerialPort", radio->port(FakeIcomNetRadio::Serial)},
-                 {"TrxIcomServeAudioPort", radio->port(FakeIcomNetRadio::Audio)}});
-    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
-    controller->setTrxNumber(1);
-    controller->setIsActiveTrx(true);
-    controller->setup();
+    startController();
     ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(1); }, 3000));
     // Gone at once, as on Reset Radio or at quitting: no 0.1 s passes for
     // the delayed release after the end.
@@ -595,16 +593,7 @@ TEST_F(IcomNetTest, aRadioThatFallsSilentLeavesNoStreamOfItsLinkBehind)
 {
     test::settleEvents(5);  // the lines of links that went before
     rigtest::NotificationLog log({notif::TrxIsAvailableNotif, notif::WriteDebug});
-    platform::CredentialStore::shared().writePassword("IcomServer", "TrxIcomServerPassword", "secret");
-    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 5},
-                 {"IcomAddress", 0x94}, {"TrxIcomServerHost", "127.0.0.1"}, {"TrxIcomServerUserName", "op"},
-                 {"TrxIcomServeControlPort", radio->port(FakeIcomNetRadio::Control)},
-                 {"TrxIcomServeSerialPort", radio->port(FakeIcomNetRadio::Serial)},
-                 {"TrxIcomServeAudioPort", radio->port(FakeIcomNetRadio::Audio)}});
-    controller = std::make_unique<rig::TrcvrMaster>(clock, &ports, &sleep);
-    controller->setTrxNumber(1);
-    controller->setIsActiveTrx(true);
-    controller->setup();
+    startController();
     ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(1); }, 3000));
     radio->silent = true;
     ASSERT_TRUE(runUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(0); }, 25000, 200));
