@@ -1014,22 +1014,30 @@ TEST_F(LogMenuWindow, MediaBrowserFollowsTheCallOfTheEntry)
     EXPECT_EQ(w->winMedia(), media);
 }
 
+// The logbook in use holds "card.png" (row 1), another one "other.jpg" (also
+// row 1): answers the other's path, empty when it could not be made.
+static QString twoLogbooksWithAnAttachmentEach(const QString &path, const QTemporaryDir &dir)
+{
+    {
+        logbook::LogModel log(path);
+        if (!logbook::LogMedia(log).saveData("card", "image/png", "card.png", "AA1AA"))
+            return {};
+    }
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    if (!app::createLogbookFromTemplate(other, &error))
+        return {};
+    logbook::LogModel log(other);
+    return logbook::LogMedia(log).saveData("photo", "image/jpeg", "other.jpg", "ZZ1ZZ") ? other : QString();
+}
+
 // Row ids name attachments of one logbook only: after a switch the window
 // lists the new logbook's attachments, and a row chosen before cannot delete
 // the attachment that has the same row id there.
 TEST_F(LogMenuWindow, MediaBrowserListsTheLogbookInUseAfterASwitch)
 {
-    {
-        logbook::LogModel log(path);
-        ASSERT_TRUE(logbook::LogMedia(log).saveData("card", "image/png", "card.png", "AA1AA"));
-    }
-    const QString other = dir.filePath("other.tavl");
-    QString error;
-    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
-    {
-        logbook::LogModel log(other);
-        ASSERT_TRUE(logbook::LogMedia(log).saveData("photo", "image/jpeg", "other.jpg", "ZZ1ZZ"));
-    }
+    const QString other = twoLogbooksWithAnAttachmentEach(path, dir);
+    ASSERT_FALSE(other.isEmpty());
     const auto names = [](const audio::Win_Media_Controller *m) {
         QStringList out;
         for (const auto &item : m->tableDataArray())
@@ -1060,17 +1068,8 @@ TEST_F(LogMenuWindow, MediaBrowserListsTheLogbookInUseAfterASwitch)
 // not delete those with the same row ids in the one now in use.
 TEST_F(LogMenuWindow, MediaDeleteQuestionOpenAcrossASwitchDeletesNothing)
 {
-    {
-        logbook::LogModel log(path);
-        ASSERT_TRUE(logbook::LogMedia(log).saveData("card", "image/png", "card.png", "AA1AA"));
-    }
-    const QString other = dir.filePath("other.tavl");
-    QString error;
-    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
-    {
-        logbook::LogModel log(other);
-        ASSERT_TRUE(logbook::LogMedia(log).saveData("photo", "image/jpeg", "other.jpg", "ZZ1ZZ"));
-    }
+    const QString other = twoLogbooksWithAnAttachmentEach(path, dir);
+    ASSERT_FALSE(other.isEmpty());
     delegate->performMenuAction("menuWindowMultimedia", 0);
     audio::Win_Media_Controller *media = w->winMedia();
     ASSERT_NE(media, nullptr);
