@@ -128,7 +128,7 @@ wait_for 120 quiet stored_is "$LOGBOOK" myname hans || fail "own name kept as '$
 [ "$(reader value "$PREFS" Locator)" = IO81QL ] || fail "the locator field shows '$(reader value "$PREFS" Locator)'"
 # A locator that is no locator is refused with its reason; nothing is kept.
 prefs_type Locator hello
-prefs_type Name hans
+prefs_leave_to Name
 wait_for 120 shows "$ALERT" 'is no locator' || fail "\"hello\" was not refused as a locator: $(reader windows)"
 wait_for 120 alert_in_front || fail "the refusal is hidden behind another window"
 shot_dialog own-locator-refused
@@ -175,6 +175,8 @@ log_qso() {  # call kHz mode locator band
   local call="$1" khz="$2" mode="$3" locator="$4" band="$5"
   local upper="${call^^}" grid="${locator^^}"
   main_type Callsign "$call"
+  wait_for 120 quiet field_is "$MAIN" Callsign "$upper" ||
+    fail "call typed as '$call' shows as '$(reader value "$MAIN" Callsign)'"
   main_type kHz "$khz"
   main_type Locator "$locator"
   main_type Mode "$mode"

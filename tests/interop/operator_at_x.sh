@@ -45,6 +45,9 @@ focus_window() {
 type_into() {  # reader's window, X title of that window, field, text
   focus_window "$2" || fail "no window titled $2"
   reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
+  # The keys go once the field is seen holding the focus: keys sent while
+  # the program still hands it over reach another field, or none.
+  wait_for 120 field_focused "$1" "$3" || fail "the field \"$3\" in $1 did not take the focus: $(reader windows | tr '\n' ' ')"
   xdotool key --clearmodifiers ctrl+a BackSpace
   [ -z "$4" ] || xdotool type --delay 40 "$4"
 }
@@ -64,6 +67,13 @@ file_dialog_ready() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]
 }
 file_dialog_holds() { [ "$(reader value "$1" 'File name:' 2>/dev/null)" = "$2" ]; }
+field_focused() { quiet reader focused "$1" "$2" || { quiet reader focus "$1" "$2" && try_for 3 quiet reader focused "$1" "$2"; }; }
+# The focus moved to that field of the preferences and nothing typed: the
+# field before it checks what it holds, and an alert may take the focus.
+prefs_leave_to() {  # field
+  focus_window '^Preferences$' || fail "no window titled Preferences"
+  reader focus "$PREFS" "$1" || fail "no field \"$1\" in the preferences"
+}
 prefs_type() { type_into "$PREFS" '^Preferences$' "$@"; }
 main_type() { type_into "$MAIN" "$MAIN_X" "$@"; }
 # The X window of the program's dialog now shown (an alert, a file dialog:
