@@ -78,6 +78,8 @@ bool PttClaim::onSwitchPttRoad() const { return m_road == &kPttActiveRadioRoad; 
 
 int PttClaim::radioAddressed() { return g_posting.addressed; }
 
+const void *PttClaim::radioRoadKey(int radio) { return radioRoad(radio); }
+
 bool PttClaim::radioAnswered(int radio, bool keyed)
 {
     if (!g_posting.fromClaim)

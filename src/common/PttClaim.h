@@ -55,6 +55,11 @@ public:
     // is false for a "SwitchPtt" that no claim posted.
     static int radioAddressed();
     static bool radioAnswered(int radio, bool keyed);
+    // The road of one radio (1 or 2), for a source that keys that radio by a
+    // road of its own (the radio's Commander server): it shares "who keyed
+    // last" with the "SwitchPtt" keyings of that radio, so neither unkeys
+    // the other's transmission when it goes.
+    static const void *radioRoadKey(int radio);
 
 private:
     bool onSwitchPttRoad() const;

@@ -26,8 +26,12 @@ void DxLabCommanderServer::keyFor(quint64 id, bool on)
 {
     auto &claim = m_pttClaims[id];
     if (!claim) {
+        // The radio's own road: a script or window that keys the same radio
+        // is not unkeyed by this client going, nor this client by them.
+        const int radio = m_cmdrDelegate ? m_cmdrDelegate->cmdrTrxNumber() : 0;
+        const void *road = radio == 1 || radio == 2 ? common::PttClaim::radioRoadKey(radio) : this;
         claim = std::make_unique<common::PttClaim>(
-            this, [this](bool keyed) { return m_cmdrDelegate && m_cmdrDelegate->cmdrSwitchPtt(keyed); });
+            road, [this](bool keyed) { return m_cmdrDelegate && m_cmdrDelegate->cmdrSwitchPtt(keyed); });
         if (m_listener)
             claim->setProgram(m_listener->programOf(id));
     }

@@ -91,6 +91,56 @@ TEST_F(KeyedRadioTest, aCommanderClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
     EXPECT_TRUE(runUntil([&] { return !radio->ptt; }));
 }
 
+// A script and a Commander client key the same radio, in either order: the
+// one that keyed first and goes first leaves the later keying alone (the
+// later one owns the transmission, and its going unkeys); the radio is
+// unkeyed when both have gone.
+TEST_F(KeyedRadioTest, aScriptAndACommanderClientOnOneRadioTheLaterKeyerOwnsTheTransmission)
+{
+    const quint16 port = test::freeTcpPort();
+    for (const bool scriptFirst : {true, false}) {
+        for (const bool scriptGoesFirst : {true, false}) {
+            const std::string name = std::string(scriptFirst ? "script keyed first" : "client keyed first")
+                                     + (scriptGoesFirst ? ", script goes first" : ", client goes first");
+            start({{"TrxCmdrStart", true}, {"TrxCmdrPort", port}});
+            auto script = std::make_unique<common::PttClaim>();
+            auto client = std::make_unique<test::CommanderClient>();
+            ASSERT_TRUE(client->connectTo(port)) << name;
+            const auto keyScript = [&] { ASSERT_TRUE(script->key(true)) << name; };
+            const auto keyClient = [&] {
+                client->command(QStringLiteral("CmdTX"));
+                ASSERT_TRUE(runUntil([&] { return radio->ptt; })) << name;
+            };
+            if (scriptFirst) {
+                keyScript();
+                keyClient();
+            } else {
+                keyClient();
+                keyScript();
+            }
+            ASSERT_TRUE(runUntil([&] { return radio->ptt; })) << name;
+            if (scriptGoesFirst)
+                script.reset();
+            else
+                client->socket.abort();  // a program that crashed
+            if (scriptFirst == scriptGoesFirst) {
+                run(1500);
+                EXPECT_TRUE(radio->ptt) << name << ": the later keying was ended";
+            } else {
+                EXPECT_TRUE(runUntil([&] { return !radio->ptt; })) << name << ": the later keyer went";
+            }
+            if (scriptGoesFirst)
+                client->socket.abort();
+            else
+                script.reset();
+            EXPECT_TRUE(runUntil([&] { return !radio->ptt; })) << name;
+            client.reset();
+            controller->appWillTerminate();
+            controller.reset();
+        }
+    }
+}
+
 // After a transmission, turning the dial with split off never reads as
 // split: not from the driver, not through either Commander server, not in
 // the notification the broadcasts take their offset from. A real split
