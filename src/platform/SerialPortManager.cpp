@@ -1,11 +1,14 @@
 #include "platform/SerialPortManager.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSerialPortInfo>
 
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "platform/Queues.h"
 
@@ -80,8 +83,10 @@ void SerialPortManager::watchPath(const QString &path)
     if (path.isEmpty())
         return;
     const QString p = QFileInfo(path).absoluteFilePath();
-    if (m_watched[p]++ == 0 && QFileInfo::exists(p))
+    if (m_watched[p]++ == 0 && QFileInfo::exists(p)) {
         m_known.insert(p);
+        m_ids.insert(p, identities({p}).value(p));
+    }
     const QString folder = QFileInfo(p).absolutePath();
     if (!m_folders.directories().contains(folder) && QFileInfo(folder).isDir())
         m_folders.addPath(folder);
@@ -93,8 +98,10 @@ void SerialPortManager::unwatchPath(const QString &path)
     auto it = m_watched.find(p);
     if (it == m_watched.end())
         return;
-    if (--it.value() <= 0)
+    if (--it.value() <= 0) {
         m_watched.erase(it);
+        m_ids.remove(p);
+    }
 }
 
 QSet<QString> SerialPortManager::scan() const
@@ -128,6 +135,31 @@ QSet<QString> SerialPortManager::scan(const QSet<QString> &system, const QString
     return names;
 }
 
+// The link itself and the device it leads to: a link made again, or a node
+// made again for a device plugged in again, reads differently. Use of the
+// port (reads and writes) leaves it alone.
+SerialPortManager::Identities SerialPortManager::identities(const QStringList &watched)
+{
+    Identities ids;
+    for (const QString &path : watched) {
+        const QByteArray local = QFile::encodeName(path);
+        struct stat own{}, target{};
+        if (::lstat(local.constData(), &own) != 0 || ::stat(local.constData(), &target) != 0)
+            continue;
+        // The change time tells a link made again apart from the old one
+        // when the file system hands out the same inode number again.
+        ids.insert(path, QStringLiteral("%1:%2:%3.%4/%5:%6:%7")
+                             .arg(own.st_dev)
+                             .arg(own.st_ino)
+                             .arg(own.st_ctim.tv_sec)
+                             .arg(own.st_ctim.tv_nsec)
+                             .arg(target.st_dev)
+                             .arg(target.st_ino)
+                             .arg(target.st_rdev));
+    }
+    return ids;
+}
+
 void SerialPortManager::pollInBackground()
 {
     if (m_scanning)
@@ -148,7 +180,8 @@ void SerialPortManager::pollInBackground()
             }
         }
         QSet<QString> now = scan(system, watched);
-        runOnMain([self, watched, now, system]() mutable {
+        Identities ids = identities(watched);
+        runOnMain([self, watched, now, ids, system]() mutable {
             if (!self)
                 return;
             self->m_scanning = false;
@@ -157,9 +190,11 @@ void SerialPortManager::pollInBackground()
                 self->m_soon.start();
             // A path watched since the scan began keeps what watchPath found.
             for (auto it = self->m_watched.cbegin(); it != self->m_watched.cend(); ++it)
-                if (!watched.contains(it.key()) && self->m_known.contains(it.key()))
+                if (!watched.contains(it.key()) && self->m_known.contains(it.key())) {
                     now.insert(it.key());
-            self->compare(now);
+                    ids.insert(it.key(), self->m_ids.value(it.key()));
+                }
+            self->compare(now, ids);
         });
     });
 }
@@ -184,10 +219,10 @@ void SerialPortManager::setPollInterval(int ms) { m_timer.setInterval(ms); }
 
 void SerialPortManager::poll()
 {
-    compare(scan());
+    compare(scan(), identities(m_watched.keys()));
 }
 
-void SerialPortManager::compare(const QSet<QString> &now)
+void SerialPortManager::compare(const QSet<QString> &now, const Identities &ids)
 {
     QStringList added, removed;
     for (const QString &n : now)
@@ -196,7 +231,19 @@ void SerialPortManager::compare(const QSet<QString> &now)
     for (const QString &n : std::as_const(m_known))
         if (!now.contains(n))
             removed << n;
+    // Still there, but another device behind it: gone and come back.
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        const QString before = m_ids.value(it.key());
+        if (!before.isEmpty() && before != it.value() && m_known.contains(it.key()) && now.contains(it.key())) {
+            removed << it.key();
+            added << it.key();
+        }
+    }
     m_known = now;
+    m_ids.clear();
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (m_watched.contains(it.key()))
+            m_ids.insert(it.key(), it.value());
     added.sort();
     removed.sort();
     if (!removed.isEmpty())

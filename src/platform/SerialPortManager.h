@@ -8,7 +8,11 @@
 // one full round at once. A change in /dev or in the folder of a watched
 // path starts a round at once (a radio back on its port may be
 // transmitting), unless rounds are made by hand (a long interval).
+// A watched path that now leads to another device (a link made again for a
+// new pseudo-terminal, a node made again) counts as gone and come back, even
+// when no round saw it missing in between.
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -53,9 +57,12 @@ private:
     QSet<QString> scan() const;
     static QSet<QString> systemList();
     static QSet<QString> scan(const QSet<QString> &system, const QStringList &watched);
+    // What each watched path leads to now (none: nothing there).
+    using Identities = QHash<QString, QString>;
+    static Identities identities(const QStringList &watched);
     void watchDeviceFolder(const QString &folder);
     void pollInBackground();
-    void compare(const QSet<QString> &now);
+    void compare(const QSet<QString> &now, const Identities &ids);
     void folderChanged();
 
     QTimer m_timer;
@@ -69,6 +76,7 @@ private:
     QSet<QString> m_system;        // the system list of the last timed round
     std::function<QStringList()> m_listForTesting;
     QSet<QString> m_known;
+    Identities m_ids;               // of the watched paths, at the last round
     QHash<QString, int> m_watched;  // path → number of watchers
 };
 

@@ -2,7 +2,8 @@
 # The real program follows a radio: started on a private session bus with
 # settings for an IC-7300 on a serial link that does not exist yet (the
 # radio is switched off), then a fake IC-7300 appears on that link. The
-# D-Bus frequency of the logging window follows the fake's dial, VFO B and
+# D-Bus frequency of the logging window follows the fake's dial (also of a
+# radio that dies and is back on its link at once), VFO B and
 # split set over D-Bus reach the fake. A script that keys over D-Bus and
 # leaves the bus leaves the radio unkeyed; so does a Commander client that
 # keyed and disconnected; and SIGTERM while a client holds it keyed.
@@ -38,16 +39,29 @@ PID=$!
 wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 
 # The radio is switched on: its link appears.
-"$FAKE" --protocol civ --address "$ADDRESS" "${FULL_ARGS[@]}" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" --log "$LOG" \
-  >"$HOME_DIR/fake.out" 2>&1 &
-FAKE_PID=$!
-exec 3>"$CONTROL"
-wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+radio_on() {
+  "$FAKE" --protocol civ --address "$ADDRESS" "${FULL_ARGS[@]}" --link "$CAT_LINK" --state "$STATE" --control "$CONTROL" --log "$LOG" \
+    >"$HOME_DIR/fake.out" 2>&1 &
+  FAKE_PID=$!
+  exec 3>"$CONTROL"
+  wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
+}
+radio_on
 
 has_frequency() { get_prop frequency | grep -q "$1"; }
 wait_for 15 has_frequency "14074" || fail "frequency did not follow the radio: $(get_prop frequency)"
 echo "dial 7030.5" >&3
 wait_for 6 has_frequency "7030.5" || fail "frequency did not follow the dial: $(get_prop frequency)"
+
+# The radio dies and another is on its link at once, before a round of the
+# port list could see the link missing: the new one is followed.
+kill -KILL "$FAKE_PID"
+wait "$FAKE_PID" 2>/dev/null
+exec 3>&-
+rm -f "$CONTROL" && mkfifo "$CONTROL"
+radio_on
+echo "dial 3550" >&3
+wait_for 20 has_frequency "3550" || fail "a radio back on its link at once was not followed: $(get_prop frequency)"
 
 set_prop txFrequency_B "<7031.5>" >/dev/null || fail "set txFrequency_B"
 wait_for 5 bash -c "grep -q '\"freqB\":7031.5' '$STATE'" || fail "VFO B did not reach the radio: $(state)"

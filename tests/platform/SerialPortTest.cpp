@@ -88,6 +88,44 @@ TEST(SerialPortManagerTest, signalsLinksThatAppearAndDisappear)
     EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
 }
 
+// A radio that dies and another one on its link before any round saw the
+// link missing: gone and come back, whether the link now leads to a new
+// pseudo-terminal or was only made again (the same terminal number and
+// inode number handed out again).
+TEST(SerialPortManagerTest, aLinkMadeAgainBetweenTwoRoundsIsGoneAndBack)
+{
+    for (const bool sameTerminal : {false, true}) {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("cat-link");
+        SerialPortManager manager;
+        manager.setPollInterval(60'000);  // rounds by hand
+        manager.watchPath(link);
+        PtyPair first;
+        ASSERT_TRUE(first.linkAs(link));
+        manager.poll();
+        QSignalSpy added(&manager, &SerialPortManager::portsAdded);
+        QSignalSpy removed(&manager, &SerialPortManager::portsRemoved);
+        std::unique_ptr<PtyPair> second;
+        if (sameTerminal) {
+            QTest::qWait(5);  // a link made again within the same tick of the clock would read the same
+            ASSERT_TRUE(QFile::remove(link));
+            ASSERT_TRUE(QFile::link(first.slavePath(), link));
+        } else {
+            second = std::make_unique<PtyPair>();
+            ASSERT_TRUE(QFile::remove(link));
+            ASSERT_TRUE(second->linkAs(link));
+        }
+        manager.poll();
+        ASSERT_EQ(removed.count(), 1) << sameTerminal;
+        EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
+        ASSERT_EQ(added.count(), 1) << sameTerminal;
+        EXPECT_TRUE(added.at(0).at(0).toStringList().contains(link));
+        manager.poll();
+        EXPECT_EQ(added.count(), 1) << sameTerminal << ": reported once";
+        EXPECT_EQ(removed.count(), 1) << sameTerminal << ": reported once";
+    }
+}
+
 TEST(SerialPortManagerTest, timedRoundsReadTheSystemListOffTheMainThread)
 {
     QTemporaryDir dir;
