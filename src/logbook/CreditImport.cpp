@@ -33,6 +33,12 @@ bool readTextFile(const QString &path, QString *text, QString *error)
         return false;
     }
     const QByteArray data = f.readAll();
+    // A file can open and still fail to read (an I/O error, a share gone away).
+    if (f.error() != QFileDevice::NoError) {
+        *error = f.errorString();
+        *text = QString();
+        return false;
+    }
     if (auto enc = QStringConverter::encodingForData(data)) {
         QStringDecoder d(*enc);
         *text = d(data);

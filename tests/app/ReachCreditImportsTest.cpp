@@ -79,4 +79,40 @@ TEST_F(ReachProgram, CreditSheetsForgetAFileThatFailedAndImportBesideTheWindow)
     QCoreApplication::processEvents();
 }
 
+// A file that opens but cannot be read (an I/O error) is said to be
+// unreadable in both sheets, not taken for an empty file.
+TEST_F(ReachProgram, CreditSheetsSayAFileCouldNotBeRead)
+{
+    const QString unreadable = QStringLiteral("/proc/self/mem");  // opens; reading its start fails
+    QFile probe(unreadable);
+    if (!probe.open(QIODevice::ReadOnly) || !probe.readAll().isEmpty() || probe.error() == QFileDevice::NoError)
+        GTEST_SKIP() << "no file here that opens and fails to read";
+    probe.close();
+    const struct {
+        const char *action;
+        const char *readError;
+        const char *then;
+    } sheets[] = {
+        {"menuQslImportArrlCredits", "Error reading ADIF file: ", "Error: ADIF header not found!"},
+        {"menuQslImportIotaCredits", "Error reading csv file: ", "Error: No data found!"},
+    };
+    for (const auto &s : sheets) {
+        SCOPED_TRACE(s.action);
+        choose(s.action);
+        auto *sheet = shownWindow<reference::ui::CreditWindowBase>();
+        ASSERT_NE(sheet, nullptr);
+        if (auto *dxcc = dynamic_cast<reference::ui::Win_ImportCredits_Controller *>(sheet))
+            dxcc->checkFileWithUrl(unreadable);
+        else if (auto *iota = dynamic_cast<reference::ui::Win_ImportIotaCredits_Controller *>(sheet))
+            iota->checkFileWithUrl(unreadable);
+        const QString report = sheet->reportText();
+        EXPECT_TRUE(report.startsWith(QLatin1String(s.readError))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QLatin1String(s.then))) << report.toStdString();
+        EXPECT_FALSE(sheet->importEnabled());
+        QPointer<QWidget> gone(sheet);
+        sheet->close();
+        EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    }
+}
+
 } // namespace tvk::test::reach

@@ -180,18 +180,9 @@ void FakeMicroHam::handleControl(const QByteArray &message)
     if (!answers)
         return;
     switch (command) {
-    case 0x05: {
-        QByteArray id(18, '\0');
-        id[0] = 0x05;
-        id[1] = 0x01;
-        id[3] = char(productType);
-        id[10] = char(firmwareMajor);
-        id[11] = char(firmwareMinor);
-        id[17] = char(winkeyVersion);
-        id.append(char(0x85));
-        sendControl(id);
+    case 0x05:
+        sendIdentification();
         break;
-    }
     case 0x7E:
         if (answersKeepAlive)
             sendControl(QByteArray::fromHex("7efe"));
@@ -223,6 +214,19 @@ QByteArray FakeMicroHam::controlFrames(const QByteArray &message)
 }
 
 void FakeMicroHam::sendControl(const QByteArray &message) { reply(controlFrames(message)); }
+
+void FakeMicroHam::sendIdentification()
+{
+    QByteArray id(18, '\0');
+    id[0] = 0x05;
+    id[1] = 0x01;
+    id[3] = char(productType);
+    id[10] = char(firmwareMajor);
+    id[11] = char(firmwareMinor);
+    id[17] = char(winkeyVersion);
+    id.append(char(0x85));
+    sendControl(id);
+}
 
 void FakeMicroHam::sendFlags(quint8 flags)
 {

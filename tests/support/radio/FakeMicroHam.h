@@ -51,6 +51,8 @@ public:
     void sendWinkeyByte(quint8 byte);
     void sendCatBytes(const QByteArray &bytes);
     void sendControl(const QByteArray &message);
+    // The identification (the answer to command 5) with the product type as it is now.
+    void sendIdentification();
     // The frames the router writes for a CONTROL message.
     static QByteArray controlFrames(const QByteArray &message);
 

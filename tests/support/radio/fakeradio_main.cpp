@@ -13,9 +13,10 @@
 // "scope on|off" and "scopemode <n>" (the operator's hand on the radio); a
 // Winkey also "key" (one buffered character keyed), "status <xoff> <breakin> <busy>", "button <n>",
 // "release", "pot <wpm>"; a microHAM router "flags <hex>", "state <volts>
-// <hex bits>", "mode <n>", "silent 0|1". After every change
-// the state is written as one JSON line to the state file; every command the
-// radio recognised is appended to the log file, one a line.
+// <hex bits>", "mode <n>", "silent 0|1", "product <n>" (identifies again as
+// that product). After every change the state is written as one JSON line
+// to the state file; every command the radio recognised is appended to the
+// log file, one a line.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -162,6 +163,10 @@ int main(int argc, char **argv)
             mh->sendModeReport(words.value(1).toInt());
         else if (mh && words.value(0) == "silent")
             mh->answersKeepAlive = words.value(1) != "1";
+        else if (mh && words.value(0) == "product") {
+            mh->productType = words.value(1).toInt();  // another router on the same port
+            mh->sendIdentification();
+        }
         else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
             civ->freqB = words.value(1).toDouble();
         else if (civ && words.value(0) == "scope")

@@ -9,7 +9,8 @@
 //   screenreader value <window> <name>     the text of the field of that name
 //   screenreader focus <window> <name>     the focus into the field of that name
 //   screenreader focused <window> <name>   true while the field of that name holds the focus
-//   screenreader press <window> <name>     presses the button of that name (when enabled)
+//   screenreader press <window> <name>     presses the button (or ticks the check box) of
+//                                          that name (when enabled)
 //   screenreader menu <window> <name>      chooses the menu item of that name (when enabled)
 //   screenreader place <window> <name>     "x y width height" on the screen of the first
 //                                          thing of that name, table cells and headers too
@@ -275,7 +276,7 @@ int main(int argc, char **argv)
             }
             // An editable combo box is found through its text field (its own name is its text).
             const bool field = role == QLatin1String("text");
-            const bool button = role == QLatin1String("push button");
+            const bool button = role == QLatin1String("push button") || role == QLatin1String("check box");
             const bool item = role == QLatin1String("menu item");
             if (!(field || button || item) || reader.name(o) != wanted)
                 return false;
