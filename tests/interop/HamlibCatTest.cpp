@@ -4,7 +4,11 @@
 // frequency, mode and PTT are then compared, the known differences listed.
 // Also the rigctld/rigctlcom chain: Hamlib's TS-2000 emulation in front of
 // its dummy radio, driven by our Kenwood driver over a socat pair.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -217,14 +221,31 @@ TEST_F(HamlibCatTest, kenwoodDriverBehindHamlibsTs2000Emulation)
     ASSERT_TRUE(emulation.waitForStarted());
 
     // Hamlib 4.5.4's emulation ends on "IF;", which our driver sends first:
-    // check that before judging our side.
+    // check that before judging our side. Either it answers or it ends; a
+    // loaded machine may take long for either, so neither is guessed from a
+    // time. Asked again while there is no answer (it may not read its link yet).
     {
-        QFile probe(programEnd);
-        ASSERT_TRUE(probe.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
-        waitUntil([] { return false; }, 500);
-        probe.write("IF;");
-        waitUntil([&] { return emulation.state() == QProcess::NotRunning; }, 5000);
-        probe.close();
+        const int fd = ::open(QFile::encodeName(programEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        const auto closeProbe = qScopeGuard([fd] { ::close(fd); });
+        QByteArray answer;
+        QElapsedTimer sinceAsked;
+        const bool decided = waitUntil(
+            [&] {
+                if (emulation.state() == QProcess::NotRunning)
+                    return true;
+                if (!sinceAsked.isValid() || (answer.isEmpty() && sinceAsked.elapsed() > 2000)) {
+                    if (::write(fd, "IF;", 3) != 3)
+                        return false;
+                    sinceAsked.start();
+                }
+                char buf[256];
+                for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                    answer.append(buf, int(n));
+                return answer.contains(';');
+            },
+            test::kPeerDeadlineMs);
+        ASSERT_TRUE(decided) << "rigctlcom neither answered \"IF;\" nor ended";
         if (emulation.state() == QProcess::NotRunning)
             GTEST_SKIP() << "skipped: this rigctlcom ends on \"IF;\" (Hamlib 4.5.4 fault)";
     }

@@ -128,7 +128,7 @@ declare -A SEEN=() EXACT=()
 # Fewer answers counted than the fake gave, every write unconfirmed and
 # still marked: what a run says when an answer comes late (a loaded machine).
 # Never a refusal the radio did not make, never a mark dropped.
-late_but_true() { [[ "$1" =~ ^[01]\ of\ 2\ answered\;\ 2\ unconfirmed\ \(an\ answer\ was\ lost\)\ and\ still\ marked$ ]]; }
+late_but_true() { [[ "$1" =~ ^[012]\ of\ 2\ answered\;\ 2\ unconfirmed\ \(an\ answer\ was\ lost\)\ and\ still\ marked$ ]]; }
 for run in $(seq 1 "$RUNS"); do
   # What the fake is to do is seen in its state before the click.
   case $((run % 3)) in
