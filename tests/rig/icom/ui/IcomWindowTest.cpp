@@ -801,6 +801,39 @@ TEST_F(IcomWindowTest, theRemainingPanelControlsReachTheRadio)
     }
 }
 
+// The PTT key keys as the radio's own PTT does: ahead of what waits in the
+// queue on every model but the IC-7300, whose key waits its turn.
+TEST_F(IcomWindowTest, thePttKeyGoesAheadOfWaitingFramesButOnTheIc7300)
+{
+    struct Case {
+        const WindowModelCase &window;
+        bool ahead;
+    };
+    for (const Case &c : {Case{kWindowCases[1], true}, Case{kWindowCases[2], true}, Case{kWindowCases[3], false}}) {
+        SCOPED_TRACE(c.window.model);
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(runUntil([&] { return fake.linkQuiet(); }));
+        for (const bool key : {true, false}) {
+            fake.commands.clear();
+            const QString waiting = QStringLiteral("1A 05 00 01");
+            for (int i = 0; i < 10; ++i)
+                w->engine()->addDataToSend(w->engine()->frame(QByteArray::fromHex("1A050001")));
+            QTest::mouseClick(w->button(IcomControl::Ptt), Qt::LeftButton);
+            ASSERT_TRUE(runUntil([&] { return fake.ptt == key && fake.commands.count(waiting) >= 10; }));
+            const QString ptt = key ? QStringLiteral("1C 00 01") : QStringLiteral("1C 00 00");
+            if (c.ahead)
+                EXPECT_LT(fake.commands.indexOf(ptt), fake.commands.indexOf(waiting)) << fake.commands.join(u'|').toStdString();
+            else
+                EXPECT_GT(fake.commands.indexOf(ptt), fake.commands.lastIndexOf(waiting)) << fake.commands.join(u'|').toStdString();
+            ASSERT_TRUE(runUntil([&] { return w->engine()->state().pttIsOn == key; }));
+        }
+        controller.reset();
+        settle(50);
+    }
+}
+
 TEST_F(IcomWindowTest, theChosenTransmitMeterIsReadAndKept)
 {
     FakeCivRadio fake;
