@@ -1768,16 +1768,15 @@ bool IcomFullControllerWindow::windowKey(int key)
         // The IC-705 steps its channel pop-up, or on a call channel the four
         // call channels round.
         auto *channel = findChild<QComboBox *>(QStringLiteral("popMemChannel"));
-        auto *call = findChild<QComboBox *>(QStringLiteral("popCallChannel"));
+        auto *calls = findChild<QSpinBox *>(QStringLiteral("stepperMemChannel"));
         if (!channel)
             return true;
         if (!channel->isEnabled()) {
-            if (!call || call->count() < 2)
+            // The stepper holds the call channel; its action selects it.
+            if (!calls)
                 return true;
-            const int calls = call->count() - 1;
-            const int index = (std::max(0, call->currentIndex() - 1) + step + calls) % calls + 1;
-            call->setCurrentIndex(index);
-            emit call->activated(index);
+            const int count = calls->maximum() + 1;
+            calls->setValue((calls->value() + step + count) % count);
             return true;
         }
         const int index = channel->currentIndex() < 0 ? (step > 0 ? 0 : -1) : channel->currentIndex() + step;
