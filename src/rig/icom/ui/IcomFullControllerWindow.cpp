@@ -1674,9 +1674,10 @@ void IcomFullControllerWindow::showBandStackChoice()
     connect(cancel, &QPushButton::clicked, m_choice, &QDialog::reject);
     box->addWidget(cancel);
     connect(m_choice, &QDialog::finished, this, [this] {
-        // On the IC-9700 a choice (or none) also closes the band-stack
-        // editor: the radio's stack has moved, the list shown is no longer it.
-        if (m_model == IcomModel::IC9700 && m_bandStackEditor)
+        // On the IC-9700 and the IC-7610 a choice (or none) also closes the
+        // band-stack editor: the radio's stack has moved, the list shown is
+        // no longer it.
+        if ((m_model == IcomModel::IC9700 || m_model == IcomModel::IC7610) && m_bandStackEditor)
             m_bandStackEditor->close();
         endBandStackChoice();
     });

@@ -354,6 +354,44 @@ TEST_F(IcomWindowTest, ic9700BandStackChoiceClosesTheBandStackEditor)
     }
 }
 
+// The IC-7610's register choice, picked or cancelled, closes its band-stack
+// editor too; a pick restores the register's mode and data mode.
+TEST_F(IcomWindowTest, ic7610BandStackChoiceClosesTheBandStackEditor)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[1]);
+    ASSERT_NE(w, nullptr);
+    // Registers of 40 m: 7.074 RTTY-R D1 FIL1, 7.073 PSK, 7.071 PSK-R D2 FIL3.
+    fake.bandStackStore[QByteArray::fromHex("0301")] = QByteArray::fromHex("0040070700 08 01 10 000885 000885");
+    fake.bandStackStore[QByteArray::fromHex("0302")] = QByteArray::fromHex("0030070700 12 02 00 000885 000885");
+    fake.bandStackStore[QByteArray::fromHex("0303")] = QByteArray::fromHex("0010070700 13 03 20 000885 000885");
+    for (const char *button : {"buttonBsrSelect_1", "Cancel"}) {
+        SCOPED_TRACE(button);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditBsr")), Qt::LeftButton);
+        ASSERT_NE(w->bandStackEditor(), nullptr);
+        ASSERT_TRUE(w->bandStackEditor()->isVisible());
+        QTest::mouseClick(w->button(IcomControl::Band, 3), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return w->bandStackChoice() && w->bandStackChoice()->isVisible(); }));
+        QPushButton *b = nullptr;
+        for (QPushButton *p : w->bandStackChoice()->findChildren<QPushButton *>())
+            if (p->objectName() == QLatin1String(button) || p->text() == QLatin1String(button))
+                b = p;
+        ASSERT_NE(b, nullptr);
+        fake.commands.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_FALSE(w->bandStackEditor()->isVisible());
+        if (QLatin1String(button) == QLatin1String("Cancel")) {
+            settle(200);
+            EXPECT_FALSE(fake.commands.contains(QStringLiteral("06 08 01")));
+        } else {
+            EXPECT_TRUE(runUntil([&] {
+                return fake.commands.contains(QStringLiteral("06 08 01")) &&
+                       fake.commands.contains(QStringLiteral("1A 06 01 01"));
+            }));
+        }
+    }
+}
+
 TEST_F(IcomWindowTest, ic705TonesAndPopovers)
 {
     FakeCivRadio fake;
