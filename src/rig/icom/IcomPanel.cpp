@@ -212,7 +212,8 @@ IcomPanelAction panelAction(IcomModel model, const IcomRadioState &s, quint8 add
         return a;
     case IcomControl::Ptt:
         a.pending = true;
-        a.head = !is7300 && !is7610;
+        // As the engine keys: ahead of the waiting polls on all but the IC-7300.
+        a.head = !is7300;
         a.frames << panelFrame(address, {0x1C, 0x00, s.pttIsOn ? 0x00 : 0x01});
         return a;
     case IcomControl::BreakIn:

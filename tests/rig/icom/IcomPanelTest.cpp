@@ -157,6 +157,7 @@ TEST(IcomPanelTest, everyControlBuildsItsFrames)
          [](IcomRadioState &s) { s.modeXactive = 0x01, s.filterXactive = 2; }, "FEFEA4E02600010102FD", false, true},
         {"705 split long click", M::IC705, C::SplitLong, 0, panelNoState, "FEFEA4E007A0FD|FEFEA4E00F01FD", false, true},
         {"705 PTT at the head", M::IC705, C::Ptt, 0, panelNoState, "FEFEA4E01C0001FD", true, true},
+        {"7610 PTT at the head", M::IC7610, C::Ptt, 0, panelNoState, "FEFE98E01C0001FD", true, true},
         {"705 no tuner", M::IC705, C::Tuner, 0, panelNoState, "", false, false},
     };
     for (const PanelCase &c : cases) {

@@ -1674,9 +1674,10 @@ void IcomFullControllerWindow::showBandStackChoice()
     connect(cancel, &QPushButton::clicked, m_choice, &QDialog::reject);
     box->addWidget(cancel);
     connect(m_choice, &QDialog::finished, this, [this] {
-        // On the IC-9700 a choice (or none) also closes the band-stack
-        // editor: the radio's stack has moved, the list shown is no longer it.
-        if (m_model == IcomModel::IC9700 && m_bandStackEditor)
+        // On the IC-9700 and the IC-7610 a choice (or none) also closes the
+        // band-stack editor: the radio's stack has moved, the list shown is
+        // no longer it.
+        if ((m_model == IcomModel::IC9700 || m_model == IcomModel::IC7610) && m_bandStackEditor)
             m_bandStackEditor->close();
         endBandStackChoice();
     });
@@ -1768,16 +1769,15 @@ bool IcomFullControllerWindow::windowKey(int key)
         // The IC-705 steps its channel pop-up, or on a call channel the four
         // call channels round.
         auto *channel = findChild<QComboBox *>(QStringLiteral("popMemChannel"));
-        auto *call = findChild<QComboBox *>(QStringLiteral("popCallChannel"));
+        auto *calls = findChild<QSpinBox *>(QStringLiteral("stepperMemChannel"));
         if (!channel)
             return true;
         if (!channel->isEnabled()) {
-            if (!call || call->count() < 2)
+            // The stepper holds the call channel; its action selects it.
+            if (!calls)
                 return true;
-            const int calls = call->count() - 1;
-            const int index = (std::max(0, call->currentIndex() - 1) + step + calls) % calls + 1;
-            call->setCurrentIndex(index);
-            emit call->activated(index);
+            const int count = calls->maximum() + 1;
+            calls->setValue((calls->value() + step + count) % count);
             return true;
         }
         const int index = channel->currentIndex() < 0 ? (step > 0 ? 0 : -1) : channel->currentIndex() + step;

@@ -444,6 +444,7 @@ void WinIC705_Full_Controller::addModelControls()
         m_desk = new memories::ic705::Ic705MemoryDesk(*engine(), *runs(), engine()->runClock(), this);
         m_desk->addPanel(addSection(QStringLiteral("Memories"), tr("Memories"), kSectionRowLevel + 2, 0, 1, 3), 0);
         m_desk->onRegisterRead = [this] { store().setBandSwitchPending(false); };
+        m_desk->onMemoryMode = [this] { press(IcomControl::Mem); };
     }
 
     // Scope sweep speed and the reference switches.

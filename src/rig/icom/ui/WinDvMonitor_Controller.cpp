@@ -217,13 +217,19 @@ WinDvMonitor_Controller::WinDvMonitor_Controller(WinDvMonitorDelegate *delegate,
     bottom->addWidget(push(QStringLiteral("buttonQuit"), tr("Quit"), &WinDvMonitor_Controller::buttonQuitPushed));
     layout->addLayout(bottom);
     resize(900, 720);
+}
 
-    // Ask the radio for its settings so the fields fill in.
-    if (m_delegate) {
+void WinDvMonitor_Controller::showEvent(QShowEvent *event)
+{
+    // The first showing asks the radio for its settings so the fields fill
+    // in; the owner has switched the reports on by then.
+    if (!m_askedForSettings && m_delegate) {
+        m_askedForSettings = true;
         m_delegate->getMyDvCall();
         m_delegate->getCsCalls();
         m_delegate->getTxMsg();
     }
+    QWidget::showEvent(event);
 }
 
 WinDvMonitor_Controller::~WinDvMonitor_Controller()

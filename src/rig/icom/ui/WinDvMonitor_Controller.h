@@ -99,6 +99,9 @@ public:
     // Now, for the rows' time; tests set a fixed clock.
     std::function<QDateTime()> clock;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QTableView *makeTable(const QString &name, DvRecordLists::List list, const QStringList &columns);
     // The fitted fields, or none (the refusal shown) when one is refused.
@@ -110,6 +113,7 @@ private:
     DvRecordTableModel *m_models[3] = {};
     QSortFilterProxyModel *m_sorted[3] = {};
     WinDvMap_Controller *m_map = nullptr;
+    bool m_askedForSettings = false;
 };
 
 } // namespace tvk::rig::icom::ui

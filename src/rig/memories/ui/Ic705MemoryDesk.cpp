@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QWidget>
 
 #include "rig/core/IcomSendQueue.h"
@@ -55,9 +57,15 @@ void Ic705MemoryDesk::addPanel(QGridLayout *grid, int row)
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("labelMemName"));
     m_label->setTextFormat(Qt::PlainText);
+    m_stepper = new QSpinBox;
+    m_stepper->setObjectName(QStringLiteral("stepperMemChannel"));
+    m_stepper->setRange(0, kChannels - 1);
+    // A typed channel is chosen once, at Return, not at every digit.
+    m_stepper->setKeyboardTracking(false);
     grid->addWidget(m_group, row, 0);
     grid->addWidget(m_channel, row, 1);
     grid->addWidget(m_call, row, 2);
+    grid->addWidget(m_stepper, row, 3);
     grid->addWidget(m_label, row + 1, 0, 1, 3);
     const auto opener = [&](const char *name, const QString &text, int column, auto open) {
         auto *b = new QPushButton(text);
@@ -73,22 +81,57 @@ void Ic705MemoryDesk::addPanel(QGridLayout *grid, int row)
     connect(m_group, &QComboBox::activated, this, [this](int g) {
         if (!m_channel->isEnabled()) {
             m_call->setCurrentIndex(0);
-            m_channel->setCurrentIndex(-1);
-            m_channel->setEnabled(true);
+            putStepper(kChannels - 1, 0);
         }
+        m_channel->setCurrentIndex(-1);
+        m_channel->setEnabled(true);
         m_label->clear();
         readGroupNames(g);
     });
-    connect(m_channel, &QComboBox::activated, this, [this](int c) { setMemory(c, m_group->currentIndex()); });
+    connect(m_channel, &QComboBox::activated, this, [this](int c) {
+        if (m_stepper->maximum() < kChannels - 1) {
+            m_call->setCurrentIndex(0);
+            m_group->setCurrentIndex(0);
+        }
+        putStepper(kChannels - 1, c);
+        m_label->clear();
+        setMemory(c, m_group->currentIndex());
+    });
     connect(m_call, &QComboBox::activated, this, [this](int i) {
         if (i < 1)
             return;
+        if (onMemoryMode)
+            onMemoryMode();
         m_group->setCurrentIndex(-1);
         m_channel->setCurrentIndex(-1);
         m_channel->setEnabled(false);
+        putStepper(kCallChannels - 1, i - 1);
         m_label->clear();
         setMemory(i - 1, kCallGroup);
     });
+    connect(m_stepper, &QSpinBox::valueChanged, this, &Ic705MemoryDesk::stepperChanged);
+}
+
+void Ic705MemoryDesk::putStepper(int maximum, int value)
+{
+    const QSignalBlocker quiet(m_stepper);
+    m_stepper->setMaximum(maximum);
+    m_stepper->setValue(value);
+}
+
+void Ic705MemoryDesk::stepperChanged(int value)
+{
+    if (m_stepper->maximum() == kCallChannels - 1) {
+        m_call->setCurrentIndex(value + 1);
+        setMemory(value, kCallGroup);
+        return;
+    }
+    if (m_channel->currentIndex() < 0)
+        m_channel->setCurrentIndex(0);
+    if (m_group->currentIndex() < 0)
+        m_group->setCurrentIndex(0);
+    m_channel->setCurrentIndex(value);
+    setMemory(value, m_group->currentIndex());
 }
 
 bool Ic705MemoryDesk::gotMemory(const QByteArray &packet) { return m_book->gotMemory(packet); }

@@ -11,6 +11,7 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QSpinBox;
 class QWidget;
 
 namespace tvk::rig {
@@ -55,10 +56,16 @@ public:
     void readGroupNames(int group);
     // Called before a register read (the window ends a waiting band switch).
     std::function<void()> onRegisterRead;
+    // Called when a call channel is chosen, before it is selected: the
+    // window puts the radio into memory mode and reads it back.
+    std::function<void()> onMemoryMode;
     QLabel *summaryLabel() const { return m_label; }
 
 private:
     void showForControls(const Memory9k7 &m);
+    void stepperChanged(int value);
+    // The stepper's range and value, without calling its action.
+    void putStepper(int maximum, int value);
 
     IcomSendQueue &m_queue;
     QPointer<IcomRunScheduler> m_runs;
@@ -70,6 +77,8 @@ private:
     QPointer<Ic705EdgeEditor> m_edges;
     QComboBox *m_group = nullptr, *m_channel = nullptr, *m_call = nullptr;
     QLabel *m_label = nullptr;
+    // Group channels 0..99, or the four call channels 0..3.
+    QSpinBox *m_stepper = nullptr;
 };
 
 } // namespace tvk::rig::memories::ic705

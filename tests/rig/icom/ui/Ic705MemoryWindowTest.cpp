@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
@@ -276,6 +277,67 @@ TEST_F(Ic705MemoryWindowTest, arrowKeysGoRoundTheCallChannels)
     EXPECT_EQ(call->currentIndex(), 0);
     EXPECT_TRUE(selects(key(Qt::Key_Up), "08 A0 00 00", "08 00 00"));
     EXPECT_EQ(channel->currentIndex(), 0);
+}
+
+// A call channel puts the radio into memory mode and reads it back before
+// it is selected; the stepper then holds the four call channels, and a group
+// or a channel chosen gives it the hundred channels again.
+TEST_F(Ic705MemoryWindowTest, callChannelsGoThroughMemoryModeAndTheStepperFollows)
+{
+    FakeCivRadio fake;
+    WinIC705_Full_Controller *w = start(fake);
+    ASSERT_NE(w, nullptr);
+    auto *group = w->findChild<QComboBox *>(QStringLiteral("popMemGroup"));
+    auto *channel = w->findChild<QComboBox *>(QStringLiteral("popMemChannel"));
+    auto *call = w->findChild<QComboBox *>(QStringLiteral("popCallChannel"));
+    auto *stepper = w->findChild<QSpinBox *>(QStringLiteral("stepperMemChannel"));
+    ASSERT_TRUE(group && channel && call && stepper);
+    QLabel *label = w->memoryDesk()->summaryLabel();
+    const auto sentInOrder = [&](const QStringList &frames) {
+        return runUntil([&] {
+            qsizetype at = -1;
+            for (const QString &f : frames)
+                if ((at = fake.commands.indexOf(f, at + 1)) < 0)
+                    return false;
+            return true;
+        });
+    };
+
+    fake.commands.clear();
+    call->setCurrentIndex(3);
+    emit call->activated(3);
+    EXPECT_TRUE(sentInOrder({"08", "25 00", "26 00", "08 A0 01 00", "08 00 02", "1A 00 01 00 00 02"}))
+        << fake.commands.join(u'|').toStdString();
+    EXPECT_EQ(stepper->maximum(), 3);
+    EXPECT_EQ(stepper->value(), 2);
+
+    // The stepper goes through the call channels; memory mode is not asked again.
+    fake.commands.clear();
+    stepper->setValue(0);
+    EXPECT_TRUE(sentInOrder({"08 A0 01 00", "08 00 00"}));
+    EXPECT_EQ(call->currentIndex(), 1);
+    EXPECT_FALSE(fake.commands.contains(QStringLiteral("08")));
+
+    group->setCurrentIndex(2);
+    emit group->activated(2);
+    EXPECT_EQ(call->currentIndex(), 0);
+    EXPECT_TRUE(channel->isEnabled());
+    EXPECT_EQ(channel->currentIndex(), -1);
+    EXPECT_EQ(stepper->maximum(), 99);
+    EXPECT_EQ(stepper->value(), 0);
+
+    // A channel chosen: the stepper takes it, the summary waits for its reply.
+    label->setText(QStringLiteral("left from the channel before"));
+    fake.commands.clear();
+    channel->setCurrentIndex(7);
+    emit channel->activated(7);
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_EQ(stepper->value(), 7);
+    EXPECT_TRUE(sentInOrder({"08 A0 00 02", "08 00 07"}));
+    fake.commands.clear();
+    stepper->setValue(9);
+    EXPECT_EQ(channel->currentIndex(), 9);
+    EXPECT_TRUE(sentInOrder({"08 A0 00 02", "08 00 09"}));
 }
 
 TEST_F(Ic705MemoryWindowTest, groupRowsReorderWithMarksAndNumbers)

@@ -122,6 +122,12 @@ TEST_F(IcomDstarWindowTest, monitorListsTheRadiosReportsAndSetsItsCallSigns)
         ASSERT_NE(m, nullptr);
         EXPECT_TRUE(m->isVisible());
         EXPECT_TRUE(runUntil([&] { return fake.dvReportsOn == QSet<int>{0, 1, 3}; })) << "reports switched on";
+        // The reports are switched on first; the monitor then reads the settings.
+        const auto sentAt = [&](const char *command) { return fake.commands.indexOf(QString::fromLatin1(command)); };
+        ASSERT_TRUE(runUntil([&] { return sentAt("1F 02") >= 0; }));
+        EXPECT_LT(sentAt("20 03 00 01"), sentAt("1F 00")) << fake.commands.join(u'|').toStdString();
+        EXPECT_LT(sentAt("1F 00"), sentAt("1F 01"));
+        EXPECT_LT(sentAt("1F 01"), sentAt("1F 02"));
         ASSERT_TRUE(runUntil([&] { return m->textTxMsg->text() == QStringLiteral("QRV <b>bold</b>"); }));
         EXPECT_EQ(m->textMyCall->text(), QStringLiteral("DL1ABC"));
         EXPECT_EQ(m->textMyNote->text(), QStringLiteral("home"));
@@ -202,9 +208,13 @@ TEST_F(IcomDstarWindowTest, monitorListsTheRadiosReportsAndSetsItsCallSigns)
         m->close();
         fake.injectDstar(headerReport("OE1CCC", "CQCQCQ"));
         ASSERT_TRUE(runUntil([&] { return m->tableRcvdStns->model()->rowCount() == 3; }));
+        fake.commands.clear();
         QTest::mouseClick(open, Qt::LeftButton);
         EXPECT_EQ(w->dvMonitor()->monitor(), m);
         EXPECT_TRUE(m->isVisible());
+        settle(200);
+        EXPECT_EQ(sentAt("20 00 00 01"), -1) << "shown again, not switched on again";
+        EXPECT_EQ(sentAt("1F 00"), -1);
 
         // Quit ends monitor and map; the next one starts empty.
         QTest::mouseClick(m->button(QStringLiteral("buttonQuit")), Qt::LeftButton);
@@ -212,8 +222,12 @@ TEST_F(IcomDstarWindowTest, monitorListsTheRadiosReportsAndSetsItsCallSigns)
         QApplication::processEvents();
         fake.injectDstar(headerReport("LATE", "CQCQCQ"));
         settle(100);
+        fake.commands.clear();
         QTest::mouseClick(open, Qt::LeftButton);
         ASSERT_NE(w->dvMonitor()->monitor(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return sentAt("1F 02") >= 0; }));
+        EXPECT_EQ(fake.commands.count(QStringLiteral("20 00 00 01")), 1);
+        EXPECT_LT(sentAt("20 03 00 01"), sentAt("1F 00")) << fake.commands.join(u'|').toStdString();
         EXPECT_EQ(w->dvMonitor()->monitor()->tableRcvdStns->model()->rowCount(), 0);
         EXPECT_EQ(w->dvMonitor()->monitor()->winMapCtrlr(), nullptr);
         controller.reset();

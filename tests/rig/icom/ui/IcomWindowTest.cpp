@@ -354,6 +354,44 @@ TEST_F(IcomWindowTest, ic9700BandStackChoiceClosesTheBandStackEditor)
     }
 }
 
+// The IC-7610's register choice, picked or cancelled, closes its band-stack
+// editor too; a pick restores the register's mode and data mode.
+TEST_F(IcomWindowTest, ic7610BandStackChoiceClosesTheBandStackEditor)
+{
+    FakeCivRadio fake;
+    IcomFullControllerWindow *w = start(fake, kWindowCases[1]);
+    ASSERT_NE(w, nullptr);
+    // Registers of 40 m: 7.074 RTTY-R D1 FIL1, 7.073 PSK, 7.071 PSK-R D2 FIL3.
+    fake.bandStackStore[QByteArray::fromHex("0301")] = QByteArray::fromHex("0040070700 08 01 10 000885 000885");
+    fake.bandStackStore[QByteArray::fromHex("0302")] = QByteArray::fromHex("0030070700 12 02 00 000885 000885");
+    fake.bandStackStore[QByteArray::fromHex("0303")] = QByteArray::fromHex("0010070700 13 03 20 000885 000885");
+    for (const char *button : {"buttonBsrSelect_1", "Cancel"}) {
+        SCOPED_TRACE(button);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditBsr")), Qt::LeftButton);
+        ASSERT_NE(w->bandStackEditor(), nullptr);
+        ASSERT_TRUE(w->bandStackEditor()->isVisible());
+        QTest::mouseClick(w->button(IcomControl::Band, 3), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([&] { return w->bandStackChoice() && w->bandStackChoice()->isVisible(); }));
+        QPushButton *b = nullptr;
+        for (QPushButton *p : w->bandStackChoice()->findChildren<QPushButton *>())
+            if (p->objectName() == QLatin1String(button) || p->text() == QLatin1String(button))
+                b = p;
+        ASSERT_NE(b, nullptr);
+        fake.commands.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_FALSE(w->bandStackEditor()->isVisible());
+        if (QLatin1String(button) == QLatin1String("Cancel")) {
+            settle(200);
+            EXPECT_FALSE(fake.commands.contains(QStringLiteral("06 08 01")));
+        } else {
+            EXPECT_TRUE(runUntil([&] {
+                return fake.commands.contains(QStringLiteral("06 08 01")) &&
+                       fake.commands.contains(QStringLiteral("1A 06 01 01"));
+            }));
+        }
+    }
+}
+
 TEST_F(IcomWindowTest, ic705TonesAndPopovers)
 {
     FakeCivRadio fake;
@@ -798,6 +836,39 @@ TEST_F(IcomWindowTest, theRemainingPanelControlsReachTheRadio)
         EXPECT_TRUE(runUntil([&] {
             return fake.commands.contains(QStringLiteral("10 03")) && fake.switches.value(0x47) == 1;
         }));
+    }
+}
+
+// The PTT key keys as the radio's own PTT does: ahead of what waits in the
+// queue on every model but the IC-7300, whose key waits its turn.
+TEST_F(IcomWindowTest, thePttKeyGoesAheadOfWaitingFramesButOnTheIc7300)
+{
+    struct Case {
+        const WindowModelCase &window;
+        bool ahead;
+    };
+    for (const Case &c : {Case{kWindowCases[1], true}, Case{kWindowCases[2], true}, Case{kWindowCases[3], false}}) {
+        SCOPED_TRACE(c.window.model);
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(runUntil([&] { return fake.linkQuiet(); }));
+        for (const bool key : {true, false}) {
+            fake.commands.clear();
+            const QString waiting = QStringLiteral("1A 05 00 01");
+            for (int i = 0; i < 10; ++i)
+                w->engine()->addDataToSend(w->engine()->frame(QByteArray::fromHex("1A050001")));
+            QTest::mouseClick(w->button(IcomControl::Ptt), Qt::LeftButton);
+            ASSERT_TRUE(runUntil([&] { return fake.ptt == key && fake.commands.count(waiting) >= 10; }));
+            const QString ptt = key ? QStringLiteral("1C 00 01") : QStringLiteral("1C 00 00");
+            if (c.ahead)
+                EXPECT_LT(fake.commands.indexOf(ptt), fake.commands.indexOf(waiting)) << fake.commands.join(u'|').toStdString();
+            else
+                EXPECT_GT(fake.commands.indexOf(ptt), fake.commands.lastIndexOf(waiting)) << fake.commands.join(u'|').toStdString();
+            ASSERT_TRUE(runUntil([&] { return w->engine()->state().pttIsOn == key; }));
+        }
+        controller.reset();
+        settle(50);
     }
 }
 
