@@ -75,6 +75,10 @@ wait_for 20 has_window "Spots to TCI" || fail "the window open at the last quit 
 connected() { grep -q '^VFO:0,0' "$HOME_DIR/radio$1.log" 2>/dev/null; }
 wait_for 20 connected 1 || fail "radio 1 not polled"
 wait_for 20 connected 2 || fail "radio 2 not polled"
+# The country data's note of every start is put aside before any click or
+# key: shown late on a loaded machine, it would be taken for the pop-up and
+# get the pop-up's keys.
+wait_for 0 start_notes_put_aside "$PID" "" untitled || fail "the start's country-data note did not come"
 
 WIN="$(find_named "Spots to TCI")"
 shot() { [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && import -window "$WIN" "$TAVRIKON_SCREENSHOTS/$1.png"; }
