@@ -41,8 +41,9 @@ wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null
 WINDOW='\|K4 Control$'
 has_window() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" ]; }
 wait_for 20 has_window "K4 Control" || fail "no K4 window: $(tail -5 "$HOME_DIR/program.log")"
-# The window's own start-up poll is over once the radio has heard it.
-wait_for 10 grep -qx '#FXT' "$LOG" || fail "the window's poll did not reach the radio"
+# The window's start-up poll has reached the radio; the slow poll of the
+# frequencies ("#FXT" its last) comes only a minute after the start.
+wait_for 10 grep -qx '#SCL' "$LOG" || fail "the window's poll did not reach the radio"
 polls() { grep -cx '#FXT' "$LOG"; }
 more_polls() { [ "$(polls)" -ge "$1" ]; }
 lines() { grep -c "^command $1" "$HOME_DIR/pan.out"; }
