@@ -770,8 +770,11 @@ void WinK4_Full_Controller::panadapterButtonPushed(int tag)
                         icom::ui::setLamp(b, IcomLamp::Grey);
                 });
     }
-    // Without a usable endpoint the panadapter side reports it.
-    const bool opened = openK4Panadapter(*m_engine, tag);
+    // Without a usable endpoint the panadapter side reports it. A window
+    // being closed stays open for a moment: only a press that opened one
+    // lights the button and asks at once.
+    const bool wasOpen = scope::ui::isK4PanadapterOpen(tag, m_trxNumber);
+    const bool opened = openK4Panadapter(*m_engine, tag) && !wasOpen;
     if (opened)
         if (QWidget *b = m_lampWidgets.value(names[tag - 1]))
             icom::ui::setLamp(b, IcomLamp::Green);

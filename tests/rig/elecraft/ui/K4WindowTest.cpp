@@ -342,8 +342,12 @@ TEST_F(K4WindowTest, thePanadapterButtonOpensTheStreamsWindowWhichFollowsTheRadi
 
     EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Green);
 
-    // The button again closes it, and its light goes out.
+    // The button again closes it, and its light goes out. Until then the
+    // button stays marked as pressed, and the radio is asked only a second later.
+    const qsizetype pollsBeforeClosing = queued().count(QStringLiteral("FA;MD;DT;"));
     QTest::mouseClick(child<QPushButton>("buttonWinPan_A"), Qt::LeftButton);
+    EXPECT_EQ(lampOf(child("buttonWinPan_A")), IcomLamp::Yellow);
+    EXPECT_EQ(queued().count(QStringLiteral("FA;MD;DT;")), pollsBeforeClosing);
     EXPECT_TRUE(QTest::qWaitFor([] { return !scope::ui::isK4PanadapterOpen(1, 1); }, 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return lampOf(child("buttonWinPan_A")) == IcomLamp::Grey; }, 2000));
 
