@@ -46,7 +46,10 @@ QStringList cabrilloDistinct(const C_QsoList &qsos, QString C_QsoClass::*field, 
             out << v;
         }
     }
-    QCollator collator;
+    // The C locale sorts by code points only ("DL10X" before "DL1ABC", "160m"
+    // before "20m"): the lists are then sorted as in English.
+    const QLocale locale;
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
     collator.setNumericMode(numeric);
     collator.setCaseSensitivity(numeric ? Qt::CaseSensitive : Qt::CaseInsensitive);
     std::sort(out.begin(), out.end(),

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -484,6 +485,52 @@ TEST_F(ContestSelectWindow, FieldsChangedWhileThePanelIsOpenAreCheckedAgain)
     }
 }
 
+// The answers belong to the contest they were asked for: another contest
+// chosen while the panel is open is asked its own questions before its log
+// is made, and none of the first one's rows reach it.
+TEST_F(ContestSelectWindow, AContestChosenWhileThePanelIsOpenIsAskedItsOwnQuestions)
+{
+    answerPanelAtOnce = false;
+    struct Case {
+        const char *asked;   // at the press
+        const char *chosen;  // while the panel is open
+        QStringList questions;
+        QStringList rows;    // present
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {"Texas QSO Party", "Ohio QSO Party",
+         {"Are you working from Texas?", "Are you a Rover or Mobile station?", "Are you working from Ohio?"},
+         {"OH-Station"}, {"TX-Station", "IsRoverStn"}},
+        {"CQ WPX CW/SSB", "Iowa QSO Party", {"Are you working from Iowa?"}, {"IO-Station"}, {}},
+        {"Ohio QSO Party", "CQ WPX CW/SSB", {"Are you working from Ohio?"}, {}, {"OH-Station"}},
+        {"Iowa QSO Party", "CQ WW DX Contest CW", {"Are you working from Iowa?"}, {}, {"IO-Station"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        asked.clear();
+        w.reset();
+        C_WinSelect &d = open();
+        typeInto(d.textCallsign, QStringLiteral("K5ABC"));
+        typeInto(d.textLocator, QStringLiteral("EM12"));
+        choose(d.popContest, QString::fromUtf8(c.asked));
+        d.buttonSavePushed();
+        ASSERT_TRUE(pendingPanel);
+        choose(d.popContest, QString::fromUtf8(c.chosen));
+        const QString path = dir.filePath(QStringLiteral("chosen%1.vexl").arg(++n));
+        std::exchange(pendingPanel, nullptr)(path);
+        EXPECT_EQ(asked.join(" | ").toStdString(), c.questions.join(" | ").toStdString());
+        const SettingsRows rows = storedPrefs(path);
+        EXPECT_EQ(prefValue(rows, "ContestName"), QString::fromUtf8(c.chosen));
+        for (const QString &r : c.rows)
+            EXPECT_EQ(prefValue(rows, r.toUtf8().constData()), QStringLiteral("1")) << r.toStdString();
+        for (const QString &r : c.absent)
+            EXPECT_EQ(prefValue(rows, r.toUtf8().constData()), QStringLiteral("<absent>")) << r.toStdString();
+    }
+    EXPECT_EQ(created, 4);
+}
+
 // The program's own save panel: its title, and the dialog stays usable behind it.
 TEST_F(ContestSelectWindow, TheSavePanelAsksForALogbookFilename)
 {
@@ -499,6 +546,33 @@ TEST_F(ContestSelectWindow, TheSavePanelAsksForALogbookFilename)
     EXPECT_EQ(panel->windowModality(), Qt::NonModal);
     panel->reject();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// One panel at a time: a second press closes the panel of the first, so no
+// panel is left on screen whose chosen file would make nothing.
+TEST_F(ContestSelectWindow, ASecondSavePressClosesThePanelOfTheFirst)
+{
+    ContestSelectServices::shared().chooseSavePath = nullptr;
+    C_WinSelect &d = open();
+    typeInto(d.textCallsign, QStringLiteral("K5ABC"));
+    typeInto(d.textLocator, QStringLiteral("EM12"));
+    choose(d.popContest, QStringLiteral("Ohio QSO Party"));
+    d.buttonSavePushed();
+    QPointer<QFileDialog> first = d.findChild<QFileDialog *>(QStringLiteral("contestSavePanel"));
+    ASSERT_TRUE(first);
+    d.buttonSavePushed();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QFileDialog *> shown;
+    for (QFileDialog *p : d.findChildren<QFileDialog *>(QStringLiteral("contestSavePanel")))
+        if (p->isVisible())
+            shown << p;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.first(), first.data());
+    EXPECT_EQ(asked, (QStringList{"Are you working from Ohio?", "Are you working from Ohio?"}));
+    const QString path = dir.filePath(QStringLiteral("ohio.vexl"));
+    shown.first()->selectFile(path);
+    static_cast<QDialog *>(shown.first())->accept();
+    EXPECT_EQ(prefValue(storedPrefs(path), "OH-Station"), QStringLiteral("1"));
 }
 
 TEST_F(ContestSelectWindow, AnExistingFileGivesTheAlertAndTheDialogStays)

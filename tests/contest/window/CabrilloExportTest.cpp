@@ -218,6 +218,31 @@ TEST(CabrilloFilters, CompareValuesExactly)
     EXPECT_EQ(cabrilloDistinctBands(all), (QStringList{"10m", "20m", "40m"}));
 }
 
+// The filter pop-ups list bands and operators in numeric-aware order and
+// stations without regard to case, whatever the process locale.
+TEST(CabrilloFilters, ListTheValuesInNumericAwareOrder)
+{
+    C_QsoList all;
+    for (const auto &[band, stn, op] : {std::tuple{"160m", "shack b", "DL10X"}, std::tuple{"20m", "Shack A", "DL1ABC"},
+                                        std::tuple{"2m", "Shack C", "dl2xyz"}, std::tuple{"80m", "shack b", "DL1ABC"},
+                                        std::tuple{"6m", "Shack A", "DL10X"}}) {
+        C_QsoClass q;
+        q.band = QLatin1String(band);
+        q.station = QLatin1String(stn);
+        q.op = QLatin1String(op);
+        all << q;
+    }
+    const QLocale before;
+    for (const QLocale &l : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English)}) {
+        SCOPED_TRACE(l.name().toStdString());
+        QLocale::setDefault(l);
+        EXPECT_EQ(cabrilloDistinctBands(all), (QStringList{"2m", "6m", "20m", "80m", "160m"}));
+        EXPECT_EQ(cabrilloDistinctOperators(all), (QStringList{"DL1ABC", "dl2xyz", "DL10X"}));
+        EXPECT_EQ(cabrilloDistinctStations(all), (QStringList{"Shack A", "shack b", "Shack C"}));
+    }
+    QLocale::setDefault(before);
+}
+
 } // namespace
 
 // The lines the sheet names as left out: offered and not chosen. A choice

@@ -349,25 +349,23 @@ void C_WinSelect::buttonSavePushed()
     defaults().setString(kLastContestCallKey, call);
     defaults().setString(kLastContestLocatorKey, locator);
 
-    const QString contest = popContest->currentText();
-    m_exchangePrefilled = false;
-    if (const std::optional<QString> prefill = exchangePrefillFor(contest, titleOrEmpty(popMyCq), locator)) {
-        textExchangeToSend->setText(*prefill);
-        m_exchangePrefilled = true;
-        m_prefilledFor = contest;
-    }
+    // A panel still open from an earlier press goes: its answers are no
+    // longer the ones the operator gives now, and a file chosen in it would
+    // make nothing.
+    ++m_saveGeneration;
+    for (QFileDialog *panel : findChildren<QFileDialog *>(QStringLiteral("contestSavePanel")))
+        panel->close();
 
-    std::unique_ptr<QuestionAsker> asker =
-        services.makeAsker ? services.makeAsker(this) : std::make_unique<ContestQuestionAlerts>(this);
-    const SettingsRows answers = askContestQuestions(contest, *asker);
+    const QString contest = popContest->currentText();
+    const SettingsRows answers = prefillAndAsk(contest);
 
     const quint64 generation = ++m_saveGeneration;
     QPointer<C_WinSelect> self(this);
-    auto done = [self, generation, answers](const QString &path) {
+    auto done = [self, generation, contest, answers](const QString &path) {
         // A cancelled panel writes nothing; a later save asks again.
         if (!self || path.isEmpty() || generation != self->m_saveGeneration)
             return;
-        self->savePathChosen(path, answers);
+        self->savePathChosen(path, contest, answers);
     };
     if (services.chooseSavePath)
         services.chooseSavePath(this, done);
@@ -375,16 +373,43 @@ void C_WinSelect::buttonSavePushed()
         showSavePanel(this, done);
 }
 
-void C_WinSelect::savePathChosen(const QString &path, const SettingsRows &answers)
+SettingsRows C_WinSelect::prefillAndAsk(const QString &contest)
 {
     const auto &services = ContestSelectServices::shared();
-    const NewContestForm form = currentForm();
+    m_exchangePrefilled = false;
+    const QString locator = common::MyCommonFucs::normalizedLocator(textLocator->text());
+    if (const std::optional<QString> prefill = exchangePrefillFor(contest, titleOrEmpty(popMyCq), locator)) {
+        textExchangeToSend->setText(*prefill);
+        m_exchangePrefilled = true;
+        m_prefilledFor = contest;
+    }
+    std::unique_ptr<QuestionAsker> asker =
+        services.makeAsker ? services.makeAsker(this) : std::make_unique<ContestQuestionAlerts>(this);
+    return askContestQuestions(contest, *asker);
+}
+
+void C_WinSelect::savePathChosen(const QString &path, const QString &askedFor, const SettingsRows &answers)
+{
+    const auto &services = ContestSelectServices::shared();
+    NewContestForm form = currentForm();
     // The dialog stayed usable behind the panel: a call or locator changed
     // meanwhile is refused as the save button refuses it, and nothing is made.
     if (!stationPassesChecks(form.call, form.locator))
         return;
+    SettingsRows rows = answers;
+    // Another contest chosen meanwhile: the answers given were for the one
+    // shown at the press, so the log gets the questions of its own contest.
+    if (form.contest != askedFor) {
+        const quint64 generation = m_saveGeneration;
+        QPointer<C_WinSelect> self(this);
+        rows = prefillAndAsk(form.contest);
+        // A save pressed or the dialog closed while the questions were open wins.
+        if (!self || generation != m_saveGeneration || !isVisible())
+            return;
+        form = currentForm();
+    }
     const NewContestResult result =
-        createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, answers), services.writeRow);
+        createNewContestLogFile(defaults(), path, form.contest, newContestRows(form, rows), services.writeRow);
     if (!result.created) {
         const Alert alert = result.alert.value_or(Alert{QStringLiteral("Can't create new logfile:"), QString()});
         if (services.showAlert)

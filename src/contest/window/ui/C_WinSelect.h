@@ -94,7 +94,9 @@ private:
     void callsignChanged(const QString &text);
     void locatorEditingEnded();
     void locationUpdated(const platform::LocationFix &fix);
-    void savePathChosen(const QString &path, const SettingsRows &answers);
+    // The exchange pre-fill of the contest and its questions, asked now.
+    SettingsRows prefillAndAsk(const QString &contest);
+    void savePathChosen(const QString &path, const QString &askedFor, const SettingsRows &answers);
     NewContestForm currentForm() const;
     void markField(QLineEdit *field, bool orange);
     // The save checks of the call and the locator; a refusal beeps, marks

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Cabrillo sheet of the real contest window on an X display, opened from
+# its Contest menu as an operator does, in the C locale of the scripts: the
+# filter pop-ups list the log's bands and operators in numeric-aware order
+# (160 m after 20 m, DL1ABC before DL10X) and its stations without regard to
+# case; the sheet counts the QSOs and the operating span of the log.
+# Arguments: program, screenreader, logbook template, contest log template.
+set -uo pipefail
+BIN="$(realpath "$1")"
+READER="$(realpath "$2")"
+LOGBOOK_SQL="$3"
+CONTEST_SQL="$4"
+source "$(dirname "$0")/x_session.sh"
+skip_without sqlite3 openbox xwininfo
+skip_without_accessibility_bus
+in_x_session "$0" "$@"
+
+ROOT="$(mktemp -d)"
+PID=""
+cleanup() {
+  [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null
+  [ -n "${OPENBOX_PID:-}" ] && kill_child "$OPENBOX_PID"
+  rm -rf "$ROOT"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*"
+  echo "windows: $("$READER" windows 2>/dev/null | tr '\n' ' ')"
+  tail -n 20 "$ROOT/out.log"
+  exit 1
+}
+reader() { "$READER" "$@"; }
+
+export HOME="$ROOT" XDG_CONFIG_HOME="$ROOT/.config" XDG_DATA_HOME="$ROOT/.local/share" XDG_CACHE_HOME="$ROOT/.cache" \
+  XDG_RUNTIME_DIR="$ROOT/run" XDG_DOCUMENTS_DIR="$ROOT/Documents" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+mkdir -p "$XDG_CONFIG_HOME/Tavrikon" "$ROOT/Documents" "$ROOT/run" && chmod 700 "$ROOT/run"
+LOG="$ROOT/Documents/wpx.vexl"
+sqlite3 "$ROOT/Documents/A.tavl" <"$LOGBOOK_SQL" || fail "logbook"
+sqlite3 "$LOG" <"$CONTEST_SQL" || fail "contest log"
+sqlite3 "$LOG" "CREATE TABLE IF NOT EXISTS history (datetime Timestamp,qso1 BLOB,qso2 BLOB);
+  INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','CQ WPX CW/SSB'),
+    ('MyCallsign','W5ABC'),('MyLocator','EM10'),('ExchangeToSend','');
+  INSERT INTO logbook (datetime,callsign,band,qrg,mode,rsttx,rstrx,num1tx,num1rx,op,stn) VALUES
+    ('2026-12-31 12:00:00','DL1AAA','20m',14025.0,'CW','599','599','001','005','DL1ABC','Shack A'),
+    ('2026-12-31 12:30:00','OK1BBB','160m',1825.0,'CW','599','599','002','017','dl2xyz','shack b'),
+    ('2026-12-31 13:00:00','F5CCC','80m',3525.0,'CW','599','599','003','123','DL10X','Shack C'),
+    ('2026-12-31 13:30:00','G4DDD','10m',28025.0,'CW','599','599','004','044','DL1ABC','shack b'),
+    ('2026-12-31 13:59:30','EA3EEE','20m',14030.0,'CW','599','599','005','066','DL10X','Shack A');" ||
+  fail "contest QSOs"
+cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
+[General]
+ContestLogFileUrlStringSecured=$LOG
+WinContestOpen=true
+HamQslUrl=http://127.0.0.1:1/solar101sc.php
+NetatmoApiHost=http://127.0.0.1:1
+ClublogApiBase=http://127.0.0.1:1
+INI
+
+openbox >"$ROOT/openbox.log" 2>&1 &
+OPENBOX_PID=$!
+"$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
+PID=$!
+contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
+wait_ready "the contest window" contest --method org.freedesktop.DBus.Properties.Get \
+  org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "no contest window"
+# The notes of the start put aside: the contest's ("Okay") and the country
+# data's ("Maybe later"), which comes last.
+later_pressed() {
+  reader press '^alert' 'Okay' >/dev/null 2>&1
+  reader press '^alert' 'Maybe later' >/dev/null 2>&1
+}
+wait_for 0 later_pressed || fail "no country-data note"
+notes_aside() { reader press '^alert' 'Okay' >/dev/null 2>&1; ! reader windows 2>/dev/null | grep -q '^alert'; }
+wait_for 0 notes_aside || fail "a note of the start stayed open"
+
+CONTEST_WIN='\|.*CQ WPX CW/SSB$'
+SHEET='\|Cabrillo Export$'
+focus_contest() {
+  local w
+  w="$(xdotool search --onlyvisible --name 'CQ WPX CW/SSB$' 2>/dev/null | head -1)"
+  [ -n "$w" ] && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
+}
+# The Contest menu is opened as the operator opens it: its items are enabled then.
+menu_chosen() {
+  focus_contest || return 1
+  xdotool key --clearmodifiers alt+c
+  try_for 5 reader menu "$CONTEST_WIN" 'Export Cabrillo...' >/dev/null 2>&1
+}
+sheet_up() { reader windows 2>/dev/null | grep -q "$SHEET"; }
+wait_for 0 menu_chosen || fail "no Cabrillo export in the contest menu"
+wait_for 0 sheet_up || fail "no Cabrillo sheet"
+# The filter pop-ups, each from its item "All ..." to the next.
+filter_items() {  # first item of the pop-up
+  reader items "$SHEET" | awk -v first="$1" '$0 == first { on = 1; next } on && /^All / { exit } on { print }' | tr '\n' ' '
+}
+listed() { [ "$(filter_items "$1")" = "$2" ]; }
+wait_for 0 listed 'All bands' '10m 20m 80m 160m ' || fail "the bands are listed as: $(filter_items 'All bands')"
+listed 'All operators' 'DL1ABC dl2xyz DL10X ' || fail "the operators are listed as: $(filter_items 'All operators')"
+listed 'All stations' 'Shack A shack b Shack C ' || fail "the stations are listed as: $(filter_items 'All stations')"
+echo "ok: bands and operators are listed in numeric-aware order, stations without regard to case"
+reader texts "$SHEET" | grep -qx '5 QSOs to export' || fail "the sheet does not count 5 QSOs: $(reader texts "$SHEET" | grep QSOs)"
+# 12:00:00 to 13:59:30 is 119.5 minutes, and the first minute counts.
+reader texts "$SHEET" | grep -qx '2:00' || fail "the operating span is not 2:00: $(reader texts "$SHEET" | grep -E '^[0-9]+:[0-9]+$')"
+echo "ok: the sheet counts the QSOs and the operating span of the log"
