@@ -58,17 +58,45 @@ qsizetype ContestImportSession::checkFileWithUrl(const QString &path, const adif
 {
     const bool adx = QFileInfo(path).suffix().compare(QLatin1String("adx"), Qt::CaseInsensitive) == 0;
     const QFileInfo info(path);
-    QFile file(path);
-    QString problem;
-    if (info.exists() && info.size() > kMaxFileBytes)
-        problem = importTr("The file is larger than %1 MB and was not read.").arg(kMaxFileBytes / (1024 * 1024));
-    else if (!file.open(QIODevice::ReadOnly))
-        problem = file.errorString();
+    if (info.exists() && info.size() > kMaxFileBytes) {
+        // Nothing can be imported from this file; an earlier read is not kept
+        // either, so Import cannot bring in records of another file.
+        clearHeld();
+        sink.say(importTr("Error reading ADIF file: ") +
+                     importTr("The file is larger than %1 MB and was not read.").arg(kMaxFileBytes / (1024 * 1024)) +
+                     QLatin1Char('\n'),
+                 MessageRole::Error);
+        sayFoundCount(sink, 0);
+        return 0;
+    }
+    const auto readAll = [&path](QByteArray *data) -> QString {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.errorString();
+        *data = file.readAll();
+        return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    };
     QByteArray data;
-    if (problem.isEmpty()) {
-        data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            problem = file.errorString();
+    QString problem = readAll(&data);
+    if (!problem.isEmpty() && adx) {
+        // An ADX file that cannot be read is one that does not parse: the
+        // alert says why and what an earlier read holds stays as it was.
+        if (xmlError)
+            *xmlError = problem;
+        return -1;
+    }
+    if (!problem.isEmpty()) {
+        // The text is tried twice more (as UTF-8, then as ASCII), each
+        // failure said in orange and the last one in red.
+        for (const char *next : {"Trying UTF-8 ... ", "Trying ASCII ... "}) {
+            sink.say(importTr("Error reading ADIF file: ") + problem, MessageRole::Warning);
+            sink.say(QStringLiteral("\n"), MessageRole::Label);
+            sink.say(importTr(next), MessageRole::Label);
+            sink.say(QStringLiteral("\n"), MessageRole::Label);
+            problem = readAll(&data);
+            if (problem.isEmpty())
+                break;
+        }
     }
     if (!problem.isEmpty()) {
         // Nothing can be imported from this file; an earlier read is not kept

@@ -50,8 +50,9 @@ public:
     ContestImportSession &operator=(const ContestImportSession &) = delete;
 
     // Reads and splits the chosen file: ".adx" as XML, anything else as ADIF
-    // text. Answers the number of records now held. An ADX file that does
-    // not parse gives xmlError, keeps what an earlier read held and answers
+    // text. Answers the number of records now held. ADIF text that cannot
+    // be read is tried three times, each failure said. An ADX file that
+    // cannot be read or does not parse gives xmlError, keeps what an earlier read held and answers
     // -1: it is no read, so it must not arm another import of the old records.
     qsizetype checkFileWithUrl(const QString &path, const adif::ImportSink &sink, QString *xmlError = nullptr);
     // The same for bytes already in memory (tests, fuzzing, benchmarks).

@@ -310,9 +310,28 @@ TEST(ContestImport, FileChecksBeforeReading)
     EXPECT_EQ(session.foundCount(), 0);
     EXPECT_TRUE(m.text().contains(QStringLiteral("larger than"))) << qPrintable(m.text());
 
+    // Text that cannot be read is tried three times: two failures in orange, each followed by the next
+    // try, the last one in red; then nothing is held.
+    EXPECT_EQ(session.checkFileWithUrl(good, m.sink()), 2);
     m.runs.clear();
     EXPECT_EQ(session.checkFileWithUrl(dir.filePath(QStringLiteral("missing.adi")), m.sink()), 0);
-    EXPECT_TRUE(m.text().startsWith(QStringLiteral("Error reading ADIF file: "))) << qPrintable(m.text());
+    EXPECT_EQ(session.foundCount(), 0);
+    QStringList roles;
+    for (const auto &r : m.runs)
+        if (r.first.startsWith(QStringLiteral("Error reading ADIF file: ")) || r.first.startsWith(QStringLiteral("Trying")))
+            roles << (r.second == MessageRole::Warning ? "orange:" : r.second == MessageRole::Error ? "red:" : "plain:") +
+                         r.first.left(12);
+    EXPECT_EQ(roles, QStringList({"orange:Error readin", "plain:Trying UTF-8", "orange:Error readin",
+                                  "plain:Trying ASCII", "red:Error readin"}))
+        << qPrintable(m.text());
+    EXPECT_TRUE(m.text().endsWith(QStringLiteral("Number of found QSOs: 0\n"))) << qPrintable(m.text());
+
+    // An ADX file that cannot be read is said like one that does not parse, and keeps what was held.
+    EXPECT_EQ(session.checkFileWithUrl(good, m.sink()), 2);
+    QString xmlError;
+    EXPECT_EQ(session.checkFileWithUrl(dir.filePath(QStringLiteral("missing.adx")), m.sink(), &xmlError), -1);
+    EXPECT_FALSE(xmlError.isEmpty());
+    EXPECT_EQ(session.foundCount(), 2);
 
     // A Windows-1252 file is read, and says so.
     const QString latin = dir.filePath(QStringLiteral("latin.adi"));

@@ -306,8 +306,11 @@ TEST_F(ContestWindowQtc, EuropeReceivesTypedAndParsedLinesAndScoresTenAtMost)
     shoot(&in, "contest-qtc-in-1-parsed.png");
     keyed.clear();
 
+    in.tableQtcIn->selectRow(0);
+    EXPECT_TRUE(in.buttonQtcInDelete->isEnabled());
     in.buttonQtcInSave->click();
     EXPECT_FALSE(in.isVisible());
+    EXPECT_FALSE(in.buttonQtcInDelete->isEnabled()) << "the saved series left nothing to delete";
     EXPECT_EQ(keyed, QStringList{"cw:TNX QTC"});
     EXPECT_EQ(in.model()->rowCount(), 0);
     EXPECT_TRUE(in.textQtcInFrom->text().isEmpty());

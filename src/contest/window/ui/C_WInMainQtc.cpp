@@ -340,6 +340,9 @@ QtcInWindow *C_WInMain_Controller::ensureQtcInWindow()
     });
     connect(w->tableQtcIn->selectionModel(), &QItemSelectionModel::selectionChanged, w,
             [w] { w->buttonQtcInDelete->setEnabled(!w->selectedRows().isEmpty()); });
+    // A list replaced or emptied (a saved series) drops its selection without saying so.
+    connect(w->model(), &QAbstractItemModel::modelReset, w,
+            [w] { w->buttonQtcInDelete->setEnabled(!w->selectedRows().isEmpty()); });
     connect(w->buttonQtcInAdd, &QPushButton::clicked, this, &C_WInMain_Controller::buttonQtcInAddPushed);
     connect(w->buttonQtcInParse, &QPushButton::clicked, this, &C_WInMain_Controller::buttonQtcInParsePushed);
     connect(w->buttonQtcInDelete, &QPushButton::clicked, this, &C_WInMain_Controller::buttonQtcInDeletePushed);

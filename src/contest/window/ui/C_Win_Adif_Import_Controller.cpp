@@ -75,8 +75,9 @@ C_Win_Adif_Import_Controller::C_Win_Adif_Import_Controller(QWidget *parent)
         panel->open();
     };
     showXmlError = [this](const QString &description) {
-        auto *box = new QMessageBox(QMessageBox::Critical, tr("Can't parse xml document:"), description,
+        auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Can't parse xml document:"),
                                     QMessageBox::Ok, this);
+        box->setInformativeText(description);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         box->open();
