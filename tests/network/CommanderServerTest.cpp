@@ -773,12 +773,14 @@ TEST_F(WsjtCommanderTest, clientsThatNeverReadCannotGrowTheProgram)
     std::atomic<qint64> sent{0};
     std::atomic<bool> done{false};
     std::thread attacker([&] {
+        // Commands the server does not know, with names of a kilobyte: first,
+        // since the server stops reading a client once its answers pile up,
+        // and the asks behind them might then never be read.
         QByteArray burst;
-        for (int i = 0; i < 4096; ++i)
-            burst += "<command:9>CmdSendTx";
-        // Commands the server does not know, with names of a kilobyte.
         for (int i = 0; i < 64; ++i)
             burst += "<command:1024>" + QByteArray(1024, 'U');
+        for (int i = 0; i < 4096; ++i)
+            burst += "<command:9>CmdSendTx";
         std::vector<int> fds;
         for (int i = 0; i < 40; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
