@@ -39,9 +39,10 @@ K3='\|(MCU: |Elecraft K3)'
 SHEET='\|Frequency$'
 sheet_open() { SHEET_ID="$(xdotool search --onlyvisible --name '^Frequency$' 2>/dev/null | head -1)"; [ -n "$SHEET_ID" ]; }
 sheet_closed() { ! sheet_open; }
-# What reached the radio since line $1 of its log, without the polls.
+# What reached the radio since line $1 of its log, without the polls and the
+# reads the K3 window makes as it opens (versions, keyer speed).
 sent_since() {
-  tail -n +"$(($1 + 1))" "$LOG" | grep -v -E '^(IS|MD\$|FA|FB|NB|TB|LK|LK\$|IC|DS|TQ|BW|BW\$|FR|AI|K3|RVM|OM|#.*)$' | tr '\n' ' '
+  tail -n +"$(($1 + 1))" "$LOG" | grep -v -E '^(IS|MD\$|FA|FB|NB|TB|LK|LK\$|IC|DS|TQ|BW|BW\$|FR|AI|K3|RV[A-Z]|KS|OM|#.*)$' | tr '\n' ' '
 }
 # entry text expected: the sheet opened, the text typed, OK, and the commands the radio got.
 entry() {
