@@ -1247,10 +1247,15 @@ bool SyncJournal::changesCommitted(sql::Connection &db, const QList<SyncedChange
     f.close();
     if (!db.exec(QStringLiteral("insert into sync_peer (computer, offset, seq) values (?, ?, ?) on conflict(computer) "
                                 "do update set offset = excluded.offset, seq = excluded.seq"),
-                 {m_id, offset, seq}))
+                 {m_id, offset, seq})) {
+        // Not handed over then: the changes stay in the outbox, so the lines
+        // past the kept position are known as this computer's own (as after
+        // a crash between the append and its record), not taken for another
+        // computer's; they are written again, which is harmless.
         qWarning("The synced logbook's journal position was not kept: %s", qPrintable(db.errorMessage()));
-    else
-        m_knownSize = offset;
+        return false;
+    }
+    m_knownSize = offset;
     return true;
 }
 

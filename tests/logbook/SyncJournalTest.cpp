@@ -832,6 +832,35 @@ TEST_F(SyncJournalTwoComputersTest, AnAppendTheProgramDidNotFinishIsMended)
     EXPECT_EQ(b.qso("DL9END").name, "after");
 }
 
+// The journal written, but its position not kept (the logbook busy for a
+// moment): the lines are still known as this computer's own, the journal
+// goes on, and the other computer gets every QSO.
+TEST_F(SyncJournalTwoComputersTest, APositionNotKeptLeavesTheJournalGoingOn)
+{
+    a.log("DL1AAA", "Hans", 1);
+    const auto onPositions = [&](const QString &sql) {
+        sql::Connection db;
+        ASSERT_TRUE(db.open(a.store->storePath(), sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec(sql)) << db.errorMessage().toStdString();
+    };
+    // As SQLite answers a write while another program holds the file.
+    onPositions(QStringLiteral("create trigger busy_insert before insert on sync_peer begin select raise(abort, "
+                               "'database is locked'); end"));
+    onPositions(QStringLiteral("create trigger busy_update before update on sync_peer begin select raise(abort, "
+                               "'database is locked'); end"));
+    a.log("DL2BBB", "Gerd", 2);
+    EXPECT_FALSE(a.journal->isStopped());
+    onPositions(QStringLiteral("drop trigger busy_insert"));
+    onPositions(QStringLiteral("drop trigger busy_update"));
+    a.log("DL3CCC", "Uwe", 3);
+    EXPECT_FALSE(a.journal->isStopped()) << "its own lines were taken for another computer's";
+    a.journal->replayNow();
+    EXPECT_FALSE(a.journal->isStopped());
+    b.journal->replayNow();
+    EXPECT_EQ(b.qso("DL2BBB").name, "Gerd");
+    EXPECT_EQ(b.qso("DL3CCC").name, "Uwe");
+}
+
 // A home folder copied to a second computer: both write the same journal.
 // The one that reads the other's lines stops writing and asks for a new id,
 // also while a change of its own waits to be handed over, and no thread of
