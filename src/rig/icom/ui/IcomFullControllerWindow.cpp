@@ -644,8 +644,10 @@ void IcomFullControllerWindow::openMacroEditor()
         connect(m_macroEditor, &IcomMacroEditorDialog::titleChanged, this, [this](int i, const QString &title) {
             m_macroButtons[i]->setText(title);
         });
-        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this,
-                [this] { m_macros = m_macroEditor->macros(); });
+        // A mode change while the editor is open runs the texts as edited.
+        const auto take = [this] { m_macros = m_macroEditor->macros(); };
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosEdited, this, take);
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this, take);
     }
     m_macroEditor->show();
     m_macroEditor->raise();
@@ -653,7 +655,7 @@ void IcomFullControllerWindow::openMacroEditor()
 
 IcomMacroParse IcomFullControllerWindow::runMacro(int index)
 {
-    IcomMacroParse p = parseIcomMacro(m_macros.commands.value(index));
+    IcomMacroParse p = parseIcomMacro(m_macros.commands.value(index), m_model);
     if (!p.ok()) {
         QApplication::beep();
         if (index >= 0 && index < m_macroButtons.size())

@@ -48,6 +48,7 @@ IcomMacroEditorDialog::IcomMacroEditorDialog(IcomModel model, const IcomMacroSet
         connect(title, &QLineEdit::editingFinished, this, [this, i, title] {
             m_macros.titles[i] = title->text();
             emit titleChanged(i, title->text());
+            emit macrosEdited();
         });
         connect(command, &QLineEdit::editingFinished, this, [this, i, command] {
             commandEdited(command, &m_macros.commands[i], QStringLiteral("M%1").arg(i + 1), false);
@@ -100,6 +101,7 @@ void IcomMacroEditorDialog::commandEdited(QLineEdit *field, QString *slot, const
     if (field->text() != *slot)
         field->setText(*slot);
     showProblems();
+    emit macrosEdited();
 }
 
 void IcomMacroEditorDialog::showProblems()
@@ -111,7 +113,7 @@ void IcomMacroEditorDialog::showProblems()
             lines << tr("%1 is not sent: %2.").arg(name, p.problem);
     };
     for (int i = 0; i < m_commands.size(); ++i)
-        check(m_commands[i], QStringLiteral("M%1").arg(i + 1), parseIcomMacro(m_macros.commands[i]));
+        check(m_commands[i], QStringLiteral("M%1").arg(i + 1), parseIcomMacro(m_macros.commands[i], m_model));
     for (int m = 0; m < m_modes.size(); ++m)
         check(m_modes[m], tr(kModeNames[m]), parseIcomMacroFrame(m_macros.modeCommands[m]));
     m_problem->setText(lines.join(QLatin1Char('\n')));

@@ -30,6 +30,8 @@ public:
 
 signals:
     void titleChanged(int macro, const QString &title);
+    // A field's edit ended: the window runs the texts as they now stand.
+    void macrosEdited();
     void macrosStored();
 
 private:

@@ -1973,6 +1973,27 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
         report(vfoModes ? "2600030001" : "040301");
         EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n1) << "the same mode again is no change";
 
+        // While the editor is still open, a mode change runs the text whose edit has ended.
+        w->openMacroEditor();
+        ed->modeFields()[0]->setText(QStringLiteral("fe fe 94 e0 14 0c 00 90 fd"));
+        emit ed->modeFields()[0]->editingFinished();
+        report(vfoModes ? "2600010001" : "040101");
+        report(vfoModes ? "2600030001" : "040301");
+        EXPECT_EQ(queuedHex(*engine).last(), QStringLiteral("FE FE 94 E0 14 0C 00 90 FD"));
+        // And a macro key pressed then runs the command as edited.
+        ed->commandFields()[6]->setText(QStringLiteral("FE FE 94 E0 19 00 FD, FE"));
+        emit ed->commandFields()[6]->editingFinished();
+        ed->closeEditor();
+        const qsizetype n2 = engine->queuedFrames().size();
+        QTest::mouseClick(w->macroButtons()[6], Qt::LeftButton);
+        if (QString::fromLatin1(c.model) == QLatin1String("IC-9700")) {
+            // The IC-9700 passes over the short piece and sends the frame.
+            EXPECT_EQ(queuedHex(*engine).last(), QStringLiteral("FE FE 94 E0 19 00 FD"));
+            EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n2 + 1);
+        } else {
+            EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n2);
+        }
+
         defaults.removeObject(key);
         defaults.removeObject(QString::fromLatin1(c.spanKey));
     }
