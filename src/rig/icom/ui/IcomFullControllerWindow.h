@@ -22,6 +22,12 @@
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
+class QTimer;
+
+namespace tvk::platform {
+class SerialPort;
+}
+
 class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
@@ -303,6 +309,10 @@ private:
     QList<int> m_chosenChannels;
     void chooseMemory(int channel);
     QByteArray m_weatherText;
+    // The weather port while a line is on its way, and what closes it.
+    QPointer<platform::SerialPort> m_weatherSerial;
+    QTimer *m_weatherClose = nullptr;
+    int m_weatherCloseTries = 0;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
     IcomDvMonitorHost *m_dvHost = nullptr;
     IcomOwnPositionPopover *m_ownPosition = nullptr;

@@ -2168,6 +2168,15 @@ TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
         ASSERT_TRUE(test::waitUntil([&] { return received.endsWith("\r\n"); }));
         EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
         EXPECT_EQ(w->weatherText(), received);
+        // A reading while the port is still open for the one before: both lines go out.
+        received.clear();
+        post();
+        d.humidity = 100;
+        post();
+        ASSERT_TRUE(test::waitUntil([&] { return received.count("\r\n") == 2; }, 5000)) << received.constData();
+        EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"
+                                       "225/006g012t059r000p002P...h00b10132\r\n"));
+        d.humidity = 80;
 
         // The operator's choice of function goes to the radio.
         while (!engine->queuedFrames().empty())
