@@ -187,11 +187,21 @@ bool windowShowsLamp(IcomControl c)
 }
 } // namespace
 
+namespace {
+// Both radios' windows of one model keep their macros under one key.
+QList<IcomFullControllerWindow *> &liveWindows()
+{
+    static QList<IcomFullControllerWindow *> windows;
+    return windows;
+}
+} // namespace
+
 IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent)
     : QWidget(parent, Qt::Window), m_engine(&engine), m_model(engine.profile().model),
       m_store(std::make_unique<memories::IcomMemoryStore>(engine.profile().model)),
       m_functions(std::make_unique<common::MyFunctions>())
 {
+    liveWindows() << this;
     setObjectName(className);
     setWindowTitle(engine.profile().name + QStringLiteral(" Control"));
     m_modelKey = engine.profile().name;
@@ -258,6 +268,7 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
 
 IcomFullControllerWindow::~IcomFullControllerWindow()
 {
+    liveWindows().removeAll(this);
     if (m_keysLive)
         qApp->removeEventFilter(this);
     if (m_engine)
@@ -662,12 +673,29 @@ void IcomFullControllerWindow::openMacroEditor()
             m_macroButtons[i]->setText(title);
         });
         // A mode change while the editor is open runs the texts as edited.
-        const auto take = [this] { m_macros = m_macroEditor->macros(); };
-        connect(m_macroEditor, &IcomMacroEditorDialog::macrosEdited, this, take);
-        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this, take);
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosEdited, this,
+                [this] { m_macros = m_macroEditor->macros(); });
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this, [this] {
+            m_macros = m_macroEditor->macros();
+            for (IcomFullControllerWindow *other : liveWindows())
+                if (other != this && other->m_model == m_model)
+                    other->takeStoredMacros(m_macros);
+        });
     }
     m_macroEditor->show();
     m_macroEditor->raise();
+}
+
+void IcomFullControllerWindow::takeStoredMacros(const IcomMacroSet &stored)
+{
+    if (m_macroEditor) {
+        m_macroEditor->takeStored(stored);
+        m_macros = m_macroEditor->macros();
+    } else {
+        m_macros = stored;
+    }
+    for (int i = 0; i < m_macroButtons.size(); ++i)
+        m_macroButtons[i]->setText(m_macros.titles.value(i));
 }
 
 IcomMacroParse IcomFullControllerWindow::runMacro(int index)

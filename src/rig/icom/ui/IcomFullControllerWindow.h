@@ -107,6 +107,8 @@ public:
     const IcomMacroSet &macros() const { return m_macros; }
     IcomMacroEditorDialog *macroEditor() const { return m_macroEditor; }
     void openMacroEditor();
+    // The macros the other radio's window of this model has just stored.
+    void takeStoredMacros(const IcomMacroSet &stored);
     IcomMacroParse runMacro(int index);
     // Run by a reported change of mode or data flag: the span chosen for the
     // mode class (scrolling centre scope only) and the mode macro.

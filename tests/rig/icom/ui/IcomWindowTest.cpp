@@ -1999,6 +1999,51 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
     }
 }
 
+// Both radios' windows of one model keep their macros under one key: what
+// one window's editor stores is what the other window runs and shows, and
+// closing the other's editor (open at the same time or later) keeps it.
+TEST(IcomMacroWindowTest, twoRadiosOfOneModelKeepOneMacroList)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObject(QStringLiteral("IC7300MacrosData"));
+    ManualScheduler clock;
+    auto engine1 = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    auto engine2 = makeIcomEngine(QStringLiteral("IC-7300"), 2, clock);
+    std::unique_ptr<IcomFullControllerWindow> w1(makeIcomWindow(*engine1)), w2(makeIcomWindow(*engine2));
+    const auto edit = [](QLineEdit *field, const QString &text) {
+        field->setText(text);
+        emit field->editingFinished();
+    };
+    // Both editors open at once, each changing its own entries.
+    w1->openMacroEditor();
+    w2->openMacroEditor();
+    edit(w1->macroEditor()->titleFields()[0], QStringLiteral("Alpha"));
+    edit(w1->macroEditor()->commandFields()[0], QStringLiteral("FE FE 94 E0 19 00 FD"));
+    edit(w2->macroEditor()->titleFields()[1], QStringLiteral("Beta"));
+    w1->macroEditor()->closeEditor();
+    EXPECT_EQ(w2->macroButtons()[0]->text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(w2->macroEditor()->titleFields()[0]->text(), QStringLiteral("Alpha"));
+    w2->macroEditor()->closeEditor();
+    const QStringList stored = defaults.stringArrayForKey(QStringLiteral("IC7300MacrosData"));
+    ASSERT_EQ(stored.size(), 36);
+    EXPECT_EQ(stored[0], QStringLiteral("Alpha"));
+    EXPECT_EQ(stored[1], QStringLiteral("Beta"));
+    EXPECT_EQ(stored[16], QStringLiteral("FE FE 94 E0 19 00 FD"));
+    EXPECT_EQ(w1->macroButtons()[1]->text(), QStringLiteral("Beta"));
+    // The other window runs the command stored by the first.
+    const QStringList before = queuedHex(*engine2);
+    QTest::mouseClick(w2->macroButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(queuedHex(*engine2), before + QStringList{QStringLiteral("FE FE 94 E0 19 00 FD")});
+    // Later, an editor opened once before and closed without changes keeps the other's edits.
+    w2->openMacroEditor();
+    w1->openMacroEditor();
+    edit(w1->macroEditor()->titleFields()[0], QStringLiteral("Gamma"));
+    w1->macroEditor()->closeEditor();
+    w2->macroEditor()->closeEditor();
+    EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("IC7300MacrosData")).value(0), QStringLiteral("Gamma"));
+    defaults.removeObject(QStringLiteral("IC7300MacrosData"));
+}
+
 // The clock keys: both disabled until the frames have left, 0.2 s before
 // the minute; the time frame goes first, both ahead of what waits.
 TEST(IcomMacroWindowTest, clockKeysQueueTimeThenDateAtTheHead)
