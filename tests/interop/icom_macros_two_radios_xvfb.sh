@@ -3,7 +3,8 @@
 # radio 1 and another on radio 2, each on a fake radio of its own. Both
 # control windows keep their macros under one key: a title given in one
 # window's macro editor and then another in the other window's editor must
-# both be kept.
+# both be kept. A macro typed in lower case with a comma too many still
+# reaches the radio from its key.
 # Arguments: program, fakeradio, screenreader, logbook template.
 set -uo pipefail
 BIN="$1"
@@ -31,11 +32,11 @@ trap 'kill_child "$OPENBOX_PID"; [ -n "$FAKE_2_PID" ] && kill_child "$FAKE_2_PID
 reader() { "$READER" "$@"; }
 
 new_logbook
-start_fake_radio --full IC-7300
+start_fake_radio --full IC-7300 --log "$LOG"
 CONTROL_2="$HOME_DIR/radio-2.ctl"
 mkfifo "$CONTROL_2"
 "$FAKE" --protocol civ --address "$ADDRESS" --full IC-7300 --link "$CAT_LINK_2" --state "$HOME_DIR/radio-2.json" \
-  --control "$CONTROL_2" >"$HOME_DIR/fake-2.out" 2>&1 &
+  --log "$HOME_DIR/radio-2.log" --control "$CONTROL_2" >"$HOME_DIR/fake-2.out" 2>&1 &
 FAKE_2_PID=$!
 exec 4>"$CONTROL_2"
 wait_ready "the second fake radio" grep -q '^ready' "$HOME_DIR/fake-2.out" || fail "the second fakeradio did not start"
@@ -74,15 +75,19 @@ else
   OTHER_X=$((EX - FIRST_X + OX)) OTHER_Y=$((EY - FIRST_Y + OY)) FIRST="${WINDOWS[0]}" OTHER="${WINDOWS[1]}"
 fi
 editor() { DLG="$(xdotool search --onlyvisible --name '^Macros$' 2>/dev/null | head -1)"; [ -n "$DLG" ]; }
-# window, key x, key y, keys before the title: the editor opened with a click
-# on its key, the title typed where the keys lead from the first title
-# field, and the editor closed with Escape (which keeps what was typed).
+# window, key x, key y, title, keys before it, [command]: the editor opened
+# with a click on its key, the title typed where the keys lead from the
+# first title field (and the command in the field after it), and the editor
+# closed with Escape (which keeps what was typed).
 give_title() {
   wait_focus "$1" || fail "the control window did not take the focus"
   xdotool mousemove "$2" "$3" click 1
   wait_for 0 editor || fail "no macro editor came"
   if [ -n "$5" ]; then send_keys "$DLG" $5 || fail "the macro editor did not take the focus"; fi
   send_text "$DLG" "$4" || fail "the macro editor did not take the focus"
+  if [ -n "${6:-}" ]; then
+    send_keys "$DLG" Tab && send_text "$DLG" "$6" || fail "the macro editor did not take the focus"
+  fi
   send_keys "$DLG" Escape || fail "the macro editor did not take the focus"
   wait_for 0 window_unmapped "$DLG" || fail "the macro editor stayed open"
 }
@@ -99,9 +104,12 @@ print('Alpha' in v and 'Beta' in v)
 PY
 }
 kept() { [ "$(stored_titles)" = True ]; }
-give_title "$FIRST" "$EX" "$EY" Alpha ""
+give_title "$FIRST" "$EX" "$EY" Alpha "" "fe fe 94 e0 19 00 fd,"
 give_title "$OTHER" "$OTHER_X" "$OTHER_Y" Beta "Tab Tab"
 wait_for 0 kept || fail "one window's editor dropped the other's macro title: $(grep IC7300MacrosData "$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" | head -c 400)"
+sent() { grep -qx '19 00' "$LOG" "$HOME_DIR/radio-2.log" 2>/dev/null; }
+wait_for 0 reader press '\|IC-7300 Control$' 'Alpha' || fail "no macro key titled Alpha"
+wait_for 0 sent || fail "the macro did not reach the radio"
 echo "quit" >&3
 echo "quit" >&4
 echo "1 passed, 0 failed"
