@@ -54,17 +54,15 @@ IcomMacroParse parseIcomMacroFrame(const QString &frameText)
     return r;
 }
 
-IcomMacroParse parseIcomMacro(const QString &command)
+IcomMacroParse parseIcomMacro(const QString &command, IcomModel model)
 {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     IcomMacroParse r;
     for (const QString &piece : command.split(QLatin1Char(','))) {
-        if (piece.trimmed().isEmpty() && command.contains(QLatin1Char(','))) {
-            r.badPiece = QStringLiteral(",");
-            r.problem = QObject::tr("an empty frame between commas");
-            r.frames.clear();
-            return r;
-        }
-        IcomMacroParse one = parseIcomMacroFrame(piece);
+        const QString cleaned = piece.trimmed().replace(blanks, QStringLiteral(" "));
+        if (cleaned.isEmpty() || (model == IcomModel::IC9700 && cleaned.size() < 4))
+            continue;
+        IcomMacroParse one = parseIcomMacroFrame(cleaned);
         if (!one.ok()) {
             one.frames.clear();
             return one;

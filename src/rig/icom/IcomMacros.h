@@ -25,7 +25,9 @@ struct IcomMacroParse {
 };
 
 // A whole command text: frames at every ","; blanks (any number) separate bytes.
-IcomMacroParse parseIcomMacro(const QString &command);
+// An empty piece (a comma too many) is passed over, and so is, on the
+// IC-9700, a piece shorter than four characters: the other frames still go.
+IcomMacroParse parseIcomMacro(const QString &command, IcomModel model);
 // One frame (a mode macro is sent as one frame, never split at ",").
 IcomMacroParse parseIcomMacroFrame(const QString &frame);
 

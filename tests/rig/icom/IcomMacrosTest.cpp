@@ -22,6 +22,7 @@ struct MacroCase {
     const char *text;
     const char *frames;    // expected frames, " | " between them
     const char *badPiece;  // nullptr: accepted
+    IcomModel model = IcomModel::IC7300;
 };
 
 const MacroCase kMacroCases[] = {
@@ -39,19 +40,28 @@ const MacroCase kMacroCases[] = {
     {"94 E0 03 FD", "", "94 E0 03 FD"},                             // no header
     {"FE FE 94 FD 03 FD", "", "FE FE 94 FD 03 FD"},                 // an end byte inside the frame
     {"FE FE E0 FD", "", "FE FE E0 FD"},                             // too short to carry a command
-    {"FE FE 94 E0 03 FD,,FE FE 94 E0 04 FD", "", ","},
-    {"FE FE 94 E0 03 FD,", "", ","},
+    // A comma too many adds no frame; the others still go.
+    {"FE FE 94 E0 03 FD,,FE FE 94 E0 04 FD", "FE FE 94 E0 03 FD | FE FE 94 E0 04 FD", nullptr},
+    {"FE FE 94 E0 03 FD,", "FE FE 94 E0 03 FD", nullptr},
+    {",", "", nullptr},
+    // The IC-9700 passes over a piece shorter than four characters.
+    {"FE FE A2 E0 03 FD, FE", "FE FE A2 E0 03 FD", nullptr, IcomModel::IC9700},
+    {"FE ,FE FE A2 E0 03 FD,FEF", "FE FE A2 E0 03 FD", nullptr, IcomModel::IC9700},
+    {"FE", "", nullptr, IcomModel::IC9700},
+    {"FE FE A2 E0 03 FD, FE", "", "FE", IcomModel::IC7300},
+    {"FE FE 98 E0 03 FD, FE", "", "FE", IcomModel::IC7610},
+    {"FE FE A2 E0 03 FD, FE FE", "", "FE FE", IcomModel::IC9700},
 };
 
 TEST(IcomMacrosTest, commandTextsBecomeWholeFramesOrAreRefusedNamingThePiece)
 {
     for (const MacroCase &c : kMacroCases) {
         SCOPED_TRACE(c.text);
-        const IcomMacroParse p = parseIcomMacro(QString::fromLatin1(c.text));
+        const IcomMacroParse p = parseIcomMacro(QString::fromLatin1(c.text), c.model);
         if (c.badPiece) {
             EXPECT_FALSE(p.ok());
             EXPECT_EQ(p.badPiece, QString::fromLatin1(c.badPiece));
-            EXPECT_TRUE(p.problem.contains(p.badPiece == QStringLiteral(",") ? QStringLiteral("comma") : p.badPiece));
+            EXPECT_TRUE(p.problem.contains(p.badPiece));
             EXPECT_TRUE(p.frames.isEmpty()) << "nothing of a refused macro is sent";
         } else {
             EXPECT_TRUE(p.ok()) << p.problem.toStdString();

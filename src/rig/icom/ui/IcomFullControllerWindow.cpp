@@ -187,11 +187,21 @@ bool windowShowsLamp(IcomControl c)
 }
 } // namespace
 
+namespace {
+// Both radios' windows of one model keep their macros under one key.
+QList<IcomFullControllerWindow *> &liveWindows()
+{
+    static QList<IcomFullControllerWindow *> windows;
+    return windows;
+}
+} // namespace
+
 IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QString &className, QWidget *parent)
     : QWidget(parent, Qt::Window), m_engine(&engine), m_model(engine.profile().model),
       m_store(std::make_unique<memories::IcomMemoryStore>(engine.profile().model)),
       m_functions(std::make_unique<common::MyFunctions>())
 {
+    liveWindows() << this;
     setObjectName(className);
     setWindowTitle(engine.profile().name + QStringLiteral(" Control"));
     m_modelKey = engine.profile().name;
@@ -258,6 +268,7 @@ IcomFullControllerWindow::IcomFullControllerWindow(IcomEngine &engine, const QSt
 
 IcomFullControllerWindow::~IcomFullControllerWindow()
 {
+    liveWindows().removeAll(this);
     if (m_keysLive)
         qApp->removeEventFilter(this);
     if (m_engine)
@@ -597,43 +608,60 @@ void IcomFullControllerWindow::readSerialPorts()
     m_weatherPort->setCurrentIndex(std::max(0, m_weatherPort->findText(chosen)));
 }
 
-namespace {
-void closeWeatherPortLater(platform::SerialPort *port, int secondsLeft)
-{
-    // The line is written out by the event loop: a slow start must not close
-    // the port before it has left, nor a stuck line keep the port for ever.
-    QTimer::singleShot(1000, port, [port, secondsLeft] {
-        if (port->bytesToWrite() > 0 && secondsLeft > 1) {
-            closeWeatherPortLater(port, secondsLeft - 1);
-            return;
-        }
-        port->close();
-        port->deleteLater();
-    });
-}
-} // namespace
-
 bool IcomFullControllerWindow::newWeather(const IcomWeatherReading &reading)
 {
     if (!m_weatherPort || m_weatherPort->currentIndex() < 1 || !m_engine || !m_dataPortFunction ||
         m_dataPortFunction->currentIndex() != kIcomWeatherPortFunction)
         return false;
     m_weatherText = icomWeatherLine(reading);
-    // Opened for each reading and closed a second later, so the port is free
-    // for other programs in between.
-    auto *port = new platform::SerialPort(m_weatherPort->currentText(), this);
-    // Failures go to the log only: the next reading tries again.
-    connect(port, &platform::SerialPort::errorOccurred, this,
-            [](const QString &text) { qWarning().noquote() << QStringLiteral("Weather serial port error: %1").arg(text); });
-    connect(port, &platform::SerialPort::closed, this, [] { qInfo().noquote() << QStringLiteral("Weather port closed"); });
-    platform::SerialSettings settings;
-    settings.baudRate = 9600;
-    if (!port->open(settings)) {
-        port->deleteLater();
-        return false;
+    const QString name = m_weatherPort->currentText();
+    if (!m_weatherClose) {
+        m_weatherClose = new QTimer(this);
+        m_weatherClose->setSingleShot(true);
+        m_weatherClose->setInterval(1000);
+        // The line is written out by the event loop: a slow start must not
+        // close the port before it has left, nor a stuck line keep the port
+        // for ever.
+        connect(m_weatherClose, &QTimer::timeout, this, [this] {
+            if (!m_weatherSerial)
+                return;
+            if (m_weatherSerial->bytesToWrite() > 0 && --m_weatherCloseTries > 0) {
+                m_weatherClose->start();
+                return;
+            }
+            m_weatherSerial->close();
+            m_weatherSerial->deleteLater();
+            m_weatherSerial = nullptr;
+        });
     }
-    port->sendData(m_weatherText);
-    closeWeatherPortLater(port, 10);
+    // A reading while the port is still open for the one before goes out on
+    // it: a second open of the same device is refused while the first holds it.
+    if (m_weatherSerial && (m_weatherSerial->name() != name || !m_weatherSerial->isOpen())) {
+        m_weatherSerial->flush(200);
+        m_weatherSerial->close();
+        m_weatherSerial->deleteLater();
+        m_weatherSerial = nullptr;
+    }
+    if (!m_weatherSerial) {
+        // Opened for each reading and closed a second later, so the port is
+        // free for other programs in between.
+        auto *port = new platform::SerialPort(name, this);
+        // Failures go to the log only: the next reading tries again.
+        connect(port, &platform::SerialPort::errorOccurred, this, [](const QString &text) {
+            qWarning().noquote() << QStringLiteral("Weather serial port error: %1").arg(text);
+        });
+        connect(port, &platform::SerialPort::closed, this, [] { qInfo().noquote() << QStringLiteral("Weather port closed"); });
+        platform::SerialSettings settings;
+        settings.baudRate = 9600;
+        if (!port->open(settings)) {
+            port->deleteLater();
+            return false;
+        }
+        m_weatherSerial = port;
+    }
+    m_weatherSerial->sendData(m_weatherText);
+    m_weatherCloseTries = 10;
+    m_weatherClose->start();
     return true;
 }
 
@@ -644,16 +672,35 @@ void IcomFullControllerWindow::openMacroEditor()
         connect(m_macroEditor, &IcomMacroEditorDialog::titleChanged, this, [this](int i, const QString &title) {
             m_macroButtons[i]->setText(title);
         });
-        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this,
+        // A mode change while the editor is open runs the texts as edited.
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosEdited, this,
                 [this] { m_macros = m_macroEditor->macros(); });
+        connect(m_macroEditor, &IcomMacroEditorDialog::macrosStored, this, [this] {
+            m_macros = m_macroEditor->macros();
+            for (IcomFullControllerWindow *other : liveWindows())
+                if (other != this && other->m_model == m_model)
+                    other->takeStoredMacros(m_macros);
+        });
     }
     m_macroEditor->show();
     m_macroEditor->raise();
 }
 
+void IcomFullControllerWindow::takeStoredMacros(const IcomMacroSet &stored)
+{
+    if (m_macroEditor) {
+        m_macroEditor->takeStored(stored);
+        m_macros = m_macroEditor->macros();
+    } else {
+        m_macros = stored;
+    }
+    for (int i = 0; i < m_macroButtons.size(); ++i)
+        m_macroButtons[i]->setText(m_macros.titles.value(i));
+}
+
 IcomMacroParse IcomFullControllerWindow::runMacro(int index)
 {
-    IcomMacroParse p = parseIcomMacro(m_macros.commands.value(index));
+    IcomMacroParse p = parseIcomMacro(m_macros.commands.value(index), m_model);
     if (!p.ok()) {
         QApplication::beep();
         if (index >= 0 && index < m_macroButtons.size())

@@ -22,6 +22,12 @@
 #include "rig/icom/IcomPanel.h"
 #include "rig/icom/IcomSliderAssy.h"
 
+class QTimer;
+
+namespace tvk::platform {
+class SerialPort;
+}
+
 class QAbstractButton;
 class QBoxLayout;
 class QCheckBox;
@@ -101,6 +107,8 @@ public:
     const IcomMacroSet &macros() const { return m_macros; }
     IcomMacroEditorDialog *macroEditor() const { return m_macroEditor; }
     void openMacroEditor();
+    // The macros the other radio's window of this model has just stored.
+    void takeStoredMacros(const IcomMacroSet &stored);
     IcomMacroParse runMacro(int index);
     // Run by a reported change of mode or data flag: the span chosen for the
     // mode class (scrolling centre scope only) and the mode macro.
@@ -303,6 +311,10 @@ private:
     QList<int> m_chosenChannels;
     void chooseMemory(int channel);
     QByteArray m_weatherText;
+    // The weather port while a line is on its way, and what closes it.
+    QPointer<platform::SerialPort> m_weatherSerial;
+    QTimer *m_weatherClose = nullptr;
+    int m_weatherCloseTries = 0;
     std::unique_ptr<IcomScopeHost> m_scopeHost;
     IcomDvMonitorHost *m_dvHost = nullptr;
     IcomOwnPositionPopover *m_ownPosition = nullptr;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "platform/UserDefaults.h"
@@ -46,12 +47,12 @@ IcomMacroEditorDialog::IcomMacroEditorDialog(IcomModel model, const IcomMacroSet
         m_titles << title;
         m_commands << command;
         connect(title, &QLineEdit::editingFinished, this, [this, i, title] {
-            m_macros.titles[i] = title->text();
+            take(i, title->text());
             emit titleChanged(i, title->text());
+            emit macrosEdited();
         });
-        connect(command, &QLineEdit::editingFinished, this, [this, i, command] {
-            commandEdited(command, &m_macros.commands[i], QStringLiteral("M%1").arg(i + 1), false);
-        });
+        connect(command, &QLineEdit::editingFinished, this,
+                [this, i, command] { commandEdited(command, IcomMacroSet::kMacros + i); });
     }
     int row = IcomMacroSet::kMacros + 1;
     grid->addWidget(new QLabel(tr("On a change of mode")), row++, 0, 1, 3);
@@ -74,9 +75,8 @@ IcomMacroEditorDialog::IcomMacroEditorDialog(IcomModel model, const IcomMacroSet
         grid->addWidget(command, row, 2);
         m_spans << span;
         m_modes << command;
-        connect(command, &QLineEdit::editingFinished, this, [this, m, command] {
-            commandEdited(command, &m_macros.modeCommands[m], tr(kModeNames[m]), true);
-        });
+        connect(command, &QLineEdit::editingFinished, this,
+                [this, m, command] { commandEdited(command, 2 * IcomMacroSet::kMacros + m); });
         ++row;
     }
     layout->addLayout(grid);
@@ -94,11 +94,52 @@ IcomMacroEditorDialog::IcomMacroEditorDialog(IcomModel model, const IcomMacroSet
     showProblems();
 }
 
-void IcomMacroEditorDialog::commandEdited(QLineEdit *field, QString *slot, const QString &, bool)
+QString &IcomMacroEditorDialog::entry(int i)
 {
-    *slot = field->text().toUpper();
-    if (field->text() != *slot)
-        field->setText(*slot);
+    if (i < IcomMacroSet::kMacros)
+        return m_macros.titles[i];
+    if (i < 2 * IcomMacroSet::kMacros)
+        return m_macros.commands[i - IcomMacroSet::kMacros];
+    return m_macros.modeCommands[i - 2 * IcomMacroSet::kMacros];
+}
+
+QLineEdit *IcomMacroEditorDialog::field(int i) const
+{
+    if (i < IcomMacroSet::kMacros)
+        return m_titles[i];
+    if (i < 2 * IcomMacroSet::kMacros)
+        return m_commands[i - IcomMacroSet::kMacros];
+    return m_modes[i - 2 * IcomMacroSet::kMacros];
+}
+
+void IcomMacroEditorDialog::take(int i, const QString &text)
+{
+    if (entry(i) == text)
+        return;
+    entry(i) = text;
+    m_changed.insert(i);
+}
+
+void IcomMacroEditorDialog::commandEdited(QLineEdit *field, int i)
+{
+    const QString upper = field->text().toUpper();
+    if (field->text() != upper)
+        field->setText(upper);
+    take(i, upper);
+    showProblems();
+    emit macrosEdited();
+}
+
+void IcomMacroEditorDialog::takeStored(const IcomMacroSet &stored)
+{
+    const QStringList list = stored.toStored();
+    for (int i = 0; i < IcomMacroSet::kStored; ++i) {
+        if (m_changed.contains(i))
+            continue;
+        entry(i) = list[i];
+        const QSignalBlocker quiet(field(i));
+        field(i)->setText(list[i]);
+    }
     showProblems();
 }
 
@@ -111,7 +152,7 @@ void IcomMacroEditorDialog::showProblems()
             lines << tr("%1 is not sent: %2.").arg(name, p.problem);
     };
     for (int i = 0; i < m_commands.size(); ++i)
-        check(m_commands[i], QStringLiteral("M%1").arg(i + 1), parseIcomMacro(m_macros.commands[i]));
+        check(m_commands[i], QStringLiteral("M%1").arg(i + 1), parseIcomMacro(m_macros.commands[i], m_model));
     for (int m = 0; m < m_modes.size(); ++m)
         check(m_modes[m], tr(kModeNames[m]), parseIcomMacroFrame(m_macros.modeCommands[m]));
     m_problem->setText(lines.join(QLatin1Char('\n')));
@@ -122,14 +163,21 @@ void IcomMacroEditorDialog::closeEditor()
     // The field being typed in is taken too.
     for (int i = 0; i < m_titles.size(); ++i) {
         if (m_macros.titles[i] != m_titles[i]->text()) {
-            m_macros.titles[i] = m_titles[i]->text();
+            take(i, m_titles[i]->text());
             emit titleChanged(i, m_titles[i]->text());
         }
-        m_macros.commands[i] = m_commands[i]->text().toUpper();
+        take(IcomMacroSet::kMacros + i, m_commands[i]->text().toUpper());
     }
     for (int m = 0; m < m_modes.size(); ++m)
-        m_macros.modeCommands[m] = m_modes[m]->text().toUpper();
-    m_macros.save(m_model);
+        take(2 * IcomMacroSet::kMacros + m, m_modes[m]->text().toUpper());
+    IcomMacroSet merged = IcomMacroSet::load(m_model);
+    QStringList list = merged.toStored();
+    for (int i : std::as_const(m_changed))
+        list[i] = entry(i);
+    merged = IcomMacroSet::fromStored(list);
+    merged.save(m_model);
+    m_changed.clear();
+    takeStored(merged);
     emit macrosStored();
     done(QDialog::Accepted);
 }

@@ -5,6 +5,7 @@
 // text, is marked, and the editor names the piece that is wrong.
 #include <QDialog>
 #include <QList>
+#include <QSet>
 
 #include "rig/icom/IcomMacros.h"
 
@@ -25,22 +26,34 @@ public:
     QLabel *problemLabel() const { return m_problem; }
     const IcomMacroSet &macros() const { return m_macros; }
     // Takes every field, stores the 36 texts under the model's key and closes.
+    // Only the texts changed here go over what is stored by then: the other
+    // radio's window of the model keeps its macros under the same key.
     void closeEditor();
+    // What another window of the model stored: shown, except the texts
+    // changed here and not yet stored.
+    void takeStored(const IcomMacroSet &stored);
     void reject() override { closeEditor(); }
 
 signals:
     void titleChanged(int macro, const QString &title);
+    // A field's edit ended: the window runs the texts as they now stand.
+    void macrosEdited();
     void macrosStored();
 
 private:
-    void commandEdited(QLineEdit *field, QString *slot, const QString &name, bool oneFrame);
+    void commandEdited(QLineEdit *field, int entry);
     void showProblems();
+    // Entries as stored: 0-15 titles, 16-31 commands, 32-35 mode macros.
+    QString &entry(int i);
+    QLineEdit *field(int i) const;
+    void take(int i, const QString &text);
 
     IcomModel m_model;
     IcomMacroSet m_macros;
     QList<QLineEdit *> m_titles, m_commands, m_modes;
     QList<QComboBox *> m_spans;
     QLabel *m_problem = nullptr;
+    QSet<int> m_changed;  // entries changed since the last store
 };
 
 } // namespace tvk::rig::icom::ui

@@ -2044,9 +2044,75 @@ TEST(IcomMacroWindowTest, macroButtonsEditorAndModeMacros)
         report(vfoModes ? "2600030001" : "040301");
         EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n1) << "the same mode again is no change";
 
+        // While the editor is still open, a mode change runs the text whose edit has ended.
+        w->openMacroEditor();
+        ed->modeFields()[0]->setText(QStringLiteral("fe fe 94 e0 14 0c 00 90 fd"));
+        emit ed->modeFields()[0]->editingFinished();
+        report(vfoModes ? "2600010001" : "040101");
+        report(vfoModes ? "2600030001" : "040301");
+        EXPECT_EQ(queuedHex(*engine).last(), QStringLiteral("FE FE 94 E0 14 0C 00 90 FD"));
+        // And a macro key pressed then runs the command as edited.
+        ed->commandFields()[6]->setText(QStringLiteral("FE FE 94 E0 19 00 FD, FE"));
+        emit ed->commandFields()[6]->editingFinished();
+        ed->closeEditor();
+        const qsizetype n2 = engine->queuedFrames().size();
+        QTest::mouseClick(w->macroButtons()[6], Qt::LeftButton);
+        if (QString::fromLatin1(c.model) == QLatin1String("IC-9700")) {
+            // The IC-9700 passes over the short piece and sends the frame.
+            EXPECT_EQ(queuedHex(*engine).last(), QStringLiteral("FE FE 94 E0 19 00 FD"));
+            EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n2 + 1);
+        } else {
+            EXPECT_EQ(qsizetype(engine->queuedFrames().size()), n2);
+        }
+
         defaults.removeObject(key);
         defaults.removeObject(QString::fromLatin1(c.spanKey));
     }
+}
+
+// Both radios' windows of one model keep their macros under one key: what
+// one window's editor stores is what the other window runs and shows, and
+// closing the other's editor (open at the same time or later) keeps it.
+TEST(IcomMacroWindowTest, twoRadiosOfOneModelKeepOneMacroList)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.removeObject(QStringLiteral("IC7300MacrosData"));
+    ManualScheduler clock;
+    auto engine1 = makeIcomEngine(QStringLiteral("IC-7300"), 1, clock);
+    auto engine2 = makeIcomEngine(QStringLiteral("IC-7300"), 2, clock);
+    std::unique_ptr<IcomFullControllerWindow> w1(makeIcomWindow(*engine1)), w2(makeIcomWindow(*engine2));
+    const auto edit = [](QLineEdit *field, const QString &text) {
+        field->setText(text);
+        emit field->editingFinished();
+    };
+    // Both editors open at once, each changing its own entries.
+    w1->openMacroEditor();
+    w2->openMacroEditor();
+    edit(w1->macroEditor()->titleFields()[0], QStringLiteral("Alpha"));
+    edit(w1->macroEditor()->commandFields()[0], QStringLiteral("FE FE 94 E0 19 00 FD"));
+    edit(w2->macroEditor()->titleFields()[1], QStringLiteral("Beta"));
+    w1->macroEditor()->closeEditor();
+    EXPECT_EQ(w2->macroButtons()[0]->text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(w2->macroEditor()->titleFields()[0]->text(), QStringLiteral("Alpha"));
+    w2->macroEditor()->closeEditor();
+    const QStringList stored = defaults.stringArrayForKey(QStringLiteral("IC7300MacrosData"));
+    ASSERT_EQ(stored.size(), 36);
+    EXPECT_EQ(stored[0], QStringLiteral("Alpha"));
+    EXPECT_EQ(stored[1], QStringLiteral("Beta"));
+    EXPECT_EQ(stored[16], QStringLiteral("FE FE 94 E0 19 00 FD"));
+    EXPECT_EQ(w1->macroButtons()[1]->text(), QStringLiteral("Beta"));
+    // The other window runs the command stored by the first.
+    const QStringList before = queuedHex(*engine2);
+    QTest::mouseClick(w2->macroButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(queuedHex(*engine2), before + QStringList{QStringLiteral("FE FE 94 E0 19 00 FD")});
+    // Later, an editor opened once before and closed without changes keeps the other's edits.
+    w2->openMacroEditor();
+    w1->openMacroEditor();
+    edit(w1->macroEditor()->titleFields()[0], QStringLiteral("Gamma"));
+    w1->macroEditor()->closeEditor();
+    w2->macroEditor()->closeEditor();
+    EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("IC7300MacrosData")).value(0), QStringLiteral("Gamma"));
+    defaults.removeObject(QStringLiteral("IC7300MacrosData"));
 }
 
 // The clock keys: both disabled until the frames have left, 0.2 s before
@@ -2218,6 +2284,15 @@ TEST(IcomWeatherPortTest, readingsReachThePortAsOneLine)
         ASSERT_TRUE(test::waitUntil([&] { return received.endsWith("\r\n"); }));
         EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"));
         EXPECT_EQ(w->weatherText(), received);
+        // A reading while the port is still open for the one before: both lines go out.
+        received.clear();
+        post();
+        d.humidity = 100;
+        post();
+        ASSERT_TRUE(test::waitUntil([&] { return received.count("\r\n") == 2; }, 5000)) << received.constData();
+        EXPECT_EQ(received, QByteArray("225/006g012t059r000p002P...h80b10132\r\n"
+                                       "225/006g012t059r000p002P...h00b10132\r\n"));
+        d.humidity = 80;
 
         // The operator's choice of function goes to the radio.
         while (!engine->queuedFrames().empty())
