@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
@@ -184,23 +185,41 @@ TEST_F(ScopeWindowTest, aDragResizeStretchesTheWaterfallOnceWhenItEnds)
         rows = fall->rowsShown();
         return still;
     }, 5000));
-    const QImage before = fall->picture();
-    const QSize from = fall->size();
-    ASSERT_EQ(before.size(), from);
-
-    // Twenty steps of a drag, closer together than the end of a resize waits for.
-    for (int step = 1; step <= 20; ++step) {
-        scope->resize(scope->width() - 6, scope->height() - 8);
-        QTest::qWait(20);
-        ASSERT_EQ(fall->picture().size(), from) << "step " << step << ": the picture keeps its size while dragged";
+    // Twenty steps of a drag, closer together than the end of a resize waits
+    // for. A step late by a busy machine ends the resize there: that drag is
+    // tried again, the other way.
+    QSize to;
+    bool dragged = false;
+    for (int attempt = 0; attempt < 5 && !dragged; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QImage before = fall->picture();
+        const QSize from = fall->size();
+        ASSERT_EQ(before.size(), from);
+        const int sign = attempt % 2 ? 1 : -1;
+        bool kept = true;
+        QElapsedTimer gap;
+        qint64 longest = 0;
+        gap.start();
+        for (int step = 1; step <= 20; ++step) {
+            longest = std::max(longest, gap.restart());
+            scope->resize(scope->width() + sign * 6, scope->height() + sign * 8);
+            QTest::qWait(20);
+            kept = kept && fall->picture().size() == from;
+        }
+        longest = std::max(longest, gap.elapsed());
+        to = fall->size();
+        ASSERT_NE(to, from);
+        ASSERT_TRUE(runUntil([&] { return fall->picture().size() == to; }, 3000));
+        if (longest >= 200)
+            continue;
+        EXPECT_TRUE(kept) << "the picture keeps its size while dragged";
+        // One stretch of the old picture, not twenty: nothing smeared.
+        const QImage expected =
+            before.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(fall->picture() == expected);
+        dragged = true;
     }
-    const QSize to = fall->size();
-    ASSERT_NE(to, from);
-    ASSERT_TRUE(runUntil([&] { return fall->picture().size() == to; }, 3000));
-    // One stretch of the old picture, not twenty: nothing smeared.
-    const QImage expected =
-        before.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    EXPECT_TRUE(fall->picture() == expected);
+    ASSERT_TRUE(dragged) << "no drag without a pause of the machine";
 
     // The next sweeps come as rows of the new width on top.
     fake.scopeOutput = true;
