@@ -15,6 +15,7 @@
 
 #include "app/ui/MainWindow.h"
 #include "cluster/ActivityMap.h"
+#include "common/MyCommonFucs.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
@@ -439,6 +440,45 @@ TEST_F(ReachProgram, AContestQsoLoggedInWsjtxShowsOnTheMapOfOwnQsos)
     wsjtx.heartbeat(port);
     wsjtx.qsoLogged("OE1XYZ", "JN88", port);
     EXPECT_TRUE(test::waitUntil([&] { return map->model().entry(key).has_value(); }));
+}
+
+TEST_F(ReachProgram, LoweringTheDistanceFilterStillsPinDropsEvenWithNothingHidden)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setBool("ActivityAnimatePinDrop", true);
+    d.removeObject("ActivityDistanceIdx_WsjtX");
+    choose("menuWindowWsjtMap");
+    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window("winActivity_wsjt"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->checkAnimatePins->isChecked());
+    const auto pick = [&](int index) {
+        map->popDistance->setCurrentIndex(index);
+        emit map->popDistance->activated(index);
+    };
+    const auto decode = [&](const char *call, const char *locator) {
+        common::OneDxSpotClass s;
+        s.dxCall = call;
+        s.locator = locator;
+        s.band = "20m";
+        s.xBand = common::MyCommonFucs::band2xBand(s.band);
+        map->newWsjtSpot(s, true);
+        const auto e = map->model().entry(cluster::activityEntryKey(cluster::activityMapLocator(locator), "20m"));
+        return e && map->pinAnimates(e->path->annotation());
+    };
+    // 2500 km, then 1000 km: nothing was hidden, so nothing comes back.
+    pick(3);
+    ASSERT_FALSE(map->pinDropInhibit);
+    EXPECT_TRUE(decode("K1ABC", "FN42")) << "a new pin drops";
+    pick(2);
+    EXPECT_TRUE(map->pinDropInhibit);
+    EXPECT_FALSE(decode("JA1ABC", "PM95")) << "no drop within 2 s of lowering the filter";
+    EXPECT_TRUE(test::waitUntil([&] { return !map->pinDropInhibit; }, 5000));
+    EXPECT_TRUE(decode("VK2ABC", "QF56"));
+    // Raising it again stills nothing.
+    pick(4);
+    EXPECT_FALSE(map->pinDropInhibit);
+    d.removeObject("ActivityAnimatePinDrop");
+    d.removeObject("ActivityDistanceIdx_WsjtX");
 }
 
 TEST_F(ReachProgram, AnEqslDownloadShowsItsDateInTheOpenPreferences)

@@ -357,7 +357,10 @@ void Win_Activity_Controller::popDistanceChanged()
     const int idx = popDistance->currentIndex();
     if (const auto km = activityMinDistanceForIndex(idx)) {
         defaults().setInteger(activityDistanceKey(kind()), idx);
-        if (m_model.setMinDistance(*km))
+        const bool lowered = *km < m_model.minDistance();
+        m_model.setMinDistance(*km);
+        // A lowered filter stills the drops for a moment, whether or not a pin came back.
+        if (lowered)
             setPinTimer();
     }
     refreshPins();

@@ -10,8 +10,8 @@
 // Prints "ready <device or port>" once serving. Lines on the control FIFO
 // (or standard input): "dial <kHz>", "ptt 0|1", "send <hex bytes>" (sent to
 // the program as they stand), "quit"; CI-V also "vfob <kHz>", "split 0|1",
-// "scope on|off" and "scopemode <n>" (the operator's hand on the radio); a
-// Winkey also "key" (one buffered character keyed), "status <xoff> <breakin> <busy>", "button <n>",
+// "scope on|off" and "scopemode <n>" (the operator's hand on the radio),
+// "sweeps <n>" (sweeps a second, 0 pauses them); a Winkey also "key" (one buffered character keyed), "status <xoff> <breakin> <busy>", "button <n>",
 // "release", "pot <wpm>"; a microHAM router "flags <hex>", "state <volts>
 // <hex bits>", "mode <n>", "silent 0|1", "product <n>" (identifies again as
 // that product). After every change the state is written as one JSON line
@@ -169,6 +169,8 @@ int main(int argc, char **argv)
         }
         else if (auto *civ = dynamic_cast<FakeCivRadio *>(radio.get()); civ && words.value(0) == "vfob")
             civ->freqB = words.value(1).toDouble();
+        else if (civ && words.value(0) == "sweeps")
+            civ->setSweepRate(words.value(1).toInt());  // 0: the scope pauses
         else if (civ && words.value(0) == "scope")
             civ->scopeOn = words.value(1) == "on";  // the scope switched at the radio
         else if (civ && words.value(0) == "scopemode")

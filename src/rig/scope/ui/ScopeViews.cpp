@@ -178,9 +178,14 @@ void ViewAmplitude::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------- waterfall
 
 ImageWaterfall::ImageWaterfall(QWidget *parent)
-    : QWidget(parent), m_queue(std::make_shared<platform::SerialQueue>(QStringLiteral("waterfallQueue")))
+    : QWidget(parent), m_queue(std::make_shared<platform::SerialQueue>(QStringLiteral("waterfallQueue"))),
+      m_resizeSettled(new QTimer(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window manager tells no end of a drag: no further size for a moment is one.
+    m_resizeSettled->setSingleShot(true);
+    m_resizeSettled->setInterval(250);
+    connect(m_resizeSettled, &QTimer::timeout, this, &ImageWaterfall::endLiveResize);
 }
 
 ImageWaterfall::~ImageWaterfall()
@@ -188,22 +193,31 @@ ImageWaterfall::~ImageWaterfall()
     platform::retireQueue(m_queue);
 }
 
-void ImageWaterfall::ensureRing()
+bool ImageWaterfall::ensureRing()
 {
-    const QSize want(std::max(1, width()), std::max(1, height()));
-    if (m_ring.size() == want)
-        return;
-    QImage ring(want, QImage::Format_RGB32);
-    if (m_ring.isNull()) {
-        ring.fill(Qt::black);
-    } else {
-        // The history survives, stretched to the new size.
-        const QImage old = picture();
-        ring = old.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    }
-    m_ring = ring;
+    if (!m_ring.isNull())
+        return true;
+    // Nothing to draw into before the view has a size.
+    if (width() < 1 || height() < 1)
+        return false;
+    m_ring = QImage(size(), QImage::Format_RGB32);
+    m_ring.fill(Qt::black);
     m_offset = 0;
     ++m_generation;
+    return true;
+}
+
+void ImageWaterfall::endLiveResize()
+{
+    m_resizeSettled->stop();
+    const QSize want(std::max(1, width()), std::max(1, height()));
+    if (m_ring.isNull() || m_ring.size() == want)
+        return;
+    // The history survives, stretched to the new size.
+    m_ring = picture().scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    m_offset = 0;
+    ++m_generation;
+    update();
 }
 
 void ImageWaterfall::paintRow(quint32 *row, int w, const QVector<double> &levels, const WaterfallSnapshot &snap)
@@ -226,7 +240,8 @@ void ImageWaterfall::paintRow(quint32 *row, int w, const QVector<double> &levels
 
 void ImageWaterfall::newSweep(const QVector<double> &levels, const WaterfallSnapshot &snap)
 {
-    ensureRing();
+    if (!ensureRing())
+        return;
     const int w = m_ring.width();
     const quint64 generation = m_generation;
     QPointer<ImageWaterfall> self(this);
@@ -242,8 +257,7 @@ void ImageWaterfall::newSweep(const QVector<double> &levels, const WaterfallSnap
 
 void ImageWaterfall::addRow(const QImage &row)
 {
-    ensureRing();
-    if (row.width() != m_ring.width())
+    if (!ensureRing() || row.width() != m_ring.width())
         return;
     m_offset = (m_offset + m_ring.height() - 1) % m_ring.height();
     std::memcpy(m_ring.scanLine(m_offset), row.constScanLine(0), size_t(m_ring.bytesPerLine()));
@@ -288,7 +302,7 @@ void ImageWaterfall::paintEvent(QPaintEvent *)
 void ImageWaterfall::resizeEvent(QResizeEvent *)
 {
     if (!m_ring.isNull())
-        ensureRing();
+        m_resizeSettled->start();
 }
 
 void ImageWaterfall::mouseReleaseEvent(QMouseEvent *e)

@@ -100,6 +100,10 @@ public:
     void addRow(const QImage &row);
     // The picture as shown, newest row at the top (tests, screenshots).
     QImage picture() const;
+    // The history stretched once to the view's size. A resize that goes on
+    // (a drag of the window's edge) only shows the old picture stretched:
+    // sampling it again at every step would smear it.
+    void endLiveResize();
     quint64 rowsShown() const { return m_rows; }
 
     double xToFrequency(double x) const { return scope::xToFrequency(x, m_start, m_span, width()); }
@@ -113,8 +117,9 @@ protected:
     void wheelEvent(QWheelEvent *) override;
 
 private:
-    void ensureRing();
+    bool ensureRing();
     std::shared_ptr<platform::SerialQueue> m_queue;
+    QTimer *m_resizeSettled;
     WaterfallDelegate *m_delegate = nullptr;
     double m_start = 0, m_span = 0;
     QImage m_ring;  // rows at logical resolution; row m_offset is the newest

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
@@ -157,6 +158,78 @@ TEST_F(ScopeWindowTest, sweepsDrawTraceAndWaterfallAndClicksTune)
         fake.setSweepRate(0);
         controller.reset();
     }
+}
+
+TEST_F(ScopeWindowTest, aDragResizeStretchesTheWaterfallOnceWhenItEnds)
+{
+    const ScopeCase &c = kScopeCases[3];  // IC-7610 main
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, c);
+    ASSERT_NE(w, nullptr);
+    fake.freqA = fake.freqB = c.dial;
+    fake.setSweepRate(30);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("buttonScopeOn"))->click();
+    WinIC9700_Scope_Controller *scope = feeder->window(0);
+    ASSERT_NE(scope, nullptr);
+    ImageWaterfall *fall = scope->waterfall();
+    ASSERT_TRUE(runUntil([&] { return fall->rowsShown() >= 40; }, 8000));
+
+    // The radio pauses: the history stands still while the window is dragged.
+    fake.scopeOutput = false;
+    quint64 rows = fall->rowsShown();
+    ASSERT_TRUE(runUntil([&] {
+        QTest::qWait(300);
+        const bool still = fall->rowsShown() == rows;
+        rows = fall->rowsShown();
+        return still;
+    }, 5000));
+    // Twenty steps of a drag, closer together than the end of a resize waits
+    // for. A step late by a busy machine ends the resize there: that drag is
+    // tried again, the other way.
+    QSize to;
+    bool dragged = false;
+    for (int attempt = 0; attempt < 5 && !dragged; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QImage before = fall->picture();
+        const QSize from = fall->size();
+        ASSERT_EQ(before.size(), from);
+        const int sign = attempt % 2 ? 1 : -1;
+        bool kept = true;
+        QElapsedTimer gap;
+        qint64 longest = 0;
+        gap.start();
+        for (int step = 1; step <= 20; ++step) {
+            longest = std::max(longest, gap.restart());
+            scope->resize(scope->width() + sign * 6, scope->height() + sign * 8);
+            QTest::qWait(20);
+            kept = kept && fall->picture().size() == from;
+        }
+        longest = std::max(longest, gap.elapsed());
+        to = fall->size();
+        ASSERT_NE(to, from);
+        ASSERT_TRUE(runUntil([&] { return fall->picture().size() == to; }, 3000));
+        if (longest >= 200)
+            continue;
+        EXPECT_TRUE(kept) << "the picture keeps its size while dragged";
+        // One stretch of the old picture, not twenty: nothing smeared.
+        const QImage expected =
+            before.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(fall->picture() == expected);
+        dragged = true;
+    }
+    ASSERT_TRUE(dragged) << "no drag without a pause of the machine";
+
+    // The next sweeps come as rows of the new width on top.
+    fake.scopeOutput = true;
+    const quint64 settled = fall->rowsShown();
+    EXPECT_TRUE(runUntil([&] { return fall->rowsShown() >= settled + 3; }, 5000));
+    EXPECT_EQ(fall->picture().size(), to);
+    scope->hide();
+    EXPECT_TRUE(runUntil([&] { return !fake.scopeOutput; }, 3000));
+    fake.setSweepRate(0);
+    controller.reset();
 }
 
 TEST_F(ScopeWindowTest, scopeColoursGoToTheRadioAndComeBack)
