@@ -138,7 +138,8 @@ void Udp::observeNotifications()
             const double kHz = v.toDouble();
             {
                 std::lock_guard lock(m_radioLock);
-                if (!std::isfinite(kHz) || std::fabs(kHz - m_radio.*field) <= 0.01)
+                // A step of 10 Hz is no change, though in kHz it may come out a hair above 0.01.
+                if (!std::isfinite(kHz) || std::fabs(kHz - m_radio.*field) <= 0.01 + 1e-6)
                     return;
                 m_radio.*field = kHz;
             }
