@@ -102,6 +102,17 @@ chosen() {
 # click into the cell, seen to choose its row, then F2, the digits over what
 # it holds and Return, once, in the order the window takes them.
 edit_cell() {  # channel, kHz
+  # A click is seen to land only by what it changes: a row chosen already
+  # (the table starts on the first) is let go of first by choosing the
+  # other, else F2 could open the cell the table held before the click.
+  local other="${ROWS[0]}"
+  [ "$1" = "$other" ] && other="${ROWS[1]}"
+  if chosen "$1"; then
+    wait_for 0 centre "$other" || fail "no channel $other in the table"
+    wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
+    xdotool mousemove "$COLUMN_X" "$Y" click 1
+    wait_for 0 chosen "$other" || fail "the click did not choose channel $other"
+  fi
   wait_for 0 centre "$1" || fail "no channel $1 in the table"
   wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
   xdotool mousemove "$COLUMN_X" "$Y" click 1
