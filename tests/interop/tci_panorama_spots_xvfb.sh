@@ -114,7 +114,7 @@ must_arrive "SPOT_DELETE:DL1ABC$" "the logged call's removal"
 # Worked before outranks the unconfirmed entity: with class 5 set to
 # "Don't send" in the window, DL1ABC stays off while JA1XYZ still goes.
 # The pop-up opened with a click, its item chosen with the keys, as an operator does.
-wait_focus "$WIN" || fail "the window does not take the focus"
+wait_focus "$WIN" || fail "the window does not take the focus; the program's notes: $(for w in $(program_notes "$PID" ""); do xprop -id "$w" WM_NAME; done | tr '\n' ' ')"
 # The keys go once the pop-up's list is seen open (a loaded machine opens
 # it late, and keys before it would reach the window behind).
 shown() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | sort; }
