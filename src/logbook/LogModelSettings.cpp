@@ -101,6 +101,24 @@ QString LogModel::readPrefsForEntry(const QString &entry)
     return value;
 }
 
+std::optional<QString> LogModel::readPrefsEntryIfAnswered(const QString &entry)
+{
+    if (m_isSyncLog)
+        return readPrefsForEntry(entry);
+    std::optional<QString> value;
+    readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
+        if (!st.isValid() || !st.bindText(1, entry))
+            return;
+        const int step = st.step();
+        if (step == SQLITE_ROW)
+            value = st.isNull(0) ? QLatin1String("") : st.text(0);
+        else if (step == SQLITE_DONE)
+            value = QLatin1String("");
+    });
+    return value;
+}
+
 bool LogModel::updatePrefs(const QString &entry, const QString &value)
 {
     const QString v = value.isNull() ? QLatin1String("") : value;
