@@ -156,6 +156,11 @@ public:
     // The same, but nothing when the file gave no answer (busy, unreadable):
     // an absent entry is then not mistaken for one never stored.
     std::optional<QString> readPrefsEntryIfAnswered(const QString &entry);
+    // Several at once (absent ones empty), on one connection.
+    QHash<QString, QString> readPrefsForEntries(const QStringList &entries);
+    // A user field's stored ADIF index and remember flag as the getters below read them.
+    static qint64 userFieldAdifIdxOf(const QString &stored);
+    static bool userFieldRememberOf(const QString &stored);
     bool updatePrefs(const QString &entry, const QString &value);
     QString getMyCallsign() { return readPrefsForEntry(QStringLiteral("mycall")); }
     // Upper case, as the locator maths take it (older logbooks may keep it as typed).

@@ -3088,15 +3088,24 @@ void WinMain_Controller::prefsChanged()
 WinMain_Controller::OwnSettings WinMain_Controller::readOwnSettings(logbook::LogModel &log, bool withLastQso)
 {
     OwnSettings s;
-    s.locator = log.getMyLocator();
-    s.call = log.getMyCallsign();
+    // No file in use (a first start): nothing to read.
+    if (!log.isSyncLog() && log.logFilePath().isEmpty())
+        return s;
+    const auto user = [](const char *what, int n) { return QStringLiteral("%1_%2").arg(QLatin1String(what)).arg(n + 1); };
+    QStringList entries{QStringLiteral("mylocator"), QStringLiteral("mycall")};
+    for (int n = 0; n < 4; ++n)
+        entries << user("UserFieldName", n) << user("UserFieldAdifIdx", n) << user("TextUserPreset", n)
+                << user("UserFieldRemember", n);
+    const QHash<QString, QString> v = log.readPrefsForEntries(entries);
+    s.locator = common::MyCommonFucs::normalizedLocator(v.value(QStringLiteral("mylocator")));
+    s.call = v.value(QStringLiteral("mycall"));
     for (int n = 0; n < 4; ++n) {
         OwnSettings::UserField &u = s.user[size_t(n)];
-        u.name = log.getUserFieldNameForNumber(n + 1);
-        u.adifIdx = log.getUserFieldAdifIdxForNumber(n + 1);
+        u.name = v.value(user("UserFieldName", n));
+        u.adifIdx = logbook::LogModel::userFieldAdifIdxOf(v.value(user("UserFieldAdifIdx", n)));
         if (u.adifIdx != kAdifIdxPropMode)
-            u.presets = log.readPrefsForEntry(QStringLiteral("TextUserPreset_%1").arg(n + 1)).split(u'\n', Qt::SkipEmptyParts);
-        u.remember = log.getUserFieldRememberForNumber(n + 1);
+            u.presets = v.value(user("TextUserPreset", n)).split(u'\n', Qt::SkipEmptyParts);
+        u.remember = logbook::LogModel::userFieldRememberOf(v.value(user("UserFieldRemember", n)));
     }
     if (withLastQso) {
         const std::optional<QsoClass> last = log.getLastLoggedQSO();
