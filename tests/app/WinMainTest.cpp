@@ -1993,6 +1993,29 @@ TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
     EXPECT_EQ(w.textRstTx->text(), "59");
 }
 
+// A call in the entry when another logbook comes into use (set by a script
+// while the logbook named at start is still being checked, say) is looked up
+// again in that logbook: its boxes and heading come back, from the new own
+// locator.
+TEST_F(WinMainFixture, ACallInTheEntryIsLookedUpAgainInTheLogbookSwitchedTo)
+{
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(other);
+        ASSERT_TRUE(log.updatePrefs("mylocator", "JN88EF"));
+    }
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    ASSERT_EQ(w.shownDxcc(), "JA");
+    ASSERT_EQ(app::switchToLogbookFile(UserDefaults::standard(), other, &error), app::SwitchResult::Switched);
+    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1("JN88EF", w.activeCntry().locator);
+    EXPECT_TRUE(test::waitUntil([&] { return w.shownDxcc() == "JA" && w.headingToCountry() == bearing; }))
+        << w.shownDxcc().toStdString() << " " << w.headingToCountry();
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+}
+
 // Each logbook keeps its own user-field captions and presets; opening another
 // one shows its own, and the station box forgets the other logbook's
 // QSOs.

@@ -2983,11 +2983,19 @@ void WinMain_Controller::newLogfileIsInUse()
     // Its own call, locator and user fields follow once read (a switch also
     // tells of changed settings; one told by itself does not).
     askOwnSettings();
+    // A call already in the entry (typed or set while the logbook was being
+    // chosen) is looked up again in this one; its answers follow the settings.
+    if (const QString call = QString(textCallsign->text()).remove(u' '); !call.isEmpty()) {
+        callForDxInfoChanged(call, -9999, std::nullopt);
+        callForStationInfoChanged(call, entryLocator(), false);
+    }
     whenLogbookOpened(this, [this] {
         updateDxTable();
         loadLogData();
-        // What the boxes showed was counted in the logbook just left.
-        resetInfoBoxes();
+        // What the boxes showed was counted in the logbook just left; a call
+        // entered since the switch was looked up in this one and keeps its boxes.
+        if (textCallsign->text().isEmpty())
+            resetInfoBoxes();
         textCallsign->setFocus();
     });
 }
