@@ -12,6 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libhidapi-dev libsndfile1-dev libsoxr-dev
   libpulse-dev libavformat-dev libavcodec-dev
   libgstreamer1.0-dev  # the media player's back-end, started ahead of the player
+  libxkbcommon-dev  # the keyboard's compose table, read ahead of the first key
   libgweather-4-dev adwaita-icon-theme  # the system weather and its symbolic icons
   pulseaudio pulseaudio-utils sox ffmpeg sndfile-programs  # audio tests: a private sound server, fixtures and checks
   libgtest-dev libgmock-dev googletest libbenchmark-dev

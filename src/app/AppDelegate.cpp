@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "logbook/LogbookFile.h"
 
+#include "app/ComposeTable.h"
 #include "app/Documents.h"
 #include "audio/MediaBackend.h"
 #include "common/Formatters.h"
@@ -222,6 +223,9 @@ bool AppDelegate::applicationWillFinishLaunching()
     // The media player's back-end reads (on a first start: scans) its plugins
     // here, not on the main thread when the media browser first opens.
     platform::detachJob(QStringLiteral("mediaBackend"), [] { audio::prepareMediaBackend(); });
+    // The compose table Qt parses on the first key comes from memory, not the disk.
+    if (composeInputContextInUse())
+        platform::detachJob(QStringLiteral("composeTable"), [] { readComposeTable(); });
     // 7. No shared URL cache to empty.
     // 8.
     QString error;

@@ -153,6 +153,14 @@ public:
 
     // ----- logbook settings -----
     QString readPrefsForEntry(const QString &entry);
+    // The same, but nothing when the file gave no answer (busy, unreadable):
+    // an absent entry is then not mistaken for one never stored.
+    std::optional<QString> readPrefsEntryIfAnswered(const QString &entry);
+    // Several at once (absent ones empty), on one connection.
+    QHash<QString, QString> readPrefsForEntries(const QStringList &entries);
+    // A user field's stored ADIF index and remember flag as the getters below read them.
+    static qint64 userFieldAdifIdxOf(const QString &stored);
+    static bool userFieldRememberOf(const QString &stored);
     bool updatePrefs(const QString &entry, const QString &value);
     QString getMyCallsign() { return readPrefsForEntry(QStringLiteral("mycall")); }
     // Upper case, as the locator maths take it (older logbooks may keep it as typed).
@@ -339,8 +347,6 @@ public:
     qint64 getYearOfLastQso();
     QDateTime getLatestQsoDate();
     std::optional<QsoClass> getLastLoggedQSO();
-    QString getLastLoggedMode();
-    QString getLastLoggedFrequency();  // null when the log is empty
     QStringList getSimilarCallsigns(const QString &fragment);
     QString getLocatorStatus(const QString &locator, const QString &band);
     QString getIotaStatus(const QString &iota);

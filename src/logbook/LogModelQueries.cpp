@@ -945,18 +945,6 @@ std::optional<QsoClass> LogModel::getLastLoggedQSO()
     return l.first();
 }
 
-QString LogModel::getLastLoggedMode()
-{
-    const auto q = getLastLoggedQSO();
-    return q ? q->mode : QString(QLatin1String(""));
-}
-
-QString LogModel::getLastLoggedFrequency()
-{
-    const auto q = getLastLoggedQSO();
-    return q ? q->qrgString : QString();
-}
-
 QStringList LogModel::getSimilarCallsigns(const QString &fragment)
 {
     QStringList calls;

@@ -101,6 +101,24 @@ QString LogModel::readPrefsForEntry(const QString &entry)
     return value;
 }
 
+std::optional<QString> LogModel::readPrefsEntryIfAnswered(const QString &entry)
+{
+    if (m_isSyncLog)
+        return readPrefsForEntry(entry);
+    std::optional<QString> value;
+    readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
+        if (!st.isValid() || !st.bindText(1, entry))
+            return;
+        const int step = st.step();
+        if (step == SQLITE_ROW)
+            value = st.isNull(0) ? QLatin1String("") : st.text(0);
+        else if (step == SQLITE_DONE)
+            value = QLatin1String("");
+    });
+    return value;
+}
+
 bool LogModel::updatePrefs(const QString &entry, const QString &value)
 {
     const QString v = value.isNull() ? QLatin1String("") : value;
@@ -143,10 +161,49 @@ bool LogModel::updateUserFieldName(const QString &label, int n)
     return updatePrefs(QStringLiteral("UserFieldName_%1").arg(n), label);
 }
 
+QHash<QString, QString> LogModel::readPrefsForEntries(const QStringList &entries)
+{
+    QHash<QString, QString> values;
+    for (const QString &e : entries)
+        values.insert(e, QLatin1String(""));
+    if (m_isSyncLog) {
+        for (const QString &e : entries)
+            values[e] = readPrefsForEntry(e);
+        return values;
+    }
+    // One connection for all of them: each connection checks the file's schema.
+    readJob([&](sql::Connection &db) {
+        sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
+        for (const QString &e : entries) {
+            st.reset();
+            if (st.isValid() && st.bindText(1, e) && st.step() == SQLITE_ROW && !st.isNull(0))
+                values[e] = st.text(0);
+        }
+    });
+    return values;
+}
+
+qint64 LogModel::userFieldAdifIdxOf(const QString &stored)
+{
+    const qint64 v = LogbookFile::integerValue(stored);
+    return v < 0 ? 0 : v;
+}
+
+bool LogModel::userFieldRememberOf(const QString &stored)
+{
+    const QString v = stored.trimmed();
+    if (v.isEmpty())
+        return false;
+    // A text's boolean value: Y, y, T, t or a non-zero digit at the start.
+    const QChar c = v.at(0);
+    if (c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t'))
+        return true;
+    return LogbookFile::integerValue(v) != 0;
+}
+
 qint64 LogModel::getUserFieldAdifIdxForNumber(int n)
 {
-    const qint64 v = LogbookFile::integerValue(readPrefsForEntry(QStringLiteral("UserFieldAdifIdx_%1").arg(n)));
-    return v < 0 ? 0 : v;
+    return userFieldAdifIdxOf(readPrefsForEntry(QStringLiteral("UserFieldAdifIdx_%1").arg(n)));
 }
 
 bool LogModel::updateUserFieldAdifIdx(qint64 index, int n)
@@ -156,14 +213,7 @@ bool LogModel::updateUserFieldAdifIdx(qint64 index, int n)
 
 bool LogModel::getUserFieldRememberForNumber(int n)
 {
-    const QString v = readPrefsForEntry(QStringLiteral("UserFieldRemember_%1").arg(n)).trimmed();
-    if (v.isEmpty())
-        return false;
-    // A text's boolean value: Y, y, T, t or a non-zero digit at the start.
-    const QChar c = v.at(0);
-    if (c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t'))
-        return true;
-    return LogbookFile::integerValue(v) != 0;
+    return userFieldRememberOf(readPrefsForEntry(QStringLiteral("UserFieldRemember_%1").arg(n)));
 }
 
 bool LogModel::updateUserFieldRemember(bool remember, int n)

@@ -613,7 +613,8 @@ TEST_F(LogMenuWindow, OneTimeDxRenewalRunsOnlyWithoutItsMark)
     EXPECT_EQ(log.readPrefsForEntry("DxUpdate_2020_1"), "Okay");
     log.updatePrefs("DxUpdate_2020_1", "O");
     w->newLogfileIsInUse();
-    EXPECT_EQ(logbook::LogModel(path).readPrefsForEntry("DxUpdate_2020_1"), "Okay");
+    // Renewed off the main thread.
+    EXPECT_TRUE(test::waitUntil([&] { return logbook::LogModel(path).readPrefsForEntry("DxUpdate_2020_1") == "Okay"; }));
 }
 
 TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
@@ -818,7 +819,8 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
     w->textCallsign->setText("JA1XYZ");
     w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
     ASSERT_EQ(w->shownDxcc(), "JA");
-    ASSERT_GE(w->headingToCountry(), 0);
+    // The own locator comes from the logbook off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return w->headingToCountry() >= 0; }));
     // A callbook answer with its picture: both go with the entry.
     w->runNewQrzXmlDataAvailable({{"call", "JA1XYZ"}, {"web", "https://ja1xyz.example"}});
     QPixmap picture(8, 8);

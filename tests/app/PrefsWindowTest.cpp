@@ -97,8 +97,8 @@ TEST(PrefsWindowWiring, MenuOpensAFreshWindowAndSaveReachesTheRunningProgram)
         EXPECT_TRUE(w.isNull());  // the registry let the closed window go
         EXPECT_EQ(delegate->window(QStringLiteral("winPrefsController")), nullptr);
 
-        // Taken up without a restart.
-        EXPECT_FALSE(log->labelMySunrise->text().isEmpty());
+        // Taken up without a restart (the own locator is read off the main thread).
+        EXPECT_TRUE(test::waitUntil([&] { return !log->labelMySunrise->text().isEmpty(); }));
         EXPECT_GE(clusterWindow->popSelectDxCluster(1)->findText(QStringLiteral("Local node")), 0);
         EXPECT_EQ(d.arrayForKey(QStringLiteral("QRGs")).value(7).toInt(), 3790);
         // The radio report goes out while a radio reports a frequency.

@@ -1,9 +1,12 @@
 // A write the operator starts from the logging window while another program
 // holds the logbook for a moment: the window goes on drawing and its timers
-// run while the write waits, and the write lands once the file is free.
+// run while the write waits, and the write lands once the file is free. The
+// logbook's own settings, read after a switch or a change of settings while
+// it is held, keep the main loop going and arrive once the file is free.
 #include "ReachFixture.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -45,6 +48,84 @@ TEST_F(ReachProgram, AWriteFromTheWindowWaitsForAHeldLogbookWithTheWindowGoing)
     EXPECT_GT(ticks, 20) << "the window's timers stopped while the write waited";
     EXPECT_LT(longestGap, 1000) << "the window stood still " << longestGap << " ms";
     EXPECT_EQ(column("BB1BB", "qsl"), "Q");
+}
+
+namespace {
+// The own station and a user field, as the settings window stores them.
+void storeOwnSettings(const QString &path)
+{
+    logbook::LogModel log(path);
+    ASSERT_TRUE(log.updatePrefs("mycall", "DL2TVK"));
+    ASSERT_TRUE(log.updatePrefs("mylocator", "jo62qm"));
+    ASSERT_TRUE(log.updateUserFieldName("Sota Ref", 1));
+    ASSERT_TRUE(log.updatePrefs("TextUserPreset_1", "DL/AM-001\nDL/AM-002"));
+}
+
+sqlite3 *holdExclusively(const QString &path)
+{
+    sqlite3 *holder = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &holder) != SQLITE_OK)
+        return nullptr;
+    sqlite3_busy_timeout(holder, 30000);
+    if (sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(holder);
+        return nullptr;
+    }
+    return holder;
+}
+} // namespace
+
+TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
+{
+    struct Case {
+        const char *what;
+        bool switchLogbook;
+    };
+    for (const Case &c : {Case{"a change of settings", false}, Case{"a switch to another logbook", true}}) {
+        SCOPED_TRACE(c.what);
+        QString held = path;
+        if (c.switchLogbook) {
+            held = dir.filePath(QStringLiteral("other.tavl"));
+            QString error;
+            ASSERT_TRUE(app::createLogbookFromTemplate(held, &error)) << error.toStdString();
+        }
+        storeOwnSettings(held);
+        ASSERT_TRUE(test::waitUntil([&] { return w->labelUser[0]->text() == "User_1" || c.switchLogbook; }));
+        sqlite3 *holder = nullptr;
+        if (c.switchLogbook) {
+            app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), held);
+            // Its opening is done before the other program takes it (this
+            // thread waits: the window's wait would be the fault).
+            ASSERT_FALSE(logbook::LogModel(held).logFilePath().isEmpty());
+            holder = holdExclusively(held);
+            ASSERT_NE(holder, nullptr);
+        } else {
+            holder = holdExclusively(held);
+            ASSERT_NE(holder, nullptr);
+            platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+        }
+        // The main loop turns while the other program holds the file for 2 s.
+        qint64 longestGap = 0;
+        QElapsedTimer sinceTick, heldFor;
+        sinceTick.start();
+        heldFor.start();
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        clock.start(10);
+        test::waitUntil([&] { return heldFor.elapsed() >= 2000; }, 10000);
+        longestGap = std::max(longestGap, sinceTick.elapsed());
+        clock.stop();
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        EXPECT_LT(longestGap, 500) << "the main loop stood still " << longestGap << " ms";
+        // Once the file is free, the window has the logbook's own settings.
+        EXPECT_TRUE(test::waitUntil([&] {
+            return w->labelUser[0]->text() == "Sota Ref" && w->comboUser[0]->count() == 2
+                   && w->comboUser[0]->currentText().isEmpty() && !w->labelMySunrise->text().isEmpty();
+        })) << w->labelUser[0]->text().toStdString() << " / " << w->labelMySunrise->text().toStdString();
+        EXPECT_EQ(w->comboUser[0]->lineEdit()->placeholderText(), "Sota Ref");
+    }
 }
 
 } // namespace tvk::test::reach

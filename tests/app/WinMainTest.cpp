@@ -175,7 +175,8 @@ TEST_F(WinMainFixture, TypedCallIsResolvedSavedAndShownAgainAfterARestart)
     EXPECT_EQ(w.textCQ->text(), "25");
     EXPECT_EQ(w.textITU->text(), "45");
     const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", w.activeCntry().locator);
-    EXPECT_EQ(w.headingToCountry(), bearing);
+    // A call typed before the logbook's own locator arrived gets its heading when it does.
+    EXPECT_TRUE(test::waitUntil([&] { return w.headingToCountry() == bearing; })) << w.headingToCountry();
     EXPECT_TRUE(w.labelDxInfo2->text().startsWith("CQ: 25  ITU: 45  Sunrise: "));
     EXPECT_TRUE(w.labelDxInfo2->text().endsWith(QStringLiteral("  %1\u00BA").arg(bearing)))
         << w.labelDxInfo2->text().toStdString();
@@ -226,7 +227,9 @@ TEST_F(WinMainFixture, TypedCallIsResolvedSavedAndShownAgainAfterARestart)
     WinMain_Controller &again = launch();
     ASSERT_TRUE(test::waitUntil([&] { return again.tableModel()->rowCount() == 1; }));
     EXPECT_EQ(again.tableModel()->qsoAt(0).callsign, "JA1XYZ");
-    EXPECT_EQ(again.comboMode->currentText(), "CW");  // the last logged mode comes back
+    // The last logged mode comes back, read with the logbook's settings.
+    EXPECT_TRUE(test::waitUntil([&] { return again.comboMode->currentText() == "CW"; }))
+        << again.comboMode->currentText().toStdString();
 }
 
 TEST_F(WinMainFixture, EachMissingFieldHasItsAlertAndNothingIsLogged)
@@ -1039,7 +1042,7 @@ TEST_F(WinMainFixture, UnknownCallAfterAKnownOneKeepsNoHeadingOrZones)
     WinMain_Controller &w = launch();
     typeCall(w, "JA1XYZ");
     ASSERT_EQ(w.activeCntry().adif, 339);
-    ASSERT_GE(w.needlePosition(), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return w.needlePosition() >= 0; }));
     ASSERT_FALSE(w.imgNeedle->text().isEmpty());
     for (const char *call : {"Q1ABC", "JA1XYZ", "Q1ABC"}) {
         typeCall(w, call);
@@ -1090,7 +1093,9 @@ TEST_F(WinMainFixture, WithoutAnOwnLocatorThereIsNoDistanceOrHeading)
     NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     typeCall(w, "JA1XY");
     typeCall(w, "JA1XYZ");
-    EXPECT_EQ(w.headingToCountry(), common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", w.activeCntry().locator));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return w.headingToCountry() == common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", w.activeCntry().locator);
+    })) << w.headingToCountry();
     EXPECT_TRUE(w.labelDxInfo2->text().contains("km")) << w.labelDxInfo2->text().toStdString();
 }
 
@@ -1625,7 +1630,8 @@ TEST_F(SyncedWinMainFixture, ImportedPreferencesRenameTheUserFields)
         };
         delegate->performMenuAction("menuLogbookSyncImport", 0);
         ASSERT_TRUE(test::waitUntil([&] { return finished; }));
-        EXPECT_EQ(w.labelUser[2]->text(), QLatin1String(c.label));
+        EXPECT_TRUE(test::waitUntil([&] { return w.labelUser[2]->text() == QLatin1String(c.label); }))
+            << w.labelUser[2]->text().toStdString();
         EXPECT_EQ(w.comboUser[2]->lineEdit()->placeholderText(), QLatin1String(c.label));
     }
     dialogs = {};
@@ -1987,8 +1993,31 @@ TEST_F(WinMainFixture, LeavingTheModeFieldKeepsTheFocusWhereTheOperatorWent)
     EXPECT_EQ(w.textRstTx->text(), "59");
 }
 
+// A call in the entry when another logbook comes into use (set by a script
+// while the logbook named at start is still being checked, say) is looked up
+// again in that logbook: its boxes and heading come back, from the new own
+// locator.
+TEST_F(WinMainFixture, ACallInTheEntryIsLookedUpAgainInTheLogbookSwitchedTo)
+{
+    const QString other = dir.filePath("other.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(other, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(other);
+        ASSERT_TRUE(log.updatePrefs("mylocator", "JN88EF"));
+    }
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    ASSERT_EQ(w.shownDxcc(), "JA");
+    ASSERT_EQ(app::switchToLogbookFile(UserDefaults::standard(), other, &error), app::SwitchResult::Switched);
+    const qint64 bearing = common::MyCommonFucs::getBearingFrom8WithLoc1("JN88EF", w.activeCntry().locator);
+    EXPECT_TRUE(test::waitUntil([&] { return w.shownDxcc() == "JA" && w.headingToCountry() == bearing; }))
+        << w.shownDxcc().toStdString() << " " << w.headingToCountry();
+    EXPECT_EQ(w.textCallsign->text(), "JA1XYZ");
+}
+
 // Each logbook keeps its own user-field captions and presets; opening another
-// one shows its own at once, and the station box forgets the other logbook's
+// one shows its own, and the station box forgets the other logbook's
 // QSOs.
 TEST_F(WinMainFixture, AnotherLogbookBringsItsOwnUserFieldsAndStation)
 {
@@ -2008,7 +2037,7 @@ TEST_F(WinMainFixture, AnotherLogbookBringsItsOwnUserFieldsAndStation)
         log.updatePrefs("TextUserPreset_1", "Dipole\nYagi\nVertical");
     }
     WinMain_Controller &w = launch();
-    ASSERT_EQ(w.labelUser[0]->text(), "Rig");
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelUser[0]->text() == "Rig"; })) << w.labelUser[0]->text().toStdString();
     ASSERT_EQ(w.comboUser[0]->count(), 2);
     typeCall(w, "DL1ABC");
     setFrequency(w, "7010");
@@ -2017,8 +2046,8 @@ TEST_F(WinMainFixture, AnotherLogbookBringsItsOwnUserFieldsAndStation)
     ASSERT_EQ(w.labelCallInfo1->text(), "DL1ABC");
 
     ASSERT_EQ(app::switchToLogbookFile(UserDefaults::standard(), other, &error), app::SwitchResult::Switched);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w.labelUser[0]->text(), "Antenna");
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelUser[0]->text() == "Antenna"; }))
+        << w.labelUser[0]->text().toStdString();
     EXPECT_EQ(w.comboUser[0]->lineEdit()->placeholderText(), "Antenna");
     QStringList presets;
     for (int i = 0; i < w.comboUser[0]->count(); ++i)

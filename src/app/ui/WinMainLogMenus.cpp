@@ -613,14 +613,25 @@ void WinMain_Controller::menuQsoSelectOqrs()
 
 void WinMain_Controller::updateDxTable()
 {
-    if (!m_log || m_log->isSyncLog() || m_log->logFilePath().isEmpty())
+    if (!m_log || m_log->isSyncLog())
         return;
-    if (m_log->readPrefsForEntry(QStringLiteral("DxUpdate_2020_1")).size() >= 2)
-        return;
-    qInfo("Updating dx list 2020_1");
-    m_log->renewAllDxccInfoStrings();
-    qInfo("Finished");
-    m_log->updatePrefs(QStringLiteral("DxUpdate_2020_1"), QStringLiteral("Okay"));
+    // Checked and renewed off the main thread: another program may hold the file.
+    std::shared_ptr<logbook::LogModel> log(m_log->twin());
+    logbook::LogModel::readQueue().async([log] {
+        if (log->logFilePath().isEmpty())
+            return;
+        const QString marker = QStringLiteral("DxUpdate_2020_1");
+        // Only a marker seen missing renews: a file too busy to answer is left as it is.
+        const std::optional<QString> seen = log->readPrefsEntryIfAnswered(marker);
+        const bool missing = seen && seen->size() < 2;
+        if (!missing)
+            return;
+        qInfo("Updating dx list 2020_1");
+        log->renewAllDxccInfoStrings();
+        // Queued after the renewal on the write queue.
+        log->updatePrefs(marker, QStringLiteral("Okay"));
+        qInfo("Finished");
+    });
 }
 
 void WinMain_Controller::menuLogbookExportSota()

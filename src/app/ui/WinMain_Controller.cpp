@@ -288,6 +288,9 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         };
         if (!wanted())
             return;
+        // The logbook's own opening (its writes) is not another program's hold.
+        if (readsLogbook)
+            log->logFilePath();
         bool held = readsLogbook && log->anotherProgramHolds();
         if (held) {
             tellHeld(true);
@@ -1054,7 +1057,8 @@ void WinMain_Controller::observe()
         else
             loadLogData();
     });
-    on(notif::MinorPrefsHaveChanged, [this](const QVariant &) { whenLogbookOpened(this, [this] { prefsChanged(); }); });
+    // The logbook's part of the settings is read off the main thread, after its opening.
+    on(notif::MinorPrefsHaveChanged, [this](const QVariant &) { prefsChanged(); });
     on(notif::TablePrefsHaveChanged, [this](const QVariant &) { tablePrefsChanged(); });
     on(notif::NewFrequencyFromTrx, [this](const QVariant &v) { newFrequencyFromTrx(1, v.toDouble()); });
     on(notif::NewModeFromTrx, [this](const QVariant &v) { newModeFromTrx(1, v.toString()); });
@@ -1140,16 +1144,8 @@ void WinMain_Controller::setup()
     m_log = std::make_unique<logbook::LogModel>();
     updateDxTable();
     showCountryDataDate();
-    const QString lastMode = m_log->getLastLoggedMode();
-    if (lastMode.size() >= 2) {
-        comboMode->setEditText(lastMode);
-        setRST();
-    }
-    const QString lastQrg = m_log->getLastLoggedFrequency();
-    if (lastQrg.size() >= 2) {
-        textFrequency->setText(lastQrg);
-        setBandLabel(myFucs().qrg2mBand(frequencyFieldKHz()));
-    }
+    // The last QSO's mode and frequency come with the logbook's settings.
+    m_lastQsoWanted = true;
     m_timerOneHour = new QTimer(this);
     m_timerOneHour->setInterval(3600 * 1000);
     connect(m_timerOneHour, &QTimer::timeout, this, &WinMain_Controller::oneHourActions);
@@ -2772,9 +2768,15 @@ void WinMain_Controller::reloadLogTable()
     popSearchYear->clear();
     popSearchYear->addItem(tr("All"));
     if (m_log) {
-        const qint64 last = m_log->getYearOfLastQso(), first = m_log->getYearOfFirstQso();
-        for (qint64 y = last; y >= first && y > 0 && last - y < 200; --y)
-            popSearchYear->addItem(QString::number(y));
+        // The years the logbook spans, read beside the table's rows.
+        lookUp<std::pair<qint64, qint64>>(
+            Lookup::SearchYears,
+            [](logbook::LogModel &log) { return std::pair{log.getYearOfFirstQso(), log.getYearOfLastQso()}; },
+            [this](const std::pair<qint64, qint64> &years) {
+                const auto [first, last] = years;
+                for (qint64 y = last; y >= first && y > 0 && last - y < 200; --y)
+                    popSearchYear->addItem(QString::number(y));
+            });
         loadLastQsosInBackground();
     }
 }
@@ -2978,14 +2980,22 @@ void WinMain_Controller::newLogfileIsInUse()
     m_log = std::make_unique<logbook::LogModel>();
     if (m_winMedia)
         m_winMedia->setMyLog(m_log.get());
+    // Its own call, locator and user fields follow once read (a switch also
+    // tells of changed settings; one told by itself does not).
+    askOwnSettings();
+    // A call already in the entry (typed or set while the logbook was being
+    // chosen) is looked up again in this one; its answers follow the settings.
+    if (const QString call = QString(textCallsign->text()).remove(u' '); !call.isEmpty()) {
+        callForDxInfoChanged(call, -9999, std::nullopt);
+        callForStationInfoChanged(call, entryLocator(), false);
+    }
     whenLogbookOpened(this, [this] {
-        m_myLocator = m_log->getMyLocator();
-        m_myCallsign = m_log->getMyCallsign();
-        followOwnRegionInBandPlan();
         updateDxTable();
         loadLogData();
-        // What the boxes showed was counted in the logbook just left.
-        resetInfoBoxes();
+        // What the boxes showed was counted in the logbook just left; a call
+        // entered since the switch was looked up in this one and keeps its boxes.
+        if (textCallsign->text().isEmpty())
+            resetInfoBoxes();
         textCallsign->setFocus();
     });
 }
@@ -3048,13 +3058,6 @@ void WinMain_Controller::followOwnRegionInBandPlan()
 void WinMain_Controller::prefsChanged()
 {
     auto &d = defaults();
-    if (m_log) {
-        m_myLocator = m_log->getMyLocator();
-        m_myCallsign = m_log->getMyCallsign();
-        followOwnRegionInBandPlan();
-    }
-    if (m_mapPanel)
-        m_mapPanel->setOwnStation(m_myCallsign, m_myLocator);
     m_unitsIndex = int(d.integerForKey(QStringLiteral("UnitsIndex")));
     m_twiLightIndex = d.integerForKey(QStringLiteral("TwiLightsIndex"));
     m_twiLightHeight = twiLightHeightForIndex(m_twiLightIndex);
@@ -3083,32 +3086,119 @@ void WinMain_Controller::prefsChanged()
         else if (m_filterIsSet)
             actionSearchItemChanged();
     }
+    // The user fields start empty again, as they do after a save; their
+    // captions and lists come with the logbook's settings.
+    for (QComboBox *c : comboUser)
+        c->setEditText(QString());
+    askOwnSettings(m_lastQsoWanted);
+}
+
+WinMain_Controller::OwnSettings WinMain_Controller::readOwnSettings(logbook::LogModel &log, bool withLastQso)
+{
+    OwnSettings s;
+    // No file in use (a first start): nothing to read.
+    if (!log.isSyncLog() && log.logFilePath().isEmpty())
+        return s;
+    const auto user = [](const char *what, int n) { return QStringLiteral("%1_%2").arg(QLatin1String(what)).arg(n + 1); };
+    QStringList entries{QStringLiteral("mylocator"), QStringLiteral("mycall")};
+    for (int n = 0; n < 4; ++n)
+        entries << user("UserFieldName", n) << user("UserFieldAdifIdx", n) << user("TextUserPreset", n)
+                << user("UserFieldRemember", n);
+    const QHash<QString, QString> v = log.readPrefsForEntries(entries);
+    s.locator = common::MyCommonFucs::normalizedLocator(v.value(QStringLiteral("mylocator")));
+    s.call = v.value(QStringLiteral("mycall"));
+    for (int n = 0; n < 4; ++n) {
+        OwnSettings::UserField &u = s.user[size_t(n)];
+        u.name = v.value(user("UserFieldName", n));
+        u.adifIdx = logbook::LogModel::userFieldAdifIdxOf(v.value(user("UserFieldAdifIdx", n)));
+        if (u.adifIdx != kAdifIdxPropMode)
+            u.presets = v.value(user("TextUserPreset", n)).split(u'\n', Qt::SkipEmptyParts);
+        u.remember = logbook::LogModel::userFieldRememberOf(v.value(user("UserFieldRemember", n)));
+    }
+    if (withLastQso) {
+        const std::optional<QsoClass> last = log.getLastLoggedQSO();
+        s.lastMode = last ? last->mode : QString();
+        s.lastQrg = last ? last->qrgString : QString();
+    }
+    return s;
+}
+
+void WinMain_Controller::askOwnSettings(bool withLastQso)
+{
+    if (!m_log) {
+        ownSettingsArrived(OwnSettings());
+        return;
+    }
+    lookUp<OwnSettings>(
+        Lookup::OwnSettings, [withLastQso](logbook::LogModel &log) { return readOwnSettings(log, withLastQso); },
+        [this](const OwnSettings &s) { ownSettingsArrived(s); });
+}
+
+void WinMain_Controller::ownSettingsArrived(const OwnSettings &s)
+{
+    auto &d = defaults();
+    const bool moved = s.locator != m_myLocator;
+    m_myLocator = s.locator;
+    m_myCallsign = s.call;
+    if (m_log)
+        followOwnRegionInBandPlan();
+    if (m_mapPanel)
+        m_mapPanel->setOwnStation(m_myCallsign, m_myLocator);
+    oneMinuteActions();
+    oneHourActions();
+    // Headings shown before the own locator was known are taken from it now.
+    if (moved) {
+        if (!m_shownDxcc.isEmpty()) {
+            const QString &loc = m_locatorFromShownDxcc;
+            const qint64 bearing = bearingFromOwnLocator(m_myLocator, loc);
+            m_headingToCountry = bearing;
+            showNeedle(bearing);
+            const QDateTime now = QDateTime::currentDateTime();
+            labelDxInfo2->setText(entityInfoLine(
+                m_activeCntry, common::MyCommonFucs::calcSunriseWithLocator(loc, kSunHeight, now),
+                common::MyCommonFucs::calcSunsetWithLocator(loc, kSunHeight, now),
+                common::MyCommonFucs::getDistanceFrom8WithLoc1(m_myLocator, loc), bearing, m_unitsIndex));
+        }
+        if (!m_locatorFromShownStation.isEmpty())
+            updateGeoData(m_locatorFromShownStation);
+        schedulePublish();
+    }
+    if (s.lastMode) {
+        m_lastQsoWanted = false;
+        // Unless the operator, a script or the radio filled them meanwhile.
+        if (s.lastMode->size() >= 2 && comboMode->currentText().isEmpty()) {
+            comboMode->setEditText(*s.lastMode);
+            setRST();
+        }
+        if (s.lastQrg && s.lastQrg->size() >= 2 && textFrequency->text().isEmpty()) {
+            textFrequency->setText(*s.lastQrg);
+            setBandLabel(myFucs().qrg2mBand(frequencyFieldKHz()));
+        }
+    }
     m_comboTimeOn = nullptr;
     for (int n = 0; n < 4; ++n) {
-        const QString name = m_log ? m_log->getUserFieldNameForNumber(n + 1) : QString();
-        const QString cap = name.isEmpty() ? QStringLiteral("User_%1").arg(n + 1) : name;
+        const OwnSettings::UserField &u = s.user[size_t(n)];
+        const QString cap = u.name.isEmpty() ? QStringLiteral("User_%1").arg(n + 1) : u.name;
         labelUser[n]->setText(cap);
+        // What was typed while the settings were on their way stays.
+        const QString typed = comboUser[n]->currentText();
         comboUser[n]->clear();
         comboUser[n]->lineEdit()->setPlaceholderText(cap);
-        comboUser[n]->setEditText(QString());
-        const qint64 adifIdx = m_log ? m_log->getUserFieldAdifIdxForNumber(n + 1) : 0;
-        if (adifIdx == kAdifIdxPropMode) {
+        if (u.adifIdx == kAdifIdxPropMode)
             comboUser[n]->addItems(propagationModes());
-        } else if (m_log) {
-            const QString presets = m_log->readPrefsForEntry(QStringLiteral("TextUserPreset_%1").arg(n + 1));
-            if (!presets.isEmpty())
-                comboUser[n]->addItems(presets.split(u'\n', Qt::SkipEmptyParts));
-        }
+        else
+            comboUser[n]->addItems(u.presets);
         comboUser[n]->setEditText(QString());
         m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), cap);
-        const bool remember = m_log && m_log->getUserFieldRememberForNumber(n + 1);
-        m_clearUserField[n] = !remember;
-        if (remember) {
+        m_clearUserField[n] = !u.remember;
+        if (!typed.isEmpty()) {
+            comboUser[n]->setEditText(typed);
+        } else if (u.remember) {
             const QString kept = d.stringForKey(QStringLiteral("TextUserDefault_%1").arg(n + 1));
             if (!kept.isEmpty())
                 comboUser[n]->setEditText(kept);
         }
-        if (adifIdx == kAdifIdxTimeOn)
+        if (u.adifIdx == kAdifIdxTimeOn)
             m_comboTimeOn = comboUser[n];
     }
 }

@@ -151,6 +151,24 @@ public:
     // ---- preferences, timers, side panel
     void followOwnRegionInBandPlan();
     void prefsChanged();
+    // The logbook's own settings the window uses, read on the lookup queue
+    // (never on the main thread: another program may hold the file) and put
+    // in place when they arrive. Lookups asked after them answer after them.
+    struct OwnSettings {
+        QString locator, call;
+        struct UserField {
+            QString name;
+            qint64 adifIdx = 0;
+            QStringList presets;
+            bool remember = false;
+        };
+        std::array<UserField, 4> user;
+        // The last QSO's mode and frequency, read for the window's first entry only.
+        std::optional<QString> lastMode, lastQrg;
+    };
+    static OwnSettings readOwnSettings(logbook::LogModel &log, bool withLastQso);
+    void askOwnSettings(bool withLastQso = false);
+    void ownSettingsArrived(const OwnSettings &s);
     void popRealTimeHasChanged();
     void oneMinuteActions();
     void oneHourActions();
@@ -528,6 +546,8 @@ private:
     bool m_usedTrxOkay = false, m_trx1Okay = false, m_trx2Okay = false, m_bothTrxAreInUse = false;
     double m_tx1Frequency = 0, m_tx2Frequency = 0;
     QString m_myLocator, m_myCallsign;
+    // Until the first entry has the last QSO's mode and frequency.
+    bool m_lastQsoWanted = false;
     int m_unitsIndex = 0;
     qint64 m_twiLightIndex = 0;
     double m_twiLightHeight = -6;
@@ -551,7 +571,18 @@ private:
     // What the entry shows of the logbook for a call is read off the main
     // thread (another program may hold the file for seconds); a later ask of
     // the same kind drops an older answer.
-    enum class Lookup { EntitySummary, DxStats, Station, EntryFinished, LocatorStatus, IotaStatus, ServiceMarks, Count };
+    enum class Lookup {
+        EntitySummary,
+        DxStats,
+        Station,
+        EntryFinished,
+        LocatorStatus,
+        IotaStatus,
+        ServiceMarks,
+        OwnSettings,
+        SearchYears,
+        Count
+    };
     // readsLogbook false: the answer comes from other files (the user lists),
     // so no wait for another program's hold on the logbook.
     template <class T>
