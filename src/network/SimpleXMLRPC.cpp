@@ -539,6 +539,13 @@ void SimpleXMLRPC::fail(const XmlRpcError &error)
         m_delegate->simpleXMLRPCDidFailWithError(this, error);
 }
 
+void XmlRpcSendQueue::add(SimpleXMLRPC *poller)
+{
+    if (!poller || (m_inFlight == poller && poller->isBusy()) || m_waiting.contains(QPointer<SimpleXMLRPC>(poller)))
+        return;
+    m_waiting << poller;
+}
+
 void XmlRpcSendQueue::addOneShot(const QUrl &url, const QString &method, const QVariant &parameter)
 {
     auto *one = new SimpleXMLRPC(url, method, parameter, m_delegate, m_owner);

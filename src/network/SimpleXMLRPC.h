@@ -116,7 +116,9 @@ public:
     XmlRpcSendQueue(QObject *owner, SimpleXMLRPCDelegate *delegate) : m_owner(owner), m_delegate(delegate) {}
     ~XmlRpcSendQueue() { clear(); }
 
-    void add(SimpleXMLRPC *poller) { m_waiting << poller; }
+    // A poller that still waits, or whose call is still under way, is not
+    // queued again: a slow peer builds no backlog in front of what is sent.
+    void add(SimpleXMLRPC *poller);
     void addOneShot(const QUrl &url, const QString &method, const QVariant &parameter = QVariant());
     // Calls the first waiting request unless one is still under way; true
     // while more wait.

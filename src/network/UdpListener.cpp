@@ -622,7 +622,9 @@ qint64 UdpListener::saveQso(QsoClass &qso, bool replacement)
         }
         QsoClass received = qso.copy();
         id = log() ? log()->saveNewQSOtoLog(qso) : -1;
-        if (storedOutcome(qso, id) && m_hooks.ownQsoLogged)
+        if (!storedOutcome(qso, id))
+            return;  // turned down (a held logbook): the same QSO sent again is no repeat
+        if (m_hooks.ownQsoLogged)
             m_hooks.ownQsoLogged(qso);
         m_lastLoggedQso = std::move(received);
     });

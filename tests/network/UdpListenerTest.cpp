@@ -980,6 +980,20 @@ TEST_F(UdpListenerTest, AdifDatagramsAreStored)
     settle(500);
     EXPECT_EQ(logged, 0);
     EXPECT_EQ(table.logText().count(QStringLiteral("QSO imported")), 1) << table.logText().toStdString();
+
+    // The QSO turned down is no repeat: sent again once the store takes QSOs, it is stored.
+    {
+        std::lock_guard g(store->lock);
+        store->refuse = false;
+    }
+    sender.send("<call:5>K2ABC <qso_date:8>20240501 <time_on:6>120100 <band:3>20m <mode:3>FT8 <freq:9>14.074000 <eor>",
+                listener->boundPort(UdpListener::Socket::Adif));
+    ASSERT_TRUE(arrived([&] {
+        std::lock_guard g(store->lock);
+        return store->saved.size() == 2;
+    }));
+    EXPECT_EQ(store->saved.last().callsign, QStringLiteral("K2ABC"));
+    EXPECT_TRUE(inLog(QStringLiteral("[Flex] QSO imported --> K2ABC 20m FT8\n")));
 }
 
 TEST_F(UdpListenerTest, EachSocketOpensOnItsOwn)
