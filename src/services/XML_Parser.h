@@ -105,6 +105,7 @@ private:
     void makeCallQuerry(const QString &call);
     void makeHamCallQuerry(const QString &call);
     void parseXMLFileAtURL(const QUrl &url);
+    void takeXmlTransfer(const CallbookFetch &f);
     void readXmlAnswer(const QByteArray &data);
     void reportCallbookAnswerTooLarge();
     void setNewDxLocation(const QVariantList &array);
