@@ -201,12 +201,12 @@ void XML_Parser::onParseQueue(std::function<void()> task)
     });
 }
 
-void XML_Parser::alertOnMain(const QString &message, const QString &informative)
+void XML_Parser::alertOnMain(const QString &message, const QString &informative, bool notice)
 {
     auto token = m_token;
-    platform::runOnMain([token, message, informative] {
+    platform::runOnMain([token, message, informative, notice] {
         if (XML_parserDelegate *d = token->currentDelegate())
-            d->qrzParserError(CallbookAlert{message, informative});
+            d->qrzParserError(CallbookAlert{message, informative, notice});
     });
 }
 
@@ -274,7 +274,8 @@ void XML_Parser::startStep(const QString &call, int service, const QDateTime &da
         alertOnMain(localized("The callbook password is kept for this session only"),
                     localized("No credential service (Secret Service) is running. The password found in the old "
                               "settings file was removed from that file and is used until Tavrikon quits. Enter it "
-                              "in the preferences again once a credential service is available."));
+                              "in the preferences again once a credential service is available."),
+                    true);
     if (m_userName.isEmpty() || m_passWord.isEmpty()) {
         l.unlock();
         alertOnMain(localized("Can't query ") + callbookDisplayName(*svc) + QLatin1Char(':'),

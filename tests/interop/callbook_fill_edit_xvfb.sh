@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program on an X display (openbox) fills two logged QSOs from a
-# HamQTH-style callbook on 127.0.0.1 through its window for many QSOs. The
+# HamQTH-style callbook on 127.0.0.1 through its window for many QSOs, also
+# after its note that the password serves this session only. The
 # operator types a QTH into one result and clicks Save while the cell is
 # still being edited: that QSO is written with the typed QTH and the name
 # from the callbook.
@@ -45,7 +46,7 @@ FAKE_PID=$!
 mkdir -p "$(dirname "$SETTINGS")"
 cat >"$SETTINGS" <<INI
 [General]
-Drawer_is_open=true
+Drawer_is_open=false
 XML_Source_Index=0
 HamQthUserName=N0CALL
 HamQthPassword=$(printf 'secret' | base64)
@@ -69,15 +70,6 @@ start_program "$LOGBOOK"
 wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about the country data: $(reader windows)"
 wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
 
-# Without a credential service the password of the old settings serves this
-# run only, which the program says once: at the first lookup, here the
-# logging window's.
-call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow callsign "<'QQ9ZZZ'>" >/dev/null ||
-  fail "set the call"
-wait_for 0 quiet reader press "$ALERT" "OK" || fail "no note about the password: $(reader windows)"
-wait_for 0 no_window "$ALERT" || fail "the note about the password stayed"
-call --method org.tavrikon.Tavrikon.MainWindow.clearFields >/dev/null || fail "clear the entry"
-
 click_on() {  # reader's window, name
   local x y w h
   read -r x y w h < <(reader place "$1" "$2") || return 1
@@ -96,6 +88,11 @@ xdotool key --clearmodifiers Left Left Left Left Left
 wait_for 0 quiet reader menu "$MAIN" 'Complete from HamQTH...' || fail "no Complete from HamQTH menu item"
 
 FILL='\|Callbook data for the selected QSOs$'
+# Without a credential service the password of the old settings serves this
+# run only, which the program says once, here at the window's first lookup:
+# a note, after which the lookups go on.
+wait_for 0 quiet reader press "$ALERT" "OK" || fail "no note about the password: $(reader windows)"
+wait_for 0 no_window "$ALERT" || fail "the note about the password stayed"
 # A result row appears once its call is answered.
 both_answered() { quiet reader place "$FILL" "QQ1AAA" && quiet reader place "$FILL" "QQ2AAA"; }
 wait_for 0 both_answered || fail "the window did not list both answers: $(reader windows | tr "\n" " ")"

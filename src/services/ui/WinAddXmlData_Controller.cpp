@@ -211,7 +211,9 @@ void WinAddXmlData_Controller::runQrzParseError(const CallbookAlert &alert)
 {
     if (m_closed)
         return;
-    m_run->runQrzParseError();
+    // A note (the password serves this session only) leaves the run going.
+    if (!alert.notice)
+        m_run->runQrzParseError();
     showAlert(alert.message, alert.informative);
 }
 
