@@ -52,6 +52,8 @@ using CallbookRows = QList<CallbookRow>;
 struct CallbookAlert {
     QString message;
     QString informative;
+    // A note to read, not a failure: the lookup goes on.
+    bool notice = false;
 };
 
 // Query items percent-encoded one by one (everything but letters, digits and

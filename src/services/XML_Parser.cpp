@@ -74,7 +74,8 @@ XML_Parser::~XML_Parser()
     }
     m_token->cancel = true;
     // Tasks started before this point may still queue one follow-up on the
-    // other queue; tasks started after it do nothing. Three rounds drain both.
+    // other queue; tasks started after it do nothing, and a download still
+    // under way ends without touching this object. Three rounds drain both.
     m_lookupQueue->sync([] {});
     m_parseQueue->sync([] {});
     m_lookupQueue->sync([] {});
@@ -200,12 +201,12 @@ void XML_Parser::onParseQueue(std::function<void()> task)
     });
 }
 
-void XML_Parser::alertOnMain(const QString &message, const QString &informative)
+void XML_Parser::alertOnMain(const QString &message, const QString &informative, bool notice)
 {
     auto token = m_token;
-    platform::runOnMain([token, message, informative] {
+    platform::runOnMain([token, message, informative, notice] {
         if (XML_parserDelegate *d = token->currentDelegate())
-            d->qrzParserError(CallbookAlert{message, informative});
+            d->qrzParserError(CallbookAlert{message, informative, notice});
     });
 }
 
@@ -273,7 +274,8 @@ void XML_Parser::startStep(const QString &call, int service, const QDateTime &da
         alertOnMain(localized("The callbook password is kept for this session only"),
                     localized("No credential service (Secret Service) is running. The password found in the old "
                               "settings file was removed from that file and is used until Tavrikon quits. Enter it "
-                              "in the preferences again once a credential service is available."));
+                              "in the preferences again once a credential service is available."),
+                    true);
     if (m_userName.isEmpty() || m_passWord.isEmpty()) {
         l.unlock();
         alertOnMain(localized("Can't query ") + callbookDisplayName(*svc) + QLatin1Char(':'),
@@ -328,8 +330,24 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
         std::lock_guard l(m_lock);
         timeout = m_timeoutMs;
     }
-    const CallbookFetch f = fetchCallbook(url, timeout, &m_token->cancel);
-    if (!m_token->alive || m_token->cancel)  // gone, or ended by the quit: no "Lost Connection"
+    // The download runs on a job of its own: the lookup queue is free for
+    // the next call as soon as this request is under way, so a slow or
+    // silent service never holds the lookups asked after it.
+    auto token = m_token;
+    platform::detachJob(QStringLiteral("callbookTransfer"), [this, token, url, timeout] {
+        const CallbookFetch f = fetchCallbook(url, timeout, &token->cancel);
+        // Alive is checked and the answer queued under the token's lock: the
+        // owner marks itself gone under that lock before it drains its queues.
+        std::lock_guard l(token->lock);
+        if (!token->alive || token->cancel)  // gone, or ended by the quit: no "Lost Connection"
+            return;
+        onParseQueue([this, f] { takeXmlTransfer(f); });
+    });
+}
+
+void XML_Parser::takeXmlTransfer(const CallbookFetch &f)
+{
+    if (m_token->cancel)
         return;
     if (f.tooLarge) {
         reportCallbookAnswerTooLarge();
@@ -346,7 +364,7 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
         deliverOnMain(rows, false);
         return;
     }
-    onParseQueue([this, body = f.body] { readXmlAnswer(body); });
+    readXmlAnswer(f.body);
 }
 
 void XML_Parser::reportCallbookAnswerTooLarge()

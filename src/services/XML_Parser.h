@@ -105,6 +105,7 @@ private:
     void makeCallQuerry(const QString &call);
     void makeHamCallQuerry(const QString &call);
     void parseXMLFileAtURL(const QUrl &url);
+    void takeXmlTransfer(const CallbookFetch &f);
     void readXmlAnswer(const QByteArray &data);
     void reportCallbookAnswerTooLarge();
     void setNewDxLocation(const QVariantList &array);
@@ -113,7 +114,7 @@ private:
     // Service of a new lookup (HamQTH first) and of an answer (QRZ first).
     std::optional<CallbookService> lookupService() const;
     std::optional<CallbookService> answerService() const;
-    void alertOnMain(const QString &message, const QString &informative);
+    void alertOnMain(const QString &message, const QString &informative, bool notice = false);
     void deliverOnMain(const CallbookRows &rows, bool callMatches);
     void deliver(const CallbookRows &rows, bool callMatches);
     void onLookupQueue(std::function<void()> task);

@@ -2,6 +2,7 @@
 // double on 127.0.0.1 and a throw-away logbook.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -145,6 +146,34 @@ TEST_F(FillWindow, EditedCellsAreSaved)
     w->tableResult()->selectRow(0);
     w->buttonSave()->click();
     EXPECT_EQ(column(qsos[0].rowid, "qth"), "Town");
+}
+
+// A cell still being edited when Save is pressed: its editor hands the text
+// over as it loses the focus to the button, and the selected rows stay
+// selected for the save.
+TEST_F(FillWindow, CellBeingEditedIsSavedWithTheSelectedRows)
+{
+    server.setHandler([](const QByteArray &t) {
+        return CallbookReply{200, qrz("<call>" + callOf(t) + "</call><fname>Op</fname>")};
+    });
+    const QsoList qsos = store({"QQ1AAA", "QQ2BBB"});
+    auto w = window(qsos, 1);
+    ASSERT_TRUE(waitUntil([&] { return w->run().state() == CallbookFillRun::State::Done; }));
+    QTableView *t = w->tableResult();
+    const QModelIndex cell = t->model()->index(1, int(CallbookFillRun::columnIdentifiers().indexOf("qth")));
+    t->setCurrentIndex(cell);
+    t->selectAll();
+    t->edit(cell);
+    auto *editor = t->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Town");
+    ASSERT_TRUE(QMetaObject::invokeMethod(t, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor)));
+    EXPECT_EQ(t->selectionModel()->selectedRows().size(), 2);
+    EXPECT_TRUE(w->buttonSave()->isEnabled());
+    w->buttonSave()->click();
+    EXPECT_EQ(column(qsos[1].rowid, "qth"), "Town");
+    EXPECT_EQ(column(qsos[0].rowid, "name"), "Op");
+    EXPECT_EQ(column(qsos[1].rowid, "name"), "Op");
 }
 
 TEST_F(FillWindow, ErrorStopsTheRunAndKeepsTheResults)

@@ -322,6 +322,28 @@ TEST_F(Lookup, LostConnection)
     EXPECT_TRUE(waitUntil([&] { return delegate.answerCount() == 1; }));
 }
 
+// A lookup goes out while the one asked before still waits for its answer,
+// and each answer is read with the state of the newest lookup.
+TEST_F(Lookup, ASilentServiceHoldsNoLaterLookup)
+{
+    parser->setTransferTimeoutMs(60000);
+    server.setHandler([](const QByteArray &target) {
+        if (target.contains("QQ1SLO"))
+            return CallbookReply{200, {}, true, false};
+        return CallbookReply{200, qrzAnswer("<call>QQ2ABC</call><fname>Quick</fname>")};
+    });
+    parser->parseNowWithCall("QQ1SLO", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return server.targets.size() == 1; }));
+    parser->parseNowWithCall("QQ2ABC", 1, QDateTime(), false);
+    ASSERT_TRUE(waitUntil([&] { return delegate.answerCount() == 1; }, 10000));
+    EXPECT_EQ(targets().last(), "/xml/current/?s=QRZKEY12345&callsign=QQ2ABC&agent=Tavrikon");
+    EXPECT_TRUE(delegate.answers[0].callMatches);
+    EXPECT_EQ(delegate.answers[0].rows.value(1), CallbookRow({"fname", "Quick"}));
+    // The parser goes while the first request still hangs.
+    parser.reset();
+    EXPECT_EQ(delegate.answerCount(), 1);
+}
+
 // The peak memory of this process since the last reset (Linux), in bytes.
 qint64 peakResidentBytes()
 {

@@ -63,7 +63,10 @@ bool CallbookResultTableModel::setData(const QModelIndex &index, const QVariant 
         return false;
     if (!m_run->setValueFor(index.row(), CallbookFillRun::columnIdentifiers().at(index.column()), value.toString()))
         return false;
-    reload();
+    // Only the row is redrawn: a reset would drop the selection, and the edit
+    // that Save takes over (the editor loses its focus to the button) would
+    // leave nothing selected to save.
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
 }
 
@@ -208,7 +211,9 @@ void WinAddXmlData_Controller::runQrzParseError(const CallbookAlert &alert)
 {
     if (m_closed)
         return;
-    m_run->runQrzParseError();
+    // A note (the password serves this session only) leaves the run going.
+    if (!alert.notice)
+        m_run->runQrzParseError();
     showAlert(alert.message, alert.informative);
 }
 
