@@ -303,7 +303,7 @@ DXCCModel::DXCCModel()
         std::call_once(scpPlaced, [] { placeScpDatabase(); });
     }
     m_observerId = platform::NotificationCenter::defaultCenter().addObserver(
-        nullptr, notif::dxccPrefsChanged, [this](const QVariant &) { m_prefsDirty.store(true); });
+        nullptr, notif::dxccPrefsChanged, [this](const QVariant &) { dxccPrefsChanged(); });
 }
 
 DXCCModel::~DXCCModel()
@@ -347,6 +347,7 @@ bool DXCCModel::deleteClDxDatabase()
 
 void DXCCModel::dxccPrefsChanged()
 {
+    m_callDicDirty.store(true);
     m_prefsDirty.store(true);
 }
 
@@ -827,6 +828,8 @@ CountryClass DXCCModel::getDXCC(const QString &call, const QDateTime &date)
 {
     const QString c = trimCall(call);
     const bool undated = !date.isValid();
+    if (m_callDicDirty.exchange(false))
+        m_callDic.clear();
     if (undated) {
         const auto hit = m_callDic.constFind(c);
         if (hit != m_callDic.constEnd())

@@ -144,6 +144,8 @@ private:
     QHash<QString, QVector<int>> m_ownByCall;
     bool m_ownLoaded = false;
     std::atomic<bool> m_prefsDirty{false};
+    // The own list changed: the answers kept for calls may no longer hold.
+    std::atomic<bool> m_callDicDirty{false};
     bool m_checkAlwaysForInvalidOperation = false;
     QHash<QString, CountryClass> m_callDic;
     QStringList m_jccStates;

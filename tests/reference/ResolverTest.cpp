@@ -223,6 +223,22 @@ TEST_F(Resolver, OwnExceptionListComesFirst)
     EXPECT_EQ(m.searchForFullCallinOwnExceptionList("NOPE", QDateTime::currentDateTimeUtc()), -1);
 }
 
+// A call looked up before the operator saved an exception for it takes the
+// exception from then on, not the answer kept for it.
+TEST_F(Resolver, SavedExceptionReachesCallLookedUpBefore)
+{
+    DXCCModel m;
+    ASSERT_EQ(m.getDXCC("DL7QQ").adif, 230);
+    const QString today = QDateTime::currentDateTimeUtc().toString("yyyy-MM-dd");
+    writeOwnList({{"DL7QQ", "<integer>110</integer>", today + "T00:00:00Z", today + "T23:59:59Z"}});
+    tvk::platform::NotificationCenter::defaultCenter().post(QStringLiteral("dxccPrefsChanged"));
+    const CountryClass now = m.getDXCC("DL7QQ");
+    EXPECT_EQ(now.adif, 110);
+    EXPECT_TRUE(now.fromExceptionList);
+    // Another call's kept answer stays right as well.
+    EXPECT_EQ(m.getDXCC("DL1ABC").adif, 230);
+}
+
 // A file written elsewhere (a property-list tool) with dates past early 2069,
 // beyond the 32-bit seconds of the property-list library, and one that is no list.
 TEST_F(Resolver, OwnExceptionDatesFarAhead)
