@@ -173,8 +173,12 @@ TEST(PrefsRadioPages, ModelChoiceShowsItsViewAndStoresItsAddress)
     chooseModel(p, "Yaesu", "FTdx10");
     EXPECT_FALSE(p.popTrxIcomAddress->isVisibleTo(&p));
     EXPECT_EQ(itemsOf(p.auxPops.value("FT-950PskModeIdx")), QStringList({"Data LSB", "Data USB", "PSK"}));
+    chooseItem(p.auxPops.value("FT-950PskModeIdx"), "PSK");
     chooseItem(p.popTrxName, "FT-991");
     EXPECT_EQ(itemsOf(p.auxPops.value("FT-950PskModeIdx")), QStringList({"Data LSB", "Data USB"}));
+    // The FTdx10's third item is none of the FT-991's: nothing is shown as chosen, nothing rewritten.
+    EXPECT_EQ(p.auxPops.value("FT-950PskModeIdx")->currentIndex(), -1);
+    EXPECT_EQ(r.rig.defaults->integerForKey("FT-950PskModeIdx"), 2);
     EXPECT_EQ(itemsOf(p.auxPops.value("FT-950RttyModeIdx")), QStringList({"FSK", "FSK-R", "Data LSB", "Data USB"}));
     // Radio 1's model makes the keyer summary.
     EXPECT_EQ(r.w->pageKeyer->labelCwInfo->text(), prefs::cwInfoText("FT-991"));

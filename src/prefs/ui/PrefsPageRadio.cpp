@@ -612,11 +612,12 @@ QComboBox *PrefsPageRadio::auxPop(const QString &key, const QString &label, cons
 {
     auto *pop = prefsComboBox(auxView, key, items);
     pop->setCurrentIndex(-1);
+    // A missing key reads as 0. An index this model's items do not hold (kept
+    // from another model sharing the key) shows no choice: showing the first
+    // item would claim a mode the driver does not use.
     const qint64 stored = m_ws.defaults().integerForKey(m_radio.key(key));
     if (stored >= 0 && stored < pop->count())
         pop->setCurrentIndex(int(stored));
-    else if (pop->count() > 0)
-        pop->setCurrentIndex(0);
     connect(pop, &QComboBox::activated, this, [this, key, flag](int i) { m_radio.setAuxValue(key, i, flag); });
     static_cast<QFormLayout *>(auxView->layout())->addRow(label, pop);
     auxPops.insert(key, pop);
