@@ -100,10 +100,16 @@ bool PttClaim::key(bool on)
         if (on && m_route && !m_route(true))
             return false;
         m_keyed = on;
-        if (on)
+        if (on) {
             last[m_road] = this;
-        else
-            eraseIfLast(m_road, this);
+        } else {
+            // The radio receives now: whatever else keyed it on this road
+            // no longer holds a transmission (nor unkeys one when it goes).
+            last.erase(m_road);
+            for (PttClaim *other : allClaims())
+                if (other != this && other->m_road == m_road)
+                    other->m_keyed = false;
+        }
         if (!on && m_route)
             m_route(false);
         return true;

@@ -86,6 +86,20 @@ wait_for 20 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "CmdTX did not key
 exec 4>&-
 wait_for 20 unkeyed || fail "a client that went left the radio keyed: $(state)"
 
+# Two clients of the radio: one keys, the other sends CmdRX. The radio
+# receives, and the one that keyed is not told it transmits.
+exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "the Commander-compatible server does not listen"
+exec 7<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "the Commander-compatible server does not listen"
+cmdr_tx
+wait_for 20 bash -c "grep -q '\"ptt\":true' '$STATE'" || fail "CmdTX did not key the radio: $(state)"
+printf '<command:5>CmdRX<parameters:0>' >&7
+wait_for 20 unkeyed || fail "the other client's CmdRX left the radio keyed: $(state)"
+ANSWER=""
+printf '<command:9>CmdSendTx<parameters:0>' >&4
+IFS= read -r -t 5 -d '' ANSWER <&4
+[ "$ANSWER" = "<CmdTX:3>OFF" ] || fail "the client that keyed is told '$ANSWER' while the radio receives"
+exec 4>&- 7>&-
+
 # Keyed by a client that stays, then the program is told to end.
 exec 4<>"/dev/tcp/127.0.0.1/$CMDR_PORT" || fail "the Commander-compatible server does not listen"
 cmdr_tx

@@ -91,6 +91,29 @@ TEST_F(KeyedRadioTest, aCommanderClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
     EXPECT_TRUE(runUntil([&] { return !radio->ptt; }));
 }
 
+// Two Commander clients of one radio: one keys, the other sends CmdRX. The
+// radio is receiving, and neither client is told it is transmitting; the
+// first client's next CmdTX keys again.
+TEST_F(KeyedRadioTest, aCommanderClientsUnkeyEndsTheOtherClientsKeyingOfThatRadio)
+{
+    const quint16 port = test::freeTcpPort();
+    start({{"TrxCmdrStart", true}, {"TrxCmdrPort", port}});
+    test::CommanderClient keyer, other;
+    ASSERT_TRUE(keyer.connectTo(port));
+    ASSERT_TRUE(other.connectTo(port));
+    keyer.command(QStringLiteral("CmdTX"));
+    ASSERT_TRUE(runUntil([&] { return radio->ptt; }));
+    other.command(QStringLiteral("CmdRX"));
+    ASSERT_TRUE(runUntil([&] { return !radio->ptt; }));
+    EXPECT_EQ(keyer.ask(QStringLiteral("CmdSendTx")), QByteArray("<CmdTX:3>OFF"));
+    EXPECT_EQ(other.ask(QStringLiteral("CmdSendTx")), QByteArray("<CmdTX:3>OFF"));
+    keyer.command(QStringLiteral("CmdTX"));
+    EXPECT_TRUE(runUntil([&] { return radio->ptt; }));
+    EXPECT_EQ(keyer.ask(QStringLiteral("CmdSendTx")), QByteArray("<CmdTX:2>ON"));
+    keyer.socket.abort();
+    EXPECT_TRUE(runUntil([&] { return !radio->ptt; }));
+}
+
 // A script and a Commander client key the same radio, in either order: the
 // one that keyed first and goes first leaves the later keying alone (the
 // later one owns the transmission, and its going unkeys); the radio is
