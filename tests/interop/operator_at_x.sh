@@ -43,7 +43,9 @@ focus_window() {
 # Into the field of that name: its window given the keys, the field the
 # focus, its text replaced by what is typed.
 type_into() {  # reader's window, X title of that window, field, text
-  focus_window "$2" || fail "no window titled $2"
+  # A window the program makes anew (the preferences for a logbook just
+  # made) is waited for on the screen.
+  wait_for 120 focus_window "$2" || fail "no window titled $2"
   reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
   # The keys go once the field is seen holding the focus: keys sent while
   # the program still hands it over reach another field, or none.
