@@ -3,7 +3,7 @@
 # the eQSL inbox window is open beside it: "Cancel" on the answer leaves the
 # marks as they were; a card read in the inbox while the answer is still on
 # the screen makes its QSO "X" after "OK", not "S"; and the next upload finds
-# nothing new.
+# nothing new. The inbox read before the card came says it has none.
 # Arguments: program, screenreader, logbook template.
 set -uo pipefail
 BIN="$(realpath "$1")"
@@ -72,6 +72,10 @@ wait_for 0 no_alert || fail "a note of the start stayed open"
 INBOX='eQSL Confirmations'
 wait_for 0 reader menu "$WIN" 'eQSL Confirmations...' || fail "the inbox item could not be chosen"
 wait_for 0 reader windows "$INBOX" || fail "no inbox window"
+inbox_says() { reader texts "$INBOX" 2>/dev/null | grep -Fqx "$1"; }
+# An empty inbox says so in the program's own words, blanks and all.
+wait_for 0 reader press "$INBOX" 'Read Data' || fail "no Read Data button"
+wait_for 0 inbox_says 'No new QSLs!  :-(' || fail "the empty inbox shows: $(reader texts "$INBOX" | tr '\n' /)"
 
 sheet_says() { reader texts 'eQSL Upload' 2>/dev/null | grep -Fqx "$1"; }
 sheet_gone() { ! reader windows 2>/dev/null | grep -q 'eQSL Upload'; }
@@ -97,8 +101,7 @@ printf '%s\r\n' '<ADIF_VER:5>1.00 <EOH>' \
   '<CALL:5>OK1AB <QSO_DATE:8>20240305 <TIME_ON:4>1742 <BAND:3>20M <MODE:2>CW <EOR>' >"$ROOT/site/inbox.adi"
 upload 2
 wait_for 0 reader press "$INBOX" 'Read Data' || fail "no Read Data button"
-card_booked() { reader texts "$INBOX" 2>/dev/null | grep -Fqx '1 QSL(s) rcvd, 0 QSO(s) not in log'; }
-wait_for 0 card_booked || fail "the inbox did not book the card: $(reader texts "$INBOX" | tr '\n' /)"
+wait_for 0 inbox_says '1 QSL(s) rcvd, 0 QSO(s) not in log' || fail "the inbox did not book the card: $(reader texts "$INBOX" | tr '\n' /)"
 [ "$(marks)" = RRW ] || fail "the card did not confirm QSO 1"
 answer OK
 [ "$(marks)" = XXS ] || fail "after OK the marks are $(marks), not XXS"
