@@ -577,7 +577,12 @@ void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAd
         // As after a typed call: a QSO is selected, so Return books the card.
         if (!m_qsos.isEmpty() && !m_tableQsos->selectionModel()->hasSelection())
             m_tableQsos->selectRow(0);
-        m_tableQsos->setFocus();
+        // Never out of a field the operator is typing in: leaving a half-typed
+        // call would look it up in place of the cards just listed, and the
+        // rest of the typing would reach the list as status keys.
+        const auto *typing = qobject_cast<const QLineEdit *>(focusWidget());
+        if (!typing || !isAncestorOf(typing) || typing->text().isEmpty())
+            m_tableQsos->setFocus();
     }
 }
 
