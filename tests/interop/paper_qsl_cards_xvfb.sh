@@ -4,7 +4,8 @@
 # a call neither takes the typing away nor is lost to a look-up of the half
 # call; with "Confirm received cards at once" each card line confirms the one
 # QSO on its band within 10 minutes (both ends included), and a line that
-# fits two QSOs or none changes nothing.
+# fits two QSOs or none changes nothing; nor does Return on a QSO still listed
+# with the letter it had before a card from the network booked it.
 # Arguments: program, screenreader, logbook template.
 set -uo pipefail
 BIN="$(realpath "$1")"
@@ -97,4 +98,16 @@ wait_for 0 both_booked || fail "after the card the marks are $(marks), not XGR"
 today="$(date -u +%F)"
 [ "$(sqlite3 "$LOG" "select qslindate from logbook where id = 1")" = "$today" ] ||
   [ "$(sqlite3 "$LOG" "select qslindate from logbook where id = 1")" = "$(date +%F)" ] || fail "no date of receipt"
+# Return on a listed QSO that a card from the network booked meanwhile (the
+# list, read before, still shows "S"): it is booked already, nothing is
+# written, its date of receipt stays.
+sqlite3 -cmd ".timeout 5000" "$LOG" "update logbook set qslindate = '2020-01-01' where id = 1" || fail "planted date"
+# The list, by letter: QSO 3, QSO 2, QSO 1.
+send_keys "$W" ctrl+End Return || fail "no ctrl+End and Return"
+# Then "w" on the first row: once it is written, the Return was handled.
+send_keys "$W" ctrl+Home w || fail "no ctrl+Home and w"
+third_reset() { [ "$(marks)" = XGW ]; }
+wait_for 0 third_reset || fail "after Return and w the marks are $(marks), not XGW"
+[ "$(sqlite3 -cmd ".timeout 5000" "$LOG" "select qslindate from logbook where id = 1")" = 2020-01-01 ] ||
+  fail "the QSO booked from the network was booked again"
 echo "passed"
