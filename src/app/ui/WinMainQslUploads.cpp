@@ -3,8 +3,6 @@
 
 #include <memory>
 
-#include <QHash>
-
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -59,24 +57,6 @@ logbook::LogModel *markedLogbook(logbook::LogModel *current, const UploadOrigin 
         return nullptr;
     own = std::make_unique<logbook::LogModel>(origin.path);
     return own->logFilePath().isEmpty() ? nullptr : own.get();
-}
-
-// The marks the logbook holds now: while the service worked, a card read in
-// the inbox window (or a change from another station) may have confirmed a
-// QSO, and the upload's mark must build on that, not on the letter it left with.
-void takeStoredLetters(logbook::LogModel &log, QsoList &qsos, QString QsoClass::*letter)
-{
-    QHash<QString, QsoList> byCall;
-    for (QsoClass &q : qsos) {
-        auto it = byCall.find(q.callsign);
-        if (it == byCall.end())
-            it = byCall.insert(q.callsign, log.getAllQSOsWith(q.callsign));
-        for (const QsoClass &s : std::as_const(*it))
-            if (q.uuid.isNull() ? s.rowid == q.rowid : s.uuid == q.uuid) {
-                q.*letter = s.*letter;
-                break;
-            }
-    }
 }
 } // namespace
 
@@ -184,7 +164,8 @@ void WinMain_Controller::menuQslEqslOut()
         if (!log)
             return warn(tr("The QSOs were not marked as sent"), tr("Another logbook was opened during the upload."),
                         true);
-        takeStoredLetters(*log, m_tempQsoArray, &QsoClass::eqsl);
+        // A card read in the inbox while the service worked: "R" becomes "X".
+        services::qsl::takeStoredLetters(*log, m_tempQsoArray, &QsoClass::eqsl);
         for (QsoClass &q : m_tempQsoArray) {
             q.eqsl = services::qsl::eqslLetterAfterUpload(q.eqsl);
             log->updateLogbookField(QStringLiteral("eqsl"), q, q.eqsl);
