@@ -1,5 +1,6 @@
 #include "services/QslExchange.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -476,6 +477,21 @@ EqslOutcome processEqslFile(const QString &text, QslStore &store)
 }
 
 // ----- eQSL upload -----
+
+void takeStoredLetters(logbook::LogModel &log, logbook::QsoList &qsos, QString logbook::QsoClass::*letter)
+{
+    QHash<QString, logbook::QsoList> byCall;
+    for (logbook::QsoClass &q : qsos) {
+        auto it = byCall.find(q.callsign);
+        if (it == byCall.end())
+            it = byCall.insert(q.callsign, log.getAllQSOsWith(q.callsign));
+        for (const logbook::QsoClass &s : std::as_const(*it))
+            if (q.uuid.isNull() ? s.rowid == q.rowid : s.uuid == q.uuid) {
+                q.*letter = s.*letter;
+                break;
+            }
+    }
+}
 
 QString eqslLetterAfterUpload(const QString &current)
 {

@@ -169,6 +169,11 @@ EqslOutcome processEqslFile(const QString &text, QslStore &store);
 // ----- eQSL upload -----
 // The letter after an accepted upload.
 QString eqslLetterAfterUpload(const QString &current);
+// The QSL letter (paper, LoTW or eQSL member) of each QSO as the logbook holds
+// it now, found by row or UUID: a mark an upload or print builds on may have
+// changed since its QSOs were read (a card booked meanwhile in another window
+// or from another station).
+void takeStoredLetters(logbook::LogModel &log, logbook::QsoList &qsos, QString logbook::QsoClass::*letter);
 // Null when a header field holds a CR or LF (it would break the document).
 QString eqslUploadDocument(const QVariantMap &eqslPrefs, const logbook::QsoList &qsos,
                            const QList<qint64> &userFieldTargets);

@@ -164,6 +164,8 @@ void WinMain_Controller::menuQslEqslOut()
         if (!log)
             return warn(tr("The QSOs were not marked as sent"), tr("Another logbook was opened during the upload."),
                         true);
+        // A card read in the inbox while the service worked: "R" becomes "X".
+        services::qsl::takeStoredLetters(*log, m_tempQsoArray, &QsoClass::eqsl);
         for (QsoClass &q : m_tempQsoArray) {
             q.eqsl = services::qsl::eqslLetterAfterUpload(q.eqsl);
             log->updateLogbookField(QStringLiteral("eqsl"), q, q.eqsl);

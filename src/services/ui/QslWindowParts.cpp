@@ -69,7 +69,14 @@ void showStatus(QLabel *label, const QString &text, bool error)
     // Failures quote the service's answer: a web page at worst. Wrapped, so
     // that a long reason makes the window taller, never wider than the screen.
     label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
     label->setText(platform::plainOutsideText(text));
+}
+
+void showOwnStatus(QLabel *label, const QString &text, bool error)
+{
+    showStatus(label, QString(), error);
+    label->setText(text);
 }
 
 namespace {

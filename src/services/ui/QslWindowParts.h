@@ -22,7 +22,10 @@ QString cellText(const logbook::QsoClass &q, const QString &column);
 void fillList(QTableWidget *table, const logbook::QsoList &rows, const std::function<bool(const logbook::QsoClass &)> &red,
               const std::function<bool(const logbook::QsoClass &)> &orange = {});
 void setupList(QTableWidget *table);
+// A status that may quote a service's answer: flattened to one plain line.
 void showStatus(QLabel *label, const QString &text, bool error);
+// A status of the program's own, shown exactly as written (its blanks too).
+void showOwnStatus(QLabel *label, const QString &text, bool error);
 
 using ImageRequester = std::function<void(const logbook::QsoClass &, const QVariantMap &)>;
 void setImageRequester(ImageRequester requester);

@@ -159,7 +159,7 @@ void WinEqslIn_Controller::inboxAnswered(const QslAnswer &a)
         return;
     }
     case qsl::InboxPage::NoEntries:
-        qslui::showStatus(m_labelStatus, tr("No new QSLs!  :-("), false);
+        qslui::showOwnStatus(m_labelStatus, tr("No new QSLs!  :-("), false);
         m_buttonReadData->setEnabled(true);
         return;
     case qsl::InboxPage::Error: return failed(page.value);
@@ -201,7 +201,7 @@ void WinEqslIn_Controller::showOutcome(const qsl::EqslOutcome &out, const QVaria
     m_prefsEqsl = prefs;
     m_eQSLs = out.cards;
     m_swl = out.swl;
-    qslui::showStatus(m_labelStatus, out.status, out.statusIsError);
+    qslui::showOwnStatus(m_labelStatus, out.status, out.statusIsError);
     if (!m_swl.isEmpty()) {
         m_winSwl->show();
         m_winSwl->raise();

@@ -403,6 +403,8 @@ bool WinQslIn_Controller::statusKey(int key, const QString &text)
         return key == Qt::Key_Return || key == Qt::Key_Enter || !pq::letterForKey(text).isNull();
     const int row = rows.first().row();
     const bool received = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (received || !pq::letterForKey(text).isNull())
+        takeStoredLetter(row);
     const QString letter = received ? pq::confirmedLetter(m_qsos[row].qsl) : pq::letterForKey(text);
     if (letter.isNull())
         return false;  // arrows and the like move through the list
@@ -412,6 +414,22 @@ bool WinQslIn_Controller::statusKey(int key, const QString &text)
     }
     writeStatus(row, letter, received);
     return true;
+}
+
+void WinQslIn_Controller::takeStoredLetter(int row)
+{
+    // A card from the network, another window or another station may have
+    // changed the letter since the list was read: the key builds on the
+    // logbook's, so a card booked meanwhile is not booked (and dated) again.
+    QsoClass &q = m_qsos[row];
+    for (const QsoClass &s : myLog().getAllQSOsWith(q.callsign))
+        if (q.uuid.isNull() ? s.rowid == q.rowid : s.uuid == q.uuid) {
+            if (s.qsl != q.qsl) {
+                q.qsl = s.qsl;
+                reloadQsos();
+            }
+            return;
+        }
 }
 
 bool WinQslIn_Controller::writeStatus(int row, const QString &letter, bool received)
@@ -577,7 +595,12 @@ void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAd
         // As after a typed call: a QSO is selected, so Return books the card.
         if (!m_qsos.isEmpty() && !m_tableQsos->selectionModel()->hasSelection())
             m_tableQsos->selectRow(0);
-        m_tableQsos->setFocus();
+        // Never out of a field the operator is typing in: leaving a half-typed
+        // call would look it up in place of the cards just listed, and the
+        // rest of the typing would reach the list as status keys.
+        const auto *typing = qobject_cast<const QLineEdit *>(focusWidget());
+        if (!typing || !isAncestorOf(typing) || typing->text().isEmpty())
+            m_tableQsos->setFocus();
     }
 }
 

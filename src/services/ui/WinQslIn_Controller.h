@@ -77,6 +77,7 @@ private:
     void fillCountyPopup(const QString &state);
     void fillStateMenu(qint64 adif);
     void readPending();
+    void takeStoredLetter(int row);
     bool writeStatus(int row, const QString &letter, bool received);
     logbook::LogModel &myLog();
     reference::DXCCModel &myDx();

@@ -25,6 +25,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
+#include "services/QslExchange.h"
 #include "services/ui/LabelPrinting.h"
 #include "services/ui/LabelView_Controller.h"
 #include "common/ui/FileDialogs.h"
@@ -360,6 +361,8 @@ void WinQslOut_Controller::finished()
 {
     const QString today = logbook::sqlDate(QDateTime::currentDateTime());
     auto &log = myLog();
+    // A card booked meanwhile in the paper QSL window: "R" becomes "X".
+    qsl::takeStoredLetters(log, m_qsos, &QsoClass::qsl);
     for (QsoClass &q : m_qsos) {
         q.qsl = paperqsl::sentLetter(q.qsl);
         log.updateLogbookField(QStringLiteral("qsl"), q, q.qsl);
