@@ -7,6 +7,7 @@
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "app/ui/MainWindow.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@ using namespace tvk;
 using app::AppDelegate;
 using app::MenuContext;
 using app::RadioState;
+using platform::NotificationCenter;
 using platform::UserDefaults;
 
 namespace {
@@ -159,6 +161,27 @@ TEST_F(MenuFixture, TransverterItemFollowsTheManufacturer)
     EXPECT_FALSE(enabled("menuTrxXvtr_1Changed"));
     EXPECT_FALSE(item("menuTrxXvtr_1Changed")->isChecked());
     EXPECT_TRUE(d.boolForKey("MenuTrxXvtr_1"));  // validation does not store
+}
+
+// A screen reader reads the items without their menu opening: the text
+// follows the switch itself, and a change from the preferences.
+TEST_F(MenuFixture, CatItemsNameTheRadioStateAtOnce)
+{
+    auto &d = UserDefaults::standard();
+    const struct {
+        const char *action, *key, *changed, *on, *off;
+    } radios[] = {{"menuTrxToggleTrx1Cat", "TrxUseCat", "TrxHasChanged", "Disable TRX #1 CAT", "Enable TRX #1 CAT"},
+                  {"menuTrxToggleTrx2Cat", "TrxUseCat_2", "TrxHasChanged_2", "Disable TRX #2 CAT", "Enable TRX #2 CAT"}};
+    for (const auto &r : radios) {
+        delegate->performMenuAction(r.action, 0);
+        EXPECT_TRUE(d.boolForKey(r.key)) << r.action;
+        EXPECT_EQ(item(r.action)->text(), QString(r.on));
+        delegate->performMenuAction(r.action, 0);
+        EXPECT_EQ(item(r.action)->text(), QString(r.off));
+        d.setBool(r.key, true);
+        NotificationCenter::defaultCenter().post(r.changed);
+        EXPECT_EQ(item(r.action)->text(), QString(r.on));
+    }
 }
 
 TEST_F(MenuFixture, BankItemsShowTheirNames)

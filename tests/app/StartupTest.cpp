@@ -112,8 +112,8 @@ TEST_F(StartupFixture, StartUpRunsItsStepsInOrder)
     EXPECT_FALSE(del.mainWindow()->isVisible());
     EXPECT_TRUE(del.window("win_C_Main")->isVisible());
     // Observers, migrations, menu states, date style, satellites.
-    // The delegate and the logging window follow the radio settings.
-    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(notif::TrxHasChanged), observersBefore + 2);
+    // The delegate, the logging window and its CAT menu items follow the radio settings.
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(notif::TrxHasChanged), observersBefore + 3);
     for (const QString &n : {notif::FldigiHasChanged, notif::TrxHasChanged_2, notif::CwHasChanged, notif::WindowClosed,
                              notif::AbortAllTransmissions, notif::UdpHasChanged, notif::PostMsgInWinNet})
         EXPECT_GE(NotificationCenter::defaultCenter().observerCount(n), 1) << n.toStdString();

@@ -88,6 +88,16 @@ MainWindow::MainWindow(AppDelegate *delegate, QWidget *parent) : QMainWindow(par
 
     platform::NotificationCenter::defaultCenter().addObserver(this, notif::NewLogfileIsInUse,
                                                               [this](const QVariant &) { refreshLogbookTitle(); });
+    // The Enable/Disable CAT items name the radio's state: a screen reader
+    // reads them without opening their menu, so they follow it at once.
+    for (const QString &changed : {notif::TrxHasChanged, notif::TrxHasChanged_2})
+        platform::NotificationCenter::defaultCenter().addObserver(this, changed, [this](const QVariant &) {
+            QMetaObject::invokeMethod(this, [this] {
+                const QAction *a = menuAction(QStringLiteral("menuTrxToggleTrx1Cat"));
+                if (auto *m = a ? qobject_cast<QMenu *>(a->parent()) : nullptr)
+                    validateMenu(m);
+            });
+        });
     refreshLogbookTitle();
 }
 
