@@ -1523,6 +1523,33 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
     qunsetenv("FAKE_TQSL_RECORD");
 }
 
+// A confirmation stored while TQSL signs (a LoTW download meanwhile) stays:
+// only what still waits is marked as sent.
+TEST_F(LogMenuWindow, ALotwConfirmationStoredWhileTqslSignsIsKept)
+{
+    QTemporaryDir tools;
+    useFakeTqsl(tools);
+    qputenv("FAKE_TQSL_EXIT", "0");
+    runSql(path, "update logbook set lotwqsl='W' where callsign in ('AA1AA', 'BB1BB')");
+    w->loadLogData();
+    w->tableLog->clearSelection();
+    const auto letter = [this](const char *call) {
+        const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(
+            "select * from logbook where callsign=?", {QString::fromLatin1(call)});
+        return found.isEmpty() ? QString() : found.first().lotwqsl;
+    };
+    questions.clear();
+    delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+    // Before the window hears that TQSL has ended.
+    runSql(path, "update logbook set lotwqsl='X' where callsign='BB1BB'");
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
+    EXPECT_EQ(letter("AA1AA"), "S");
+    EXPECT_EQ(letter("BB1BB"), "X") << "the confirmation was overwritten";
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
 // Another logbook opened while TQSL signs (a file handed over from outside)
 // keeps its letters; the upload's own QSOs are the ones marked as sent.
 TEST_F(LogMenuWindow, LotwMarksTheLogbookItWasTakenFromWhenAnotherIsOpenedMeanwhile)

@@ -122,7 +122,10 @@ void WinMain_Controller::menuQslLotwOut()
                                return warn(tr("The QSOs were not marked as sent"),
                                            tr("Another logbook was opened during the upload."), true);
                            }
+                           // A confirmation stored while TQSL signed (a LoTW download
+                           // meanwhile) is kept: the marks build on the letters held now.
                            QsoList marked = qsos;
+                           services::qsl::takeStoredLetters(*log, marked, &QsoClass::lotwqsl);
                            for (QsoClass &q : marked) {
                                if (q.lotwqsl == QLatin1String("X") || q.lotwqsl == QLatin1String("S"))
                                    continue;
