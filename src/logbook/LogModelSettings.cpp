@@ -46,8 +46,13 @@ const DictKey kClublog[] = {
     {"RealTime", "ClublogRealTime", DictKey::Flag},
 };
 
-// The text of a legacy base64 password; empty when it does not decode.
-QString decodeLegacyPassword(const QString &stored) { return common::utf8TextFromBase64Text(stored); }
+// The text of a password an older version kept in the settings: Base64 text
+// of UTF-8, or else plain, as it stands (dropping it would lose the password).
+QString decodeLegacyPassword(const QString &stored)
+{
+    const QString text = common::utf8TextFromBase64Text(stored);
+    return text.isEmpty() ? stored.trimmed() : text;
+}
 } // namespace
 
 template <size_t N>

@@ -95,7 +95,8 @@ TEST_F(LogSettings, AccountDictionaries)
 
 TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
 {
-    // An older version kept these base64-encoded in prefs (with a stray line break).
+    // An older version kept these base64-encoded in prefs (with a stray line
+    // break), or plain: a value that is no Base64 text is the password itself.
     const QString legacyLotw = QString::fromLatin1(QByteArray("päss wörd").toBase64());
     ASSERT_TRUE(execSql(file.path, QStringLiteral("REPLACE INTO prefs VALUES ('lotwpassword','%1\n');"
                                                   "REPLACE INTO prefs VALUES ('eqslpassword','!!!');")
@@ -107,7 +108,7 @@ TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
                                       "and value <> ''") == "0";
     }));
     EXPECT_EQ(log->getLotwPrefs().value("lotwpassword").toString(), "päss wörd");
-    EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "");
+    EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "!!!");
 }
 
 // A desktop with no credential service (or one that refuses): a password
