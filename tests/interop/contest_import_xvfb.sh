@@ -17,26 +17,10 @@ skip_without sqlite3 openbox
 skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
-ROOT="$(mktemp -d)"
-PID=""
-cleanup() {
-  [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null
-  [ -n "${OPENBOX_PID:-}" ] && kill_child "$OPENBOX_PID"
-  rm -rf "$ROOT"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  echo "windows: $("$READER" windows 2>/dev/null | tr '\n' ' ')"
+source "$(dirname "$0")/program_home_at_x.sh"
+fail_details() {
   echo "messages: $(messages | tr '\n' '/')"
-  tail -n 20 "$ROOT/out.log"
-  exit 1
 }
-reader() { "$READER" "$@"; }
-
-export HOME="$ROOT" XDG_CONFIG_HOME="$ROOT/.config" XDG_DATA_HOME="$ROOT/.local/share" XDG_CACHE_HOME="$ROOT/.cache" \
-  XDG_RUNTIME_DIR="$ROOT/run" XDG_DOCUMENTS_DIR="$ROOT/Documents" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-mkdir -p "$XDG_CONFIG_HOME/Tavrikon" "$ROOT/Documents" "$ROOT/run" && chmod 700 "$ROOT/run"
 LOG="$ROOT/Documents/A.tvcl"
 sqlite3 "$ROOT/Documents/A.tavl" <"$LOGBOOK_SQL" || fail "logbook"
 sqlite3 "$LOG" <"$CONTEST_SQL" || fail "contest log"
