@@ -29,31 +29,7 @@ sqlite3 "$LOG" "CREATE TABLE IF NOT EXISTS history (datetime Timestamp,qso1 BLOB
     ('2026-12-31 13:30:00','G4DDD','10m',28025.0,'CW','599','599','004','044','DL1ABC','shack b'),
     ('2026-12-31 13:59:30','EA3EEE','20m',14030.0,'CW','599','599','005','066','DL10X','Shack A');" ||
   fail "contest QSOs"
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-ContestLogFileUrlStringSecured=$LOG
-WinContestOpen=true
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
-PID=$!
-contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
-wait_ready "the contest window" contest --method org.freedesktop.DBus.Properties.Get \
-  org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "no contest window"
-# The notes of the start put aside: the contest's ("Okay") and the country
-# data's ("Maybe later"), which comes last.
-later_pressed() {
-  reader press '^alert' 'Okay' >/dev/null 2>&1
-  reader press '^alert' 'Maybe later' >/dev/null 2>&1
-}
-wait_for 0 later_pressed || fail "no country-data note"
-notes_aside() { reader press '^alert' 'Okay' >/dev/null 2>&1; ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 notes_aside || fail "a note of the start stayed open"
+start_with_contest_window
 
 CONTEST_WIN='\|.*CQ WPX CW/SSB$'
 SHEET='\|Cabrillo Export$'

@@ -35,33 +35,7 @@ exit "\$(cat "$ROOT/tqsl.exit")"
 EOF
 chmod +x "$ROOT/tqsl"
 TQSLDIR="$ROOT/tqsl-data/.tqsl"
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-ContestLogFileUrlStringSecured=$LOG
-WinContestOpen=true
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-tqslUrlStringSecured=$ROOT/tqsl
-tqslFolderUrlStringSecured=$TQSLDIR
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
-PID=$!
-contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
-wait_ready "the contest window" contest --method org.freedesktop.DBus.Properties.Get \
-  org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "no contest window"
-# The notes of the start put aside: the contest's ("Okay") and the country
-# data's ("Maybe later"), which comes last.
-later_pressed() {
-  reader press '^alert' 'Okay' >/dev/null 2>&1
-  reader press '^alert' 'Maybe later' >/dev/null 2>&1
-}
-wait_for 0 later_pressed || fail "no country-data note"
-notes_aside() { reader press '^alert' 'Okay' >/dev/null 2>&1; ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 notes_aside || fail "a note of the start stayed open"
+start_with_contest_window "tqslUrlStringSecured=$ROOT/tqsl" "tqslFolderUrlStringSecured=$TQSLDIR"
 for p in "c_frequency <14025.0>" "c_mode <'CW'>" "c_callsign <'OK1AB'>" "c_rstRX <'599'>"; do
   contest --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.ContestWindow ${p% *} "${p#* }" \
     >/dev/null || fail "${p% *}"

@@ -25,29 +25,7 @@ sqlite3 "$LOG" "CREATE TABLE IF NOT EXISTS history (datetime Timestamp,qso1 BLOB
   INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1'),('ContestName','WAEDC CW/SSB'),
     ('MyCallsign','DL1AAA'),('ExchangeToSend','001'),('MyContinentX','1'),('MyDxccAdif','230');" ||
   fail "contest settings"
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-ContestLogFileUrlStringSecured=$LOG
-WinContestOpen=true
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
-PID=$!
-contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
-wait_ready "the contest window" contest --method org.freedesktop.DBus.Properties.Get \
-  org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "no contest window"
-later_pressed() {
-  reader press '^alert' 'Okay' >/dev/null 2>&1
-  reader press '^alert' 'Maybe later' >/dev/null 2>&1
-}
-wait_for 0 later_pressed || fail "no country-data note"
-notes_aside() { reader press '^alert' 'Okay' >/dev/null 2>&1; ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 notes_aside || fail "a note of the start stayed open"
+start_with_contest_window
 for p in "c_frequency <14025.0>" "c_mode <'CW'>" "c_callsign <'K1ZZ'>" "c_numRX <'012'>"; do
   contest --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.ContestWindow ${p% *} "${p#* }" \
     >/dev/null || fail "${p% *}"

@@ -23,3 +23,32 @@ reader() { "$READER" "$@"; }
 export HOME="$ROOT" XDG_CONFIG_HOME="$ROOT/.config" XDG_DATA_HOME="$ROOT/.local/share" XDG_CACHE_HOME="$ROOT/.cache" \
   XDG_RUNTIME_DIR="$ROOT/run" XDG_DOCUMENTS_DIR="$ROOT/Documents" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$XDG_CONFIG_HOME/Tavrikon" "$ROOT/Documents" "$ROOT/run" && chmod 700 "$ROOT/run"
+
+contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
+# The program started on the logbook A.tavl of the home with its contest
+# window on the contest log $LOG (the settings file written afresh, the
+# servers it asks at start on a closed loopback port, more settings lines as
+# arguments), under openbox; once the window answers over D-Bus the notes of
+# the start are put aside: the contest's ("Okay") and the country data's
+# ("Maybe later"), which comes last.
+start_with_contest_window() {
+  {
+    printf '[General]\nContestLogFileUrlStringSecured=%s\nWinContestOpen=true\n' "$LOG"
+    printf 'HamQslUrl=http://127.0.0.1:1/solar101sc.php\nNetatmoApiHost=http://127.0.0.1:1\nClublogApiBase=http://127.0.0.1:1\n'
+    local line
+    for line in "$@"; do printf '%s\n' "$line"; done
+  } >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+  openbox >"$ROOT/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  "$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
+  PID=$!
+  wait_ready "the contest window" contest --method org.freedesktop.DBus.Properties.Get \
+    org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "no contest window"
+  later_pressed() {
+    reader press '^alert' 'Okay' >/dev/null 2>&1
+    reader press '^alert' 'Maybe later' >/dev/null 2>&1
+  }
+  wait_for 0 later_pressed || fail "no country-data note"
+  notes_aside() { reader press '^alert' 'Okay' >/dev/null 2>&1; ! reader windows 2>/dev/null | grep -q '^alert'; }
+  wait_for 0 notes_aside || fail "a note of the start stayed open"
+}
