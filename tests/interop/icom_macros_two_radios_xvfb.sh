@@ -18,18 +18,7 @@ skip_without sqlite3 openbox xprop python3
 skip_without_accessibility_bus
 X_SCREEN=2400x1300 in_x_session "$0" "$@"
 source "$(dirname "$0")/icom_program_env.sh"
-CAT_LINK_2="$HOME_DIR/cat-link-2"
-# Nothing may leave this machine.
-icom_program_env TrxUseCat_2=true TrxName_2=IC-7300-Ctrl TrxManufacturer_2=Icom TrxInterfaceIndex_2=0 \
-  "TrxSerialPort_2=$CAT_LINK_2" TrxSerialBaudRate_2=115200 "IcomAddress_2=$((16#$ADDRESS))" \
-  HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
-  HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1
-export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-openbox >"$HOME_DIR/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-FAKE_2_PID=""
-trap 'kill_child "$OPENBOX_PID"; [ -n "$FAKE_2_PID" ] && kill_child "$FAKE_2_PID"; cleanup' EXIT
-reader() { "$READER" "$@"; }
+two_icom_radios_under_openbox
 
 new_logbook
 start_fake_radio --full IC-7300 --log "$LOG"
