@@ -1240,6 +1240,18 @@ void PrefsWorkingSet::deleteWatchedCalls(QList<int> rows)
     post(notif::DxClusterForMyFucsChanged);
 }
 
+QStringList PrefsWorkingSet::takeStoredWatchedCalls()
+{
+    QStringList added;
+    for (const QString &call : defaults().stringArrayForKey(QStringLiteral("CallsToMark"))) {
+        if (call.isEmpty() || callsignsToAnnounce.contains(call))
+            continue;
+        callsignsToAnnounce.append(call);
+        added.append(call);
+    }
+    return added;
+}
+
 void PrefsWorkingSet::setVoice(const QString &name)
 {
     dxVoice = name;

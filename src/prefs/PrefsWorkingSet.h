@@ -254,6 +254,9 @@ public:
     int addWatchedCall(int beforeRow);
     void setWatchedCall(int row, const QString &call);
     void deleteWatchedCalls(QList<int> rows);
+    // Calls another window (the spot list) stored into the watch list since
+    // the list was loaded: appended to it and answered.
+    QStringList takeStoredWatchedCalls();
     void setVoice(const QString &name);
     void setVoiceSpeed(double wpm);
     void setVoiceVolume(double volume);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -26,7 +27,10 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
+#include "cluster/ui/WinDX_Controller.h"
+#include "common/MyCommonFucs.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include <QTabWidget>
@@ -334,5 +338,69 @@ TEST(PrefsWindowWiring, TheMenuCommandWhileItsWindowIsBeingMadeMakesNoSecond)
     EXPECT_TRUE(w->isVisible());
     delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
     EXPECT_EQ(made, 1);
+    w->close();
+}
+
+// The spot list puts a call into the watch list while the window is open, and
+// the operator goes on editing that list: the call stays in what is stored,
+// and the empty row being typed into stays where it is.
+TEST(PrefsWindowWiring, ACallTheSpotListWatchesWhileTheWindowIsOpenStaysWatched)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("watch.tavl"), &error)) << error.toStdString();
+    auto &d = platform::UserDefaults::standard();
+    d.setObject(QStringLiteral("CallsToMark"), QStringList{QStringLiteral("DL1ABC")});
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+    delegate->showDxSpoWindow();
+    auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window(QStringLiteral("winDxSpotController")));
+    ASSERT_NE(spots, nullptr);
+
+    QTableWidget *table = w->tableAnnCallsigns;
+    const auto shown = [table] {
+        QStringList calls;
+        for (int r = 0; r < table->rowCount(); ++r)
+            calls << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+        return calls;
+    };
+    // A new row open for typing, then the spot list's call arrives.
+    w->buttonAddAnnCallsignPushed();
+    ASSERT_EQ(shown(), QStringList({QStringLiteral("DL1ABC"), QString()}));
+    common::OneDxSpotClass s;
+    s.dxCall = QStringLiteral("JA1XYZ");
+    s.band = QStringLiteral("20m");
+    s.xBand = common::MyCommonFucs::band2xBand(s.band);
+    s.xMode = 1;
+    s.mode = QStringLiteral("CW");
+    s.qrg = 14025.0;
+    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
+    s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
+    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(s));
+    spots->store().sync();
+    ASSERT_TRUE(test::waitUntil([&] { return !spots->store().snapshot().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return spots->modelForTag(10)->rowCount() == 1; }));
+    spots->setClickedRow(0);
+    spots->menuCtxCallToAlarmList();
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("DL1ABC"), QString(), QStringLiteral("JA1XYZ")}));
+
+    table->item(1, 0)->setText(QStringLiteral("on4xx"));
+    EXPECT_EQ(d.stringArrayForKey(QStringLiteral("CallsToMark")),
+              QStringList({QStringLiteral("DL1ABC"), QStringLiteral("ON4XX"), QStringLiteral("JA1XYZ")}));
+    table->clearSelection();
+    table->selectRow(0);
+    QTest::mouseClick(w->buttonDeleteAnnCallsign, Qt::LeftButton);
+    EXPECT_EQ(d.stringArrayForKey(QStringLiteral("CallsToMark")),
+              QStringList({QStringLiteral("ON4XX"), QStringLiteral("JA1XYZ")}));
+    EXPECT_TRUE(alerts.isEmpty());
     w->close();
 }
