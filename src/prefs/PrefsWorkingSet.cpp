@@ -1047,6 +1047,16 @@ void PrefsWorkingSet::eqslLastQslChanged(const QDateTime &date)
     setFlag(PrefsFlag::lotwChanged);
 }
 
+void PrefsWorkingSet::lotwLastQslDownloaded(const QDateTime &date)
+{
+    lotwPrefs.insert(QStringLiteral("lotwlastqsl"), logbook::sqlDateTime(date));
+}
+
+void PrefsWorkingSet::eqslLastQslDownloaded(const QDateTime &date)
+{
+    eQslPrefs.insert(QStringLiteral("eqsllastqsl"), logbook::sqlDateTime(date));
+}
+
 void PrefsWorkingSet::setTqslProgram(const QString &path)
 {
     auto &d = defaults();

@@ -216,6 +216,10 @@ public:
     QString lotwMyCallChanged(int index, const QString &text);
     void lotwLastQslChanged(const QDateTime &date, int comboIndex, const QString &comboText);
     void eqslLastQslChanged(const QDateTime &date);
+    // A download's newer date, already stored by the download: taken into the
+    // account so that Save keeps it. Nothing is stored, no flag is set.
+    void lotwLastQslDownloaded(const QDateTime &date);
+    void eqslLastQslDownloaded(const QDateTime &date);
     void setTqslProgram(const QString &path);
     std::optional<PrefsAlert> setTqslFolder(const QString &path);
     void setEqslFolder(const QString &path);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -403,4 +404,52 @@ TEST(PrefsWindowWiring, ACallTheSpotListWatchesWhileTheWindowIsOpenStaysWatched)
               QStringList({QStringLiteral("ON4XX"), QStringLiteral("JA1XYZ")}));
     EXPECT_TRUE(alerts.isEmpty());
     w->close();
+}
+
+// A download brings a newer last-confirmation date while the window is open:
+// the pickers show it, and a Save for another change keeps it, rather than
+// writing back the date the window was opened with.
+TEST(PrefsWindowWiring, ADownloadedLastConfirmationDateSurvivesTheNextSave)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath("dates.tavl");
+    ASSERT_TRUE(test::useNewProgramLogbook(path, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs(QStringLiteral("lotwlastqsl"), QStringLiteral("2020-01-01 00:00:00"));
+        log.updatePrefs(QStringLiteral("eqsllastqsl"), QStringLiteral("2020-01-01 00:00:00"));
+    }
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+
+    // What the LoTW and eQSL downloads do once a report is read.
+    const QString newer = QStringLiteral("2026-12-01 12:00:00");
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs(QStringLiteral("lotwlastqsl"), newer);
+        log.updatePrefs(QStringLiteral("eqsllastqsl"), newer);
+    }
+    const QDateTime date = QDateTime::fromString(newer, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(notif::NewLotwLastQsldate, QDateTime(date.date(), date.time(), Qt::UTC));
+    center.post(notif::NewEqslLastQsldate, QDateTime(date.date(), date.time(), Qt::UTC));
+    EXPECT_EQ(w->pickerLotwLastQsl->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), newer);
+
+    w->checkLotwUseQslDetails->click();
+    w->pushSavepushed();
+    EXPECT_TRUE(alerts.isEmpty());
+    logbook::LogModel log(path);
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("lotwqsodetails")), QStringLiteral("True"));
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("lotwlastqsl")), newer);
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("eqsllastqsl")), newer);
 }
