@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
@@ -452,4 +453,34 @@ TEST(PrefsWindowWiring, ADownloadedLastConfirmationDateSurvivesTheNextSave)
     EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("lotwqsodetails")), QStringLiteral("True"));
     EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("lotwlastqsl")), newer);
     EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("eqsllastqsl")), newer);
+}
+
+// A stored announcement voice that this machine does not offer shows as no
+// voice; a Save after another announcement change stores what is shown.
+TEST(PrefsWindowWiring, AVoiceNotOfferedIsSavedAsNoVoice)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("voice.tavl"), &error)) << error.toStdString();
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("DxVoice"), QStringLiteral("No such voice on this machine"));
+    d.setDouble(QStringLiteral("DxVoiceSpeed"), 200);
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->popDxVoice->currentIndex(), 0);
+    EXPECT_EQ(w->sliderDxVoiceSpeed->value(), 200);
+    w->sliderDxVoiceSpeed->setValue(210);
+    w->pushSavepushed();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(d.hasStoredValue(QStringLiteral("DxVoice")));
+    EXPECT_EQ(d.doubleForKey(QStringLiteral("DxVoiceSpeed")), 210);
 }
