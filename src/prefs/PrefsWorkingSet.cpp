@@ -1047,6 +1047,16 @@ void PrefsWorkingSet::eqslLastQslChanged(const QDateTime &date)
     setFlag(PrefsFlag::lotwChanged);
 }
 
+void PrefsWorkingSet::lotwLastQslDownloaded(const QDateTime &date)
+{
+    lotwPrefs.insert(QStringLiteral("lotwlastqsl"), logbook::sqlDateTime(date));
+}
+
+void PrefsWorkingSet::eqslLastQslDownloaded(const QDateTime &date)
+{
+    eQslPrefs.insert(QStringLiteral("eqsllastqsl"), logbook::sqlDateTime(date));
+}
+
 void PrefsWorkingSet::setTqslProgram(const QString &path)
 {
     auto &d = defaults();
@@ -1238,6 +1248,18 @@ void PrefsWorkingSet::deleteWatchedCalls(QList<int> rows)
     removeRows(callsignsToAnnounce, std::move(rows));
     defaults().setObject(QStringLiteral("CallsToMark"), callsignsToAnnounce);
     post(notif::DxClusterForMyFucsChanged);
+}
+
+QStringList PrefsWorkingSet::takeStoredWatchedCalls()
+{
+    QStringList added;
+    for (const QString &call : defaults().stringArrayForKey(QStringLiteral("CallsToMark"))) {
+        if (call.isEmpty() || callsignsToAnnounce.contains(call))
+            continue;
+        callsignsToAnnounce.append(call);
+        added.append(call);
+    }
+    return added;
 }
 
 void PrefsWorkingSet::setVoice(const QString &name)

@@ -216,6 +216,10 @@ public:
     QString lotwMyCallChanged(int index, const QString &text);
     void lotwLastQslChanged(const QDateTime &date, int comboIndex, const QString &comboText);
     void eqslLastQslChanged(const QDateTime &date);
+    // A download's newer date, already stored by the download: taken into the
+    // account so that Save keeps it. Nothing is stored, no flag is set.
+    void lotwLastQslDownloaded(const QDateTime &date);
+    void eqslLastQslDownloaded(const QDateTime &date);
     void setTqslProgram(const QString &path);
     std::optional<PrefsAlert> setTqslFolder(const QString &path);
     void setEqslFolder(const QString &path);
@@ -254,6 +258,9 @@ public:
     int addWatchedCall(int beforeRow);
     void setWatchedCall(int row, const QString &call);
     void deleteWatchedCalls(QList<int> rows);
+    // Calls another window (the spot list) stored into the watch list since
+    // the list was loaded: appended to it and answered.
+    QStringList takeStoredWatchedCalls();
     void setVoice(const QString &name);
     void setVoiceSpeed(double wpm);
     void setVoiceVolume(double volume);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -14,8 +15,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -26,7 +29,10 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/WinMain_Controller.h"
 #include "cluster/ui/WinDX_Cluster_Controller.h"
+#include "cluster/ui/WinDX_Controller.h"
+#include "common/MyCommonFucs.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include <QTabWidget>
@@ -335,4 +341,146 @@ TEST(PrefsWindowWiring, TheMenuCommandWhileItsWindowIsBeingMadeMakesNoSecond)
     delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
     EXPECT_EQ(made, 1);
     w->close();
+}
+
+// The spot list puts a call into the watch list while the window is open, and
+// the operator goes on editing that list: the call stays in what is stored,
+// and the empty row being typed into stays where it is.
+TEST(PrefsWindowWiring, ACallTheSpotListWatchesWhileTheWindowIsOpenStaysWatched)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("watch.tavl"), &error)) << error.toStdString();
+    auto &d = platform::UserDefaults::standard();
+    d.setObject(QStringLiteral("CallsToMark"), QStringList{QStringLiteral("DL1ABC")});
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+    delegate->showDxSpoWindow();
+    auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window(QStringLiteral("winDxSpotController")));
+    ASSERT_NE(spots, nullptr);
+
+    QTableWidget *table = w->tableAnnCallsigns;
+    const auto shown = [table] {
+        QStringList calls;
+        for (int r = 0; r < table->rowCount(); ++r)
+            calls << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+        return calls;
+    };
+    // A new row open for typing, then the spot list's call arrives.
+    w->buttonAddAnnCallsignPushed();
+    ASSERT_EQ(shown(), QStringList({QStringLiteral("DL1ABC"), QString()}));
+    common::OneDxSpotClass s;
+    s.dxCall = QStringLiteral("JA1XYZ");
+    s.band = QStringLiteral("20m");
+    s.xBand = common::MyCommonFucs::band2xBand(s.band);
+    s.xMode = 1;
+    s.mode = QStringLiteral("CW");
+    s.qrg = 14025.0;
+    s.spotTimeStamp = QDateTime::currentDateTimeUtc();
+    s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
+    platform::NotificationCenter::defaultCenter().post(notif::NewDxSpot, QVariant::fromValue(s));
+    spots->store().sync();
+    ASSERT_TRUE(test::waitUntil([&] { return !spots->store().snapshot().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return spots->modelForTag(10)->rowCount() == 1; }));
+    spots->setClickedRow(0);
+    spots->menuCtxCallToAlarmList();
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("DL1ABC"), QString(), QStringLiteral("JA1XYZ")}));
+
+    table->item(1, 0)->setText(QStringLiteral("on4xx"));
+    EXPECT_EQ(d.stringArrayForKey(QStringLiteral("CallsToMark")),
+              QStringList({QStringLiteral("DL1ABC"), QStringLiteral("ON4XX"), QStringLiteral("JA1XYZ")}));
+    table->clearSelection();
+    table->selectRow(0);
+    QTest::mouseClick(w->buttonDeleteAnnCallsign, Qt::LeftButton);
+    EXPECT_EQ(d.stringArrayForKey(QStringLiteral("CallsToMark")),
+              QStringList({QStringLiteral("ON4XX"), QStringLiteral("JA1XYZ")}));
+    EXPECT_TRUE(alerts.isEmpty());
+    w->close();
+}
+
+// A download brings a newer last-confirmation date while the window is open:
+// the pickers show it, and a Save for another change keeps it, rather than
+// writing back the date the window was opened with.
+TEST(PrefsWindowWiring, ADownloadedLastConfirmationDateSurvivesTheNextSave)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    const QString path = dir.filePath("dates.tavl");
+    ASSERT_TRUE(test::useNewProgramLogbook(path, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs(QStringLiteral("lotwlastqsl"), QStringLiteral("2020-01-01 00:00:00"));
+        log.updatePrefs(QStringLiteral("eqsllastqsl"), QStringLiteral("2020-01-01 00:00:00"));
+    }
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+
+    // What the LoTW and eQSL downloads do once a report is read.
+    const QString newer = QStringLiteral("2026-12-01 12:00:00");
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs(QStringLiteral("lotwlastqsl"), newer);
+        log.updatePrefs(QStringLiteral("eqsllastqsl"), newer);
+    }
+    const QDateTime date = QDateTime::fromString(newer, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto &center = platform::NotificationCenter::defaultCenter();
+    center.post(notif::NewLotwLastQsldate, QDateTime(date.date(), date.time(), Qt::UTC));
+    center.post(notif::NewEqslLastQsldate, QDateTime(date.date(), date.time(), Qt::UTC));
+    EXPECT_EQ(w->pickerLotwLastQsl->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), newer);
+
+    w->checkLotwUseQslDetails->click();
+    w->pushSavepushed();
+    EXPECT_TRUE(alerts.isEmpty());
+    logbook::LogModel log(path);
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("lotwqsodetails")), QStringLiteral("True"));
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("lotwlastqsl")), newer);
+    EXPECT_EQ(log.readPrefsForEntry(QStringLiteral("eqsllastqsl")), newer);
+}
+
+// A stored announcement voice that this machine does not offer shows as no
+// voice; a Save after another announcement change stores what is shown.
+TEST(PrefsWindowWiring, AVoiceNotOfferedIsSavedAsNoVoice)
+{
+    test::clearDefaults();
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(test::useNewProgramLogbook(dir.filePath("voice.tavl"), &error)) << error.toStdString();
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("DxVoice"), QStringLiteral("No such voice on this machine"));
+    d.setDouble(QStringLiteral("DxVoiceSpeed"), 200);
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    ASSERT_TRUE(delegate->applicationWillFinishLaunching());
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    QPointer<prefs::WinPrefs_Controller> w =
+        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->popDxVoice->currentIndex(), 0);
+    EXPECT_EQ(w->sliderDxVoiceSpeed->value(), 200);
+    w->sliderDxVoiceSpeed->setValue(210);
+    w->pushSavepushed();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(d.hasStoredValue(QStringLiteral("DxVoice")));
+    EXPECT_EQ(d.doubleForKey(QStringLiteral("DxVoiceSpeed")), 210);
 }

@@ -369,6 +369,10 @@ void WinPrefs_Controller::loadCluster()
     if (!ws.dxVoice.isEmpty()) {
         const int i = popDxVoice->findText(ws.dxVoice);
         popDxVoice->setCurrentIndex(i > 0 ? i : 0);
+        // A voice this machine does not offer shows as none, and Save stores
+        // what is shown.
+        if (i <= 0)
+            ws.dxVoice.clear();
     }
     sliderDxVoiceSpeed->setValue(int(ws.dxVoiceSpeed));
     sliderDxVoiceVolume->setValue(int(ws.dxVoiceVolume * 100 + 0.5));

@@ -195,14 +195,20 @@ QWidget *WinPrefs_Controller::buildLotwPage()
     grid->setRowStretch(1, 1);
 
     // Dates that the downloads bring show at once; nothing is stored by them.
+    // The account takes them too: the download has stored them already, and
+    // a later Save must not put the date the window was opened with back.
     auto &center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, notif::NewLotwLastQsldate, [this](const QVariant &v) {
-        if (v.toDateTime().isValid())
-            pickerLotwLastQsl->setDateTime(v.toDateTime());
+        if (!v.toDateTime().isValid())
+            return;
+        pickerLotwLastQsl->setDateTime(v.toDateTime());
+        m_ws->lotwLastQslDownloaded(pickerLotwLastQsl->dateTime());
     });
     center.addObserver(this, notif::NewEqslLastQsldate, [this](const QVariant &v) {
-        if (v.toDateTime().isValid())
-            pickerEqslLastQsl->setDateTime(v.toDateTime());
+        if (!v.toDateTime().isValid())
+            return;
+        pickerEqslLastQsl->setDateTime(v.toDateTime());
+        m_ws->eqslLastQslDownloaded(pickerEqslLastQsl->dateTime());
     });
     return page;
 }

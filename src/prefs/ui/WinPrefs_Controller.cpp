@@ -132,6 +132,21 @@ WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
         loadLogbookAccounts();
         m_loading = loading;
     });
+    // The spot list adds watched calls to the stored list while this window is
+    // open: they join the table, so that the next edit here does not write
+    // them away. Rows are only appended, which leaves a row being typed into
+    // alone.
+    m_ws->environment().center->addObserver(this, notif::DxClusterForMyFucsChanged, [this](const QVariant &) {
+        const QStringList added = m_ws->takeStoredWatchedCalls();
+        const bool loading = m_loading;
+        m_loading = true;
+        for (const QString &call : added) {
+            const int row = tableAnnCallsigns->rowCount();
+            tableAnnCallsigns->insertRow(row);
+            tableAnnCallsigns->setItem(row, 0, new QTableWidgetItem(call));
+        }
+        m_loading = loading;
+    });
     // No field starts in editing.
     if (QWidget *f = focusWidget())
         f->clearFocus();
