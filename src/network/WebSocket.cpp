@@ -59,8 +59,22 @@ void WebSocket::connectToHost(const QString &host, quint16 port)
     connect(s, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, s](QAbstractSocket::SocketError) {
         qWarning("NewWebSocket Error: %s", qPrintable(s->errorString()));
         // A refused or failed opening ends with no "disconnected" of its own.
-        if (s->state() == QAbstractSocket::UnconnectedState)
+        if (s->state() == QAbstractSocket::UnconnectedState) {
             reportDown();
+            return;
+        }
+        // An opening reply refused by the client leaves its TCP connection
+        // open: dropped (once the socket is out of its own signal), so the
+        // link is not left "connecting" for as long as the server keeps it.
+        if (!m_open) {
+            reportDown();
+            QMetaObject::invokeMethod(
+                this, [this, s] {
+                    if (m_socket.get() == s && !m_open)
+                        s->abort();
+                },
+                Qt::QueuedConnection);
+        }
     });
     connect(s, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
         if (m_delegate)

@@ -1,6 +1,7 @@
 // The transceiver controller with a recording driver: the model table, the
 // set-up and link-state rules, PTT routing, the active radio, follow mode,
 // the TCP retry counting, serial ports vanishing and coming back, and sleep.
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -489,6 +490,62 @@ TEST_F(ControllerTest, webSocketLinkCarriesTextMessages)
     EXPECT_TRUE(waitUntil([&] { return atServer == QStringList{"vfo:0,0;"} && driver()->received == "vfo:0,0,14074000;"; }));
     peer->close();
     EXPECT_TRUE(waitUntil([&] { return log.last(notif::TrxIsAvailableNotif) == QVariant(0); }));
+}
+
+// A radio whose opening reply the client must refuse, and that keeps its TCP
+// connection open: the link is reported down at once and the client drops
+// the connection, rather than waiting on it as "connecting" for good.
+TEST_F(ControllerTest, webSocketOpeningRefusedIsReportedDown)
+{
+    struct Case {
+        const char *what;
+        QByteArray replyHeaders;
+    };
+    const Case cases[] = {
+        {"both offered protocols echoed", "Sec-WebSocket-Protocol: chat, superchat\r\n"},
+        {"a protocol never offered", "Sec-WebSocket-Protocol: other\r\n"},
+        {"no upgrade at all", ""},
+    };
+    for (const Case &k : cases) {
+        QTcpServer radio;
+        ASSERT_TRUE(radio.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket *peer = nullptr;
+        QByteArray request;
+        bool peerClosed = false;
+        QObject::connect(&radio, &QTcpServer::newConnection, [&] {
+            peer = radio.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::disconnected, [&] { peerClosed = true; });
+            QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+                request += peer->readAll();
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                QByteArray key;
+                for (const QByteArray &line : request.split('\n'))
+                    if (line.toLower().startsWith("sec-websocket-key:"))
+                        key = line.mid(18).trimmed();
+                const QByteArray accept =
+                    QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
+                if (k.replyHeaders.isEmpty())
+                    peer->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+                else
+                    peer->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Accept: " + accept + "\r\n" + k.replyHeaders + "\r\n");
+            });
+        });
+        setRadio(1, {{"TrxName", "Expert El. TCI"}, {"TrxInterfaceIndex", 4}, {"TrxTcpHost", "127.0.0.1"},
+                     {"TrxTcpPort", radio.serverPort()}});
+        NotificationLog log({notif::TrxIsAvailableNotif});
+        auto c = controller(1);
+        c->setup();
+        ASSERT_TRUE(waitUntil([&] { return request.contains("\r\n\r\n"); })) << k.what;
+        EXPECT_TRUE(request.contains("Sec-WebSocket-Protocol: chat, superchat\r\n")) << k.what;
+        // The set-up says 0 first; the failed opening says it again.
+        EXPECT_TRUE(waitUntil([&] { return log.values(notif::TrxIsAvailableNotif).count(QVariant(0)) == 2; }, 5000))
+            << k.what << ": the failed opening is reported";
+        EXPECT_TRUE(waitUntil([&] { return peerClosed; }, 5000)) << k.what << ": the client lets the connection go";
+        EXPECT_FALSE(log.values(notif::TrxIsAvailableNotif).contains(QVariant(1))) << k.what;
+        EXPECT_FALSE(driver()->calls.contains("initTrx")) << k.what;
+    }
 }
 
 TEST_F(ControllerTest, sleepClosesTheLinkAndWakeRebuildsIt)
