@@ -88,8 +88,12 @@ WinQslOut_Controller::WinQslOut_Controller(QWidget *parent) : QWidget(parent, Qt
     m_matrix->verticalHeader()->setDefaultSectionSize(14);
     m_matrix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_matrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(m_matrix, &QTableWidget::cellClicked, this,
-                     [this](int row, int column) { m_cell = {column, row}; });
+    m_matrix->setAccessibleName(tr("First label on the sheet"));
+    // The cell shown as chosen is the one printed from, whether clicked or reached by the arrow keys.
+    QObject::connect(m_matrix, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0)
+            m_cell = {column, row};
+    });
     buildQslWindow();
     buildAddressWindow();
 }
@@ -245,9 +249,9 @@ void WinQslOut_Controller::showMatrix(QGroupBox *box, bool visible)
 
 void WinQslOut_Controller::setupAll()
 {
-    m_cell = {};
     labelSetup();
     m_matrix->setCurrentCell(0, 0);
+    m_cell = {};
 }
 
 void WinQslOut_Controller::labelSetup()
@@ -258,6 +262,14 @@ void WinQslOut_Controller::labelSetup()
     m_matrix->clearContents();
     m_matrix->setRowCount(stock.rows);
     m_matrix->setColumnCount(stock.columns);
+    // Blank cells, named for screen readers.
+    for (int r = 0; r < stock.rows; ++r)
+        for (int c = 0; c < stock.columns; ++c) {
+            auto *cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            cell->setData(Qt::AccessibleTextRole, tr("Row %1, column %2").arg(r + 1).arg(c + 1));
+            m_matrix->setItem(r, c, cell);
+        }
     // The grid is as large as its cells, like a sheet seen from afar.
     m_matrix->setFixedSize(stock.columns * m_matrix->horizontalHeader()->defaultSectionSize() + 2 * m_matrix->frameWidth(),
                            stock.rows * m_matrix->verticalHeader()->defaultSectionSize() + 2 * m_matrix->frameWidth());
