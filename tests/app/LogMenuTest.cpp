@@ -580,6 +580,10 @@ TEST_F(LogMenuWindow, AddressesAreCollectedFromTheShownCallbookAnswer)
     labels->tableAddresses()->selectRow(0);
     labels->buttonDeletePushed();
     EXPECT_EQ(w->addressArray()->size(), 1);
+    // One more collected while the window is open: it shows what it will print.
+    w->menuQslAddAddress();
+    EXPECT_EQ(labels->tableAddresses()->rowCount(), 2);
+    EXPECT_EQ(labels->labelInfoAddress()->text(), QStringLiteral("There are 2 labels to print"));
     labels->winAddresses()->close();
 }
 

@@ -441,6 +441,12 @@ void WinQslOut_Controller::reloadAddresses()
     m_buttonDelete->setEnabled(!m_tableAddresses->selectionModel()->selectedRows().isEmpty());
 }
 
+void WinQslOut_Controller::addressListChanged()
+{
+    if (m_addresses && m_winAddresses && m_winAddresses->isVisible())
+        reloadAddresses();
+}
+
 void WinQslOut_Controller::buttonAddPushed()
 {
     if (!m_addresses)
