@@ -443,8 +443,21 @@ void WinQslOut_Controller::reloadAddresses()
 
 void WinQslOut_Controller::addressListChanged()
 {
-    if (m_addresses && m_winAddresses && m_winAddresses->isVisible())
+    if (!m_addresses || !m_winAddresses || !m_winAddresses->isVisible())
+        return;
+    const auto &list = *m_addresses;
+    const int shown = m_tableAddresses->rowCount();
+    if (list.size() < shown) {
         reloadAddresses();
+        return;
+    }
+    // The opener appends: new rows at the end leave a cell being edited as it is.
+    const QSignalBlocker block(m_tableAddresses);
+    m_tableAddresses->setRowCount(int(list.size()));
+    for (int r = shown; r < list.size(); ++r)
+        for (int c = 0; c < qslOutAddressColumns().size(); ++c)
+            m_tableAddresses->setItem(r, c, new QTableWidgetItem(paperqsl::addressProperty(list[r], qslOutAddressColumns()[c])));
+    m_labelInfoAddress->setText(tr("There are %1 labels to print").arg(list.size()));
 }
 
 void WinQslOut_Controller::buttonAddPushed()
