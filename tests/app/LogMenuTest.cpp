@@ -47,6 +47,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -580,6 +582,21 @@ TEST_F(LogMenuWindow, AddressesAreCollectedFromTheShownCallbookAnswer)
     labels->tableAddresses()->selectRow(0);
     labels->buttonDeletePushed();
     EXPECT_EQ(w->addressArray()->size(), 1);
+    // One more collected while the window is open: it shows what it will print,
+    // and a country half typed meanwhile is kept.
+    QTableWidget *table = labels->tableAddresses();
+    table->editItem(table->item(0, 4));
+    QPointer<QLineEdit> editor = table->viewport()->findChild<QLineEdit *>();
+    ASSERT_FALSE(editor.isNull());
+    editor->setText(QStringLiteral("Rossiya"));
+    w->menuQslAddAddress();
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(labels->labelInfoAddress()->text(), QStringLiteral("There are 2 labels to print"));
+    ASSERT_FALSE(editor.isNull());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    QCoreApplication::processEvents();  // the delegate commits on its next turn
+    EXPECT_EQ(w->addressArray()->at(0).country, QStringLiteral("Rossiya"));
     labels->winAddresses()->close();
 }
 

@@ -80,6 +80,8 @@ void WinMain_Controller::menuQslAddAddress()
         return;
     const bool russian = segXmlSource && segXmlSource->currentIndex() == 3;
     addressArray()->append(services::paperqsl::addressFromAnswer(m_qrzQueryResultArray, russian));
+    if (m_winQslOutCtrler)
+        m_winQslOutCtrler->addressListChanged();
 }
 
 void WinMain_Controller::menuQslPrintAddressLabel()

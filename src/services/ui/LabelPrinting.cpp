@@ -42,12 +42,16 @@ LabelPrinting::Result LabelPrinting::printPages(const QList<QList<labels::Placed
     QPrinter &printer = sharedPrinter();
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    const QString pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    QString pdfFile;
     for (int p = 0; p < pages.size(); ++p) {
-        if (p == 0 && showDialog) {
-            QPrintDialog dialog(&printer, parent);
-            if (dialog.exec() != QDialog::Accepted)
-                return Result::Cancelled;
+        if (p == 0) {
+            if (showDialog) {
+                QPrintDialog dialog(&printer, parent);
+                if (dialog.exec() != QDialog::Accepted)
+                    return Result::Cancelled;
+            }
+            // Read after the dialog: choosing a PDF file there must not make every page overwrite the first.
+            pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
         }
         if (!pdfFile.isEmpty())
             printer.setOutputFileName(pdfPageFile(pdfFile, p + 1));

@@ -88,8 +88,12 @@ WinQslOut_Controller::WinQslOut_Controller(QWidget *parent) : QWidget(parent, Qt
     m_matrix->verticalHeader()->setDefaultSectionSize(14);
     m_matrix->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_matrix->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QObject::connect(m_matrix, &QTableWidget::cellClicked, this,
-                     [this](int row, int column) { m_cell = {column, row}; });
+    m_matrix->setAccessibleName(tr("First label on the sheet"));
+    // The cell shown as chosen is the one printed from, whether clicked or reached by the arrow keys.
+    QObject::connect(m_matrix, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0)
+            m_cell = {column, row};
+    });
     buildQslWindow();
     buildAddressWindow();
 }
@@ -245,9 +249,9 @@ void WinQslOut_Controller::showMatrix(QGroupBox *box, bool visible)
 
 void WinQslOut_Controller::setupAll()
 {
-    m_cell = {};
     labelSetup();
     m_matrix->setCurrentCell(0, 0);
+    m_cell = {};
 }
 
 void WinQslOut_Controller::labelSetup()
@@ -258,6 +262,14 @@ void WinQslOut_Controller::labelSetup()
     m_matrix->clearContents();
     m_matrix->setRowCount(stock.rows);
     m_matrix->setColumnCount(stock.columns);
+    // Blank cells, named for screen readers.
+    for (int r = 0; r < stock.rows; ++r)
+        for (int c = 0; c < stock.columns; ++c) {
+            auto *cell = new QTableWidgetItem;
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            cell->setData(Qt::AccessibleTextRole, tr("Row %1, column %2").arg(r + 1).arg(c + 1));
+            m_matrix->setItem(r, c, cell);
+        }
     // The grid is as large as its cells, like a sheet seen from afar.
     m_matrix->setFixedSize(stock.columns * m_matrix->horizontalHeader()->defaultSectionSize() + 2 * m_matrix->frameWidth(),
                            stock.rows * m_matrix->verticalHeader()->defaultSectionSize() + 2 * m_matrix->frameWidth());
@@ -427,6 +439,25 @@ void WinQslOut_Controller::reloadAddresses()
             m_tableAddresses->setItem(r, c, new QTableWidgetItem(paperqsl::addressProperty(list[r], qslOutAddressColumns()[c])));
     m_labelInfoAddress->setText(tr("There are %1 labels to print").arg(list.size()));
     m_buttonDelete->setEnabled(!m_tableAddresses->selectionModel()->selectedRows().isEmpty());
+}
+
+void WinQslOut_Controller::addressListChanged()
+{
+    if (!m_addresses || !m_winAddresses || !m_winAddresses->isVisible())
+        return;
+    const auto &list = *m_addresses;
+    const int shown = m_tableAddresses->rowCount();
+    if (list.size() < shown) {
+        reloadAddresses();
+        return;
+    }
+    // The opener appends: new rows at the end leave a cell being edited as it is.
+    const QSignalBlocker block(m_tableAddresses);
+    m_tableAddresses->setRowCount(int(list.size()));
+    for (int r = shown; r < list.size(); ++r)
+        for (int c = 0; c < qslOutAddressColumns().size(); ++c)
+            m_tableAddresses->setItem(r, c, new QTableWidgetItem(paperqsl::addressProperty(list[r], qslOutAddressColumns()[c])));
+    m_labelInfoAddress->setText(tr("There are %1 labels to print").arg(list.size()));
 }
 
 void WinQslOut_Controller::buttonAddPushed()

@@ -55,6 +55,8 @@ public:
     void buttonDeletePushed();
     void buttonPrintAddressPushed();
     void addressFinished();
+    // The opener added to its list: an open address window shows what it will print.
+    void addressListChanged();
     QWidget *winAddresses() const { return m_winAddresses.get(); }
 
     // Answers "Was the print successful?" (tests); the alert when unset.
