@@ -173,7 +173,7 @@ for run in $(seq 1 "$RUNS"); do
   # while a run goes, come again; its line follows (the last run's said
   # another thing).
   wait_for 0 run_ended "$run" ||
-    fail "run $run did not end: $(awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG") writes in all; $(tail -3 "$LOG" | cut -c1-40)"
+    fail "run $run did not end: $(awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG") writes in all; $(tail -3 "$LOG" | cut -c1-40); the window says \"$(status)\" (before the click \"$last\"), channels chosen: $(chosen "${ROWS[0]}" "${ROWS[1]}" && echo both || echo not both); windows: $(reader windows)"
   wait_for 0 line_changed "$last" || [ -n "$TRIAL" ] || fail "run $run: the status line still says \"$last\""
   line="$(status)"
   SEEN["$line"]=$((${SEEN["$line"]:-0} + 1))
