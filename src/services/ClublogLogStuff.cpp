@@ -636,9 +636,12 @@ void ClublogLogStuff::askClForOqrs(const QDateTime &start)
             fields.append({QStringLiteral("endmonth"), QString::number(to.month())});
             fields.append({QStringLiteral("endday"), QString::number(to.day())});
         }
+        // The answer belongs to the window that asked: one closed meanwhile gets
+        // nothing, and the window opened after it does not take it for its own.
         send(QStringLiteral("getadif.php"), "POST", kFormType, clublog::formBody(fields), kShortTimeoutMs,
-             [this](const QString &error, int status, const QByteArray &body) {
-                 if (auto *d = oqrsDelegate())
+             [this, asker = m_oqrsDelegate](const QString &error, int status, const QByteArray &body) {
+                 ClublogOqrsDelegate *d = asker.get();
+                 if (d && d == oqrsDelegate())
                      d->oqrsFinishedWithText(QString::fromUtf8(body), error, status);
              });
     });

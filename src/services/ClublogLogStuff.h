@@ -121,7 +121,8 @@ public:
     // Does nothing when prefs is empty.
     void performContestFileUpload(const QString &adifText, const QVariantMap &prefs, bool clearLog);
 
-    // start: null for every request the service keeps.
+    // start: null for every request the service keeps. The answer goes to the
+    // OQRS delegate of the moment of asking, while it is still the delegate.
     void askClForOqrs(const QDateTime &start);
     void searchInLog(const QString &logCall, const QString &myCall);
 

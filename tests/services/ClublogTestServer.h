@@ -63,6 +63,15 @@ public:
             if (socket)
                 reply(socket, m_answers.value(path));
     }
+    // Answers the oldest held request only.
+    void releaseFirstHeld()
+    {
+        if (m_held.isEmpty())
+            return;
+        const auto [socket, path] = m_held.takeFirst();
+        if (socket)
+            reply(socket, m_answers.value(path));
+    }
     int heldCount() const { return int(m_held.size()); }
 
 private:

@@ -206,3 +206,31 @@ TEST_F(ClublogWindowsTest, OqrsFailuresKeepTheStartDate)
     EXPECT_EQ(win.labelStatus()->text(), QStringLiteral("No new requests!"));
     EXPECT_GT(UserDefaults::standard().objectForKey(OqrsRequests::kLastDateKey).toDateTime(), start);
 }
+
+// A window closed while its query runs: its answer reaches no one, and the
+// window opened after it shows only what its own query brought.
+TEST_F(ClublogWindowsTest, OqrsAnswerOfAClosedWindowIsNotTheNextWindowsAnswer)
+{
+    storeQso(QStringLiteral("K1AB"), 0, QStringLiteral("-"));
+    storeQso(QStringLiteral("K2CD"), 1, QStringLiteral("-"));
+    UserDefaults::standard().setInteger(OqrsRequests::kAutoReadKey, 1);
+    server.answer(QStringLiteral("getadif.php"), {200, request("K1AB", 0), true});
+
+    auto first = std::make_unique<WinOqrsIn_Controller>(client.get());
+    ASSERT_TRUE(test::waitUntil([&] { return server.heldCount() == 1; }));
+    first->close();
+    first.reset();
+    WinOqrsIn_Controller second(client.get());
+    ASSERT_TRUE(test::waitUntil([&] { return server.heldCount() == 2; }));
+
+    server.releaseFirstHeld();  // the closed window's answer
+    server.answer(QStringLiteral("getadif.php"), {200, request("K2CD", 1), true});
+    server.releaseFirstHeld();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return second.buttonReadData()->isEnabled() && second.allQsos().size() == 1
+               && second.allQsos().first().callsign == u"K2CD";
+    }));
+    EXPECT_EQ(second.allQsos().first().qsl, QStringLiteral("- > W"));
+    EXPECT_EQ(paperLetter(QStringLiteral("K2CD")), QStringLiteral("W"));
+    EXPECT_EQ(paperLetter(QStringLiteral("K1AB")), QStringLiteral("-"));
+}

@@ -134,9 +134,13 @@ void WinLotwIn_Controller::answered(const QslAnswer &a)
 {
     if (!a.ok()) {
         m_buttonReadData->setEnabled(true);
-        if (a.error.isEmpty() && !a.body.isEmpty())
+        // A refusal with a page of its own: the page says why.
+        if (a.error.isEmpty() && !a.body.isEmpty()) {
             showPage(a.body);
-        qslui::showStatus(m_labelStatus, a.failureText(), true);
+            qslui::showOwnStatus(m_labelStatus, tr("Error while downloading data"), true);
+        } else {
+            qslui::showStatus(m_labelStatus, a.failureText(), true);
+        }
         if (!a.error.isEmpty())
             platform::NotificationCenter::defaultCenter().post(
                 notif::PostMsgInWinNet, QStringLiteral("%1 [LoTW] Last called url: %2\n")
@@ -182,7 +186,7 @@ void WinLotwIn_Controller::showOutcome(const qsl::LotwOutcome &out, const QByteA
     m_buttonReadData->setEnabled(true);
     if (!out.isReport) {
         showPage(body);
-        qslui::showStatus(m_labelStatus, out.status, true);
+        qslui::showOwnStatus(m_labelStatus, out.status, true);
         return;
     }
     m_lotwPrefs = prefs;
@@ -190,7 +194,7 @@ void WinLotwIn_Controller::showOutcome(const qsl::LotwOutcome &out, const QByteA
     reloadTable();
     if (!out.mismatches.isEmpty())
         showMismatches(out);
-    qslui::showStatus(m_labelStatus, out.status, out.statusIsError);
+    qslui::showOwnStatus(m_labelStatus, out.status, out.statusIsError);
 }
 
 void WinLotwIn_Controller::showMismatches(const qsl::LotwOutcome &out)
