@@ -379,9 +379,10 @@ void CommanderListener::acceptPending()
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { readFrom(id); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { written(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { drop(id, QString()); });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, id, socket](QAbstractSocket::SocketError e) {
-            drop(id, e == QAbstractSocket::RemoteHostClosedError ? QString() : socket->errorString());
-        });
+        // The socket layer's description goes into the closing line, also for a
+        // client that closed or reset its end; only our own close has none.
+        connect(socket, &QTcpSocket::errorOccurred, this,
+                [this, id, socket](QAbstractSocket::SocketError) { drop(id, socket->errorString()); });
         // The name is for the status lines only: a slow or absent name
         // server must not hold the link up.
         auto done = [this, id](const QString &name) { announce(id, name); };

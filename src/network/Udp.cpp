@@ -479,7 +479,8 @@ void Udp::turnRotorTo(int azimuth, const QString &band)
     const Config c = config();
     if (!c.info.on)
         return;
-    const quint32 turnTo = quint32(((azimuth % 360) + 360) % 360);
+    // The long path of due south is 360: sent as asked, only a number outside a turn is folded in.
+    const quint32 turnTo = azimuth >= 0 && azimuth <= 360 ? quint32(azimuth) : quint32(((azimuth % 360) + 360) % 360);
     m_udpQueue.async([this, c, turnTo, band] { sendXml(c.info, datagram::rotorCommand(turnTo, band)); });
 }
 

@@ -446,3 +446,41 @@ TEST_F(TransmitterRoads, aProgramKeyingByTwoRoadsAtOnceUnkeysWhenItDies)
     EXPECT_TRUE(waitUntil([&] { return !one->ptt; }, 8000)) << "left keyed by a dead program";
     RecordProperty("unkeyedAfterMs", int(t.elapsed()));
 }
+
+// A Commander client that goes away is reported with the reason the socket
+// layer gives, on the radio's server and on the one for WSJT-X alike.
+TEST_F(TransmitterRoads, aCommanderClientThatLeavesIsReportedWithItsReason)
+{
+    std::unique_ptr<test::FakeCivRadio> one;
+    icomOn(1, one);
+    const quint16 radioPort = test::freeTcpPort();
+    auto &d = platform::UserDefaults::standard();
+    d.setBool("TrxCmdrStart", true);
+    d.setInteger("TrxCmdrPort", radioPort);
+    test::StatusLines lines;
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(useRadio(1));
+    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Server on port %1 started\n").arg(radioPort)))
+        << lines.texts().join(u'|').toStdString();
+    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Server] Started\n"))) << lines.texts().join(u'|').toStdString();
+    const struct {
+        const char *server;
+        quint16 port;
+        QString tag;
+    } servers[] = {
+        {"the radio's", radioPort, QStringLiteral("[DxLab Cmdr #1]")},
+        {"the one for WSJT-X", commanderPort(), QStringLiteral("[DxLab]")},
+    };
+    for (const auto &s : servers) {
+        SCOPED_TRACE(s.server);
+        lines.clear();
+        test::CommanderClient client;
+        ASSERT_TRUE(client.connectTo(s.port));
+        ASSERT_TRUE(waitUntil([&] { return !lines.texts().filter(QStringLiteral("Connection established to:")).isEmpty(); }));
+        client.socket.disconnectFromHost();
+        ASSERT_TRUE(waitUntil([&] { return !lines.texts().filter(QStringLiteral("Closed connection to")).isEmpty(); }));
+        const QString said = lines.texts().filter(QStringLiteral("Closed connection to")).first();
+        EXPECT_TRUE(said.startsWith(s.tag + QStringLiteral(" Closed connection to "))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral(": The remote host closed the connection\n"))) << said.toStdString();
+    }
+}

@@ -45,6 +45,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <QSplitter>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1059,6 +1061,53 @@ TEST_F(WinMainFixture, UnknownCallAfterAKnownOneKeepsNoHeadingOrZones)
         // Empty or 0: never the previous entity's zones.
         for (const QString &zone : {w.textCQ->text(), w.textITU->text()})
             EXPECT_TRUE(zone.isEmpty() || zone == "0") << zone.toStdString();
+    }
+}
+
+// A click on the needle turns the rotator: the left button to the short
+// path, the right one to the long path, whose due south is 360 as asked.
+TEST_F(WinMainFixture, NeedleClicksTurnTheRotatorToTheShortOrTheLongPath)
+{
+    QUdpSocket rotor;
+    ASSERT_TRUE(rotor.bind(QHostAddress::LocalHost, 0));
+    auto &d = UserDefaults::standard();
+    d.setBool("UdbN1mmInfoEnable", true);
+    // This computer's station name belongs to the stations an operator (or
+    // another test) runs on it: a test's own name keeps it free.
+    d.setString("LocalStationName", QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
+    d.setString("UdpN1mmInfoHost", "127.0.0.1");
+    d.setInteger("UdpN1mmInfoPort", rotor.localPort());
+    WinMain_Controller &w = launch(true);
+    setFrequency(w, "7010");
+    typeCall(w, "ZS6ABC");
+    struct Case {
+        const char *locator;
+        int heading;
+        Qt::MouseButton button;
+        const char *turnTo;
+    } cases[] = {
+        {"JI62QM", 180, Qt::LeftButton, "180"},
+        {"JI62QM", 180, Qt::RightButton, "360"},
+        {"KP20LE", 35, Qt::LeftButton, "35"},
+        {"KP20LE", 35, Qt::RightButton, "215"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locator) + (c.button == Qt::RightButton ? " long path" : " short path"));
+        w.textLocator->setText(c.locator);
+        emit w.textLocator->editingFinished();
+        ASSERT_TRUE(test::waitUntil([&] { return w.needlePosition() == c.heading; })) << w.needlePosition();
+        QTest::mouseClick(w.imgNeedle, c.button);
+        QByteArray got;
+        ASSERT_TRUE(test::waitUntil([&] {
+            while (rotor.hasPendingDatagrams()) {
+                const QByteArray data = rotor.receiveDatagram().data();
+                if (data.contains("<RotorCommand>"))
+                    got = data;
+            }
+            return !got.isEmpty();
+        }));
+        EXPECT_TRUE(got.contains(QByteArray("<TurnTo>") + c.turnTo + "</TurnTo>")) << got.constData();
+        EXPECT_TRUE(got.contains("<UsedBand>40m</UsedBand>")) << got.constData();
     }
 }
 

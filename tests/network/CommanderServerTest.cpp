@@ -281,7 +281,7 @@ TEST_F(CommanderServerTest, pushesGoToEachAskingConnectionOnce)
     EXPECT_TRUE(second.received.isEmpty());
     // A closed connection leaves the list: pushes after it go nowhere and break nothing.
     client.socket.disconnectFromHost();
-    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to 127.0.0.1: \n")));
+    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to 127.0.0.1: The remote host closed the connection\n")));
     server.postRxQrg(7074.0);
     second.send(command("CmdGetFreq", ""));
     EXPECT_TRUE(second.waitFor("<CmdFreq:4>.000"));
@@ -348,7 +348,7 @@ TEST_F(CommanderServerTest, aClientThatKeyedAndGoesLeavesTheRadioUnkeyed)
     second.send(command("CmdTX", ""));
     ASSERT_TRUE(waitUntil([&] { return driver.calls.size() == 2; }));
     first.socket.disconnectFromHost();
-    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to 127.0.0.1: \n")));
+    ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to 127.0.0.1: The remote host closed the connection\n")));
     test::settle(100);
     EXPECT_EQ(driver.calls, QStringList({"ptt 1", "ptt 1"}));
     second.socket.disconnectFromHost();
@@ -561,14 +561,14 @@ TEST_F(CommanderServerTest, linesNameThePeerByItsHostName)
         EXPECT_TRUE(lines.texts().filter(QStringLiteral("established")).isEmpty()) << c.name;
         if (c.closeFirst) {
             peer.socket.disconnectFromHost();
-            ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to %1: \n").arg(c.named)));
+            ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to %1: The remote host closed the connection\n").arg(c.named)));
         }
         pending(c.hostName);
         ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Connection established to: %1\n").arg(c.named)))
             << c.name << qPrintable(lines.texts().join(u'|'));
         if (!c.closeFirst) {
             peer.socket.disconnectFromHost();
-            ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to %1: \n").arg(c.named)));
+            ASSERT_TRUE(lines.waitFor(QStringLiteral("[DxLab Cmdr #1] Closed connection to %1: The remote host closed the connection\n").arg(c.named)));
         }
         const QStringList said = lines.texts().filter(QStringLiteral(" to"));
         ASSERT_EQ(said.size(), 2) << c.name << qPrintable(said.join(u'|'));

@@ -185,3 +185,28 @@ TEST_F(ContestUdpTest, SwitchingInfoOffStopsBeaconAndServer)
 }
 
 } // namespace
+
+// The window asks for the long path as azimuth + 180 up to 180, else
+// azimuth - 180: each request goes out as asked, due south's long path as 360.
+TEST_F(ContestUdpTest, RotorRequestsGoOutAsAsked)
+{
+    settings.set("C_UdbN1mmInfoEnable", true);
+    udp = std::make_unique<C_Udp>();
+    const struct {
+        qint64 azimuth;
+        const char *turnTo;
+    } cases[] = {{0, "0"}, {180, "180"}, {360, "360"}, {215, "215"}, {-90, "270"}};
+    for (const auto &c : cases)
+        udp->turnRotorTo(c.azimuth, QStringLiteral("40m"));
+    flush();
+    QStringList sent;
+    for (const auto &d : info->documents())
+        if (d.name == QLatin1String("Contest_RotorCommand")) {
+            EXPECT_EQ(d.childText("UsedBand"), QStringLiteral("40m"));
+            sent << d.childText("TurnTo");
+        }
+    QStringList want;
+    for (const auto &c : cases)
+        want << QLatin1String(c.turnTo);
+    EXPECT_EQ(sent, want);
+}
