@@ -28,6 +28,7 @@
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "services/QslExchange.h"
 #include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinLotwIn_Controller.h"
 #include "services/ui/WinQslIn_Controller.h"
 #include "services/ClublogTestServer.h"
 #include "app/downloads/UserListDownloads.h"
@@ -637,6 +638,77 @@ TEST_F(ReachProgram, TheSpotListMenuActsOnTheSpotItOpenedOnWhileNewSpotsArrive)
     EXPECT_EQ(d.stringArrayForKey("CallsToMark").join(", ").toStdString(), "VK2AAA");
     EXPECT_TRUE(test::waitUntil([&] { return !storeHolds("VK2AAA"); }));
     center.removeObserver(&owner);
+}
+
+// A Save in the preferences while a confirmation download runs: the
+// download's end stores the date it brings and leaves the settings just saved.
+TEST_F(ReachProgram, ASettingSavedWhileAConfirmationDownloadRunsOutlivesItsEnd)
+{
+    test::ClublogTestServer site;
+    auto &d = platform::UserDefaults::standard();
+    d.setString(services::qsl::kLotwHostKey, site.base());
+    d.setString(services::qsl::kEqslHostKey, site.base());
+    d.setInteger(services::WinLotwIn_Controller::kAutoReadKey, 0);
+    d.setInteger(services::WinEqslIn_Controller::kAutoReadKey, 0);
+    test::ClublogTestServer::Answer report{
+        200, "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>2024-03-06 01:02:03 "
+             "<APP_LoTW_NUMREC:1>1 <eoh>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+             "<TIME_ON:6>100059 <eor>\n"};
+    report.held = true;
+    site.answer("lotwuser/lotwreport.adi", report);
+    site.answer("qslcard/DownloadInBox.cfm",
+                {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    test::ClublogTestServer::Answer cards{
+        200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"};
+    cards.held = true;
+    site.answer("qslcard/downloadedfiles/in.adi", cards);
+    {
+        logbook::LogModel log(path);
+        log.saveLotwPrefs({{"lotwuser", "dl1xyz"}, {"lotwlastqsl", "2024-01-01 00:00:00"}, {"lotwqsodetails", false}});
+        log.saveEqslPrefs({{"eqsluser", "dl1xyz"}, {"eqsllastqsl", "2024-01-01 00:00:00"}, {"eqslqth", "Home"}});
+    }
+    struct Case {
+        const char *menu, *window;
+        int requests;  // once the answer is held
+        std::function<void(prefs::WinPrefs_Controller &)> change;
+        const char *entry, *saved, *dateEntry;
+    };
+    const QList<Case> cases = {
+        {"menuQslLotwIn", "winLotwInCtrler", 1, [](prefs::WinPrefs_Controller &p) { p.checkLotwUseQslDetails->click(); },
+         "lotwqsodetails", "True", "lotwlastqsl"},
+        {"menuQslEqslIn", "winEqslInController", 3,
+         [](prefs::WinPrefs_Controller &p) {
+             p.textEqslLocation->setText("Portable");
+             p.textEqslLocation->setModified(true);  // as typed
+             emit p.textEqslLocation->editingFinished();
+         },
+         "eqslqth", "Portable", "eqsllastqsl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.menu);
+        choose(c.menu);
+        QWidget *window = delegate->window(c.window);
+        ASSERT_NE(window, nullptr);
+        auto *read = window->findChild<QPushButton *>("buttonReadData");
+        ASSERT_NE(read, nullptr);
+        read->click();
+        ASSERT_TRUE(test::waitUntil([&] { return site.heldCount() == 1 && site.requests().size() == c.requests; }));
+        choose("menuApplicatiomPreferences");
+        QPointer<prefs::WinPrefs_Controller> prefs =
+            qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+        ASSERT_FALSE(prefs.isNull());
+        c.change(*prefs);
+        prefs->pushSavepushed();
+        ASSERT_EQ(logbook::LogModel(path).readPrefsForEntry(c.entry).toStdString(), c.saved);
+        site.releaseHeld();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return read->isEnabled() && logbook::LogModel(path).readPrefsForEntry(c.dateEntry) != "2024-01-01 00:00:00";
+        }));
+        EXPECT_EQ(logbook::LogModel(path).readPrefsForEntry(c.entry).toStdString(), c.saved);
+        window->close();
+        if (prefs)
+            prefs->close();
+    }
 }
 
 } // namespace tvk::test::reach
