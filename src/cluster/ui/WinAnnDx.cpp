@@ -243,7 +243,7 @@ void WinnAnnCall_WindowController::setClickedRow(int row) { m_clickedSpot = m_mo
 
 void WinnAnnCall_WindowController::showContextMenu(const QPoint &pos)
 {
-    setClickedRow(tableDX->rowAt(pos.y()));
+    m_clickedSpot = m_model->spotAt(tableDX->rowAt(pos.y()));
     if (!clickedSpot())
         return;
     QMenu menu(this);
