@@ -16,6 +16,8 @@
 #include "app/ui/MainWindow.h"
 #include "cluster/ActivityMap.h"
 #include "common/MyCommonFucs.h"
+#include "cluster/SpotList.h"
+#include "cluster/ui/SpotRowsModel.h"
 #include "cluster/ui/WinDX_Controller.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
@@ -26,6 +28,7 @@
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "services/QslExchange.h"
 #include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinLotwIn_Controller.h"
 #include "services/ui/WinQslIn_Controller.h"
 #include "services/ClublogTestServer.h"
 #include "app/downloads/UserListDownloads.h"
@@ -552,6 +555,160 @@ TEST_F(ReachProgram, TheCompleteEqslListItemIsDisabledWhileItsDownloadRuns)
     ASSERT_TRUE(test::waitUntil([&] { return !said.isEmpty(); }));
     EXPECT_EQ(said, QStringList{"All eQSL users loaded:"});
     EXPECT_TRUE(item("menuLoadDataAllEqslUsers")->isEnabled());
+}
+
+// The spot list's context menu acts on the spot under the pointer when it
+// opened, though a newer spot re-sorts the table while the menu is open.
+TEST_F(ReachProgram, TheSpotListMenuActsOnTheSpotItOpenedOnWhileNewSpotsArrive)
+{
+    auto *spots = test::spotListWithOneSpot(*delegate, "VK2AAA", 14025.0);
+    ASSERT_NE(spots, nullptr);
+    auto &center = platform::NotificationCenter::defaultCenter();
+    auto &d = platform::UserDefaults::standard();
+    QStringList posted;  // "name call"
+    QObject owner;
+    for (const QString &name : {notif::SetTrx, notif::SetLogWithSpot, notif::RemoveSpotFromMap})
+        center.addObserver(&owner, name, [&posted, name](const QVariant &v) {
+            posted << name + ' ' + v.value<common::OneDxSpotClass>().dxCall;
+        });
+    const auto rowOf = [spots](const QString &call) {
+        cluster::SpotTableModel *model = spots->modelForTag(10);
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->spotAt(r) && model->spotAt(r)->dxCall == call)
+                return r;
+        return -1;
+    };
+    const auto storeHolds = [spots](const QString &call) {
+        for (const cluster::SpotPtr &s : spots->store().snapshot())
+            if (s->dxCall == call)
+                return true;
+        return false;
+    };
+
+    struct Case {
+        const char *item;
+        QStringList posts;  // with the call the menu opened on
+    };
+    const QList<Case> cases = {
+        {"QSY", {"SetTrx VK2AAA"}},
+        {"To Log", {"SetLogWithSpot VK2AAA"}},
+        {"QSY and To Log", {"SetTrx VK2AAA", "SetLogWithSpot VK2AAA"}},
+        {"Add Call to Alarm List", {}},
+        {"Remove Spot", {"RemoveSpotFromMap VK2AAA"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        posted.clear();
+        const int before = rowOf("VK2AAA");
+        ASSERT_GE(before, 0);
+        const QString newer = QStringLiteral("DL%1XYZ").arg(++n);
+        bool chosen = false;
+        QTimer::singleShot(0, spots, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            // A newer spot comes in and takes the top row while the menu is open.
+            common::OneDxSpotClass s;
+            s.dxCall = newer;
+            s.band = "20m";
+            s.xBand = common::MyCommonFucs::band2xBand("20m");
+            s.xMode = 1;
+            s.mode = "CW";
+            s.qrg = 14030.0 + n;
+            s.spotTimeStamp = QDateTime::currentDateTimeUtc().addSecs(n);
+            s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
+            center.post(notif::NewDxSpot, QVariant::fromValue(s));
+            spots->store().sync();
+            const bool moved = test::waitUntil([&] { return rowOf(newer) >= 0 && rowOf("VK2AAA") != before; });
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String(c.item)) {
+                    menu->setActiveAction(a);
+                    chosen = moved;
+                }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTableView *table = spots->tableForTag(10);
+        emit table->customContextMenuRequested(table->visualRect(spots->modelForTag(10)->index(before, 0)).center());
+        ASSERT_TRUE(chosen);
+        spots->store().sync();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(posted.join(", ").toStdString(), c.posts.join(", ").toStdString());
+        EXPECT_TRUE(storeHolds(newer));
+    }
+    EXPECT_EQ(d.stringArrayForKey("CallsToMark").join(", ").toStdString(), "VK2AAA");
+    EXPECT_TRUE(test::waitUntil([&] { return !storeHolds("VK2AAA"); }));
+    center.removeObserver(&owner);
+}
+
+// A Save in the preferences while a confirmation download runs: the
+// download's end stores the date it brings and leaves the settings just saved.
+TEST_F(ReachProgram, ASettingSavedWhileAConfirmationDownloadRunsOutlivesItsEnd)
+{
+    test::ClublogTestServer site;
+    auto &d = platform::UserDefaults::standard();
+    d.setString(services::qsl::kLotwHostKey, site.base());
+    d.setString(services::qsl::kEqslHostKey, site.base());
+    d.setInteger(services::WinLotwIn_Controller::kAutoReadKey, 0);
+    d.setInteger(services::WinEqslIn_Controller::kAutoReadKey, 0);
+    test::ClublogTestServer::Answer report{
+        200, "ARRL Logbook of the World Status Report\n<APP_LoTW_LASTQSL:19>2024-03-06 01:02:03 "
+             "<APP_LoTW_NUMREC:1>1 <eoh>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 "
+             "<TIME_ON:6>100059 <eor>\n"};
+    report.held = true;
+    site.answer("lotwuser/lotwreport.adi", report);
+    site.answer("qslcard/DownloadInBox.cfm",
+                {200, "<p>Your ADIF log file has been built. <a href=\"downloadedfiles/in.adi\">x</a>"});
+    test::ClublogTestServer::Answer cards{
+        200, "eQSL <EOH>\n<CALL:5>QQ1AA <BAND:3>20M <MODE:3>SSB <QSO_DATE:8>20240305 <TIME_ON:4>1003 <EOR>\n"};
+    cards.held = true;
+    site.answer("qslcard/downloadedfiles/in.adi", cards);
+    {
+        logbook::LogModel log(path);
+        log.saveLotwPrefs({{"lotwuser", "dl1xyz"}, {"lotwlastqsl", "2024-01-01 00:00:00"}, {"lotwqsodetails", false}});
+        log.saveEqslPrefs({{"eqsluser", "dl1xyz"}, {"eqsllastqsl", "2024-01-01 00:00:00"}, {"eqslqth", "Home"}});
+    }
+    struct Case {
+        const char *menu, *window;
+        int requests;  // once the answer is held
+        std::function<void(prefs::WinPrefs_Controller &)> change;
+        const char *entry, *saved, *dateEntry;
+    };
+    const QList<Case> cases = {
+        {"menuQslLotwIn", "winLotwInCtrler", 1, [](prefs::WinPrefs_Controller &p) { p.checkLotwUseQslDetails->click(); },
+         "lotwqsodetails", "True", "lotwlastqsl"},
+        {"menuQslEqslIn", "winEqslInController", 3,
+         [](prefs::WinPrefs_Controller &p) {
+             p.textEqslLocation->setText("Portable");
+             p.textEqslLocation->setModified(true);  // as typed
+             emit p.textEqslLocation->editingFinished();
+         },
+         "eqslqth", "Portable", "eqsllastqsl"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.menu);
+        choose(c.menu);
+        QWidget *window = delegate->window(c.window);
+        ASSERT_NE(window, nullptr);
+        auto *read = window->findChild<QPushButton *>("buttonReadData");
+        ASSERT_NE(read, nullptr);
+        read->click();
+        ASSERT_TRUE(test::waitUntil([&] { return site.heldCount() == 1 && site.requests().size() == c.requests; }));
+        choose("menuApplicatiomPreferences");
+        QPointer<prefs::WinPrefs_Controller> prefs =
+            qobject_cast<prefs::WinPrefs_Controller *>(delegate->window("winPrefsController"));
+        ASSERT_FALSE(prefs.isNull());
+        c.change(*prefs);
+        prefs->pushSavepushed();
+        ASSERT_EQ(logbook::LogModel(path).readPrefsForEntry(c.entry).toStdString(), c.saved);
+        site.releaseHeld();
+        ASSERT_TRUE(test::waitUntil([&] {
+            return read->isEnabled() && logbook::LogModel(path).readPrefsForEntry(c.dateEntry) != "2024-01-01 00:00:00";
+        }));
+        EXPECT_EQ(logbook::LogModel(path).readPrefsForEntry(c.entry).toStdString(), c.saved);
+        window->close();
+        if (prefs)
+            prefs->close();
+    }
 }
 
 } // namespace tvk::test::reach

@@ -3,6 +3,7 @@
 // the cluster intake. Each test fails while its feature is not wired.
 #include "ReachFixture.h"
 #include "cluster/ActivityMap.h"
+#include "cluster/ui/WinAnnDx.h"
 
 using namespace tvk;
 using namespace tvk::test::reach;
@@ -354,6 +355,88 @@ TEST_F(ReachProgram, SpotsAreSpokenAndAnnouncedCallsGetWindowsOfTheirOwn)
     ASSERT_TRUE(test::waitUntil([&] { return !speech->said().isEmpty(); }));
     EXPECT_TRUE(speech->said().first().endsWith("on 20 Meter in CW.")) << speech->said().first().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return cluster->intake().announceList().count() == 1; }));
+    cluster->close();
+}
+
+// An announced call's window: its menu acts on the spot under the pointer
+// when it opened, though a newer spot of that call takes the top row meanwhile.
+TEST_F(ReachProgram, AnAnnouncedCallsMenuActsOnTheSpotItOpenedOn)
+{
+    auto speech = std::make_shared<RecordingSpeech>();
+    cluster::ClusterServices::shared().makeSpeechEngine = [speech] { return speech; };
+    auto &d = platform::UserDefaults::standard();
+    d.setString("DxVoice", "Alex");
+    d.setInteger("CheckDxAlarm_510", 1);
+    d.setObject("CallsToMark", QVariantList{QStringLiteral("JA9XYZ")});
+    choose("menuShowExtraDxAnnWindow");
+    choose("menuWindowTerminal");
+    auto *cluster = dynamic_cast<cluster::WinDX_Cluster_Controller *>(delegate->window("winDXclusterController"));
+    ASSERT_NE(cluster, nullptr);
+    const auto spot = [cluster](const char *kHz, int minutesAgo) {
+        const QString at = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo).toString("HHmm");
+        cluster->intake().messageReceived(
+            QStringLiteral("DX de W3LPL:     %1  JA9XYZ       CQ up 2                        %2Z\n")
+                .arg(QLatin1String(kHz), -8)
+                .arg(at),
+            1, "node");
+    };
+    spot("14025.0", 10);
+    ASSERT_TRUE(test::waitUntil([&] { return cluster->intake().announceList().count() == 1; }));
+    QPointer<cluster::WinnAnnCall_WindowController> panel =
+        static_cast<cluster::AnnouncedCallPanel *>(cluster->intake().announceList().at(0))->window();
+    ASSERT_FALSE(panel.isNull());
+    ASSERT_TRUE(test::waitUntil([&] { return panel->model()->rowCount() == 1; }));
+
+    auto &center = platform::NotificationCenter::defaultCenter();
+    QStringList posted;  // "name kHz"
+    QObject owner;
+    for (const QString &name : {notif::SetTrx, notif::SetLogWithSpot})
+        center.addObserver(&owner, name, [&posted, name](const QVariant &v) {
+            posted << name + ' ' + QString::number(v.value<common::OneDxSpotClass>().qrg, 'f', 1);
+        });
+    const auto rowOf = [&panel](double kHz) {
+        for (int r = 0; panel && r < panel->model()->rowCount(); ++r)
+            if (panel->model()->spotAt(r)->qrg == kHz)
+                return r;
+        return -1;
+    };
+    struct Case {
+        const char *item, *newer;  // the newer spot's frequency
+        int minutesAgo;
+        QStringList posts;
+    };
+    const QList<Case> cases = {
+        {"QSY", "7025.0", 8, {"SetTrx 14025.0"}},
+        {"To Log", "10115.0", 6, {"SetLogWithSpot 14025.0"}},
+        {"QSY and To Log", "18080.0", 4, {"SetTrx 14025.0", "SetLogWithSpot 14025.0"}},
+        {"Remove Spot", "21025.0", 2, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        posted.clear();
+        const int before = rowOf(14025.0);
+        ASSERT_GE(before, 0);
+        bool chosen = false;
+        QTimer::singleShot(0, panel, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            spot(c.newer, c.minutesAgo);
+            const bool moved = test::waitUntil([&] { return rowOf(QString(c.newer).toDouble()) == 0; });
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String(c.item)) {
+                    menu->setActiveAction(a);
+                    chosen = moved;
+                }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        emit panel->tableDX->customContextMenuRequested(
+            panel->tableDX->visualRect(panel->model()->index(before, 0)).center());
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(posted.join(", ").toStdString(), c.posts.join(", ").toStdString());
+    }
+    EXPECT_EQ(rowOf(14025.0), -1);
+    EXPECT_EQ(rowOf(21025.0), 0);
+    center.removeObserver(&owner);
     cluster->close();
 }
 

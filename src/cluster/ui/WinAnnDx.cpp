@@ -239,11 +239,11 @@ void WinnAnnCall_WindowController::doubleClickInLogTable(const QModelIndex &inde
     tableDX->clearSelection();
 }
 
-SpotPtr WinnAnnCall_WindowController::clickedSpot() const { return m_model->spotAt(m_clickedRow); }
+void WinnAnnCall_WindowController::setClickedRow(int row) { m_clickedSpot = m_model->spotAt(row); }
 
 void WinnAnnCall_WindowController::showContextMenu(const QPoint &pos)
 {
-    m_clickedRow = tableDX->rowAt(pos.y());
+    m_clickedSpot = m_model->spotAt(tableDX->rowAt(pos.y()));
     if (!clickedSpot())
         return;
     QMenu menu(this);
@@ -275,7 +275,7 @@ void WinnAnnCall_WindowController::menuCtxRemoveSpot()
     if (!s)
         return;
     m_store.remove(*s);
-    m_clickedRow = -1;
+    m_clickedSpot.reset();
     updateSpotTime();  // closes an emptied window at once
 }
 

@@ -64,7 +64,8 @@ public:
     void newQsoLogged(const logbook::QsoClass &qso);
     void doubleClickInLogTable(const QModelIndex &index);
 
-    void setClickedRow(int row) { m_clickedRow = row; }
+    // The menu acts on the spot under the pointer when it opened, not on a row.
+    void setClickedRow(int row);
     void menuCtxRemoveSpot();
     void menuCtxQsy();
     void menuCtxToLog();
@@ -88,14 +89,14 @@ private:
     void reloadRows();
     void showContextMenu(const QPoint &pos);
     void showHeaderMenu(const QPoint &pos);
-    SpotPtr clickedSpot() const;
+    SpotPtr clickedSpot() const { return m_clickedSpot; }
     common::MyFunctions &myFucs();
     void postAll(const QStringList &names, const common::OneDxSpotClass &spot);
 
     AnnouncedCallStore m_store;
     AnnouncedSpotModel *m_model = nullptr;
     qint64 m_myIndex = -1;
-    int m_clickedRow = -1;
+    SpotPtr m_clickedSpot;
     bool m_closed = false;
     std::unique_ptr<common::MyFunctions> m_myFucs;
 };

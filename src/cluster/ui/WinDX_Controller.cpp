@@ -564,16 +564,18 @@ void WinDX_Controller::doubleClickInLogTable(int tag, const QModelIndex &index)
     table->clearSelection();
 }
 
-SpotPtr WinDX_Controller::clickedSpot() const
+void WinDX_Controller::setClickedRow(int row)
 {
     SpotTableModel *model = modelForTag(spotTagForTab(tabView->currentIndex()));
-    return model ? model->spotAt(m_clickedRow) : nullptr;
+    m_clickedSpot = model ? model->spotAt(row) : nullptr;
 }
 
 void WinDX_Controller::showContextMenu(int tag, const QPoint &pos)
 {
     QTableView *table = tableForTag(tag);
-    m_clickedRow = table->rowAt(pos.y());
+    // The spot itself, not its row: new spots re-sort the table while the menu is open.
+    SpotTableModel *model = modelForTag(tag);
+    m_clickedSpot = model ? model->spotAt(table->rowAt(pos.y())) : nullptr;
     QMenu menu(this);
     const bool onRow = clickedSpot() != nullptr;
     auto item = [&menu, onRow, this](const QString &title, void (WinDX_Controller::*action)(), bool needsRow = true) {

@@ -92,8 +92,9 @@ public:
     void menuLogClearFields();
     void menuLogClearAndResetFields();
     void doubleClickInLogTable(int tag, const QModelIndex &index);
-    // Context menu; each acts on the clicked row of the selected tab's table.
-    void setClickedRow(int row) { m_clickedRow = row; }
+    // Context menu; each acts on the spot that was under the pointer when the
+    // menu opened, whatever the table does while the menu is open.
+    void setClickedRow(int row);
     void menuCtxRemoveSpot();
     void menuCtxRemoveUselessSpots();
     void menuCtxRemoveAllSpots();
@@ -141,7 +142,7 @@ private:
     QTableView *makeTable(int tag);
     void showContextMenu(int tag, const QPoint &pos);
     void showHeaderMenu(QTableView *table, const QPoint &pos);
-    SpotPtr clickedSpot() const;
+    SpotPtr clickedSpot() const { return m_clickedSpot; }
     SpotFilter currentFilter() const;
     void enableBandBoxes();
     void recolor(common::OneDxSpotClass &spot);
@@ -153,7 +154,7 @@ private:
     std::array<QCheckBox *, 12> m_bandBoxes{};  // tags 101 to 112
     std::array<SpotRows, kSpotSlotCount> m_tableSpots;
     QFont m_numbersFont;
-    int m_clickedRow = -1;
+    SpotPtr m_clickedSpot;
     std::unique_ptr<common::MyFunctions> m_myFucs;
     std::unique_ptr<SpotListStore> m_store;
     std::optional<qint64> m_unitsShown;  // "UnitsIndex" of the stored distances

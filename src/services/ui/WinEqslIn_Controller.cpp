@@ -184,7 +184,8 @@ void WinEqslIn_Controller::fileAnswered(const QslAnswer &a)
             if (!out.empty && out.marks.complete()) {
                 const QString last = qsl::sqlUtc(start);
                 prefs.insert(QStringLiteral("eqsllastqsl"), last);
-                log.saveEqslPrefs(prefs);
+                // Only the date: the other settings may have been saved since the download began.
+                log.saveEqslPrefs({{QStringLiteral("eqsllastqsl"), last}});
                 // An open preferences window shows the new date at once.
                 c.postOnMain(notif::NewEqslLastQsldate, qsl::utcFromSql(last));
             }

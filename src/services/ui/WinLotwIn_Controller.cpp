@@ -168,7 +168,8 @@ void WinLotwIn_Controller::answered(const QslAnswer &a)
                         [this, out = std::move(out), body, prefs] { showOutcome(out, body, prefs); });
                 if (!out.lastQsl.isEmpty()) {
                     prefs.insert(QStringLiteral("lotwlastqsl"), out.lastQsl);
-                    log.saveLotwPrefs(prefs);
+                    // Only the date: the other settings may have been saved since the download began.
+                    log.saveLotwPrefs({{QStringLiteral("lotwlastqsl"), out.lastQsl}});
                     log.updateLastLotwQslDate(out.lastQsl, myCall);
                     center.postOnMain(notif::NewLotwLastQsldate, qsl::utcFromSql(out.lastQsl));
                 }
