@@ -44,14 +44,16 @@ offers() { combos | grep -qxF "$1"; }
 offers_none() { ! offers "Monitor of Radio1" && ! offers "Radio1" && ! offers "Radio44"; }
 back() { offers "Monitor of Radio1" && offers "Radio44" && offers "44100" && ! offers "Radio1"; }
 # A pop-up of the recorder chosen as with the mouse: opened by a click on it,
-# the last item taken with the keys.
+# the last item taken with the keys once its list is seen open (keys before
+# it reach the window behind; keys sent again could reach the next window).
 choose_last() {  # the pop-up's title now
-  local x y w h
+  local x y w h before
   wait_for 0 focus_window '^File Recorder$' || return 1
   read -r x y w h < <(reader place "$RECORDER" "$1") || return 1
+  before="$(program_menus "$PID" | grep -c .)"
   xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-  sleep 1
-  xdotool key End Return
+  wait_for 0 menus_open "$PID" $((before + 1)) || return 1
+  xdotool key --clearmodifiers End Return
 }
 
 start_server
@@ -68,11 +70,9 @@ wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about 
 wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
 
 # Radio44 is the last output device; the first pop-up titled Radio1 is the output's.
-for try in 1 2 3; do
-  choose_last "Radio1" || fail "no output pop-up"
-  try_for 20 offers "Radio44" && break
-done
-offers "Radio44" && offers "44100" || fail "Radio44 was not chosen: $(combos | tr '\n' ',')"
+choose_last "Radio1" || fail "no output pop-up, or its list did not open"
+chosen() { offers "Radio44" && offers "44100"; }
+wait_for 0 chosen || fail "Radio44 was not chosen: $(combos | tr '\n' ',')"
 
 for round in 1 2; do
   stop_server

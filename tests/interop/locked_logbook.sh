@@ -95,6 +95,10 @@ one_mode() {
   # is held, or SQLite's time-out), a loaded machine's moment does not.
   local limit=$((base + 100)) hard=$((base + 1000))
 
+  # The holder's own file, begun empty: the redirection below is made once
+  # the background job runs, and the "held" of an earlier holder still in
+  # the file would let the calls start before this one holds the logbook.
+  rm -f "$WORK/holder.txt"
   python3 - "$log" "$HOLD" >"$WORK/holder.txt" 2>&1 <<'EOF' &
 import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)
@@ -157,6 +161,7 @@ EOF
 # drain's limit and say so), and the logbook is as it was.
 quit_while_held() {
   local mode="$1" log="$2" started took rc
+  rm -f "$WORK/holder.txt"  # as in one_mode: the first holder's "held" is no sign of this one
   python3 - "$log" 120 >"$WORK/holder.txt" 2>&1 <<'EOF' &
 import sqlite3, sys, time
 db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=60)

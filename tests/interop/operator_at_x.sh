@@ -13,7 +13,9 @@ trap cleanup EXIT
 export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
        XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" XDG_CACHE_HOME="$HOME_DIR/.cache"
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME_DIR/Documents" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The program's messages (a fatal one above all) go to program.log, which a
+# failure shows, not only to the system log.
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_FORCE_STDERR_LOGGING=1
 SETTINGS="$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
 SHOTS="${TAVRIKON_SCREENSHOTS:-}"
 MAIN='^frame\|'          # the logging window, to the screen reader

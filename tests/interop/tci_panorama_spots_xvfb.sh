@@ -31,7 +31,8 @@ fail() {
   exit 1
 }
 export HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/.config" XDG_DATA_HOME="$HOME_DIR/.local/share" \
-       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=xcb
+       XDG_DOCUMENTS_DIR="$HOME_DIR/Documents" XDG_RUNTIME_DIR="$HOME_DIR/run" QT_QPA_PLATFORM=xcb \
+       QT_FORCE_STDERR_LOGGING=1
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Tavrikon" "$HOME_DIR/Documents" && chmod 700 "$XDG_RUNTIME_DIR"
 LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
 sqlite3 "$LOGBOOK" < "$TEMPLATE" || fail "logbook from the template"
@@ -70,8 +71,8 @@ PID=$!
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 find_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-has_window() { [ -n "$(find_named "$1")" ]; }
-wait_for 20 has_window "Spots to TCI" || fail "the window open at the last quit did not come back"
+spots_window() { WIN="$(find_named "Spots to TCI")" && [ -n "$WIN" ]; }
+wait_for 20 spots_window || fail "the window open at the last quit did not come back"
 connected() { grep -q '^VFO:0,0' "$HOME_DIR/radio$1.log" 2>/dev/null; }
 wait_for 20 connected 1 || fail "radio 1 not polled"
 wait_for 20 connected 2 || fail "radio 2 not polled"
@@ -80,7 +81,6 @@ wait_for 20 connected 2 || fail "radio 2 not polled"
 # get the pop-up's keys.
 wait_for 0 start_notes_put_aside "$PID" "" untitled || fail "the start's country-data note did not come"
 
-WIN="$(find_named "Spots to TCI")"
 shot() { [ -n "${TAVRIKON_SCREENSHOTS:-}" ] && import -window "$WIN" "$TAVRIKON_SCREENSHOTS/$1.png"; }
 # The window comes back with the choice stored: class 3 "Don't send".
 shot spot2tci-start
@@ -152,7 +152,7 @@ kill -0 "$PID" 2>/dev/null || fail "the program ended"
 
 # Closed: the tab is kept for next time and nothing more is forwarded.
 close_window "$WIN" || fail "closing the window"
-closed() { ! has_window "Spots to TCI"; }
+closed() { window_unmapped "$WIN"; }
 wait_for 20 closed || fail "the window did not close"
 decodes 3Y0J@14046.5
 log_qso PY2XX 14041.2 || fail "logging PY2XX"

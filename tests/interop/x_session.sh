@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/script_env.sh"
 in_x_session() {
   local tool
   for tool in Xvfb xdotool xwininfo dbus-run-session gdbus; do
-    if ! command -v "$tool" >/dev/null; then
+    if ! type -P "$tool" >/dev/null; then
       echo "skipped: $tool not found"
       exit 0
     fi
@@ -17,6 +17,28 @@ in_x_session() {
       bash "$TVK_SESSION_BUS" -- bash "$@"
   fi
 }
+
+# xdotool's search reads every window in turn and ends at the first one that
+# is gone before it is read (BadWindow, through Xlib's handler: nothing
+# printed, status 1). A program that opens or closes any window meanwhile
+# (a note going, a tooltip) makes a search find nothing, also the window it
+# asks for that stays open. A search only reads: it is asked again then.
+# Every other command goes to xdotool as it is, once.
+xdotool() {
+  [ "${1:-}" = search ] || { command xdotool "$@"; return; }
+  local err out rc try
+  err="$(mktemp)"
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    out="$(command xdotool "$@" 2>"$err")"
+    rc=$?
+    grep -q '^X Error of failed request' "$err" || break
+  done
+  [ -z "$out" ] || printf '%s\n' "$out"
+  cat "$err" >&2
+  rm -f "$err"
+  return "$rc"
+}
+export -f xdotool
 
 # Says "skipped" and ends the script where no accessibility bus can start
 # (the screen reader reads the windows over it).

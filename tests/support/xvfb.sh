@@ -43,7 +43,11 @@ listen=()
 # No key repeat (-r): a key whose release never reached the server (a
 # tool stalled or failed between the two) would otherwise go on pressing
 # itself into whatever window comes to hold the focus.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r "${listen[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
+# No reset when the last client leaves (-noreset): a client that connects
+# while the server resets is refused, and short-lived clients (the
+# accessibility bus's launcher sets its property and goes, xdotool) leave
+# often while the program is still starting up: Qt then ends it at its start.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -r -noreset "${listen[@]}" 3>"$dir/display" 2>"$dir/xvfb.log" &
 xpid=$!
 # The number is written once the server takes connections; a loaded machine
 # may need long, so the deadline is generous.
