@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace tvk::app {
 
 namespace {
@@ -156,6 +158,11 @@ bool callbookAnswerIsFor(const QString &answerCall, const QString &entryCall)
         if (part.compare(answer, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool callbookAnswerLostConnection(const services::CallbookRows &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const auto &row) { return row.key == QLatin1String("Lost"); });
 }
 
 } // namespace tvk::app

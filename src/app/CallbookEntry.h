@@ -36,6 +36,8 @@ QString callbookAnswerCall(const services::CallbookRows &rows);
 // Whether an answer about answerCall is about the station in the entry; a
 // call with a portable prefix or suffix is answered for its home call.
 bool callbookAnswerIsFor(const QString &answerCall, const QString &entryCall);
+// The client's answer for a lookup whose connection was lost.
+bool callbookAnswerLostConnection(const services::CallbookRows &rows);
 
 // The page of a call at the selected service ("" when none is selected).
 QString callbookStationPage(int service, const QString &call);

@@ -219,8 +219,15 @@ TEST_F(ReachProgram, CallbookAnswersInTheLoggingWindow)
 // 127.0.0.1 as the operator types.
 TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
 {
+    int lose = 0;  // requests still to lose their connection (the network layer tries twice)
     test::CallbookServer server([&](const QByteArray &target) {
         const QByteArray call = target.mid(target.indexOf("callsign=") + 9).split('&').first();
+        if (lose > 0) {
+            --lose;
+            test::CallbookReply r;
+            r.drop = true;
+            return r;
+        }
         const QByteArray session = "<Session><Key>QRZKEY12345</Key></Session>";
         if (call == "K1XY")
             return test::CallbookReply{200, "<QRZDatabase><Callsign><call>K1XY</call><fname>Bob</fname>"
@@ -230,6 +237,11 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
                                             + "</Error><Key>QRZKEY12345</Key></Session></QRZDatabase>"};
     });
     test::setUpCallbookAccount(services::CallbookService::QRZ, server.base(), "secret", "QRZKEY12345");
+    const auto askedFor = [&](const QByteArray &call) {
+        return int(std::count_if(server.targets.begin(), server.targets.end(),
+                                 [&](const QByteArray &t) { return t.contains("callsign=" + call + "&"); }));
+    };
+    platform::UserDefaults::standard().setBool("PrevQsoInfoName", true);
     w->callbookLookup = nullptr;  // the program's own callbook client
     w->confirmRealTimeQsl = [] { return true; };
     w->checkUseXmlData->setChecked(true);
@@ -261,6 +273,7 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
     } cases[] = {
         {"", "zz9zzz", "", "nothing of K1XY's answer stays"},
         {"Robert", "qq2log", "Robert", "what the operator typed stays"},
+        {"", "qq2log", "Robert", "the logbook's earlier QSO gives the name"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -300,6 +313,23 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
     ASSERT_TRUE(answerShownFor("call"));
     EXPECT_TRUE(w->textName->text().isEmpty());
     EXPECT_TRUE(w->textQTH->text().isEmpty());
+
+    // A lookup that lost its connection is asked again when the call is left
+    // again; one that was answered is not.
+    choose("menuLogClearFields");
+    const int asked = askedFor("K1XY");
+    lose = 2;
+    leaveCall("k1xy");
+    ASSERT_TRUE(test::waitUntil([this] {
+        return w->tableQrz->rowCount() > 1 && w->tableQrz->item(1, 0)->text() == "Lost";
+    }, 30000));
+    EXPECT_EQ(lose, 0);
+    EXPECT_TRUE(w->textName->text().isEmpty());
+    emit w->textCallsign->editingFinished();
+    ASSERT_TRUE(k1xyFilled());
+    EXPECT_EQ(askedFor("K1XY"), asked + 3);
+    emit w->textCallsign->editingFinished();
+    EXPECT_FALSE(test::waitUntil([&] { return askedFor("K1XY") > asked + 3; }, 2500));
 }
 
 TEST_F(ReachProgram, ClubLogMarksOnTheStationLine)

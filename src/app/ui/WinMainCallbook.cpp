@@ -131,6 +131,11 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     const bool aboutEntry = callbookAnswerIsFor(answerCall, entryCall);
     if (aboutEntry)
         dropCallbookFillOfOtherCall(entryCall);
+    // A lookup that never reached the service is not one done: the call may
+    // be asked again.
+    if (callbookAnswerLostConnection(rows) && !m_lastQuerriedCall.isEmpty()
+        && answerCall.compare(m_lastQuerriedCall, Qt::CaseInsensitive) == 0)
+        m_lastQuerriedCall.clear();
 
     if (checkUseXmlData->isChecked() && entryCall.size() >= 3 && m_xmlCallIsMatching && aboutEntry) {
         if (m_callbookFillCall.compare(entryCall.trimmed(), Qt::CaseInsensitive) != 0) {
