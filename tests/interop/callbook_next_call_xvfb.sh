@@ -69,14 +69,17 @@ wait_for 0 no_window "$ALERT" || fail "the question about the country data staye
 
 value_is() { [ "$(reader value "$MAIN" "$1")" = "$2" ]; }
 asked() { grep -cx "$1" "$HOME_DIR/fake.out"; }
-# Without a credential service the old settings' password serves this run
-# only, which the program says once, at its first lookup: the note is taken.
-bob_came() { quiet reader press "$ALERT" "OK"; value_is Name Bob; }
 
 for typed in "" "Robert"; do
   main_type Callsign k1xy
   main_type kHz 14025
-  wait_for 0 bob_came || fail "K1XY's name did not come: '$(reader value "$MAIN" Name)'"
+  if [ -z "$typed" ]; then
+    # Without a credential service the old settings' password serves this
+    # run only, which the program says once, at its first lookup.
+    wait_for 0 quiet reader press "$ALERT" "OK" || fail "no note about the password: $(reader windows)"
+    wait_for 0 no_window "$ALERT" || fail "the note about the password stayed"
+  fi
+  wait_for 0 value_is Name Bob || fail "K1XY's name did not come: '$(reader value "$MAIN" Name)'"
   [ "$(reader value "$MAIN" QTH)" = "Springfield" ] || fail "K1XY's QTH did not come"
   [ -z "$typed" ] || main_type Name "$typed"
   n="$(asked ZZ9ZZZ)"
