@@ -5,6 +5,10 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+
 namespace tvk::app {
 
 namespace {
@@ -126,6 +130,39 @@ QString callbookStationPage(int service, const QString &call)
         return QString();
     const QString base = platform::UserDefaults::standard().stringForKey(QLatin1String(sites[service].key));
     return platform::webPageWithCall(base, QString::fromLatin1(sites[service].path), call, "/");
+}
+
+QString callbookAnswerCall(const services::CallbookRows &rows)
+{
+    for (const auto &row : rows)
+        if (row.key == QLatin1String("call") || row.key == QLatin1String("callsign"))
+            return row.text().trimmed();
+    const QString notFound = QCoreApplication::translate("XML_Parser", "Not Found");
+    for (const auto &row : rows)
+        if (row.text() == notFound)
+            return row.key.trimmed();
+    return QString();
+}
+
+bool callbookAnswerIsFor(const QString &answerCall, const QString &entryCall)
+{
+    const QString answer = answerCall.trimmed();
+    if (answer.isEmpty())
+        return false;
+    const QString entry = entryCall.trimmed();
+    if (entry.compare(answer, Qt::CaseInsensitive) == 0)
+        return true;
+    if (answer.contains(QLatin1Char('/')))
+        return false;
+    for (const QString &part : entry.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part.compare(answer, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool callbookAnswerLostConnection(const services::CallbookRows &rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const auto &row) { return row.key == QLatin1String("Lost"); });
 }
 
 } // namespace tvk::app

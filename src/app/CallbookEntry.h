@@ -30,6 +30,15 @@ struct CallbookEntryFill {
 // service: 0 HamQTH, 1 QRZ, 2 QRZCQ, 3 the Russian callbook, 4 HamCall.
 CallbookEntryFill callbookEntryFill(const services::CallbookRows &rows, int service);
 
+// The call an answer speaks of: its first call line, or the call of a
+// not-found answer; empty when it names none.
+QString callbookAnswerCall(const services::CallbookRows &rows);
+// Whether an answer about answerCall is about the station in the entry; a
+// call with a portable prefix or suffix is answered for its home call.
+bool callbookAnswerIsFor(const QString &answerCall, const QString &entryCall);
+// The client's answer for a lookup whose connection was lost.
+bool callbookAnswerLostConnection(const services::CallbookRows &rows);
+
 // The page of a call at the selected service ("" when none is selected).
 QString callbookStationPage(int service, const QString &call);
 

@@ -52,3 +52,28 @@ TEST(CallbookEntry, PicturesOnlyFromWebAddresses)
     EXPECT_TRUE(bad.picture->isEmpty());  // clears the picture
     EXPECT_FALSE(callbookEntryFill(rows({{"qth", "Berlin"}}), 1).picture.has_value());
 }
+
+TEST(CallbookEntry, WhichStationAnAnswerIsAbout)
+{
+    using tvk::app::callbookAnswerCall;
+    using tvk::app::callbookAnswerIsFor;
+    EXPECT_EQ(callbookAnswerCall(rows({{"fname", "Bob"}, {"call", "K1XY"}, {"callsign", "K1XZ"}})), "K1XY");
+    EXPECT_EQ(callbookAnswerCall(rows({{"ZZ9ZZZ", "Not Found"}, {"Club Log:", "ZZ9ZZZ"}})), "ZZ9ZZZ");
+    EXPECT_EQ(callbookAnswerCall(rows({{"call", "K1XY"}, {"Lost", "Connection"}})), "K1XY");
+    EXPECT_TRUE(callbookAnswerCall(rows({{"fname", "Bob"}})).isEmpty());
+
+    const struct {
+        const char *answer, *entry;
+        bool about;
+    } cases[] = {
+        {"K1XY", "k1xy", true},            // typed in lower case
+        {"K1XY", "ZZ9ZZZ", false},         // an answer for the call before
+        {"K1XY", "K1XYZ", false},
+        {"QQ1ABC", "QQ1ABC/P", true},      // the home call of a portable
+        {"DL1ABC", "EA8/DL1ABC", true},
+        {"QQ1ABC/P", "QQ1ABC", false},
+        {"", "QQ1ABC", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(callbookAnswerIsFor(c.answer, c.entry), c.about) << c.answer << " for " << c.entry;
+}

@@ -4,6 +4,9 @@
 #include "ReachFixture.h"
 #include "cluster/ActivityMap.h"
 #include "cluster/ui/WinAnnDx.h"
+#include "services/CallbookTestDoubles.h"
+
+#include <QPushButton>
 
 using namespace tvk;
 using namespace tvk::test::reach;
@@ -210,6 +213,124 @@ TEST_F(ReachProgram, CallbookAnswersInTheLoggingWindow)
     EXPECT_EQ(alerts, QStringList{"Can't load Club Log data: | no key"});
     w->clublogStatus("Loading xml data...");
     EXPECT_EQ(w->labelClublogStatus->text(), "Club Log xml: Loading xml data...");
+}
+
+// The callbook answer of one station never stays in the entry for the next
+// call, nor is logged with it: the program asks a QRZ-style callbook on
+// 127.0.0.1 as the operator types.
+TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
+{
+    int lose = 0;  // requests still to lose their connection (the network layer tries twice)
+    test::CallbookServer server([&](const QByteArray &target) {
+        const QByteArray call = target.mid(target.indexOf("callsign=") + 9).split('&').first();
+        if (lose > 0) {
+            --lose;
+            test::CallbookReply r;
+            r.drop = true;
+            return r;
+        }
+        const QByteArray session = "<Session><Key>QRZKEY12345</Key></Session>";
+        if (call == "K1XY")
+            return test::CallbookReply{200, "<QRZDatabase><Callsign><call>K1XY</call><fname>Bob</fname>"
+                                            "<addr2>Springfield</addr2><grid>FN42ab</grid></Callsign>"
+                                            + session + "</QRZDatabase>"};
+        return test::CallbookReply{200, "<QRZDatabase><Session><Error>Not found: " + call
+                                            + "</Error><Key>QRZKEY12345</Key></Session></QRZDatabase>"};
+    });
+    test::setUpCallbookAccount(services::CallbookService::QRZ, server.base(), "secret", "QRZKEY12345");
+    const auto askedFor = [&](const QByteArray &call) {
+        return int(std::count_if(server.targets.begin(), server.targets.end(),
+                                 [&](const QByteArray &t) { return t.contains("callsign=" + call + "&"); }));
+    };
+    platform::UserDefaults::standard().setBool("PrevQsoInfoName", true);
+    w->callbookLookup = nullptr;  // the program's own callbook client
+    w->confirmRealTimeQsl = [] { return true; };
+    w->checkUseXmlData->setChecked(true);
+    w->segXmlSource->setCurrentIndex(1);
+    w->disQrz_1->setChecked(true);
+    w->disQrz_1->setChecked(false);  // the callbook panel open
+    const auto leaveCall = [this](const QString &typed) {
+        // Typed over the call before, as the operator does: it is never empty.
+        w->textCallsign->setFocus();
+        w->textCallsign->selectAll();
+        QTest::keyClicks(w->textCallsign, typed);
+        w->winQrz()->show();  // the panel stays open as the operator left it
+        emit w->textCallsign->editingFinished();
+    };
+    const auto answerShownFor = [this](const QString &call) {
+        return test::waitUntil(
+            [&] { return w->tableQrz->rowCount() > 0 && w->tableQrz->item(0, 0)->text() == call; }, 10000);
+    };
+    const auto k1xyFilled = [&] {
+        const bool filled = test::waitUntil([this] { return w->textName->text() == "Bob"; }, 10000);
+        return filled;
+    };
+
+    const struct {
+        const char *typedName;  // the operator's own name for K1XY, typed after the answer
+        const char *next;       // the call typed over it, which the callbook does not know
+        const char *name;       // the name shown and logged for it
+        const char *why;
+    } cases[] = {
+        {"", "zz9zzz", "", "nothing of K1XY's answer stays"},
+        {"Robert", "qq2log", "Robert", "what the operator typed stays"},
+        {"", "qq2log", "Robert", "the logbook's earlier QSO gives the name"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        choose("menuLogClearFields");
+        leaveCall("k1xy");
+        ASSERT_TRUE(k1xyFilled());
+        EXPECT_EQ(w->textQTH->text(), "Springfield");
+        if (*c.typedName)
+            test::typeInto(w->textName, c.typedName);
+        const QString next = QString::fromLatin1(c.next).toUpper();
+        leaveCall(c.next);
+        const bool shown = answerShownFor(next);
+        ASSERT_TRUE(shown);
+        test::endBackgroundJobs();
+        test::settleEvents(50);
+        EXPECT_EQ(w->textName->text(), c.name);
+        EXPECT_TRUE(w->textQTH->text().isEmpty());
+        EXPECT_TRUE(w->textLocator->text().isEmpty());
+        test::typeInto(w->textFrequency, "14025");
+        emit w->textFrequency->editingFinished();
+        w->comboMode->setEditText("CW");
+        const int before = int(logbook::LogModel(path).getAllQSOsWith(next).size());
+        QTest::mouseClick(w->buttonSave, Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return logbook::LogModel(path).getAllQSOsWith(next).size() > before; }));
+        for (const QsoClass &q : logbook::LogModel(path).getAllQSOsWith(next)) {
+            EXPECT_EQ(q.name, c.name);
+            EXPECT_TRUE(q.qth.isEmpty());
+            EXPECT_TRUE(q.locator.isEmpty());
+        }
+    }
+
+    // K1XY's answer still on its way when the call has changed fills nothing.
+    choose("menuLogClearFields");
+    leaveCall("zz8zzz");
+    ASSERT_TRUE(answerShownFor("ZZ8ZZZ"));
+    w->newQrzXmlDataAvailable({{"call", "K1XY"}, {"fname", "Bob"}, {"addr2", "Springfield"}}, true);
+    ASSERT_TRUE(answerShownFor("call"));
+    EXPECT_TRUE(w->textName->text().isEmpty());
+    EXPECT_TRUE(w->textQTH->text().isEmpty());
+
+    // A lookup that lost its connection is asked again when the call is left
+    // again; one that was answered is not.
+    choose("menuLogClearFields");
+    const int asked = askedFor("K1XY");
+    lose = 2;
+    leaveCall("k1xy");
+    ASSERT_TRUE(test::waitUntil([this] {
+        return w->tableQrz->rowCount() > 1 && w->tableQrz->item(1, 0)->text() == "Lost";
+    }, 30000));
+    EXPECT_EQ(lose, 0);
+    EXPECT_TRUE(w->textName->text().isEmpty());
+    emit w->textCallsign->editingFinished();
+    ASSERT_TRUE(k1xyFilled());
+    EXPECT_EQ(askedFor("K1XY"), asked + 3);
+    emit w->textCallsign->editingFinished();
+    EXPECT_FALSE(test::waitUntil([&] { return askedFor("K1XY") > asked + 3; }, 2500));
 }
 
 TEST_F(ReachProgram, ClubLogMarksOnTheStationLine)

@@ -123,45 +123,74 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
             clearWeatherLine();
     }
 
-    if (checkUseXmlData->isChecked() && textCallsign->text().size() >= 3 && m_xmlCallIsMatching) {
+    // An answer about another call (one asked for before the call changed,
+    // still on its way) fills nothing; one about this call first takes away
+    // what an earlier station's answer left in the entry.
+    const QString entryCall = textCallsign->text();
+    const QString answerCall = callbookAnswerCall(rows);
+    const bool aboutEntry = callbookAnswerIsFor(answerCall, entryCall);
+    if (aboutEntry)
+        dropCallbookFillOfOtherCall(entryCall);
+    // A lookup that never reached the service is not one done: the call may
+    // be asked again.
+    if (callbookAnswerLostConnection(rows) && !m_lastQuerriedCall.isEmpty()
+        && answerCall.compare(m_lastQuerriedCall, Qt::CaseInsensitive) == 0)
+        m_lastQuerriedCall.clear();
+
+    if (checkUseXmlData->isChecked() && entryCall.size() >= 3 && m_xmlCallIsMatching && aboutEntry) {
+        if (m_callbookFillCall.compare(entryCall.trimmed(), Qt::CaseInsensitive) != 0) {
+            m_callbookFilled.clear();
+            m_callbookFillCall = entryCall.trimmed().toUpper();
+        }
         textLocator->setText(fill.locator);
         setTextColour(textLocator, kCallbookBrown);
+        rememberCallbookFill(textLocator, fill.locator, kCallbookBrown);
         if (fill.locator.size() >= 4) {
             updateGeoData(fill.locator);
             checkForNewLocator();
         }
-        auto put = [](QLineEdit *field, const QString &value) {
+        // The zones are the entity's as well: the call analysis rewrites
+        // them for every call, so they are not remembered.
+        auto put = [this](QLineEdit *field, const QString &value, bool remember) {
             if (value.isNull())
                 return;
             field->setText(value);
             setTextColour(field, kCallbookBrown);
+            if (remember)
+                rememberCallbookFill(field, value, kCallbookBrown);
         };
-        put(textName, fill.name);
-        put(textQTH, fill.qth);
-        put(textITU, fill.itu);
-        put(textCQ, fill.cq);
+        put(textName, fill.name, true);
+        put(textQTH, fill.qth, true);
+        put(textITU, fill.itu, false);
+        put(textCQ, fill.cq, false);
         if (!fill.iota.isNull()) {
             comboIota->setEditText(fill.iota);
             setTextColour(comboIota, kCallbookBrown);
+            rememberCallbookFill(comboIota, fill.iota, kCallbookBrown);
             checkForNewIOTA();
         }
         if (!fill.manager.isNull()) {
             comboManager->setEditText(fill.manager);
             setTextColour(comboManager, kCallbookBrown);
+            rememberCallbookFill(comboManager, fill.manager, kCallbookBrown);
         }
         if (!fill.state.isNull()) {
             comboState->setEditText(fill.state);
             setTextColour(comboState, kCallbookBrown);
+            rememberCallbookFill(comboState, fill.state, kCallbookBrown);
             fillCountyMenu();
         }
         if (!fill.county.isNull()) {
             labelCounty->setText(fill.county);
             setTextColour(labelCounty, kCallbookPurple);
+            rememberCallbookFill(labelCounty, fill.county, kCallbookPurple);
         }
         if (!fill.email.isNull() && m_log)
             for (int n = 1; n <= 4; ++n)
-                if (m_log->getUserFieldAdifIdxForNumber(n) == kEmailUserFieldIdx)
+                if (m_log->getUserFieldAdifIdxForNumber(n) == kEmailUserFieldIdx) {
                     comboUser[n - 1]->setEditText(fill.email);
+                    rememberCallbookFill(comboUser[n - 1], fill.email, std::nullopt);
+                }
         postActiveQsoChanged(true);
     }
 
@@ -185,6 +214,55 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
         QMetaObject::invokeMethod(udp, "newQrzData", Q_ARG(QList<tvk::logbook::PairClass>, pairs),
                                   Q_ARG(tvk::logbook::QsoClass, q), Q_ARG(int, heading));
     }
+}
+
+namespace {
+QString fieldText(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->text();
+    return QString();
+}
+} // namespace
+
+void WinMain_Controller::rememberCallbookFill(QWidget *field, const QString &value,
+                                              const std::optional<QColor> &colour)
+{
+    forgetCallbookFill(field);
+    m_callbookFilled.append({field, value, colour});
+}
+
+void WinMain_Controller::forgetCallbookFill(QWidget *field)
+{
+    m_callbookFilled.removeIf([field](const CallbookFilledField &f) { return f.field == field; });
+}
+
+void WinMain_Controller::dropCallbookFillOfOtherCall(const QString &call)
+{
+    if (m_callbookFilled.isEmpty() || m_callbookFillCall.compare(call.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    // Only what still stands as the answer left it goes: a field typed in
+    // since, or filled by the logbook or a spot, keeps its value.
+    for (const CallbookFilledField &f : std::as_const(m_callbookFilled)) {
+        if (!f.field || fieldText(f.field) != f.value)
+            continue;
+        if (f.colour && f.field->palette().color(QPalette::Text) != *f.colour)
+            continue;
+        if (auto *e = qobject_cast<QLineEdit *>(f.field.data()))
+            e->clear();
+        else if (auto *c = qobject_cast<QComboBox *>(f.field.data()))
+            c->setEditText(QString());
+        else if (auto *l = qobject_cast<QLabel *>(f.field.data()))
+            l->clear();
+        if (f.colour)
+            setTextColour(f.field, std::nullopt);
+    }
+    m_callbookFilled.clear();
+    m_callbookFillCall.clear();
 }
 
 void WinMain_Controller::logSearchFinished(const QList<services::ClublogSearchResult> &results, const QString &call)

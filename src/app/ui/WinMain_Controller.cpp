@@ -1015,6 +1015,12 @@ void WinMain_Controller::buildUi()
         loadLogData();
     });
     connect(disQrz_1, &QCheckBox::toggled, this, &WinMain_Controller::disQrzChanged);
+    // What the operator types is the operator's, whatever filled the field before.
+    for (QLineEdit *e : {textName, textQTH, textLocator})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { forgetCallbookFill(e); });
+    for (QComboBox *c : {comboIota, comboManager, comboState, comboUser[0], comboUser[1], comboUser[2], comboUser[3]})
+        if (c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c] { forgetCallbookFill(c); });
     connect(segXmlSource, &QComboBox::activated, this, [this](int index) {
         clearWeather();
         defaults().setInteger(QStringLiteral("XML_Source_Index"), index);
@@ -1785,6 +1791,9 @@ bool WinMain_Controller::allowCallQuerry(const QString &call)
 
 void WinMain_Controller::callsignEntryFinished(const QString &call)
 {
+    // Before the logbook's values for the station come: what another call's
+    // callbook answer left in the entry goes.
+    dropCallbookFillOfOtherCall(textCallsign->text());
     clearWeather();  // it was the station shown before
     const bool prev = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogShowPrevQsos"));
     callForStationInfoChanged(call, entryLocator(), true);
@@ -2236,6 +2245,8 @@ void WinMain_Controller::saveEntry()
         setBackground(textCallsign, std::nullopt);
         return;
     }
+    // A call typed over and saved without leaving its field.
+    dropCallbookFillOfOtherCall(callText);
     EntryValues v = entryValues();
     m_lastSaveFailure.clear();
     if (const auto refusal = saveRefusal(v)) {
@@ -2342,6 +2353,8 @@ void WinMain_Controller::clearFields()
     for (Lookup kind : {Lookup::EntryFinished, Lookup::LocatorStatus, Lookup::IotaStatus})
         ++(*m_lookupAsks)[size_t(kind)];
     m_lastQrgForCallInput = 0;
+    m_callbookFilled.clear();
+    m_callbookFillCall.clear();
     if (m_mapPanel)
         m_mapPanel->clearStation();
     textCallsign->clear();

@@ -509,6 +509,18 @@ private:
     void showClSearchPopover(bool atSelectedRow);
     services::CallbookRows m_qrzQueryResultArray;
     bool m_xmlCallIsMatching = false;
+    // The fields the last callbook answer filled, with what it put there, and
+    // the call it was for: left for another call they would be logged with it.
+    struct CallbookFilledField {
+        QPointer<QWidget> field;
+        QString value;
+        std::optional<QColor> colour;  // none: the fill left the colour alone
+    };
+    QString m_callbookFillCall;
+    QList<CallbookFilledField> m_callbookFilled;
+    void rememberCallbookFill(QWidget *field, const QString &value, const std::optional<QColor> &colour);
+    void forgetCallbookFill(QWidget *field);
+    void dropCallbookFillOfOtherCall(const QString &call);
     void getXmlPicture(const QUrl &url);
     QPointer<QDialog> m_winAddDataCtrlr;
     std::unique_ptr<reference::DXCCModel> m_dx;
