@@ -654,6 +654,8 @@ TEST_F(ContestWindowInProgram, TheStationLinesLetGoOfAStationTheEntryNoLongerHol
     w->askDoubtfulExchange = [] { return true; };
     w->show();
     QApplication::setActiveWindow(w);
+    // Settled in front: a late activation would end the editing of the call.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     scripting::ScriptableContestWindow *s = app::scriptingHooks(*delegate).contestWindow();
     ASSERT_NE(s, nullptr);
     // The ShownStation of each AppInfo since the last look, "-" for none.
