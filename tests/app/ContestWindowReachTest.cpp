@@ -636,6 +636,99 @@ TEST_F(ContestWindowInProgram, ASelectedRowShowsTheZonesAndHeadingOfTheCallArea)
     w->close();
 }
 
+// The station lines show the station worked or typed until the entry lets go
+// of it: a script's clearing lets go at once, a save keeps the station just
+// logged until the next call is begun. The lines, the needle turned by the
+// station's locator and the AppInfo that names it go together, and a
+// station saved while the next call is already begun keeps out of its lines.
+TEST_F(ContestWindowInProgram, TheStationLinesLetGoOfAStationTheEntryNoLongerHolds)
+{
+    const QString path = makeContestLog(QStringLiteral("station"));
+    {
+        contest::C_LogModel log(path);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyLocator"), QStringLiteral("JO62QM")));
+    }
+    QUdpSocket peer;
+    contest::C_WInMain_Controller *w = broadcastTo(peer, QStringLiteral("Info"), path);
+    ASSERT_NE(w, nullptr);
+    w->askDoubtfulExchange = [] { return true; };
+    w->show();
+    QApplication::setActiveWindow(w);
+    // Settled in front: a late activation would end the editing of the call.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    scripting::ScriptableContestWindow *s = app::scriptingHooks(*delegate).contestWindow();
+    ASSERT_NE(s, nullptr);
+    // The ShownStation of each AppInfo since the last look, "-" for none.
+    const auto shownStations = [&] {
+        QStringList seen;
+        while (peer.hasPendingDatagrams()) {
+            const QString xml = QString::fromUtf8(peer.receiveDatagram().data());
+            if (!xml.contains(QStringLiteral("<AppInfo>")))
+                continue;
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<ShownStation>([^<]*)<")).match(xml);
+            seen << (m.hasMatch() ? m.captured(1) : QStringLiteral("-"));
+        }
+        return seen;
+    };
+    const qint64 stationHeading = common::MyCommonFucs::getBearingFrom8WithLoc1(QStringLiteral("JO62QM"),
+                                                                                 QStringLiteral("KP03"));
+    const auto workSm1bb = [&] {
+        w->textCallsign->setFocus();
+        QTest::keyClicks(w->textCallsign, QStringLiteral("SM1BB"));
+        emit w->textCallsign->editingFinished();
+        w->textNumRx->setFocus();
+        QTest::keyClicks(w->textNumRx, QStringLiteral("KP03"));
+    };
+    enum class Ends { ClearedByScript, Saved, SavedWhileTheNextIsBegun };
+    const struct {
+        const char *how;
+        Ends ends;
+    } cases[] = {{"cleared by a script", Ends::ClearedByScript},
+                 {"saved", Ends::Saved},
+                 {"saved, the next call begun at once", Ends::SavedWhileTheNextIsBegun}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        s->cleanUp();
+        workSm1bb();
+        ASSERT_EQ(w->labelCallsignInfo1->text(), QStringLiteral("SM1BB"));
+        ASSERT_FALSE(w->labelCallsignInfo5->text().isEmpty());
+        ASSERT_EQ(w->needlePosition, stationHeading);
+        ASSERT_TRUE(test::waitUntil([&] { return shownStations().contains(QStringLiteral("SM1BB")); }));
+        shownStations();
+        if (c.ends == Ends::ClearedByScript) {
+            s->cleanUp();
+        } else {
+            ASSERT_FALSE(s->saveQSO().has_value());
+            if (c.ends == Ends::Saved) {
+                // The station just logged, as the save shows it.
+                ASSERT_TRUE(test::waitUntil([&] { return w->labelCallsignInfo2->text().startsWith(u'1'); }))
+                    << w->labelCallsignInfo2->text().toStdString();
+                EXPECT_EQ(w->labelCallsignInfo1->text(), QStringLiteral("SM1BB"));
+            }
+        }
+        w->textCallsign->setFocus();
+        QTest::keyClicks(w->textCallsign, QStringLiteral("s"));
+        // Past the save's own refresh of the lines.
+        QTest::qWait(700);
+        // Empty, or the call typed once its editing ended: never SM1BB's.
+        const QString shown = w->labelCallsignInfo1->text();
+        EXPECT_TRUE(shown.isEmpty() || shown == u"S") << shown.toStdString();
+        EXPECT_TRUE(w->labelCallsignInfo5->text().isEmpty()) << w->labelCallsignInfo5->text().toStdString();
+        if (shown.isEmpty()) {
+            for (QLabel *l : {w->labelCallsignInfo2, w->labelCallsignInfo3, w->labelCallsignInfo4})
+                EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
+        }
+        EXPECT_NE(w->needlePosition, stationHeading);
+        // The programs hear that no station is shown, and from then on none
+        // hears SM1BB (one sent before the clearing may still be on its way).
+        QStringList after;
+        EXPECT_TRUE(test::waitUntil([&] { return (after += shownStations()).contains(QStringLiteral("-")); }));
+        const QStringList since = after.mid(after.indexOf(QStringLiteral("-")));
+        EXPECT_FALSE(since.contains(QStringLiteral("SM1BB"))) << after.join(u' ').toStdString();
+    }
+    w->close();
+}
+
 // The score each minute reaches the programs that show scores for a module
 // that names only the first score board (the DX-pedition log).
 TEST_F(ContestWindowInProgram, ScoreBroadcastOfAModuleWithOneBoardName)

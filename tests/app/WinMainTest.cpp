@@ -1111,6 +1111,67 @@ TEST_F(WinMainFixture, NeedleClicksTurnTheRotatorToTheShortOrTheLongPath)
     }
 }
 
+// After a save the station box shows the station just logged, and the
+// AppInfo names it, until the next call is begun: from its first key the box,
+// the heading and the AppInfo hold nothing of the station before.
+TEST_F(WinMainFixture, TheSavedStationIsShownUntilTheNextCallIsBegun)
+{
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, 0));
+    auto &d = UserDefaults::standard();
+    d.setBool("UdbN1mmInfoEnable", true);
+    d.setString("LocalStationName", QStringLiteral("tests-%1").arg(QCoreApplication::applicationPid()));
+    d.setString("UdpN1mmInfoHost", "127.0.0.1");
+    d.setInteger("UdpN1mmInfoPort", peer.localPort());
+    WinMain_Controller &w = launch(true);
+    // The next periodic AppInfo, those before it dropped.
+    const auto nextAppInfo = [&] {
+        while (peer.hasPendingDatagrams())
+            peer.receiveDatagram();
+        QByteArray got;
+        const bool came = test::waitUntil(
+            [&] {
+                while (got.isEmpty() && peer.hasPendingDatagrams()) {
+                    const QByteArray data = peer.receiveDatagram().data();
+                    if (data.contains("<AppInfo>"))
+                        got = data;
+                }
+                return !got.isEmpty();
+            },
+            20000);
+        EXPECT_TRUE(came) << "no AppInfo";
+        return got;
+    };
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    w.setRST();
+    typeCall(w, "OH2BH");
+    emit w.textCallsign->editingFinished();
+    w.textLocator->setText("KP20LE");
+    emit w.textLocator->editingFinished();
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    ASSERT_TRUE(takeAlerts(w).isEmpty());
+    ASSERT_EQ(qsosInFile(), 1);
+    const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "KP20LE");
+    EXPECT_EQ(w.labelCallInfo1->text(), "OH2BH");
+    EXPECT_EQ(w.shownStation(), "OH2BH");
+    EXPECT_EQ(w.headingToStation(), heading);
+    const QByteArray saved = nextAppInfo();
+    EXPECT_TRUE(saved.contains("<ShownStation>OH2BH</ShownStation>")) << saved.constData();
+
+    w.textCallsign->setFocus();
+    QTest::keyClicks(w.textCallsign, "s");
+    EXPECT_NE(w.labelCallInfo1->text(), "OH2BH");
+    for (QLabel *l : {w.labelCallInfo2, w.labelCallInfo3, w.labelCallInfo4, w.labelCallInfo5, w.labelCallInfo6})
+        EXPECT_TRUE(l->text().isEmpty()) << l->text().toStdString();
+    EXPECT_TRUE(w.shownStation().isEmpty()) << w.shownStation().toStdString();
+    EXPECT_EQ(w.headingToStation(), -1);
+    const QByteArray next = nextAppInfo();
+    EXPECT_FALSE(next.contains("OH2BH")) << next.constData();
+    EXPECT_FALSE(next.contains("<HdgToStation>")) << next.constData();
+    EXPECT_FALSE(next.contains("KP20LE")) << next.constData();
+}
+
 // A new logbook has no own locator yet: the window then knows no distance
 // and no heading (they would be reckoned from 0° N 0° E), and the needle
 // turns no rotator.

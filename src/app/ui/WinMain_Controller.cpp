@@ -1379,6 +1379,10 @@ void WinMain_Controller::callTextChanged(const QString &text)
         setBackground(textCallsign, std::nullopt);
         return;
     }
+    // The station saved or shown before stays in its box only until another
+    // call is begun; the call typed is looked at when the field is left.
+    if (text != m_shownStation || text.isEmpty())
+        clearStationBox();
     comboState->clear();
     comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
     callForDxInfoChanged(text, -9999, std::nullopt);
@@ -3013,24 +3017,35 @@ void WinMain_Controller::newLogfileIsInUse()
     });
 }
 
+void WinMain_Controller::clearStationBox()
+{
+    // Answers still on their way are the cleared station's.
+    for (Lookup kind : {Lookup::Station, Lookup::ServiceMarks})
+        ++(*m_lookupAsks)[size_t(kind)];
+    m_dxUtcOffset = 1.0;  // the station's local time goes with it
+    datePickerTimeDx->hide();
+    labelCallInfo1->setText(tr("Callsign"));
+    for (QLabel *l : {labelCallInfo2, labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
+        l->clear();
+    for (QLabel *l : {labelCallInfo1, labelCallInfo4, labelCallInfo5})
+        setTextColour(l, std::nullopt);
+    m_shownStation.clear();
+    m_locatorFromShownStation.clear();
+    m_headingToStation = -1;
+    schedulePublish();
+}
+
 void WinMain_Controller::resetInfoBoxes()
 {
     m_activeCntry = reference::CountryClass();
-    m_dxUtcOffset = 1.0;  // no known offset
-    datePickerTimeDx->hide();
     labelDxInfo1->setText(tr("Country"));
     setTextColour(labelDxInfo1, std::nullopt);
     for (QLabel *l : {labelDxInfo2, labelDxInfo3, labelDxInfo4})
         l->clear();
     showCountryDataDate();
-    labelCallInfo1->setText(tr("Callsign"));
-    for (QLabel *l : {labelCallInfo2, labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
-        l->clear();
+    clearStationBox();
     m_shownDxcc.clear();
-    m_shownStation.clear();
-    m_locatorFromShownStation.clear();
     m_headingToCountry = -1;
-    m_headingToStation = -1;
     m_needlePosition = 0;
     imgNeedle->setText(QStringLiteral("–"));
     m_qrzQueryResultArray.clear();

@@ -146,6 +146,8 @@ public:
     void newLogfileIsInUse();
     // The entity and station boxes as a freshly opened window shows them.
     void resetInfoBoxes();
+    // Empties the station lines and what the broadcaster says of the station.
+    void clearStationBox();
     void showCountryDataDate();
 
     // ---- preferences, timers, side panel

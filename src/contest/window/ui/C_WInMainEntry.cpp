@@ -410,6 +410,10 @@ void C_WInMain_Controller::controlTextDidChange(QLineEdit *field)
         }
         lastCheckedCall = text;
         activeQSO.callsign = text;
+        // The lines of the station saved or shown before stay only until
+        // another call is begun.
+        if (text != labelCallsignInfo1->text())
+            clearStationLines();
         if (const auto &newCall = ContestWindowServices::shared().cwNewCallSet)
             newCall(text);
         callForDxInfoChangedInBg(text);
@@ -609,6 +613,8 @@ void C_WInMain_Controller::applyCountry(const reference::CountryClass &country)
         labelDxInfo3->clear();
         labelDxInfo4->clear();
         headingToCountry = -1;
+        // The previous call's bearing must not stand for a call of no known place.
+        setNeedle(-1);
         m_udp->setShownDxcc(QLatin1String(""));
         m_udp->setHeadingToCountry(headingToCountry);
         return;
@@ -828,7 +834,20 @@ void C_WInMain_Controller::clearFields()
 void C_WInMain_Controller::cleanUp()
 {
     clearFields();
+    // Nothing of the entry is left, so the station lines of the call cleared
+    // away would be read as those of the next one.
+    clearStationLines();
     initActiveQso();
+}
+
+void C_WInMain_Controller::clearStationLines()
+{
+    // A locator in the exchange turned the needle to that station.
+    if (!labelCallsignInfo5->text().isEmpty())
+        setNeedle(int(headingToCountry));
+    for (QLabel *l : {labelCallsignInfo1, labelCallsignInfo2, labelCallsignInfo3, labelCallsignInfo4, labelCallsignInfo5})
+        l->clear();
+    m_udp->setShownStation(QString());
 }
 
 QString C_WInMain_Controller::bandOfFrequency(double kHz)
@@ -965,6 +984,10 @@ std::optional<QString> C_WInMain_Controller::saveQSO()
     QTimer::singleShot(500, this, [self, saved, generation = m_loadGeneration] {
         // Another log opened meanwhile has no lines of this station.
         if (!self || self->m_loadGeneration != generation)
+            return;
+        // The next call, begun meanwhile, keeps its lines to itself.
+        const QString typed = self->textCallsign->text();
+        if (!typed.isEmpty() && typed != saved.callsign)
             return;
         if (self->labelCallsignInfo1->text() != saved.callsign)
             self->labelCallsignInfo5->clear();

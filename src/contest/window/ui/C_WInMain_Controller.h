@@ -727,6 +727,7 @@ private:
     void putNumberToSend();
     void setCallFieldBackground(const std::optional<QColor> &colour);
     void showStationLines(const QString &call);
+    void clearStationLines();
     void startPartialCheck();
     void applyCountry(const reference::CountryClass &country);
     void applyLookupAnswer(const reference::CountryClass &country);
