@@ -3,6 +3,7 @@
 // run while the write waits, and the write lands once the file is free. The
 // logbook's own settings, read after a switch or a change of settings while
 // it is held, keep the main loop going and arrive once the file is free.
+// So do the QSOs the operator asks to list meanwhile.
 #include "ReachFixture.h"
 
 #include <QElapsedTimer>
@@ -125,6 +126,71 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
                    && w->comboUser[0]->currentText().isEmpty() && !w->labelMySunrise->text().isEmpty();
         })) << w->labelUser[0]->text().toStdString() << " / " << w->labelMySunrise->text().toStdString();
         EXPECT_EQ(w->comboUser[0]->lineEdit()->placeholderText(), "Sota Ref");
+    }
+}
+
+namespace {
+// The longest time the main loop stood still while the file was held for
+// the given time, the ask made from the loop as it turns; the other program
+// lets go at the end.
+qint64 longestGapWhileHeld(sqlite3 *holder, qint64 heldMs, const std::function<void()> &ask)
+{
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick, heldFor;
+    sinceTick.start();
+    heldFor.start();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    clock.start(10);
+    QTimer::singleShot(0, ask);
+    test::waitUntil([&] { return heldFor.elapsed() >= heldMs; }, int(heldMs) + 8000);
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    clock.stop();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    return longestGap;
+}
+} // namespace
+
+TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMainLoopGoing)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+        QStringList calls;  // the table's rows once the file is free
+        const char *mode;
+    };
+    const Case cases[] = {
+        {"a click on the entity box", [&] { QTest::mouseClick(w->myBoxDxccBox(), Qt::LeftButton); }, {"JA1ABC"},
+         "Prev. QSOs"},
+        {"a click on the station box", [&] { QTest::mouseClick(w->myBoxStationInfo(), Qt::LeftButton); }, {"JA1ABC"},
+         "Prev. QSOs"},
+        // The eQSL inbox shows what the logbook holds around a card's time.
+        {"a time slot from the eQSL inbox",
+         [&] { platform::NotificationCenter::defaultCenter().post(notif::ShowTimeSlot, kReachT0.addDays(30)); },
+         {},
+         "Search Mode"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->clearFields();
+        ASSERT_TRUE(test::waitUntil([&] { return w->tableModel()->rowCount() == 3; }));
+        QTest::keyClicks(w->textCallsign, "JA1ABC");
+        w->callForStationInfoChanged("JA1ABC", QString(), true);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return w->labelCallInfo1->text() == "JA1ABC" && w->activeCntry().adif == 339; }))
+            << w->labelCallInfo1->text().toStdString() << " / " << w->activeCntry().adif;
+        sqlite3 *holder = holdExclusively(path);
+        ASSERT_NE(holder, nullptr);
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = longestGapWhileHeld(holder, 2000, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil([&] {
+            QStringList calls;
+            for (int r = 0; r < w->tableModel()->rowCount(); ++r)
+                calls << w->tableModel()->qsoAt(r).callsign;
+            return calls == c.calls && w->labelLogMode->text() == c.mode;
+        })) << w->tableModel()->rowCount() << " rows, " << w->labelLogMode->text().toStdString();
     }
 }
 

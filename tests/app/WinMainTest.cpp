@@ -1384,7 +1384,7 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     ASSERT_EQ(w.tableModel()->rowCount(), 3);
     typeCall(w, "JA3QQQ");
     QTest::mouseClick(w.findChild<QWidget *>("myBoxDxccBox"), Qt::LeftButton);
-    EXPECT_EQ(w.tableModel()->rowCount(), 2);
+    EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 2; }));
     EXPECT_EQ(w.labelLogMode->text(), "Prev. QSOs");
     EXPECT_FALSE(w.popNumberOfQs->isEnabled());
     w.clearFields();

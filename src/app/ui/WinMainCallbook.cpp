@@ -158,10 +158,10 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
             labelCounty->setText(fill.county);
             setTextColour(labelCounty, kCallbookPurple);
         }
-        if (!fill.email.isNull() && m_log)
-            for (int n = 1; n <= 4; ++n)
-                if (m_log->getUserFieldAdifIdxForNumber(n) == kEmailUserFieldIdx)
-                    comboUser[n - 1]->setEditText(fill.email);
+        if (!fill.email.isNull())
+            for (size_t n = 0; n < 4; ++n)
+                if (m_userFieldAdifIdx[n] == kEmailUserFieldIdx)
+                    comboUser[n]->setEditText(fill.email);
         postActiveQsoChanged(true);
     }
 
