@@ -313,8 +313,9 @@ public:
                       std::function<void(const QsoList &)> done);
     // Another logbook object of the same logbook, for a job on another thread.
     std::unique_ptr<LogModel> twin() const;
-    // Another program (or connection) holds the file so that a read would
-    // wait for it now: tried without waiting.
+    // Another program holds the file so that a read would wait for it now:
+    // tried without waiting. A lock of this program's own connections is not
+    // taken for one.
     bool anotherProgramHolds() const;
     // A read of this object that meets a file another program holds stops
     // waiting for it (and fails) once moot() says its answer is no longer

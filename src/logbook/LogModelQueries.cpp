@@ -14,6 +14,7 @@
 #include "common/MyCommonFucs.h"
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
+#include "logbook/FileLockHolders.h"
 #include "logbook/LogAnswerInternal.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
@@ -621,13 +622,17 @@ bool LogModel::anotherProgramHolds() const
     if (m_isSyncLog || m_path.isEmpty())
         return false;
     sql::Connection db;
-    if (!db.open(m_path, sql::Connection::Mode::ReadOnly))
-        return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED;
-    sqlite3_busy_timeout(db.handle(), 0);
-    const bool held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) &&
-                      (db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED);
-    db.close();
-    return held;
+    const auto busy = [&db] { return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED; };
+    bool held = false;
+    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+        held = busy();
+    } else {
+        sqlite3_busy_timeout(db.handle(), 0);
+        held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) && busy();
+        db.close();
+    }
+    // Busy for a lock of this program's own connections is no other program's hold.
+    return held && anotherProcessKeepsReadersOut(m_path).value_or(true);
 }
 
 void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,

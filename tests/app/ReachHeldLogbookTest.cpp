@@ -62,18 +62,6 @@ void storeOwnSettings(const QString &path)
     ASSERT_TRUE(log.updatePrefs("TextUserPreset_1", "DL/AM-001\nDL/AM-002"));
 }
 
-sqlite3 *holdExclusively(const QString &path)
-{
-    sqlite3 *holder = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &holder) != SQLITE_OK)
-        return nullptr;
-    sqlite3_busy_timeout(holder, 30000);
-    if (sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(holder);
-        return nullptr;
-    }
-    return holder;
-}
 } // namespace
 
 TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
@@ -92,17 +80,15 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
         }
         storeOwnSettings(held);
         ASSERT_TRUE(test::waitUntil([&] { return w->labelUser[0]->text() == "User_1" || c.switchLogbook; }));
-        sqlite3 *holder = nullptr;
+        test::OtherProgramHold other;
         if (c.switchLogbook) {
             app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), held);
             // Its opening is done before the other program takes it (this
             // thread waits: the window's wait would be the fault).
             ASSERT_FALSE(logbook::LogModel(held).logFilePath().isEmpty());
-            holder = holdExclusively(held);
-            ASSERT_NE(holder, nullptr);
+            ASSERT_TRUE(other.hold(held));
         } else {
-            holder = holdExclusively(held);
-            ASSERT_NE(holder, nullptr);
+            ASSERT_TRUE(other.hold(held));
             platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
         }
         // The main loop turns while the other program holds the file for 2 s.
@@ -116,8 +102,7 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
         test::waitUntil([&] { return heldFor.elapsed() >= 2000; }, 10000);
         longestGap = std::max(longestGap, sinceTick.elapsed());
         clock.stop();
-        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(holder);
+        other.letGo();
         // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
         EXPECT_LT(longestGap, 500) << "the main loop stood still " << longestGap << " ms";
         // Once the file is free, the window has the logbook's own settings.
@@ -133,7 +118,7 @@ namespace {
 // The longest time the main loop stood still while the file was held for
 // the given time, the ask made from the loop as it turns; the other program
 // lets go at the end.
-qint64 longestGapWhileHeld(sqlite3 *holder, qint64 heldMs, const std::function<void()> &ask)
+qint64 longestGapWhileHeld(test::OtherProgramHold &other, qint64 heldMs, const std::function<void()> &ask)
 {
     qint64 longestGap = 0;
     QElapsedTimer sinceTick, heldFor;
@@ -146,8 +131,7 @@ qint64 longestGapWhileHeld(sqlite3 *holder, qint64 heldMs, const std::function<v
     test::waitUntil([&] { return heldFor.elapsed() >= heldMs; }, int(heldMs) + 8000);
     longestGap = std::max(longestGap, sinceTick.elapsed());
     clock.stop();
-    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
+    other.letGo();
     return longestGap;
 }
 } // namespace
@@ -180,10 +164,10 @@ TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMa
         ASSERT_TRUE(test::waitUntil(
             [&] { return w->labelCallInfo1->text() == "JA1ABC" && w->activeCntry().adif == 339; }))
             << w->labelCallInfo1->text().toStdString() << " / " << w->activeCntry().adif;
-        sqlite3 *holder = holdExclusively(path);
-        ASSERT_NE(holder, nullptr);
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
         // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = longestGapWhileHeld(holder, 2000, c.ask);
+        const qint64 gap = longestGapWhileHeld(other, 2000, c.ask);
         EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
         EXPECT_TRUE(test::waitUntil([&] {
             QStringList calls;

@@ -777,10 +777,8 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     WinMain_Controller &w = launch();
     ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
         << w.labelNumberOfQs->text().toStdString();
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-    const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
 
     const auto set = [](const char *call) {
         logbook::QsoClass q;
@@ -798,7 +796,7 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     w.textName->setText("Ken");
     EXPECT_EQ(w.headingToStation(), -1) << "no logged locator can be known yet";
 
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    other.letGo();
     const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ");
     ASSERT_TRUE(test::waitUntil([&] { return w.headingToStation() == heading; })) << w.headingToStation();
     EXPECT_TRUE(test::waitUntil([&] { return w.textQTH->text() == "Tokyo"; })) << w.textQTH->text().toStdString();
