@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -658,6 +660,40 @@ void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *re
                     done(list);
             },
             Qt::QueuedConnection);
+    });
+}
+
+void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done)
+{
+    if (!done)
+        return;
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    const QDateTime fixedNow = m_fixedNow;
+    QPointer<QObject> target(receiver);
+    // Set on the main thread when the receiver goes: the wait ends then.
+    auto gone = std::make_shared<std::atomic_bool>(false);
+    if (receiver)
+        QObject::connect(receiver, &QObject::destroyed, [gone] { gone->store(true); });
+    readQueue().async([done = std::move(done), synced, path, fixedNow, target, gone] {
+        OwnStation own;
+        if (synced || !path.isEmpty()) {
+            const std::unique_ptr<LogModel> log = twinOf(synced, path, fixedNow);
+            log->giveUpWaitingWhen([gone] { return gone->load(); });
+            QElapsedTimer waited;
+            waited.start();
+            while (!gone->load() && waited.elapsed() < 60000 && log->anotherProgramHolds())
+                QThread::msleep(50);
+            if (gone->load())
+                return;
+            const QHash<QString, QString> v = log->readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
+            own.call = v.value(QStringLiteral("mycall"));
+            own.locator = common::MyCommonFucs::normalizedLocator(v.value(QStringLiteral("mylocator")));
+        }
+        platform::runOnMain([target, done, own] {
+            if (target)
+                done(own);
+        });
     });
 }
 

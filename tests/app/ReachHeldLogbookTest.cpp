@@ -3,8 +3,12 @@
 // run while the write waits, and the write lands once the file is free. The
 // logbook's own settings, read after a switch or a change of settings while
 // it is held, keep the main loop going and arrive once the file is free.
-// So do the QSOs the operator asks to list meanwhile.
+// So do the QSOs the operator asks to list meanwhile, and the maps' own
+// station.
 #include "ReachFixture.h"
+#include "maps/ui/GrayLine_Controller.h"
+#include "maps/ui/WinMap_Controller.h"
+#include "maps/ui/Win_Dxcc_Map_Controller.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -176,6 +180,36 @@ TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMa
             return calls == c.calls && w->labelLogMode->text() == c.mode;
         })) << w->tableModel()->rowCount() << " rows, " << w->labelLogMode->text().toStdString();
     }
+}
+
+// The maps' own station after a switch of logbooks and a change of settings
+// while another program holds the logbook: read off the main thread, it
+// arrives once the file is free.
+TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArrivesWithTheMainLoopGoing)
+{
+    for (const char *action : {"menuWindowMap", "menuWindowGrayline", "menuWindowDxccMap"})
+        choose(action);
+    auto *map = qobject_cast<maps::WinMap_Controller *>(delegate->window("winMapCtrler"));
+    auto *grayline = qobject_cast<maps::GrayLine_Controller *>(delegate->window("winGrayLineController"));
+    auto *entities = qobject_cast<maps::Win_Dxcc_Map_Controller *>(delegate->window("winDxMapCtrlr"));
+    ASSERT_TRUE(map && grayline && entities);
+    const QString held = dir.filePath(QStringLiteral("other.tavl"));
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(held, &error)) << error.toStdString();
+    storeOwnSettings(held);
+    app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), held);
+    // Its opening is done before the other program takes it (this thread
+    // waits: the window's wait would be the fault).
+    ASSERT_FALSE(logbook::LogModel(held).logFilePath().isEmpty());
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(held));
+    const qint64 gap = longestGapWhileHeld(
+        other, 2000, [] { platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged); });
+    EXPECT_LT(gap, 100) << "the main loop stood still " << gap << " ms";
+    EXPECT_TRUE(test::waitUntil([&] {
+        return map->myLocator == "JO62QM" && map->myCallsign == "DL2TVK" && grayline->myLocator == "JO62QM"
+               && grayline->homeVisible() && entities->homeAnnotation;
+    })) << map->myLocator.toStdString() << " / " << grayline->myLocator.toStdString();
 }
 
 } // namespace tvk::test::reach
