@@ -311,10 +311,19 @@ public:
     // receiver lives.
     void readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
                       std::function<void(const QsoList &)> done);
+    // The logbook's own call and locator (normalized), read as a job of its
+    // own: a file another program holds is waited for there (up to a
+    // minute), not on the main thread. done runs on the main thread, only
+    // while receiver lives; answers may come in another order than asked.
+    struct OwnStation {
+        QString call, locator;
+    };
+    void readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done);
     // Another logbook object of the same logbook, for a job on another thread.
     std::unique_ptr<LogModel> twin() const;
-    // Another program (or connection) holds the file so that a read would
-    // wait for it now: tried without waiting.
+    // Another program holds the file so that a read would wait for it now:
+    // tried without waiting. A lock of this program's own connections is not
+    // taken for one.
     bool anotherProgramHolds() const;
     // A read of this object that meets a file another program holds stops
     // waiting for it (and fails) once moot() says its answer is no longer

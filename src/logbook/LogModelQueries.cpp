@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "common/MyCommonFucs.h"
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
+#include "logbook/FileLockHolders.h"
 #include "logbook/LogAnswerInternal.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
@@ -621,13 +624,17 @@ bool LogModel::anotherProgramHolds() const
     if (m_isSyncLog || m_path.isEmpty())
         return false;
     sql::Connection db;
-    if (!db.open(m_path, sql::Connection::Mode::ReadOnly))
-        return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED;
-    sqlite3_busy_timeout(db.handle(), 0);
-    const bool held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) &&
-                      (db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED);
-    db.close();
-    return held;
+    const auto busy = [&db] { return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED; };
+    bool held = false;
+    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+        held = busy();
+    } else {
+        sqlite3_busy_timeout(db.handle(), 0);
+        held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) && busy();
+        db.close();
+    }
+    // Busy for a lock of this program's own connections is no other program's hold.
+    return held && anotherProcessKeepsReadersOut(m_path).value_or(true);
 }
 
 void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
@@ -653,6 +660,40 @@ void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *re
                     done(list);
             },
             Qt::QueuedConnection);
+    });
+}
+
+void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done)
+{
+    if (!done)
+        return;
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    const QDateTime fixedNow = m_fixedNow;
+    QPointer<QObject> target(receiver);
+    // Set on the main thread when the receiver goes: the wait ends then.
+    auto gone = std::make_shared<std::atomic_bool>(false);
+    if (receiver)
+        QObject::connect(receiver, &QObject::destroyed, [gone] { gone->store(true); });
+    readQueue().async([done = std::move(done), synced, path, fixedNow, target, gone] {
+        OwnStation own;
+        if (synced || !path.isEmpty()) {
+            const std::unique_ptr<LogModel> log = twinOf(synced, path, fixedNow);
+            log->giveUpWaitingWhen([gone] { return gone->load(); });
+            QElapsedTimer waited;
+            waited.start();
+            while (!gone->load() && waited.elapsed() < 60000 && log->anotherProgramHolds())
+                QThread::msleep(50);
+            if (gone->load())
+                return;
+            const QHash<QString, QString> v = log->readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
+            own.call = v.value(QStringLiteral("mycall"));
+            own.locator = common::MyCommonFucs::normalizedLocator(v.value(QStringLiteral("mylocator")));
+        }
+        platform::runOnMain([target, done, own] {
+            if (target)
+                done(own);
+        });
     });
 }
 

@@ -69,6 +69,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 using namespace tvk;
@@ -1563,6 +1564,45 @@ TEST_F(LogMenuWindow, ALotwConfirmationStoredWhileTqslSignsIsKept)
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     EXPECT_EQ(letter("AA1AA"), "S");
     EXPECT_EQ(letter("BB1BB"), "X") << "the confirmation was overwritten";
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
+// TQSL ends while another program holds the logbook: the marks wait for
+// the file off the main thread (the window goes on) and land once it is free.
+TEST_F(LogMenuWindow, ALotwUploadEndingWhileAnotherProgramHoldsTheLogbookMarksOnceItIsFree)
+{
+    QTemporaryDir tools;
+    useFakeTqsl(tools);
+    qputenv("FAKE_TQSL_EXIT", "0");
+    runSql(path, "update logbook set lotwqsl='W' where callsign in ('AA1AA', 'BB1BB')");
+    w->loadLogData();
+    w->tableLog->clearSelection();
+    questions.clear();
+    delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+    // Before the window hears that TQSL has ended.
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick, heldFor;
+    sinceTick.start();
+    heldFor.start();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    clock.start(10);
+    test::waitUntil([&] { return heldFor.elapsed() >= 2000; }, 10000);
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    clock.stop();
+    other.letGo();
+    EXPECT_LT(longestGap, 100) << "the main loop stood still " << longestGap << " ms";
+    ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
+    for (const char *call : {"AA1AA", "BB1BB"}) {
+        const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(
+            "select * from logbook where callsign=?", {QString::fromLatin1(call)});
+        ASSERT_FALSE(found.isEmpty()) << call;
+        EXPECT_EQ(found.first().lotwqsl, "S") << call;
+    }
     qunsetenv("FAKE_TQSL_EXIT");
     qunsetenv("FAKE_TQSL_RECORD");
 }

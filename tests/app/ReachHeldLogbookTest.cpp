@@ -3,7 +3,12 @@
 // run while the write waits, and the write lands once the file is free. The
 // logbook's own settings, read after a switch or a change of settings while
 // it is held, keep the main loop going and arrive once the file is free.
+// So do the QSOs the operator asks to list meanwhile, and the maps' own
+// station.
 #include "ReachFixture.h"
+#include "maps/ui/GrayLine_Controller.h"
+#include "maps/ui/WinMap_Controller.h"
+#include "maps/ui/Win_Dxcc_Map_Controller.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -61,18 +66,6 @@ void storeOwnSettings(const QString &path)
     ASSERT_TRUE(log.updatePrefs("TextUserPreset_1", "DL/AM-001\nDL/AM-002"));
 }
 
-sqlite3 *holdExclusively(const QString &path)
-{
-    sqlite3 *holder = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &holder) != SQLITE_OK)
-        return nullptr;
-    sqlite3_busy_timeout(holder, 30000);
-    if (sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(holder);
-        return nullptr;
-    }
-    return holder;
-}
 } // namespace
 
 TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
@@ -91,17 +84,15 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
         }
         storeOwnSettings(held);
         ASSERT_TRUE(test::waitUntil([&] { return w->labelUser[0]->text() == "User_1" || c.switchLogbook; }));
-        sqlite3 *holder = nullptr;
+        test::OtherProgramHold other;
         if (c.switchLogbook) {
             app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), held);
             // Its opening is done before the other program takes it (this
             // thread waits: the window's wait would be the fault).
             ASSERT_FALSE(logbook::LogModel(held).logFilePath().isEmpty());
-            holder = holdExclusively(held);
-            ASSERT_NE(holder, nullptr);
+            ASSERT_TRUE(other.hold(held));
         } else {
-            holder = holdExclusively(held);
-            ASSERT_NE(holder, nullptr);
+            ASSERT_TRUE(other.hold(held));
             platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
         }
         // The main loop turns while the other program holds the file for 2 s.
@@ -115,8 +106,7 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
         test::waitUntil([&] { return heldFor.elapsed() >= 2000; }, 10000);
         longestGap = std::max(longestGap, sinceTick.elapsed());
         clock.stop();
-        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(holder);
+        other.letGo();
         // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
         EXPECT_LT(longestGap, 500) << "the main loop stood still " << longestGap << " ms";
         // Once the file is free, the window has the logbook's own settings.
@@ -126,6 +116,100 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
         })) << w->labelUser[0]->text().toStdString() << " / " << w->labelMySunrise->text().toStdString();
         EXPECT_EQ(w->comboUser[0]->lineEdit()->placeholderText(), "Sota Ref");
     }
+}
+
+namespace {
+// The longest time the main loop stood still while the file was held for
+// the given time, the ask made from the loop as it turns; the other program
+// lets go at the end.
+qint64 longestGapWhileHeld(test::OtherProgramHold &other, qint64 heldMs, const std::function<void()> &ask)
+{
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick, heldFor;
+    sinceTick.start();
+    heldFor.start();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    clock.start(10);
+    QTimer::singleShot(0, ask);
+    test::waitUntil([&] { return heldFor.elapsed() >= heldMs; }, int(heldMs) + 8000);
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    clock.stop();
+    other.letGo();
+    return longestGap;
+}
+} // namespace
+
+TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMainLoopGoing)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+        QStringList calls;  // the table's rows once the file is free
+        const char *mode;
+    };
+    const Case cases[] = {
+        {"a click on the entity box", [&] { QTest::mouseClick(w->myBoxDxccBox(), Qt::LeftButton); }, {"JA1ABC"},
+         "Prev. QSOs"},
+        {"a click on the station box", [&] { QTest::mouseClick(w->myBoxStationInfo(), Qt::LeftButton); }, {"JA1ABC"},
+         "Prev. QSOs"},
+        // The eQSL inbox shows what the logbook holds around a card's time.
+        {"a time slot from the eQSL inbox",
+         [&] { platform::NotificationCenter::defaultCenter().post(notif::ShowTimeSlot, kReachT0.addDays(30)); },
+         {},
+         "Search Mode"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->clearFields();
+        ASSERT_TRUE(test::waitUntil([&] { return w->tableModel()->rowCount() == 3; }));
+        QTest::keyClicks(w->textCallsign, "JA1ABC");
+        w->callForStationInfoChanged("JA1ABC", QString(), true);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return w->labelCallInfo1->text() == "JA1ABC" && w->activeCntry().adif == 339; }))
+            << w->labelCallInfo1->text().toStdString() << " / " << w->activeCntry().adif;
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = longestGapWhileHeld(other, 2000, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil([&] {
+            QStringList calls;
+            for (int r = 0; r < w->tableModel()->rowCount(); ++r)
+                calls << w->tableModel()->qsoAt(r).callsign;
+            return calls == c.calls && w->labelLogMode->text() == c.mode;
+        })) << w->tableModel()->rowCount() << " rows, " << w->labelLogMode->text().toStdString();
+    }
+}
+
+// The maps' own station after a switch of logbooks and a change of settings
+// while another program holds the logbook: read off the main thread, it
+// arrives once the file is free.
+TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArrivesWithTheMainLoopGoing)
+{
+    for (const char *action : {"menuWindowMap", "menuWindowGrayline", "menuWindowDxccMap"})
+        choose(action);
+    auto *map = qobject_cast<maps::WinMap_Controller *>(delegate->window("winMapCtrler"));
+    auto *grayline = qobject_cast<maps::GrayLine_Controller *>(delegate->window("winGrayLineController"));
+    auto *entities = qobject_cast<maps::Win_Dxcc_Map_Controller *>(delegate->window("winDxMapCtrlr"));
+    ASSERT_TRUE(map && grayline && entities);
+    const QString held = dir.filePath(QStringLiteral("other.tavl"));
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(held, &error)) << error.toStdString();
+    storeOwnSettings(held);
+    app::switchToCheckedLogbookFile(platform::UserDefaults::standard(), held);
+    // Its opening is done before the other program takes it (this thread
+    // waits: the window's wait would be the fault).
+    ASSERT_FALSE(logbook::LogModel(held).logFilePath().isEmpty());
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(held));
+    const qint64 gap = longestGapWhileHeld(
+        other, 2000, [] { platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged); });
+    EXPECT_LT(gap, 100) << "the main loop stood still " << gap << " ms";
+    EXPECT_TRUE(test::waitUntil([&] {
+        return map->myLocator == "JO62QM" && map->myCallsign == "DL2TVK" && grayline->myLocator == "JO62QM"
+               && grayline->homeVisible() && entities->homeAnnotation;
+    })) << map->myLocator.toStdString() << " / " << grayline->myLocator.toStdString();
 }
 
 } // namespace tvk::test::reach

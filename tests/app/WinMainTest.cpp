@@ -779,10 +779,8 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     WinMain_Controller &w = launch();
     ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
         << w.labelNumberOfQs->text().toStdString();
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-    const auto closeOther = qScopeGuard([&] { sqlite3_close(other); });
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
 
     const auto set = [](const char *call) {
         logbook::QsoClass q;
@@ -800,7 +798,7 @@ TEST_F(WinMainFixture, ALogbookHeldByAnotherProgramKeepsTheEntryGoing)
     w.textName->setText("Ken");
     EXPECT_EQ(w.headingToStation(), -1) << "no logged locator can be known yet";
 
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    other.letGo();
     const qint64 heading = common::MyCommonFucs::getBearingFrom8WithLoc1("JO62QM", "PM95TQ");
     ASSERT_TRUE(test::waitUntil([&] { return w.headingToStation() == heading; })) << w.headingToStation();
     EXPECT_TRUE(test::waitUntil([&] { return w.textQTH->text() == "Tokyo"; })) << w.textQTH->text().toStdString();
@@ -1494,7 +1492,7 @@ TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
     ASSERT_EQ(w.tableModel()->rowCount(), 3);
     typeCall(w, "JA3QQQ");
     QTest::mouseClick(w.findChild<QWidget *>("myBoxDxccBox"), Qt::LeftButton);
-    EXPECT_EQ(w.tableModel()->rowCount(), 2);
+    EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 2; }));
     EXPECT_EQ(w.labelLogMode->text(), "Prev. QSOs");
     EXPECT_FALSE(w.popNumberOfQs->isEnabled());
     w.clearFields();

@@ -90,9 +90,10 @@ one_mode() {
     ms peer_ping || fail "$mode: no ping"
     [ "$LAST_MS" -lt "$base" ] && base="$LAST_MS"
   done
-  # Over 100 ms more is counted and shown; only an answer a second more,
-  # twice in a row, fails: a wait for the file lasts seconds (as long as it
-  # is held, or SQLite's time-out), a loaded machine's moment does not.
+  # An answer over 100 ms more is asked again at once and fails when slow
+  # again: a wait for the file is (it lasts as long as the file is held, or
+  # SQLite's time-out), a loaded machine's moment is not. One a second more
+  # that lasted till the file was let go fails at once.
   local limit=$((base + 100)) hard=$((base + 1000))
 
   # The holder's own file, begun empty: the redirection below is made once
@@ -111,8 +112,7 @@ EOF
   HOLDER=$!
   wait_for 0 grep -q '^held' "$WORK/holder.txt" || fail "$mode: the other program could not take the logbook"
 
-  # A slow answer is asked again at once (the same set or read): a wait for
-  # the file is slow again, a loaded machine's moment is not.
+  # A slow answer is asked again at once (the same set or read).
   local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) reads=0 longest=0 unclear=0 c prop took
   judge() {
     local what="$1"
@@ -122,13 +122,12 @@ EOF
     [ "$took" -gt "$longest" ] && longest="$took"
     [ "$took" -le "$limit" ] && return 0
     unclear=$((unclear + 1))
-    [ "$took" -le "$hard" ] && return 0
     # Let go meanwhile: asking again shows nothing.
-    if grep -q '^free' "$WORK/holder.txt"; then
-      fail "$mode: $what took $took ms (limit $hard ms), till the file was let go"
+    if [ "$took" -gt "$hard" ] && grep -q '^free' "$WORK/holder.txt"; then
+      fail "$mode: $what took $took ms (limit $limit ms), till the file was let go"
     fi
     ms "$@"
-    [ "$LAST_MS" -le "$hard" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $hard ms)"
+    [ "$LAST_MS" -le "$limit" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $limit ms)"
   }
   while ! grep -q '^free' "$WORK/holder.txt"; do
     for c in "${calls[@]}"; do

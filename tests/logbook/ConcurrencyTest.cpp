@@ -19,6 +19,7 @@
 #include "platform/LockOrder.h"
 #include "platform/Process.h"
 #include "platform/Queues.h"
+#include "support/TestSupport.h"
 
 using namespace tvk::logbook;
 using namespace tvk::test;
@@ -343,41 +344,49 @@ TEST(LogbookThreads, TheSchemaCheckWaitsForAFileHeldElsewhere)
 
 // Another program's hold on the file, as an exclusive transaction takes it:
 // the check that does not wait says "held" only where a read would wait,
-// and at once.
+// and at once. A hold of this program's own connection (its write queue's
+// commit, say) is no other program's.
 TEST(LogbookThreads, AnotherProgramsHoldIsSeenWithoutWaiting)
 {
     struct Case {
         const char *name;
         bool wal;
         const char *hold;  // null: none
+        bool ownConnection;
         bool held;
     };
     const Case cases[] = {
-        {"free", false, nullptr, false},
-        {"a read in progress", false, "BEGIN; SELECT count(*) FROM logbook", false},
-        {"a write about to begin", false, "BEGIN IMMEDIATE", false},
-        {"exclusive", false, "BEGIN EXCLUSIVE", true},
-        {"exclusive, WAL", true, "BEGIN EXCLUSIVE", false},
+        {"free", false, nullptr, false, false},
+        {"a read in progress", false, "BEGIN; SELECT count(*) FROM logbook", false, false},
+        {"a write about to begin", false, "BEGIN IMMEDIATE", false, false},
+        {"exclusive", false, "BEGIN EXCLUSIVE", false, true},
+        {"exclusive, WAL", true, "BEGIN EXCLUSIVE", false, false},
+        {"exclusive, this program's own connection", false, "BEGIN EXCLUSIVE", true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempLogbook book(c.wal);
         LogModel log(book.path);
         log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC"));  // opened, and in its journal mode
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(book.path.toUtf8().constData(), &other), SQLITE_OK);
-        // The logbook's own jobs after its opening may still hold the file a moment.
-        sqlite3_busy_timeout(other, 10000);
-        if (c.hold) {
-            ASSERT_EQ(sqlite3_exec(other, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        OtherProgramHold other;
+        sqlite3 *own = nullptr;
+        if (c.hold && c.ownConnection) {
+            ASSERT_EQ(sqlite3_open(book.path.toUtf8().constData(), &own), SQLITE_OK);
+            // The logbook's own jobs after its opening may still hold the file a moment.
+            sqlite3_busy_timeout(own, 10000);
+            ASSERT_EQ(sqlite3_exec(own, c.hold, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(own);
+        } else if (c.hold) {
+            ASSERT_TRUE(other.hold(book.path, c.hold));
         }
         QElapsedTimer took;
         took.start();
         EXPECT_EQ(log.anotherProgramHolds(), c.held);
         EXPECT_LT(took.elapsed(), 1000);
-        if (c.hold)
-            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        if (own) {
+            sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(own);
+        }
+        other.letGo();
         EXPECT_FALSE(log.anotherProgramHolds()) << "once let go";
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A logbook with an own call and locator for the map window tests.
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
 
 namespace tvk::test {
 
@@ -23,5 +25,13 @@ struct MapLogbook {
     QString path;
     bool ok = false;
 };
+
+// The logbook's own station, read by a window off the main thread, is in
+// place: the job has ended and its answer has been delivered.
+inline void ownStationArrived()
+{
+    endBackgroundJobs();
+    QCoreApplication::sendPostedEvents();
+}
 
 } // namespace tvk::test

@@ -157,6 +157,7 @@ TEST(DxccMapWindow, MarkersShowTheirKindAndAClusterNamesItsMembers)
     w.resize(1000, 640);
     w.show();
     ASSERT_TRUE(test::waitUntil([&] { return w.backgroundListsReady(); }));
+    test::ownStationArrived();
     using G = platform::GeoAnnotationStyle::Glyph;
     ASSERT_TRUE(w.homeAnnotation);
     EXPECT_EQ(w.styleForAnnotation(w.mapView, *w.homeAnnotation).glyph, G::House);
@@ -200,6 +201,7 @@ TEST(GraylineWindow, FollowsTheShownStationAndClicks)
     GrayLine_Controller w;
     w.resize(1000, 754);
     w.show();
+    test::ownStationArrived();
     ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
     EXPECT_EQ(w.getImage(), "Map_1000");
     EXPECT_FALSE(w.shownImage().isNull());
@@ -269,6 +271,7 @@ TEST(GraylineWindow, NoPathsWithoutAnOwnLocator)
         GrayLine_Controller w;
         w.resize(1000, 754);
         w.show();
+        test::ownStationArrived();
         ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
         EXPECT_FALSE(w.homeVisible());
         platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
@@ -280,6 +283,7 @@ TEST(GraylineWindow, NoPathsWithoutAnOwnLocator)
 
         logbook::LogModel(logbook.path).updatePrefs(QStringLiteral("mylocator"), QStringLiteral("JO62QM"));
         w.loadPrefs();
+        test::ownStationArrived();
         EXPECT_FALSE(w.shortPieces.isEmpty());
         EXPECT_FALSE(w.labelDistance->text().isEmpty());
     }
@@ -292,6 +296,7 @@ TEST(GraylineWindow, LabelsComeBackAfterANarrowSpellAndOnlyTheMainButtonPicks)
     GrayLine_Controller w;
     w.resize(480, 385);
     w.show();
+    test::ownStationArrived();
     ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
     platform::NotificationCenter::defaultCenter().post(notif::ActiveDxccHasChanged, QStringLiteral("FN20"));
     ASSERT_EQ(w.labelLocator->text(), "FN20");
@@ -325,6 +330,7 @@ TEST(GraylineWindow, AMomentTypedIntoThePickerLandsWhole)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    test::ownStationArrived();
     ASSERT_TRUE(test::waitUntil([&] { return !w.isRunning(); }));
     {
         const QSignalBlocker block(w.pickerDate);

@@ -42,6 +42,7 @@ struct WinMapFixture : ::testing::Test {
         auto w = std::make_unique<WinMap_Controller>();
         w->resize(1000, 640);
         w->show();
+        test::ownStationArrived();
         return w;
     }
     static QList<MapAnnotationPtr> pins(const WinMap_Controller &w)
@@ -371,6 +372,7 @@ TEST_F(WinMapFixture, SettingsChangeLeavesOnlyTheHomePin)
     post(notif::NewDxLocationSet, QVariantList{at(51.3, 7.1), QStringLiteral("JO31"), QStringLiteral("DL2XYZ")});
     platform::UserDefaults::standard().setInteger(QStringLiteral("UnitsIndex"), 2);
     post(notif::MinorPrefsHaveChanged, QVariant());
+    test::ownStationArrived();
     EXPECT_EQ(w->unitsIndex, 2);
     EXPECT_EQ(w->mapView->annotations().size(), 1);
     EXPECT_EQ(pins(*w).first()->title(), QStringLiteral("DL1ABC"));
@@ -392,6 +394,7 @@ TEST_F(WinMapFixture, AfterASettingsChangeZoomingAmongTheFieldsBringsNamesOnlyWi
     w->mapView->setRegion({{20, 0}, 120, 300});
     ASSERT_FALSE(w->showFullGrid);
     post(notif::MinorPrefsHaveChanged, QVariant());
+    test::ownStationArrived();
     ASSERT_TRUE(w->mapView->overlays().isEmpty());
     for (double span : {200.0, 100.0, 60.0, 300.0}) {
         w->mapView->setRegion({{20, 0}, span / 2, span});

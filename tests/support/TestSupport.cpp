@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QThread>
@@ -18,6 +19,42 @@ namespace tvk::test {
 QString sourceDir() { return QStringLiteral(TAVRIKON_SOURCE_DIR); }
 
 QString fixturePath(const QString &relative) { return sourceDir() + QStringLiteral("/tests/") + relative; }
+
+OtherProgramHold::OtherProgramHold() = default;
+
+OtherProgramHold::~OtherProgramHold() { letGo(); }
+
+bool OtherProgramHold::hold(const QString &path, const char *statement)
+{
+    letGo();
+    m_process = std::make_unique<QProcess>();
+    m_process->start(QStringLiteral(TAVRIKON_HOLDFILE), {path, QString::fromUtf8(statement)});
+    if (!m_process->waitForStarted(kPeerDeadlineMs))
+        return false;
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains("held\n") && waited.elapsed() < kPeerDeadlineMs
+           && m_process->state() == QProcess::Running) {
+        m_process->waitForReadyRead(100);
+        said += m_process->readAllStandardOutput();
+    }
+    return said.contains("held\n");
+}
+
+void OtherProgramHold::letGo()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() == QProcess::Running) {
+        m_process->write("\n");
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(kPeerDeadlineMs))
+            m_process->kill();
+    }
+    m_process->waitForFinished(kPeerDeadlineMs);
+    m_process.reset();
+}
 
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
 {

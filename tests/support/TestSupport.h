@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 namespace tvk::test {
 
@@ -42,6 +45,23 @@ public:
 // system's range for automatic ports: handed to a program that binds it later,
 // it cannot meanwhile be given to another socket asking for "any port".
 quint16 freePort();
+
+// Another program holding a file as a statement leaves it (an exclusive
+// transaction): a process of its own, since the logbook does not take a lock
+// of its own connections for another program's. hold() answers once the
+// file is held; the hold ends with letGo() or when this goes.
+class OtherProgramHold {
+public:
+    OtherProgramHold();
+    ~OtherProgramHold();
+    OtherProgramHold(const OtherProgramHold &) = delete;
+    OtherProgramHold &operator=(const OtherProgramHold &) = delete;
+    bool hold(const QString &path, const char *statement = "BEGIN EXCLUSIVE");
+    void letGo();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
 
 // Keeps the zone environment (TZ) of the test process and puts it back,
 // with tzset, when it goes; use() puts the process on a zone meanwhile.

@@ -20,14 +20,17 @@ const QColor kBoxesStatusRed(255, 59, 48);
 
 void WinMain_Controller::boxClicked(common::MyClickableBox *box)
 {
-    if (!m_log)
-        return;
+    // Read on the lookup queue: another program may hold the file.
+    const auto show = [this](const logbook::QsoList &qsos) { showPrevQsos(qsos); };
     if (box == m_dxBox) {
-        showPrevQsos(m_log->getQSOsFromDXCC(m_activeCntry.adif));
+        const qint64 adif = m_activeCntry.adif;
+        lookUp<logbook::QsoList>(
+            Lookup::ListedQsos, [adif](logbook::LogModel &log) { return log.getQSOsFromDXCC(adif); }, show);
     } else if (box == m_stnBox) {
         const QString call = labelCallInfo1->text();
         if (call != tr("Callsign") && !call.isEmpty())
-            showPrevQsos(m_log->getAllQSOsWith(call));
+            lookUp<logbook::QsoList>(
+                Lookup::ListedQsos, [call](logbook::LogModel &log) { return log.getAllQSOsWith(call); }, show);
     }
 }
 

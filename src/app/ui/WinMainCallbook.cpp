@@ -185,11 +185,11 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
             setTextColour(labelCounty, kCallbookPurple);
             rememberCallbookFill(labelCounty, fill.county, kCallbookPurple);
         }
-        if (!fill.email.isNull() && m_log)
-            for (int n = 1; n <= 4; ++n)
-                if (m_log->getUserFieldAdifIdxForNumber(n) == kEmailUserFieldIdx) {
-                    comboUser[n - 1]->setEditText(fill.email);
-                    rememberCallbookFill(comboUser[n - 1], fill.email, std::nullopt);
+        if (!fill.email.isNull())
+            for (size_t n = 0; n < 4; ++n)
+                if (m_userFieldAdifIdx[n] == kEmailUserFieldIdx) {
+                    comboUser[n]->setEditText(fill.email);
+                    rememberCallbookFill(comboUser[n], fill.email, std::nullopt);
                 }
         postActiveQsoChanged(true);
     }

@@ -2,6 +2,9 @@
 #include "app/ui/WinMain_Controller.h"
 
 #include <memory>
+#include <optional>
+
+#include <QPointer>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -17,6 +20,7 @@
 #include "logbook/LogModel.h"
 #include "network/TcpServer.h"
 #include "network/Udp.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "services/QslExchange.h"
 #include "services/ui/QslWindowParts.h"
@@ -46,17 +50,46 @@ UploadOrigin originOf(logbook::LogModel &log)
     return {log.isSyncLog(), log.isSyncLog() ? QString() : log.logFilePath()};
 }
 
-// The logbook to mark: the window's while it is the upload's own, else the
-// upload's file opened by itself; nullptr when the synced logbook was left.
-logbook::LogModel *markedLogbook(logbook::LogModel *current, const UploadOrigin &origin,
-                                 std::unique_ptr<logbook::LogModel> &own)
+// The logbook to mark, as a logbook object for a job: the upload's file
+// (opened by itself when another was opened meanwhile), or the synced
+// logbook while it is in use; none when the synced logbook was left.
+std::shared_ptr<logbook::LogModel> markedLogbook(logbook::LogModel *current, const UploadOrigin &origin)
 {
-    if (current && current->isSyncLog() == origin.synced && (origin.synced || current->logFilePath() == origin.path))
-        return current;
+    if (current && current->isSyncLog() && origin.synced)
+        return std::shared_ptr<logbook::LogModel>(current->twin());
     if (origin.synced || origin.path.isEmpty())
         return nullptr;
-    own = std::make_unique<logbook::LogModel>(origin.path);
-    return own->logFilePath().isEmpty() ? nullptr : own.get();
+    return std::make_shared<logbook::LogModel>(origin.path);
+}
+
+// An upload's marks stored on a job of their own (another program may hold
+// the logbook, and the letters are read QSO by QSO), each building on the
+// letter the logbook holds then: next gives the new letter, or none to leave
+// it. done gets the QSOs as marked on the main thread, or none when the
+// upload's file cannot be opened any more, only while receiver lives.
+void storeUploadMarks(QObject *receiver, std::shared_ptr<logbook::LogModel> log, QsoList qsos, const QString &column,
+                      QString QsoClass::*letter, std::function<std::optional<QString>(const QString &)> next,
+                      std::function<void(const std::optional<QsoList> &)> done)
+{
+    QPointer<QObject> target(receiver);
+    platform::detachJob(QStringLiteral("uploadMarks"), [target, log, qsos, column, letter, next, done]() mutable {
+        std::optional<QsoList> marked;
+        if (log->isSyncLog() || !log->logFilePath().isEmpty()) {
+            services::qsl::takeStoredLetters(*log, qsos, letter);
+            for (QsoClass &q : qsos) {
+                const std::optional<QString> now = next(q.*letter);
+                if (!now)
+                    continue;
+                log->updateLogbookField(column, q, *now);
+                q.*letter = *now;
+            }
+            marked = qsos;
+        }
+        platform::runOnMain([target, done, marked] {
+            if (target)
+                done(marked);
+        });
+    });
 }
 } // namespace
 
@@ -115,29 +148,35 @@ void WinMain_Controller::menuQslLotwOut()
                                return warn(r.message, r.informative, true);
                            if (tableLog->selectionModel())
                                tableLog->selectionModel()->clearSelection();
-                           std::unique_ptr<logbook::LogModel> own;
-                           logbook::LogModel *log = markedLogbook(m_log.get(), origin, own);
+                           const QString signedText = tr("%n QSOs signed and uploaded", nullptr, int(qsos.size()));
+                           std::shared_ptr<logbook::LogModel> log = markedLogbook(m_log.get(), origin);
                            if (!log) {
-                               inform(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
+                               inform(r.message, signedText);
                                return warn(tr("The QSOs were not marked as sent"),
                                            tr("Another logbook was opened during the upload."), true);
                            }
                            // A confirmation stored while TQSL signed (a LoTW download
                            // meanwhile) is kept: the marks build on the letters held now.
-                           QsoList marked = qsos;
-                           services::qsl::takeStoredLetters(*log, marked, &QsoClass::lotwqsl);
-                           for (QsoClass &q : marked) {
-                               if (q.lotwqsl == QLatin1String("X") || q.lotwqsl == QLatin1String("S"))
-                                   continue;
-                               log->updateLogbookField(QStringLiteral("lotwqsl"), q, QStringLiteral("S"));
-                               q.lotwqsl = QStringLiteral("S");
-                           }
-                           if (network::TcpServer *server = stationServer(m_appDelegate))
-                               server->postLotwQslStatusChange(marked);
-                           loadLogData();
-                           textCallsign->setFocus();
-                           countShownQSOs();
-                           inform(r.message, tr("%n QSOs signed and uploaded", nullptr, int(qsos.size())));
+                           const auto next = [](const QString &now) -> std::optional<QString> {
+                               if (now == QLatin1String("X") || now == QLatin1String("S"))
+                                   return std::nullopt;
+                               return QStringLiteral("S");
+                           };
+                           storeUploadMarks(
+                               this, log, qsos, QStringLiteral("lotwqsl"), &QsoClass::lotwqsl, next,
+                               [this, message = r.message, signedText](const std::optional<QsoList> &marked) {
+                                   if (!marked) {
+                                       inform(message, signedText);
+                                       return warn(tr("The QSOs were not marked as sent"),
+                                                   tr("Another logbook was opened during the upload."), true);
+                                   }
+                                   if (network::TcpServer *server = stationServer(m_appDelegate))
+                                       server->postLotwQslStatusChange(*marked);
+                                   loadLogData();
+                                   textCallsign->setFocus();
+                                   countShownQSOs();
+                                   inform(message, signedText);
+                               });
                        });
 }
 
@@ -162,23 +201,28 @@ void WinMain_Controller::menuQslEqslOut()
     connect(sheet, &QDialog::finished, this, [this, sheet, origin] {
         if (!sheet->success())
             return;
-        std::unique_ptr<logbook::LogModel> own;
-        logbook::LogModel *log = markedLogbook(m_log.get(), origin, own);
+        const auto notMarked = [this] {
+            warn(tr("The QSOs were not marked as sent"), tr("Another logbook was opened during the upload."), true);
+        };
+        std::shared_ptr<logbook::LogModel> log = markedLogbook(m_log.get(), origin);
         if (!log)
-            return warn(tr("The QSOs were not marked as sent"), tr("Another logbook was opened during the upload."),
-                        true);
-        // A card read in the inbox while the service worked: "R" becomes "X".
-        services::qsl::takeStoredLetters(*log, m_tempQsoArray, &QsoClass::eqsl);
-        for (QsoClass &q : m_tempQsoArray) {
-            q.eqsl = services::qsl::eqslLetterAfterUpload(q.eqsl);
-            log->updateLogbookField(QStringLiteral("eqsl"), q, q.eqsl);
-        }
+            return notMarked();
         if (tableLog->selectionModel())
             tableLog->selectionModel()->clearSelection();
-        if (network::TcpServer *server = stationServer(m_appDelegate))
-            server->postEqslStatusChange(m_tempQsoArray);
-        loadLogData();
-        countShownQSOs();
+        // A card read in the inbox while the service worked: "R" becomes "X".
+        const auto next = [](const QString &now) -> std::optional<QString> {
+            return services::qsl::eqslLetterAfterUpload(now);
+        };
+        storeUploadMarks(this, log, m_tempQsoArray, QStringLiteral("eqsl"), &QsoClass::eqsl, next,
+                         [this, notMarked](const std::optional<QsoList> &marked) {
+                             if (!marked)
+                                 return notMarked();
+                             m_tempQsoArray = *marked;
+                             if (network::TcpServer *server = stationServer(m_appDelegate))
+                                 server->postEqslStatusChange(*marked);
+                             loadLogData();
+                             countShownQSOs();
+                         });
     });
     sheet->sendTextData(document);
     sheet->open();

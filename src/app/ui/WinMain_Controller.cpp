@@ -312,6 +312,10 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
     });
 }
 
+// Also asked from the window's other parts (the boxes' lists).
+template void WinMain_Controller::lookUp<logbook::QsoList>(Lookup, std::function<logbook::QsoList(logbook::LogModel &)>,
+                                                          std::function<void(const logbook::QsoList &)>, bool);
+
 void WinMain_Controller::logbookHeld(bool held)
 {
     if (held == m_logbookHeldShown)
@@ -1098,8 +1102,12 @@ void WinMain_Controller::observe()
             showQsoWith(v.value<QsoClass>());
     });
     on(notif::ShowTimeSlot, [this](const QVariant &v) {
-        if (v.canConvert<QDateTime>() && m_log)
-            showQsosFrom(m_log->getQsosFromTimeSlot(v.toDateTime()));
+        if (!v.canConvert<QDateTime>())
+            return;
+        const QDateTime slot = v.toDateTime();
+        lookUp<QsoList>(
+            Lookup::ListedQsos, [slot](logbook::LogModel &log) { return log.getQsosFromTimeSlot(slot); },
+            [this](const QsoList &qsos) { showQsosFrom(qsos); });
     });
     on(notif::TrxHasChanged, [this](const QVariant &) { trxHasChanged(); });
     on(notif::TrxHasChanged_2, [this](const QVariant &) { trxHasChanged(); });
@@ -3226,6 +3234,7 @@ void WinMain_Controller::ownSettingsArrived(const OwnSettings &s)
             if (!kept.isEmpty())
                 comboUser[n]->setEditText(kept);
         }
+        m_userFieldAdifIdx[size_t(n)] = u.adifIdx;
         if (u.adifIdx == kAdifIdxTimeOn)
             m_comboTimeOn = comboUser[n];
     }

@@ -569,6 +569,8 @@ private:
     double m_dxSpotTimeLimit = -1209600;
     bool m_clearUserField[4] = {true, true, true, true};
     QComboBox *m_comboTimeOn = nullptr;
+    // Each user field's ADIF field, from the logbook's settings as they came.
+    std::array<qint64, 4> m_userFieldAdifIdx{};
     bool m_qsoWasEdited = false;
     bool m_filterIsSet = false;
     quint64 m_loadGeneration = 0;
@@ -595,6 +597,7 @@ private:
         ServiceMarks,
         OwnSettings,
         SearchYears,
+        ListedQsos,
         Count
     };
     // readsLogbook false: the answer comes from other files (the user lists),

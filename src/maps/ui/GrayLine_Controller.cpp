@@ -226,12 +226,17 @@ void GrayLine_Controller::drawMap()
 void GrayLine_Controller::loadPrefs()
 {
     unitsIndex = platform::UserDefaults::standard().integerForKey(QStringLiteral("UnitsIndex"));
-    logbook::LogModel log;
-    myLocator = log.getMyLocator();
-    const QString own = common::MyCommonFucs::normalizedLocator(myLocator);
-    myLocation = QPointF(common::MyCommonFucs::getLatFrom8(own), common::MyCommonFucs::getLonFrom8(own));
-    drawPathToLocator(destinationLocator);
-    mapArea->update();
+    // Read off the main thread: another program may hold the logbook.
+    const quint64 ask = ++ownStationAsk;
+    logbook::LogModel().readOwnStationInBg(this, [this, ask](const logbook::LogModel::OwnStation &station) {
+        if (ask != ownStationAsk)
+            return;
+        myLocator = station.locator;
+        const QString own = common::MyCommonFucs::normalizedLocator(myLocator);
+        myLocation = QPointF(common::MyCommonFucs::getLatFrom8(own), common::MyCommonFucs::getLonFrom8(own));
+        drawPathToLocator(destinationLocator);
+        mapArea->update();
+    });
 }
 
 void GrayLine_Controller::drawPathToLocator(const QString &typed)

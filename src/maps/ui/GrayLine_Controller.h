@@ -47,6 +47,8 @@ public:
     QString destinationLocator;
     QString myLocator;
     QPointF myLocation;  // latitude, longitude
+    // The newest read of the own locator (read off the main thread).
+    quint64 ownStationAsk = 0;
     qint64 unitsIndex = 0;
     bool isRunning() const { return m_isRunning; }
     const QImage &shownImage() const { return m_shown; }

@@ -73,8 +73,8 @@ WinMap_Controller::WinMap_Controller(QWidget *parent) : QWidget(parent, Qt::Wind
     mapView->setMapType(type);
     mapView->setDelegate(this);
 
-    // 4. Own station.
-    prefsChanged();
+    // 4. Own station (its pin comes once read).
+    readOwnStation(false);
 
     // 5. Clicks and the scale.
     mapView->setClickDelegate(this);
@@ -182,21 +182,36 @@ void WinMap_Controller::addOwnAreaLabels()
 
 // ---------------------------------------------------------------- settings
 
-void WinMap_Controller::prefsChanged()
+void WinMap_Controller::prefsChanged() { readOwnStation(true); }
+
+void WinMap_Controller::readOwnStation(bool clearMap)
 {
     unitsIndex = platform::UserDefaults::standard().integerForKey(QStringLiteral("UnitsIndex"));
     if (!myLog)
         myLog = std::make_unique<logbook::LogModel>();
-    myLocator = myLog->getMyLocator();
-    myCallsign = myLog->getMyCallsign();
+    // Read off the main thread: another program may hold the logbook.
+    const quint64 ask = ++ownStationAsk;
+    myLog->readOwnStationInBg(this, [this, ask, clearMap](const logbook::LogModel::OwnStation &station) {
+        if (ask == ownStationAsk)
+            ownStationArrived(station.call, station.locator, clearMap);
+    });
+}
+
+void WinMap_Controller::ownStationArrived(const QString &call, const QString &locator, bool clearMap)
+{
+    myLocator = locator;
+    myCallsign = call;
     const auto own = ownPosition();
     if (own)
         mapView->setCenterCoordinate(*own, true);
-    // Everything goes; the controller's lists keep their contents, so the grid
-    // lines come back with the next grid drawing.
-    mapView->removeAllAnnotations();
-    mapView->removeAllOverlays();
-    pathLine.reset();
+    // After a change of settings everything goes; the controller's lists
+    // keep their contents, so the grid lines come back with the next grid
+    // drawing. At the opening the map is being filled meanwhile.
+    if (clearMap) {
+        mapView->removeAllAnnotations();
+        mapView->removeAllOverlays();
+        pathLine.reset();
+    }
     if (!own)
         return;
     auto home = MapAnnotation::initWithTitle(myCallsign, myLocator, *own);

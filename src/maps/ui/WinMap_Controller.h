@@ -68,6 +68,10 @@ public:
     qint64 unitsIndex = 0;
     QString myCallsign;
     QString myLocator;
+    // The newest read of the own call and locator (read off the main thread).
+    quint64 ownStationAsk = 0;
+    void readOwnStation(bool clearMap);
+    void ownStationArrived(const QString &call, const QString &locator, bool clearMap);
     MapAnnotationPtr dxAnnotationInMap;
     platform::GeoPolylinePtr pathLine;
     QList<MapAnnotationPtr> stationAnnotations;

@@ -118,15 +118,18 @@ void Win_Dxcc_Map_Controller::loadLogbook()
     if (homeAnnotation)
         mapView->removeAnnotation(homeAnnotation);
     homeAnnotation.reset();
-    logbook::LogModel log;
-    const QString myLocator = log.getMyLocator();
-    if (myLocator.size() >= 4) {
+    // Read off the main thread: another program may hold the logbook.
+    const quint64 ask = ++homeAsk;
+    logbook::LogModel().readOwnStationInBg(this, [this, ask](const logbook::LogModel::OwnStation &station) {
+        const QString &myLocator = station.locator;
+        if (ask != homeAsk || myLocator.size() < 4)
+            return;
         homeAnnotation = MapAnnotation::initWithTitle(QStringLiteral("Home"), myLocator,
                                                       {common::MyCommonFucs::getLatFrom8(myLocator),
                                                        common::MyCommonFucs::getLonFrom8(myLocator)});
         homeAnnotation->setIdent(kDxccHomeIdent);
         mapView->addAnnotation(homeAnnotation);
-    }
+    });
 
     // The entities' lists are read (and their missing summaries worked out
     // and stored) off the main thread: the markers come with the first one,

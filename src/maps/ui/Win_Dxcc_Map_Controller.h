@@ -40,6 +40,8 @@ public:
 
     QList<MapAnnotationPtr> dxAnnotations;
     MapAnnotationPtr homeAnnotation;
+    // The newest read of the own locator (read off the main thread).
+    quint64 homeAsk = 0;
     QList<logbook::DxEntity> infoStringsNormalArray, infoStringsEqslArray, infoStringsCreditedArray;
     logbook::QsoList bandQs;
     platform::GeoMapView *mapView = nullptr;

@@ -1,0 +1,87 @@
+#include "logbook/FileLockHolders.h"
+
+#include <QFile>
+#include <QList>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace tvk::logbook {
+
+namespace {
+
+// SQLite's lock bytes in the database file (rollback journal, and the
+// exclusive lock of a WAL file's last closing) and in the WAL index.
+constexpr quint64 kPendingByte = 0x40000000;
+constexpr quint64 kSharedFirst = kPendingByte + 2;
+constexpr quint64 kSharedLast = kSharedFirst + 510 - 1;
+constexpr quint64 kWalRecoverLock = 120 + 2;
+constexpr quint64 kWalOpeningLock = 120 + 8;
+
+bool overlaps(quint64 start, quint64 end, quint64 first, quint64 last) { return start <= last && end >= first; }
+
+bool sameFile(const QByteArray &id, const LockedFile &f)
+{
+    // "fe:00:11158817": the device's numbers in hex, the inode in decimal.
+    const QList<QByteArray> parts = id.split(':');
+    if (parts.size() != 3)
+        return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const unsigned major = parts[0].toUInt(&ok1, 16), minor = parts[1].toUInt(&ok2, 16);
+    const quint64 inode = parts[2].toULongLong(&ok3, 10);
+    return ok1 && ok2 && ok3 && major == f.major && minor == f.minor && inode == f.inode;
+}
+
+std::optional<LockedFile> lockedFile(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return LockedFile{::major(st.st_dev), ::minor(st.st_dev), quint64(st.st_ino)};
+}
+
+} // namespace
+
+bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
+                                   const std::optional<LockedFile> &walIndex, qint64 ownPid)
+{
+    for (const QByteArray &line : procLocks.split('\n')) {
+        // "8: POSIX  ADVISORY  WRITE 10001 fe:00:11158817 1073741824 1073742335";
+        // a line with "->" is a process waiting for that lock, not holding it.
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || f.contains("->") || f[3] != "WRITE")
+            continue;
+        bool pidOk = false;
+        // An open file description's lock (OFDLCK) names no process: not ours.
+        const qint64 pid = f[4].toLongLong(&pidOk);
+        if (f[1] != "OFDLCK" && (!pidOk || pid == ownPid))
+            continue;
+        bool ok1 = false, ok2 = true;
+        const quint64 start = f[6].toULongLong(&ok1);
+        const quint64 end = f[7] == "EOF" ? ~quint64(0) : f[7].toULongLong(&ok2);
+        if (!ok1 || !ok2)
+            continue;
+        if (sameFile(f[5], database)
+            && (overlaps(start, end, kPendingByte, kPendingByte) || overlaps(start, end, kSharedFirst, kSharedLast)))
+            return true;
+        if (walIndex && sameFile(f[5], *walIndex) && overlaps(start, end, kWalRecoverLock, kWalOpeningLock))
+            return true;
+    }
+    return false;
+}
+
+std::optional<bool> anotherProcessKeepsReadersOut(const QString &path)
+{
+    const std::optional<LockedFile> database = lockedFile(path);
+    if (!database)
+        return std::nullopt;
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A file of the kernel's: its size reads as 0, so it is read to its end.
+    const QByteArray text = list.readAll();
+    return anotherProcessKeepsReadersOut(text, *database, lockedFile(path + QStringLiteral("-shm")), qint64(::getpid()));
+}
+
+} // namespace tvk::logbook
