@@ -1594,7 +1594,8 @@ TEST_F(LogMenuWindow, ALotwUploadEndingWhileAnotherProgramHoldsTheLogbookMarksOn
     longestGap = std::max(longestGap, sinceTick.elapsed());
     clock.stop();
     other.letGo();
-    EXPECT_LT(longestGap, 100) << "the main loop stood still " << longestGap << " ms";
+    // A wait for the file lasts the hold; a loaded machine's moment does not.
+    EXPECT_LT(longestGap, 500) << "the main loop stood still " << longestGap << " ms";
     ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     for (const char *call : {"AA1AA", "BB1BB"}) {

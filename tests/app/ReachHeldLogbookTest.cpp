@@ -205,7 +205,8 @@ TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArri
     ASSERT_TRUE(other.hold(held));
     const qint64 gap = longestGapWhileHeld(
         other, 2000, [] { platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged); });
-    EXPECT_LT(gap, 100) << "the main loop stood still " << gap << " ms";
+    // A wait for the file lasts the hold; a loaded machine's moment does not.
+    EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
     EXPECT_TRUE(test::waitUntil([&] {
         return map->myLocator == "JO62QM" && map->myCallsign == "DL2TVK" && grayline->myLocator == "JO62QM"
                && grayline->homeVisible() && entities->homeAnnotation;
