@@ -50,6 +50,8 @@
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "reference/DXCCModel.h"
 #include "support/TestSupport.h"
+#include "network/UdpListener.h"
+#include "network/WsjtxDatagrams.h"
 
 using namespace tvk;
 
@@ -152,6 +154,82 @@ TEST_F(ContestWindowInProgram, OpensFromTheMenuTakesALogAndGoesWhenClosed)
     EXPECT_FALSE(recent->isEnabled());
     EXPECT_TRUE(test::waitUntil([&] { return watch.isNull(); }));
     EXPECT_EQ(delegate->window(QStringLiteral("win_C_Main")), nullptr);
+}
+
+// The log table's Delete takes the QSO the menu opened on: a QSO WSJT-X logs
+// while the question is open moves the rows, and the table then drops the
+// deleted QSO's row, not the one that took its place.
+TEST_F(ContestWindowInProgram, TheLogTableMenuDeletesTheQsoItOpenedOnWhileAQsoArrives)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString path = makeContestLog(QStringLiteral("wsjtx"), now.addSecs(-600));
+    {
+        contest::C_LogModel log(path);
+        ASSERT_TRUE(log.addHistoryTable());  // where a deletion keeps what it deleted
+        contest::C_QsoClass q;
+        q.callsign = QStringLiteral("QX2ABC");
+        q.band = QStringLiteral("20m");
+        q.mode = QStringLiteral("CW");
+        q.qrg = 14026.0;
+        q.dateTime = now.addSecs(-300);
+        ASSERT_TRUE(log.saveNewQSOtoLog(q));
+    }
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
+    d.setBool(QStringLiteral("C_UdbWsjtSaveQs"), true);
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    d.setInteger(QStringLiteral("UdpWjstPort"), port);
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) == port; }));
+    test::DatagramPeer wsjtx;
+    wsjtx.send(test::wsjtxHeartbeat(), port);  // a QSO is stored only from a program that announced itself
+    ASSERT_TRUE(test::waitUntil([&] { return listener->peers().size() == 1; }));
+
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(delegate->openFile(path));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled() && w->logTableModel()->rowCount() == 2; }));
+    w->tableLog->sortByColumn(0, Qt::DescendingOrder);  // newest first, as the operator may sort it
+    const auto calls = [w] {
+        QStringList out;
+        for (const contest::C_QsoClass &q : w->logTableModel()->qsos())
+            out << q.callsign;
+        return out.join(u' ').toStdString();
+    };
+    ASSERT_EQ(calls(), "QX2ABC QX1ABC");
+
+    QStringList alerts;
+    w->showAlertSheet = [&alerts](const contest::Alert &a) { alerts << a.message + " | " + a.informative; };
+    bool asked = false;
+    w->confirmDeletion = [&] {
+        wsjtx.send(test::wsjtxQsoLogged(QStringLiteral("QX3XYZ"), now, now.addSecs(-60)), port);
+        asked = test::waitUntil([&] { return w->logTableModel()->rowCount() == 3; });
+        return true;
+    };
+    QTimer::singleShot(0, w, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->text() == QLatin1String("Delete QSO(s)..."))
+                menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit w->tableLog->customContextMenuRequested(
+        w->tableLog->visualRect(w->logTableModel()->index(1, 0)).center());  // QX1ABC
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    EXPECT_EQ(calls(), "QX3XYZ QX2ABC");
+    QStringList kept;
+    for (const contest::C_QsoClass &q : contest::C_LogModel(path).getAllQsos().value_or(contest::C_QsoList()))
+        kept << q.callsign;
+    kept.sort();
+    EXPECT_EQ(kept.join(u' ').toStdString(), "QX2ABC QX3XYZ");
 }
 
 TEST_F(ContestWindowInProgram, ReopensAtStartWhenItWasOpen)

@@ -26,6 +26,7 @@
 #include "network/WsjtCodec.h"
 #include "network/ui/WinNetWork_Controller.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "qsoedit/ui/EditQSO_WinController.h"
 #include "services/QslExchange.h"
 #include "services/ui/WinEqslIn_Controller.h"
 #include "services/ui/WinLotwIn_Controller.h"
@@ -638,6 +639,117 @@ TEST_F(ReachProgram, TheSpotListMenuActsOnTheSpotItOpenedOnWhileNewSpotsArrive)
     EXPECT_EQ(d.stringArrayForKey("CallsToMark").join(", ").toStdString(), "VK2AAA");
     EXPECT_TRUE(test::waitUntil([&] { return !storeHolds("VK2AAA"); }));
     center.removeObserver(&owner);
+}
+
+// The log table's context menu acts on the QSO under the pointer when it
+// opened, though a QSO logged in WSJT-X meanwhile re-sorts the table; a QSO
+// gone from the table meanwhile is left alone, and the operator is told.
+TEST_F(ReachProgram, TheLogTableMenuActsOnTheQsoItOpenedOnWhileQsosArrive)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setString("NetworkListenAddress", "127.0.0.1");
+    d.setInteger("UdbWsjtSaveQs", 1);
+    const quint16 port = freeUdpPort();
+    d.setInteger("UdpWjstPort", port);
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) == port; }));
+    Wsjtx wsjtx;
+    wsjtx.heartbeat(port);  // a QSO is stored only from a program that announced itself
+    ASSERT_TRUE(test::waitUntil([&] { return listener->peers().size() == 1; }));
+
+    QStringList urls;
+    std::optional<QString> proposal;
+    w->openUrl = [&urls](const QString &url) { urls << url; };
+    w->askSpotNote = [&proposal](const QString &p) {
+        proposal = p;
+        return std::optional<QString>();
+    };
+    w->askOld = [](const QString &, const QString &) { return true; };  // spot it, though old
+    w->askYes = [](const QString &, const QString &) { return true; };
+    const auto inLog = [this](const QString &call) { return column(call, "callsign") == call; };
+
+    struct Case {
+        const char *item, *sub;  // a top item, or one of its submenu
+        bool goneMeanwhile;      // another program deletes the QSO while the menu is open
+        std::function<void()> check;
+    };
+    const QList<Case> cases = {
+        {"QRZ Page", nullptr, false,
+         [&] {
+             ASSERT_EQ(urls.size(), 1);
+             EXPECT_TRUE(urls.first().endsWith("/db/BB1BB")) << urls.first().toStdString();
+         }},
+        {"Send DX Spot with Note...", nullptr, false,
+         [&] {
+             ASSERT_TRUE(proposal.has_value());
+             EXPECT_TRUE(proposal->contains("BB1BB")) << proposal->toStdString();
+         }},
+        {"Colour Code", "3", false, [&] { EXPECT_EQ(column("BB1BB", "arrlcredit"), "3"); }},
+        {"Edit QSO(s)...", nullptr, false,
+         [&] {
+             auto *edit = dynamic_cast<qsoedit::EditQSO_WinController *>(w->editWindow());
+             ASSERT_NE(edit, nullptr);
+             EXPECT_EQ(edit->qsoToEdit().callsign.toStdString(), "BB1BB");
+             edit->reject();
+             EXPECT_TRUE(test::waitUntil([&] { return w->editWindow() == nullptr; }));
+         }},
+        {"Delete QSO(s)...", nullptr, true,
+         [&] {
+             EXPECT_EQ(alerts.join('\n').toStdString(),
+                       "The QSO is no longer in the table. | JA1ABC was deleted or left the table while the menu "
+                       "was open; nothing was done.");
+             EXPECT_TRUE(inLog("BB1BB"));
+         }},
+        {"Delete QSO(s)...", nullptr, false, [&] { EXPECT_FALSE(inLog("BB1BB")); }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.goneMeanwhile ? " (gone)" : ""));
+        urls.clear();
+        proposal.reset();
+        alerts.clear();
+        const QString clicked = c.goneMeanwhile ? "JA1ABC" : "BB1BB";
+        const int before = rowOf(clicked);
+        ASSERT_GE(before, 0);
+        const int rows = w->tableModel()->rowCount();
+        const QString newer = QStringLiteral("OE%1XYZ").arg(++n);
+        bool chosen = false;
+        QTimer::singleShot(0, w, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            if (c.goneMeanwhile) {
+                ASSERT_TRUE(logbook::LogModel(path).deleteQSOs({w->tableModel()->qsoAt(before)}));
+            }
+            // WSJT-X logs a QSO: it takes the top row while the menu is open.
+            wsjtx.qsoLogged(newer, "JN88", port);
+            const bool moved = test::waitUntil([&] {
+                return rowOf(newer) >= 0 && w->tableModel()->rowCount() == rows + (c.goneMeanwhile ? 0 : 1);
+            });
+            QAction *found = nullptr;
+            for (QAction *a : menu->actions())
+                if (a->text() == QLatin1String(c.item))
+                    found = a;
+            if (found && c.sub) {
+                QAction *top = found;
+                found = nullptr;
+                for (QAction *a : top->menu()->actions())
+                    if (a->text() == QLatin1String(c.sub))
+                        found = a;
+            }
+            chosen = moved && found;
+            if (chosen)
+                found->trigger();
+            menu->close();
+        });
+        emit w->tableLog->customContextMenuRequested(
+            w->tableLog->visualRect(w->tableModel()->index(before, 0)).center());
+        ASSERT_TRUE(chosen);
+        c.check();
+        EXPECT_TRUE(inLog(newer));
+        EXPECT_TRUE(inLog("AA1AA"));
+    }
 }
 
 // A Save in the preferences while a confirmation download runs: the

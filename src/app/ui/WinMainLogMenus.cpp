@@ -169,16 +169,48 @@ void WinMain_Controller::countBadgesInBackground() const
     });
 }
 
-QsoList WinMain_Controller::contextTargets() const
+void WinMain_Controller::setClickedRow(int row)
 {
     QList<int> selected;
     if (tableLog->selectionModel())
         for (const QModelIndex &i : tableLog->selectionModel()->selectedRows())
             selected << i.row();
+    m_contextQsos.clear();
+    for (int r : contextTargetRows(row, m_model->rowCount(), selected))
+        m_contextQsos << m_model->qsoAt(r);
+    m_clickedQso.reset();
+    if (row >= 0 && row < m_model->rowCount())
+        m_clickedQso = m_model->qsoAt(row);
+}
+
+std::optional<QsoList> WinMain_Controller::shownNow(const QsoList &taken)
+{
+    // A record id can come back for a newer QSO once the last one was deleted:
+    // where both carry a uuid, that decides.
+    const auto same = [](const QsoClass &a, const QsoClass &b) {
+        if (!a.uuid.isNull() && !b.uuid.isNull())
+            return a.uuid == b.uuid;
+        return a.rowid != 0 && a.rowid == b.rowid;
+    };
+    const QsoList shown = m_model->qsos();
     QsoList out;
-    for (int row : contextTargetRows(m_clickedRow, m_model->rowCount(), selected))
-        out << m_model->qsoAt(row);
+    for (const QsoClass &q : taken) {
+        const auto it = std::find_if(shown.begin(), shown.end(), [&](const QsoClass &s) { return same(s, q); });
+        if (it == shown.end()) {
+            warn(taken.size() == 1 ? tr("The QSO is no longer in the table.") : tr("A QSO is no longer in the table."),
+                 tr("%1 was deleted or left the table while the menu was open; nothing was done.").arg(q.callsign));
+            return std::nullopt;
+        }
+        out << *it;
+    }
     return out;
+}
+
+QsoList WinMain_Controller::contextTargets()
+{
+    if (m_contextQsos.isEmpty())
+        return {};
+    return shownNow(m_contextQsos).value_or(QsoList{});
 }
 
 QDialog *WinMain_Controller::editWindow() const
@@ -233,8 +265,8 @@ void WinMain_Controller::inform(const QString &message, const QString &informati
 
 void WinMain_Controller::showTableContextMenu(const QPoint &pos)
 {
-    m_clickedRow = tableLog->indexAt(pos).row();
-    if (contextTargets().isEmpty())
+    setClickedRow(tableLog->indexAt(pos).row());
+    if (m_contextQsos.isEmpty())
         return;
     QMenu menu(this);
     const std::pair<quint64, const char *> pages[] = {
@@ -292,9 +324,12 @@ void WinMain_Controller::ctxMenuQsoSendSpot()
 
 void WinMain_Controller::ctxMenuQsoSendSpotWithNote()
 {
-    if (m_clickedRow < 0 || m_clickedRow >= m_model->rowCount())
+    if (!m_clickedQso)
         return;
-    const QsoClass q = m_model->qsoAt(m_clickedRow);
+    const std::optional<QsoList> clicked = shownNow({*m_clickedQso});
+    if (!clicked)
+        return;
+    const QsoClass q = clicked->first();
     QString proposal = dxSpotProposal(q);
     if (isOlderThanTenMinutes(q, QDateTime::currentDateTimeUtc()) &&
         !ask(askOld, tr("The QSO is older than ten minutes."), tr("Should I spot this QSO?"), true))

@@ -339,10 +339,12 @@ public:
     bool exportIsRunning() const { return bool(m_exportCancel); }
     // The export file; empty: cancelled. Tests replace it.
     std::function<QString(bool adx)> chooseExportPath;
-    // The row a context menu was opened on (-1: none) and what it acts on.
-    int clickedRow() const { return m_clickedRow; }
-    void setClickedRow(int row) { m_clickedRow = row; }
-    logbook::QsoList contextTargets() const;
+    // The context menu takes the QSO(s) under the pointer when it opens (the
+    // clicked row, or the selection holding it): new QSOs re-sort the table
+    // while the menu is open. Its items act on those QSOs as shown now; when
+    // one has left the table meanwhile, nothing is done and the operator told.
+    void setClickedRow(int row);
+    logbook::QsoList contextTargets();
     QDialog *editWindow() const;
 
     // Questions and messages; tests replace them. askYes: "Yes"/"Cancel";
@@ -632,7 +634,10 @@ private:
     void openLogbookChart(LogChartKind kind);
     std::atomic<bool> m_chartsAreComputing{false};
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
-    int m_clickedRow = -1;
+    logbook::QsoList m_contextQsos;
+    std::optional<logbook::QsoClass> m_clickedQso;
+    // The fresh records of `taken`, or none (and the operator told) when one has left the table.
+    std::optional<logbook::QsoList> shownNow(const logbook::QsoList &taken);
     QSet<QObject *> m_saveOnReturn; // entry fields whose Return saves
     common::RestOfWordFilter *m_modeRestToSkip = nullptr;  // the rest of a mode completed from its first letters
     QTimer *m_timerSearchTyping = nullptr;

@@ -246,7 +246,7 @@ void C_WInMain_Controller::wireEntry()
         if (!rows.contains(clicked.row()))
             rows = {clicked.row()};
         edit->setEnabled(rows.size() == 1);
-        // The rows are taken now; while the menu is open no refresh rebuilds the table under it.
+        // The QSOs are taken now: what they act on is found again by its record afterwards.
         C_QsoList qsos;
         for (int r : std::as_const(rows))
             qsos.append(m_tableModel->qsos().at(r));
@@ -258,11 +258,19 @@ void C_WInMain_Controller::wireEntry()
         if (m_loadGeneration != generation)
             return;
         logTableIsInUse = wasInUse;
+        if (chosen != edit && chosen != remove)
+            return;
+        const std::optional<QList<int>> now = rowsHolding(qsos);
+        if (!now) {
+            showAlert({qsos.size() == 1 ? tr("The QSO is no longer in the table.") : tr("A QSO is no longer in the table."),
+                       tr("It was deleted or left the table while the menu was open; nothing was done.")});
+            return;
+        }
         if (chosen == edit) {
-            tableLog->selectRow(rows.first());
+            tableLog->selectRow(now->first());
             menuQsoEdit();
-        } else if (chosen == remove) {
-            deleteQsos(qsos, rows);
+        } else {
+            deleteQsos(qsos);
         }
     });
 
@@ -1233,14 +1241,26 @@ void C_WInMain_Controller::buttonEditCancelPushed()
 
 void C_WInMain_Controller::menuQsoDelete()
 {
-    const QList<int> rows = selectedLogRows();
     C_QsoList qsos;
-    for (int r : rows)
+    for (int r : selectedLogRows())
         qsos.append(m_tableModel->qsos().at(r));
-    deleteQsos(qsos, rows);
+    deleteQsos(qsos);
 }
 
-void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &rows)
+std::optional<QList<int>> C_WInMain_Controller::rowsHolding(const C_QsoList &qsos) const
+{
+    const C_QsoList &shown = m_tableModel->qsos();
+    QList<int> rows;
+    for (const C_QsoClass &q : qsos) {
+        const auto it = std::find_if(shown.begin(), shown.end(), [&q](const C_QsoClass &s) { return s.rowid == q.rowid; });
+        if (it == shown.end())
+            return std::nullopt;
+        rows.append(int(it - shown.begin()));
+    }
+    return rows;
+}
+
+void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos)
 {
     if (qsos.isEmpty() || !m_contest || !m_log)
         return;
@@ -1258,7 +1278,12 @@ void C_WInMain_Controller::deleteQsos(const C_QsoList &qsos, const QList<int> &r
         reloadAfterChange();
         return;
     }
-    // The rows leave the model first; the reload then finds them gone.
+    // The rows leave the model first; the reload then finds them gone. A QSO
+    // that came in during the question may have moved them.
+    QList<int> rows;
+    for (const C_QsoClass &q : qsos)
+        if (const std::optional<QList<int>> r = rowsHolding({q}))
+            rows.append(*r);
     m_tableModel->removeQsoRows(rows);
     QList<qint64> ids;
     for (const C_QsoClass &q : qsos)

@@ -197,7 +197,8 @@ public:
     void buttonEditSavePushed();
     void buttonEditCancelPushed();
     void menuQsoDelete();
-    void deleteQsos(const C_QsoList &qsos, const QList<int> &rows);
+    // The QSOs' records go from the log, and from the table whatever rows they hold by then.
+    void deleteQsos(const C_QsoList &qsos);
     void menuContestEditNote();
     void pushEditNoteSavePushed();
     ContestLogTableModel *logTableModel() const { return m_tableModel; }
@@ -709,6 +710,9 @@ private:
     void saveLogTableLayout();
     void scheduleLogTableLayoutSave();
     void showAlert(const Alert &alert);
+    // The rows holding these records now (a reload may have rebuilt the
+    // table); none when one of them has left it.
+    std::optional<QList<int>> rowsHolding(const C_QsoList &qsos) const;
     void buildMessageMenu();
     MessageFields messageFields() const;
     void applyRunSwitch(const std::optional<bool> &running);
