@@ -5,7 +5,8 @@
 # loaded machine left out: a wait for the logbook's locks, which could hang
 # for the gate's 15 s, counts whole), and puts the logbook in use in about
 # the time a start with an empty home takes. Arguments after the template:
-# SIZE[:STARTS], the logbook's QSOs and how many starts (10 unless given).
+# SIZE[:STARTS[:SECONDS]], the logbook's QSOs, how many starts (10 unless
+# given) and the first answer's limit when it is not 2 s.
 set -uo pipefail
 BIN="$1"
 TEMPLATE="$2"  # the logbook template (resources/EmptyLog.sql)
@@ -133,9 +134,9 @@ LIMIT="${TVK_BIG_START_LIMIT:-$(awk -v b="$BASE" 'BEGIN { printf "%.2f", 4 + 3 *
 echo "empty home: $BASE s; in use within $LIMIT s, first answer within $ANSWER_LIMIT s"
 
 for entry in ${SIZES[@]}; do
-  size="${entry%%:*}"
-  starts="${STARTS:-10}"
-  [ "$entry" = "$size" ] || starts="${STARTS:-${entry#*:}}"
+  IFS=: read -r size starts limit <<<"$entry"
+  starts="${STARTS:-${starts:-10}}"
+  limit="${limit:-$ANSWER_LIMIT}"
   make_logbook "$size" "$WORK/template-$size.tavl" || fail "a logbook of $size QSOs"
   times=""
   answers=""
@@ -153,8 +154,8 @@ for entry in ${SIZES[@]}; do
     times="$times $START_SECONDS"
     answers="$answers $ANSWER_SECONDS"
     owns="$owns $OWN_SECONDS"
-    awk -v t="$OWN_SECONDS" -v l="$ANSWER_LIMIT" 'BEGIN { exit !(t <= l) }' ||
-      fail "$size QSOs ($mode), start $run answered after $ANSWER_SECONDS s, $OWN_SECONDS s of them its own (limit $ANSWER_LIMIT s)"
+    awk -v t="$OWN_SECONDS" -v l="$limit" 'BEGIN { exit !(t <= l) }' ||
+      fail "$size QSOs ($mode), start $run answered after $ANSWER_SECONDS s, $OWN_SECONDS s of them its own (limit $limit s)"
     awk -v t="$START_SECONDS" -v l="$LIMIT" 'BEGIN { exit !(t <= l) }' ||
       fail "$size QSOs ($mode), start $run had the logbook in use after $START_SECONDS s (limit $LIMIT s): $(grep -m3 'Hänger\|Lock order' "$WORK/out.txt")"
   done
