@@ -27,7 +27,7 @@ for size in ${SIZES[@]}; do
   # The test script makes the logbook and times every start; its lines
   # "<size> QSOs: S S ... s" and "<size> QSOs empty home: S S ... s" are what
   # is read here.
-  out="$(TVK_BIG_START_RUNS="$RUNS" TVK_BIG_START_LIMIT=600 TVK_BIG_START_BESIDE=1 \
+  out="$(TVK_BIG_START_RUNS="$RUNS" TVK_BIG_START_LIMIT=600 TVK_BIG_START_ANSWER_LIMIT=600 TVK_BIG_START_BESIDE=1 \
          bash "$ROOT/tests/interop/start_with_big_logbook.sh" "$BIN" \
          "$ROOT/resources/EmptyLog.sql" "$size" 2>&1 | grep -E '^(empty home|[0-9]+ QSOs|FAILED)')"
   empty="$(echo "$out" | sed -n "s/^$size QSOs empty home://p" | tr ' ' '\n' | grep -E '^[0-9.]+$' | sort -n |

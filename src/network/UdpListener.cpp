@@ -156,12 +156,29 @@ void UdpListener::loadPrefs()
         if (platform::isMainThread())
             myCall = log() ? log()->getMyCallsign() : QString();
     }
-    QString continent;
-    if (myCall.size() >= 3)
-        continent = resolve(myCall, QDateTime()).cnt.toUpper();
-    std::lock_guard g(m_stateLock);
-    m_myCall = myCall;
-    m_myContinent = continent;
+    {
+        std::lock_guard g(m_stateLock);
+        m_myCall = myCall;
+        m_myContinent.clear();
+    }
+    if (myCall.size() < 3)
+        return;
+    // At start the country index may still be loading: the continent follows
+    // it, the main thread does not wait.
+    auto apply = [this, myCall] {
+        const QString continent = resolve(myCall, QDateTime()).cnt.toUpper();
+        std::lock_guard g(m_stateLock);
+        if (m_myCall == myCall)
+            m_myContinent = continent;
+    };
+    if (m_hooks.resolve) {
+        apply();
+        return;
+    }
+    reference::DXCCModel::whenPrepared([alive = m_alive, apply] {
+        if (*alive)
+            apply();
+    });
 }
 
 UdpListener::Prefs UdpListener::prefs() const

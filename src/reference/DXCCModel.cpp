@@ -14,6 +14,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <vector>
 
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
@@ -245,6 +246,9 @@ namespace {
 // The start's job that places the reference files and loads the index.
 std::mutex g_startLock;
 std::shared_future<void> g_start;
+bool g_startDone = true;
+// Run on the main thread once the job is done.
+std::vector<std::function<void()>> g_afterStart;
 
 bool startPending()
 {
@@ -270,6 +274,7 @@ void DXCCModel::prepareInBackground(std::function<void()> first)
     {
         std::lock_guard g(g_startLock);
         g_start = done->get_future().share();
+        g_startDone = false;
     }
     platform::detachJob(QStringLiteral("referenceData"), [first = std::move(first), done] {
         if (first)
@@ -281,10 +286,30 @@ void DXCCModel::prepareInBackground(std::function<void()> first)
             resolver.index();
         }
         done->set_value();
+        std::vector<std::function<void()>> after;
+        {
+            std::lock_guard g(g_startLock);
+            g_startDone = true;
+            after.swap(g_afterStart);
+        }
+        for (auto &f : after)
+            platform::runOnMain(std::move(f));
     });
 }
 
 void DXCCModel::waitForPreparation() { waitForStart(); }
+
+void DXCCModel::whenPrepared(std::function<void()> f)
+{
+    {
+        std::lock_guard g(g_startLock);
+        if (!g_startDone) {
+            g_afterStart.push_back(std::move(f));
+            return;
+        }
+    }
+    f();
+}
 
 DXCCModel::DXCCModel()
 {

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # A logbook named on the command line, started again and again from a fresh
-# home: each start answers over D-Bus in about the time a start with an
-# empty home takes (no wait on the logbook's locks, which could hang for the
-# gate's 15 s). Sizes in QSOs as arguments after the template.
+# home: each start answers over D-Bus within 2 s, as the main-thread
+# watchdog counts (the time its main thread waited for a processor on a
+# loaded machine left out: a wait for the logbook's locks, which could hang
+# for the gate's 15 s, counts whole), and puts the logbook in use in about
+# the time a start with an empty home takes. Arguments after the template:
+# SIZE[:STARTS[:SECONDS]], the logbook's QSOs, how many starts (10 unless
+# given) and the first answer's limit when it is not 2 s.
 set -uo pipefail
 BIN="$1"
 TEMPLATE="$2"  # the logbook template (resources/EmptyLog.sql)
 shift 2
-SIZES=("${@:-10000 100000}")
-STARTS="${TVK_BIG_START_RUNS:-10}"
+SIZES=("${@:-10000 100000:20}")
+STARTS="${TVK_BIG_START_RUNS:-}"
+ANSWER_LIMIT="${TVK_BIG_START_ANSWER_LIMIT:-2}"
 for tool in dbus-run-session gdbus sqlite3; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool not found"
@@ -60,11 +65,26 @@ station_heading() {
   [ -n "$h" ] && [ "$h" -ge 0 ] 2>/dev/null
 }
 
+# Nanoseconds the process's main thread has waited for a processor (the
+# scheduler's own count), empty where the system keeps none.
+processor_wait() {
+  local f
+  read -r _ f _ <"/proc/$1/task/$1/schedstat" 2>/dev/null && echo "$f"
+}
+# The first answer, and the main thread's wait for a processor read just
+# before the ping that got it (what came after is not left out).
+WAITED=""
+answered() {
+  WAITED="$(processor_wait "$PID")"
+  pinged
+}
+
 # Starts the program in a fresh home (with the file, when given) and
 # answers the seconds until it answers over D-Bus (with a file: until the
 # logbook's own settings are in use).
 START_SECONDS=""
 ANSWER_SECONDS=""  # until the first answer over D-Bus, also with a file
+OWN_SECONDS=""     # the same less the main thread's wait for a processor
 start_once() {
   local home="$WORK/home" started
   rm -rf "$home"
@@ -80,9 +100,10 @@ start_once() {
     XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb \
     "$BIN" ${log:+"$log"} >"$WORK/out.txt" 2>&1 &
   PID=$!
-  wait_for 0 pinged || { echo "no answer over D-Bus"; return 1; }
+  wait_for 0 answered || { echo "no answer over D-Bus"; return 1; }
   START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
   ANSWER_SECONDS="$START_SECONDS"
+  OWN_SECONDS="$(awk -v t="$START_SECONDS" -v w="${WAITED:-0}" 'BEGIN { printf "%.2f", t - w / 1e9 }')"
   if [ -n "$log" ]; then
     # The logbook is in use once its own locator gives the heading to a
     # station (the window keeps answering meanwhile: the watchdog says so).
@@ -98,22 +119,30 @@ start_once() {
   PID=""
 }
 
-# What an empty home takes on this machine now: the starts with a logbook
-# may take 4 s more than three times that (a loaded machine stretches
-# both; a wait for the gate's time-out takes 15 s).
+# What an empty home takes on this machine now: a logbook may take 4 s more
+# than three times that to come into use (a loaded machine stretches both;
+# a wait for the gate's time-out takes 15 s).
 start_once "" "" || fail "the program did not come up in an empty home"
 BASE="$START_SECONDS"
-start_once "" "" || fail "the program did not come up in an empty home"
-awk -v a="$START_SECONDS" -v b="$BASE" 'BEGIN { exit !(a < b) }' && BASE="$START_SECONDS"
+for again in 2 3; do
+  start_once "" "" || fail "the program did not come up in an empty home"
+  awk -v a="$START_SECONDS" -v b="$BASE" 'BEGIN { exit !(a < b) }' && BASE="$START_SECONDS"
+done
 LIMIT="${TVK_BIG_START_LIMIT:-$(awk -v b="$BASE" 'BEGIN { printf "%.2f", 4 + 3 * b }')}"
-echo "empty home: $BASE s; limit $LIMIT s"
+# Without the scheduler's count the whole time is the program's.
+[ -n "$(processor_wait $$)" ] || echo "no processor wait kept here: the first answers are timed whole"
+echo "empty home: $BASE s; in use within $LIMIT s, first answer within $ANSWER_LIMIT s"
 
-for size in ${SIZES[@]}; do
+for entry in ${SIZES[@]}; do
+  IFS=: read -r size starts limit <<<"$entry"
+  starts="${STARTS:-${starts:-10}}"
+  limit="${limit:-$ANSWER_LIMIT}"
   make_logbook "$size" "$WORK/template-$size.tavl" || fail "a logbook of $size QSOs"
   times=""
   answers=""
+  owns=""
   empties=""
-  for run in $(seq 1 "$STARTS"); do
+  for run in $(seq 1 "$starts"); do
     mode=rollback
     [ $((run % 2)) -eq 0 ] && mode=wal
     # For the bench: an empty home's start beside each, in the same minutes.
@@ -124,11 +153,15 @@ for size in ${SIZES[@]}; do
     start_once "$WORK/template-$size.tavl" "$mode" || fail "$size QSOs ($mode), start $run: $(tail -5 "$WORK/out.txt")"
     times="$times $START_SECONDS"
     answers="$answers $ANSWER_SECONDS"
+    owns="$owns $OWN_SECONDS"
+    awk -v t="$OWN_SECONDS" -v l="$limit" 'BEGIN { exit !(t <= l) }' ||
+      fail "$size QSOs ($mode), start $run answered after $ANSWER_SECONDS s, $OWN_SECONDS s of them its own (limit $limit s)"
     awk -v t="$START_SECONDS" -v l="$LIMIT" 'BEGIN { exit !(t <= l) }' ||
-      fail "$size QSOs ($mode), start $run answered after $START_SECONDS s (limit $LIMIT s): $(grep -m3 'Hänger\|Lock order' "$WORK/out.txt")"
+      fail "$size QSOs ($mode), start $run had the logbook in use after $START_SECONDS s (limit $LIMIT s): $(grep -m3 'Hänger\|Lock order' "$WORK/out.txt")"
   done
   echo "$size QSOs:$times s"
   echo "$size QSOs first answer:$answers s"
+  echo "$size QSOs first answer, own time:$owns s"
   [ -z "$empties" ] || echo "$size QSOs empty home:$empties s"
   rm -f "$WORK/template-$size.tavl"
 done

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cstdio>
 #include <future>
@@ -11,6 +12,7 @@
 #include "reference/DXCCModel.h"
 #include "reference/ReferenceFiles.h"
 #include "RefTestSupport.h"
+#include "support/TestSupport.h"
 
 using namespace tvk::reference;
 
@@ -206,6 +208,33 @@ TEST_F(ShippedData, TheStartsJobPlacesTheFilesNotTheMainThread)
     DXCCModel::waitForPreparation();
     EXPECT_TRUE(QFile::exists(tvk::reftest::appFile(kCountryDbName)));
     EXPECT_TRUE(QFile::exists(tvk::reftest::appFile(kIslandsDbName)));
+}
+
+// What may wait for the start's job goes after it, on the main thread:
+// while the job is at work nothing runs and nothing waits; with no job at
+// work it runs at once.
+TEST_F(ShippedData, WorkAfterTheStartsJobNeitherWaitsNorRunsBeforeIt)
+{
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+    DXCCModel::prepareInBackground([released] { released.wait(); });
+    QThread *ranOn = nullptr;
+    int adif = 0;
+    DXCCModel::whenPrepared([&] {
+        ranOn = QThread::currentThread();
+        DXCCModel onMain;
+        adif = int(onMain.getDXCC("OE1ABC").adif);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ranOn, nullptr) << "ran before the job was done";
+    go.set_value();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return ranOn != nullptr; }));
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+    EXPECT_EQ(adif, 206);
+
+    bool atOnce = false;
+    DXCCModel::whenPrepared([&] { atOnce = true; });
+    EXPECT_TRUE(atOnce);
 }
 
 namespace {

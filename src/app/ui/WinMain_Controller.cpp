@@ -3086,9 +3086,16 @@ void WinMain_Controller::followOwnRegionInBandPlan()
     // a logbook without an own call leaves the region as it was.
     if (m_myCallsign.size() < 3)
         return;
-    const reference::CountryClass own = dx().getDXCC(m_myCallsign, QDateTime::currentDateTimeUtc());
-    if (const int region = common::iaruRegionOfEntity(own.adif, own.cnt))
-        common::setOwnIaruRegion(defaults(), region);
+    // At start the country index may still be loading (on a loaded machine
+    // for a second and more): the region follows it, the window never waits.
+    QPointer<WinMain_Controller> self(this);
+    reference::DXCCModel::whenPrepared([self, call = m_myCallsign] {
+        if (!self || self->m_myCallsign != call)
+            return;
+        const reference::CountryClass own = self->dx().getDXCC(call, QDateTime::currentDateTimeUtc());
+        if (const int region = common::iaruRegionOfEntity(own.adif, own.cnt))
+            common::setOwnIaruRegion(defaults(), region);
+    });
 }
 
 void WinMain_Controller::prefsChanged()
