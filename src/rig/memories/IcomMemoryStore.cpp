@@ -109,7 +109,8 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     case IcomModel::IC7610:
         if (sub == 0x00) {
             if (const auto m = memoryFromReply7610(packet)) {
-                m_mem7610[m->channel - 1] = *m;
+                if (!m_hfEditedSinceRead.contains(int(m->channel) - 1))
+                    m_mem7610[m->channel - 1] = *m;
                 emit memoryArrived(0, int(m->channel));
             }
         } else if (sub == 0x01) {
@@ -122,7 +123,8 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     case IcomModel::IC7300:
         if (sub == 0x00) {
             if (const auto m = memoryFromReply7300(packet)) {
-                m_mem7300[m->channel - 1] = *m;
+                if (!m_hfEditedSinceRead.contains(int(m->channel) - 1))
+                    m_mem7300[m->channel - 1] = *m;
                 emit memoryArrived(0, int(m->channel));
             }
         } else if (sub == 0x01) {

@@ -84,6 +84,12 @@ QWidget *IcomChoiceDelegate::createEditor(QWidget *parent, const QStyleOptionVie
 
 void IcomChoiceDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    // Filled once, when it opens: a reply from the radio that changes the
+    // row while the operator types (the view passes every change on to open
+    // editors) must not put the old value back over the typing.
+    if (editor->property("tvkEditorFilled").toBool())
+        return;
+    editor->setProperty("tvkEditorFilled", true);
     if (auto *box = qobject_cast<QComboBox *>(editor))
         box->setCurrentText(index.data(Qt::DisplayRole).toString());
     else

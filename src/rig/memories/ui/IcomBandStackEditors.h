@@ -34,7 +34,8 @@ struct IcomRun;
 struct IcomRunResult;
 
 // A cell that offers a fixed list of choices answers them under this role;
-// the delegate edits such cells with a pop-up.
+// the delegate edits such cells with a pop-up. An open editor is filled
+// once: later changes to its row leave what the operator typed.
 inline constexpr int kIcomChoicesRole = Qt::UserRole + 1;
 class IcomChoiceDelegate : public QStyledItemDelegate {
 public:

@@ -220,6 +220,8 @@ bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
         moveMemoryRecords(m_store.memories7610(), s, d);
     else
         moveMemoryRecords(m_store.memories7300(), s, d);
+    for (int r = std::min(s.first(), d); r <= std::min(std::max(s.last(), d), n - 1); ++r)
+        m_store.noteHfEdited(r);
     endResetModel();
     return true;
 }
@@ -307,6 +309,7 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
         return true;
     });
     if (ok) {
+        m_store.noteHfEdited(index.row());
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColCount - 1));
         emit edited(index.row());
     }
@@ -317,6 +320,12 @@ void IcomMemoryTableModel::reload()
 {
     beginResetModel();
     endResetModel();
+}
+
+void IcomMemoryTableModel::refresh()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColCount - 1));
 }
 
 IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store,
@@ -372,6 +381,7 @@ void IcomMemoryManager::readFromRadio()
     if (!m_runs)
         return;
     emit readStarting();
+    m_store.beginHfRead();
     IcomRun run = readMemoriesRunHf(m_queue.icomAddress(), tr("Reading memory contents ..."));
     run.finished = [self = QPointer(this)](const IcomRunResult &r) {
         if (self)
@@ -454,7 +464,8 @@ bool IcomMemoryManager::writeRows(const QList<int> &rows, bool checkB)
 
 void IcomMemoryManager::runEnded(const IcomRunResult &r)
 {
-    m_model->reload();
+    // Not a reset: a cell the operator is typing into stays open.
+    m_model->refresh();
     showRunResult(r.answered, r.total, int(r.refused.size()), int(r.unconfirmed.size()));
 }
 
@@ -484,6 +495,8 @@ bool IcomMemoryManager::loadFrom(const QString &path)
         alert(refusal);
         return false;
     }
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        m_store.noteHfEdited(r);
     m_model->reload();
     statusLabel()->setText(tr("Loaded %1").arg(path));
     return true;

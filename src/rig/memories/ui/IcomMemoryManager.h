@@ -55,6 +55,8 @@ public:
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     bool changed(int row) const;
     void reload();
+    // Every cell shown again from the records; open editors keep their text.
+    void refresh();
 
 signals:
     // The operator changed a cell of this row.

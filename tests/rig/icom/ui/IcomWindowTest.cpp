@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -1207,6 +1208,82 @@ TEST_F(IcomWindowTest, memorySelectorDuringTheReadOfAllMemoriesTakesOnlyItsChann
         EXPECT_EQ(label->text(), QLatin1String(c.label)) << "the chosen channel, not the read's last reply";
         EXPECT_EQ(pop->itemText(6), QStringLiteral("07: FT8"));
         EXPECT_TRUE(stored(60)) << "the read's replies after the choice still reach the memory list";
+        controller.reset();
+        settle(50);
+    }
+}
+
+// Two actors on one memory table: the operator types into cells while the
+// start-up read of all memories answers and while a write run ends. What
+// the operator typed is never lost: an open cell keeps its text through the
+// replies, a channel edited after the read was asked for keeps the edit
+// when its (older) reply comes, and a run's end leaves the open cell open.
+TEST_F(IcomWindowTest, memoryTableEditsOutliveTheRadiosRepliesAndRunEnds)
+{
+    using memories::IcomMemoryManager;
+    for (const WindowModelCase &c : {kWindowCases[3], kWindowCases[1]}) {
+        SCOPED_TRACE(c.model);
+        const bool is7610 = c.profile == FakeCivRadio::Full::IC7610;
+        FakeCivRadio fake;
+        seedFt8Channel(fake, is7610, 3, 14074.0);
+        seedFt8Channel(fake, is7610, 60, 14074.0);
+        IcomFullControllerWindow *w = start(fake, c);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("buttonEditMems")), Qt::LeftButton);
+        IcomMemoryManager *mgr = w->memoryManager();
+        ASSERT_NE(mgr, nullptr);
+        mgr->setAlertsShown(false);
+        QTableView *table = mgr->table();
+        auto *model = mgr->model();
+        const auto cell = [&](int row) { return model->index(row, 3).data().toString(); };
+        // A frequency cell opened, the digits typed over its text.
+        const auto type = [&](int row, const char *digits) -> QPointer<QLineEdit> {
+            table->edit(model->index(row, 3));
+            QPointer<QLineEdit> editor = table->viewport()->findChild<QLineEdit *>();
+            if (editor) {
+                editor->selectAll();
+                QTest::keyClicks(editor, QString::fromLatin1(digits));
+            }
+            return editor;
+        };
+        const auto stored = [&](int row) {
+            return is7610 ? !w->store().memories7610()[row].isClear : !w->store().memories7300()[row].isClear;
+        };
+
+        // Channel 3 open before the read starts, its reply coming while it is.
+        QPointer<QLineEdit> editor = type(2, "7030");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 00 00 02")); }, 10000));
+        // Channel 60 written into while its reply is still to come.
+        ASSERT_FALSE(fake.commands.contains(QStringLiteral("1A 00 00 60"))) << "the read is already past channel 60";
+        ASSERT_TRUE(model->setData(model->index(59, 3), QStringLiteral("7040"), Qt::EditRole));
+        ASSERT_TRUE(runUntil([&] { return stored(2); }, 10000)) << "channel 3's reply did not come";
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("7030")) << "the reply put the old value over the typing";
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor commits once the key has been handled.
+        EXPECT_TRUE(runUntil([&] { return !editor; }, 4000));
+        EXPECT_EQ(cell(2), QStringLiteral("7,030.000"));
+        EXPECT_TRUE(model->changed(2));
+        // The read ends (its last channel asked, the poll given back).
+        ASSERT_TRUE(runUntil([&] { return fake.commands.contains(QStringLiteral("1A 00 01 01")); }, 20000));
+        ASSERT_TRUE(runUntil([&] { return !w->engine()->isPollBroken(); }, 10000));
+        EXPECT_EQ(cell(59), QStringLiteral("7,040.000")) << "the read's older reply replaced the edit";
+        EXPECT_TRUE(model->changed(59));
+
+        // A write run of channel 3 ends while channel 10 is being typed into.
+        table->selectRow(2);
+        editor = type(9, "7050");
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(mgr->writeSelected());
+        ASSERT_TRUE(runUntil([&] { return mgr->statusLabel()->text() == QStringLiteral("1 of 1 answered"); }, 8000))
+            << mgr->statusLabel()->text().toStdString();
+        ASSERT_TRUE(editor) << "the run's end closed the cell being typed into";
+        EXPECT_EQ(editor->text(), QStringLiteral("7050"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(runUntil([&] { return !editor; }, 4000));
+        EXPECT_EQ(cell(9), QStringLiteral("7,050.000"));
+        EXPECT_TRUE(model->changed(9));
         controller.reset();
         settle(50);
     }
