@@ -110,11 +110,16 @@ protected:
     }
     WinMain_Controller &launch()
     {
-        return test::launchLoggingWindow(delegate, path, [](WinMain_Controller &w) {
+        WinMain_Controller &w = test::launchLoggingWindow(delegate, path, [](WinMain_Controller &w) {
             w.askYes = [](const QString &, const QString &) { return true; };
             w.showAlert = [](const QString &, const QString &) {};
             w.confirmRealTimeQsl = [] { return true; };
         });
+        // The plan follows the own call's region once the start's country
+        // index is in.
+        EXPECT_TRUE(test::waitUntil(
+            [] { return UserDefaults::standard().integerForKey(common::kBandPlanRegionKey) == 2; }));
+        return w;
     }
     // The entry as the operator fills it, then Save QSO.
     QStringList saveTyped(WinMain_Controller &w, const QString &call, const QString &kHz, const QString &mode)
