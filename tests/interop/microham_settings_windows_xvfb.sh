@@ -27,7 +27,9 @@ CONF="$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
 printf '[General]\nTrxUseCat=false\nmicroHamPort=%s\nDK_DiddleFsk=0\nDK_PttDigi=1\n' "$LINK" >"$CONF"
 printf '%s\n' HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
   HamQthXmlHost=http://127.0.0.1:1 QrzXmlHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1 >>"$CONF"
-export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The program's messages (a fatal one above all) go to program.log, which a
+# failure shows, not only to the system log.
+export XDG_CACHE_HOME="$HOME_DIR/.cache" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_FORCE_STDERR_LOGGING=1
 openbox >"$HOME_DIR/openbox.log" 2>&1 &
 OPENBOX_PID=$!
 trap 'kill_child "$OPENBOX_PID"; cleanup' EXIT
