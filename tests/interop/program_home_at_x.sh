@@ -63,6 +63,19 @@ start_logging_window() {
   wait_for 0 no_alert || fail "a note of the start stayed open"
 }
 
+# The logging window sets the items of its QSL menu as the menu opens: before
+# an item of it is chosen the menu is opened once with the keys and closed.
+open_qsl_menu_once() {
+  local main
+  main="$(xdotool search --all --onlyvisible --pid "$PID" --name 'A\.tavl$' 2>/dev/null | head -1)"
+  [ -n "$main" ] || fail "no logging window on the screen"
+  send_keys "$main" alt+q || fail "the logging window did not take the focus"
+  wait_for 0 menus_open "$PID" 1 || fail "the QSL menu did not open"
+  xdotool key Escape
+  menus_gone() { ! menus_open "$PID" 1; }
+  wait_for 0 menus_gone || fail "the QSL menu stayed open"
+}
+
 contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
 # The program started on the logbook A.tavl of the home with its contest
 # window on the contest log $LOG (the settings file written afresh, the
