@@ -20,42 +20,8 @@ OPENBOX=$!
 FAKE_PID=""
 trap 'kill_child "$OPENBOX"; [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID"; cleanup' EXIT
 
-PORT="$(free_port)"
-python3 - "$PORT" >"$HOME_DIR/fake.out" 2>&1 <<'PY' &
-import http.server, sys, urllib.parse
-class Handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-    def do_GET(self):
-        q = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-        call = q.get("callsign", [""])[0]
-        if "u" in q:
-            body = "<HamQTH><session><session_id>SESSIONKEY12345</session_id></session></HamQTH>"
-        else:
-            body = "<HamQTH><search><callsign>%s</callsign><nick>Op%s</nick></search></HamQTH>" % (call, call[-1:])
-        data = body.encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/xml")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
-PY
-FAKE_PID=$!
+start_hamqth_callbook "'<callsign>%s</callsign><nick>Op%s</nick>' % (call, call[-1:])" Drawer_is_open=false
 
-mkdir -p "$(dirname "$SETTINGS")"
-cat >"$SETTINGS" <<INI
-[General]
-Drawer_is_open=false
-XML_Source_Index=0
-HamQthUserName=N0CALL
-HamQthPassword=$(printf 'secret' | base64)
-HamQthXmlHost=http://127.0.0.1:$PORT
-QrzXmlHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-HamQslUrl=http://127.0.0.1:1/x
-NetatmoApiHost=http://127.0.0.1:1
-INI
 LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
 db "$LOGBOOK" <"$TEMPLATE" || fail "logbook from the template"
 for n in 1 2; do

@@ -19,47 +19,9 @@ OPENBOX=$!
 FAKE_PID=""
 trap 'kill_child "$OPENBOX"; [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID"; cleanup' EXIT
 
-PORT="$(free_port)"
-python3 - "$PORT" >"$HOME_DIR/fake.out" 2>&1 <<'PY' &
-import http.server, sys, urllib.parse
-class Handler(http.server.BaseHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-    def do_GET(self):
-        q = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
-        call = q.get("callsign", [""])[0]
-        print(call, flush=True)
-        if "u" in q:
-            body = "<HamQTH><session><session_id>SESSIONKEY12345</session_id></session></HamQTH>"
-        elif call == "K1XY":
-            body = ("<HamQTH><search><callsign>K1XY</callsign><nick>Bob</nick><qth>Springfield</qth>"
-                    "<grid>FN42ab</grid></search></HamQTH>")
-        else:
-            body = "<HamQTH><session><error>Callsign not found</error></session></HamQTH>"
-        data = body.encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "text/xml")
-        self.send_header("Content-Length", str(len(data)))
-        self.end_headers()
-        self.wfile.write(data)
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
-PY
-FAKE_PID=$!
+start_hamqth_callbook "'<callsign>K1XY</callsign><nick>Bob</nick><qth>Springfield</qth><grid>FN42ab</grid>' if call == 'K1XY' else None" \
+  Drawer_is_open=true XML_Use_Data=1
 
-mkdir -p "$(dirname "$SETTINGS")"
-cat >"$SETTINGS" <<INI
-[General]
-Drawer_is_open=true
-XML_Source_Index=0
-XML_Use_Data=1
-HamQthUserName=N0CALL
-HamQthPassword=$(printf 'secret' | base64)
-HamQthXmlHost=http://127.0.0.1:$PORT
-QrzXmlHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-HamQslUrl=http://127.0.0.1:1/x
-NetatmoApiHost=http://127.0.0.1:1
-INI
 LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
 db "$LOGBOOK" <"$TEMPLATE" || fail "logbook from the template"
 

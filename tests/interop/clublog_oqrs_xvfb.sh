@@ -17,8 +17,6 @@ skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 source "$(dirname "$0")/program_home_at_x.sh"
-SITE_PID=""
-trap '[ -n "$SITE_PID" ] && kill_child "$SITE_PID"; cleanup' EXIT
 fail_details() {
   echo "marks: $(marks)"
   echo "requests: $(tr '\n' ' ' <"$ROOT/site/requests" 2>/dev/null)"
@@ -41,28 +39,8 @@ touch "$ROOT/site/oqrs.hold"
 request K1AB 0 >"$ROOT/site/oqrs.1.adi"
 { request K2CD 1; request K3EF 2; request K9ZZ 3; } >"$ROOT/site/oqrs.2.adi"
 
-python3 "$SITE" "$ROOT/site" >"$ROOT/site.log" 2>&1 &
-SITE_PID=$!
-wait_for 0 test -s "$ROOT/site/port" || fail "the stand-in Club Log did not start"
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-ClublogApiBase=http://127.0.0.1:$(cat "$ROOT/site/port")
-ClublogReachHost=127.0.0.1
-Oqrs_Auto_Read=1
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_site "Club Log"
+start_logging_window "ClublogApiBase=$SITE_URL" ClublogReachHost=127.0.0.1 Oqrs_Auto_Read=1
 
 OQRS='Club Log OQRS Requests'
 says() { reader texts "$OQRS" 2>/dev/null | grep -Fqx "$1"; }

@@ -15,29 +15,12 @@ skip_without sqlite3 openbox python3
 skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
-ROOT="$(mktemp -d)"
-PID=""
-SITE_PID=""
-cleanup() {
-  [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null
-  [ -n "$SITE_PID" ] && kill_child "$SITE_PID"
-  [ -n "${OPENBOX_PID:-}" ] && kill_child "$OPENBOX_PID"
-  rm -rf "$ROOT"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*"
-  echo "windows: $("$READER" windows 2>/dev/null | tr '\n' ' ')"
+source "$(dirname "$0")/program_home_at_x.sh"
+fail_details() {
   echo "marks: $(marks)"
-  tail -n 20 "$ROOT/out.log"
-  exit 1
 }
-reader() { "$READER" "$@"; }
-
-export HOME="$ROOT" XDG_CONFIG_HOME="$ROOT/.config" XDG_DATA_HOME="$ROOT/.local/share" XDG_CACHE_HOME="$ROOT/.cache" \
-  XDG_RUNTIME_DIR="$ROOT/run" XDG_DOCUMENTS_DIR="$ROOT/Documents" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-mkdir -p "$XDG_CONFIG_HOME/Tavrikon" "$ROOT/Documents" "$ROOT/run" "$ROOT/site" && chmod 700 "$ROOT/run"
 LOG="$ROOT/Documents/A.tavl"
+mkdir -p "$ROOT/site"
 sqlite3 "$LOG" <"$LOGBOOK_SQL" || fail "logbook"
 sqlite3 "$LOG" "INSERT INTO logbook (id,date,time,callsign,band,qrg,mode,rsttx,rstrx,qsl,lotwqsl,eqsl,datetime) VALUES
     (1,'2024-03-05','1742','OK1AB','20m',14025,'CW','599','599','-','-','W','2024-03-05 17:42:00'),
@@ -47,27 +30,8 @@ sqlite3 "$LOG" "INSERT INTO logbook (id,date,time,callsign,band,qrg,mode,rsttx,r
 marks() { sqlite3 -cmd ".timeout 5000" "$LOG" "select group_concat(eqsl, '') from (select eqsl from logbook order by id)" 2>/dev/null; }
 posts() { grep -c '^POST /qslcard/ImportADIF.cfm' "$ROOT/site/requests" 2>/dev/null; }
 
-python3 "$SITE" "$ROOT/site" >"$ROOT/site.log" 2>&1 &
-SITE_PID=$!
-wait_for 0 test -s "$ROOT/site/port" || fail "the stand-in site did not start"
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-EqslWebHost=http://127.0.0.1:$(cat "$ROOT/site/port")
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_site site
+start_logging_window "EqslWebHost=$SITE_URL"
 
 INBOX='eQSL Confirmations'
 wait_for 0 reader menu "$WIN" 'eQSL Confirmations...' || fail "the inbox item could not be chosen"

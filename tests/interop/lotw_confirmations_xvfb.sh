@@ -17,8 +17,6 @@ skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 source "$(dirname "$0")/program_home_at_x.sh"
-SITE_PID=""
-trap '[ -n "$SITE_PID" ] && kill_child "$SITE_PID"; cleanup' EXIT
 fail_details() {
   echo "marks: $(marks) since: $(since)"
   echo "queries: $(tr '\n' ' ' <"$ROOT/site/queries" 2>/dev/null)"
@@ -50,27 +48,8 @@ printf '<html><body><h1>Down for maintenance</h1></body></html>' >"$ROOT/site/re
 } >"$ROOT/site/report.3.adi"
 cp "$ROOT/site/report.1.adi" "$ROOT/site/report.4.adi"
 
-python3 "$SITE" "$ROOT/site" >"$ROOT/site.log" 2>&1 &
-SITE_PID=$!
-wait_for 0 test -s "$ROOT/site/port" || fail "the stand-in LoTW did not start"
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-LotwHost=http://127.0.0.1:$(cat "$ROOT/site/port")
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_site LoTW
+start_logging_window "LotwHost=$SITE_URL"
 
 LOTW='LoTW Confirmations'
 says() { reader texts "$LOTW" 2>/dev/null | grep -Fqx "$1"; }

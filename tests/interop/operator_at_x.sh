@@ -117,5 +117,32 @@ start_program() {
   wait_ready "the program on the accessibility bus" quiet reader windows ||
     fail "the program is not on the accessibility bus"
 }
+# The stand-in HamQTH callbook (hamqth_callbook.py) on a free port, each call
+# it is asked a line of $HOME_DIR/fake.out, its pid in FAKE_PID; and the
+# settings file written afresh to look calls up there with an old-style
+# password, the settings lines given first, the other servers the program
+# asks on a closed loopback port.
+start_hamqth_callbook() {  # the search answer made of call, as a Python expression; settings lines
+  local answer="$1" line
+  shift
+  PORT="$(free_port)"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/hamqth_callbook.py" "$PORT" "$answer" >"$HOME_DIR/fake.out" 2>&1 &
+  FAKE_PID=$!
+  mkdir -p "$(dirname "$SETTINGS")"
+  {
+    printf '[General]\n'
+    for line in "$@"; do printf '%s\n' "$line"; done
+    cat <<INI
+XML_Source_Index=0
+HamQthUserName=N0CALL
+HamQthPassword=$(printf 'secret' | base64)
+HamQthXmlHost=http://127.0.0.1:$PORT
+QrzXmlHost=http://127.0.0.1:1
+ClublogApiBase=http://127.0.0.1:1
+HamQslUrl=http://127.0.0.1:1/x
+NetatmoApiHost=http://127.0.0.1:1
+INI
+  } >"$SETTINGS"
+}
 # The logbook as the program keeps it; a read waits while the program writes.
 db() { sqlite3 -cmd '.timeout 120000' "$@"; }

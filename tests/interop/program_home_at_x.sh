@@ -1,12 +1,15 @@
 # Sourced, after in_x_session, by the scripts that run the real program
 # ($BIN) in a home of their own and read it through the screen reader
 # ($READER): the home ($ROOT) is removed when the script ends, with the
-# program ($PID) and openbox ($OPENBOX_PID) stopped. A script may define
-# fail_details to say more of what it saw when it fails.
+# program ($PID), a stand-in site ($SITE_PID) and openbox ($OPENBOX_PID)
+# stopped. A script may define fail_details to say more of what it saw when
+# it fails.
 ROOT="$(mktemp -d)"
 PID=""
+SITE_PID=""
 cleanup() {
   [ -n "$PID" ] && kill_child "$PID" && wait "$PID" 2>/dev/null
+  [ -n "$SITE_PID" ] && kill_child "$SITE_PID"
   [ -n "${OPENBOX_PID:-}" ] && kill_child "$OPENBOX_PID"
   rm -rf "$ROOT"
 }
@@ -23,6 +26,55 @@ reader() { "$READER" "$@"; }
 export HOME="$ROOT" XDG_CONFIG_HOME="$ROOT/.config" XDG_DATA_HOME="$ROOT/.local/share" XDG_CACHE_HOME="$ROOT/.cache" \
   XDG_RUNTIME_DIR="$ROOT/run" XDG_DOCUMENTS_DIR="$ROOT/Documents" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$XDG_CONFIG_HOME/Tavrikon" "$ROOT/Documents" "$ROOT/run" && chmod 700 "$ROOT/run"
+
+# The stand-in site $SITE started on loopback over the files of $ROOT/site,
+# where it writes the port it took; its address is then in SITE_URL.
+start_site() {  # what it stands in for, as a failure names it
+  python3 "$SITE" "$ROOT/site" >"$ROOT/site.log" 2>&1 &
+  SITE_PID=$!
+  wait_for 0 test -s "$ROOT/site/port" || fail "the stand-in $1 did not start"
+  SITE_URL="http://127.0.0.1:$(cat "$ROOT/site/port")"
+}
+
+# The program started on the logbook A.tavl of the home (the settings file
+# written afresh: the settings lines given as arguments, then the servers it
+# asks at start on a closed loopback port, each unless a line given names
+# it), under openbox; once its logging window ($WIN) is on the screen reader
+# the country data's note ("Maybe later") is put aside.
+start_logging_window() {
+  local line
+  {
+    printf '[General]\n'
+    for line in "$@"; do printf '%s\n' "$line"; done
+    for line in HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 \
+      ClublogApiBase=http://127.0.0.1:1; do
+      printf '%s\n' "$@" | grep -q "^${line%%=*}=" || printf '%s\n' "$line"
+    done
+  } >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+  openbox >"$ROOT/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  "$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
+  PID=$!
+  WIN='^frame\|.*A\.tavl$'
+  wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
+  later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
+  wait_for 0 later_pressed || fail "no country-data note"
+  no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
+  wait_for 0 no_alert || fail "a note of the start stayed open"
+}
+
+# The logging window sets the items of its QSL menu as the menu opens: before
+# an item of it is chosen the menu is opened once with the keys and closed.
+open_qsl_menu_once() {
+  local main
+  main="$(xdotool search --all --onlyvisible --pid "$PID" --name 'A\.tavl$' 2>/dev/null | head -1)"
+  [ -n "$main" ] || fail "no logging window on the screen"
+  send_keys "$main" alt+q || fail "the logging window did not take the focus"
+  wait_for 0 menus_open "$PID" 1 || fail "the QSL menu did not open"
+  xdotool key Escape
+  menus_gone() { ! menus_open "$PID" 1; }
+  wait_for 0 menus_gone || fail "the QSL menu stayed open"
+}
 
 contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
 # The program started on the logbook A.tavl of the home with its contest

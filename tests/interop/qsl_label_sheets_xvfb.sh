@@ -29,35 +29,10 @@ for n in range(26):
           % (n + 1, n, call, n))
 print("INSERT INTO prefs VALUES ('mycall','DL1TVK');")
 PY
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-PopQslLabelSizeTag=0
-QSL_LabelFirstOrLast=0
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_logging_window PopQslLabelSizeTag=0 QSL_LabelFirstOrLast=0
 
 LABELS='Paper QSL Labels'
-M="$(xdotool search --all --onlyvisible --pid "$PID" --name 'A\.tavl$' 2>/dev/null | head -1)"
-[ -n "$M" ] || fail "no logging window on the screen"
-# The window sets the items of its QSL menu as the menu opens: it is opened first.
-send_keys "$M" alt+q || fail "the logging window did not take the focus"
-wait_for 0 menus_open "$PID" 1 || fail "the QSL menu did not open"
-xdotool key Escape
-menus_gone() { ! menus_open "$PID" 1; }
-wait_for 0 menus_gone || fail "the QSL menu stayed open"
+open_qsl_menu_once
 wait_for 0 reader menu "$WIN" $'Paper QSL out for new QSOs...\t26' || fail "the label item could not be chosen"
 queued() { reader texts "$LABELS" 2>/dev/null | grep -Fqx 'There are 26 QSOs to print'; }
 wait_for 0 queued || fail "the label window does not hold the queue: $(reader texts "$LABELS" | tr '\n' /)"

@@ -31,25 +31,7 @@ PORT="$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK
 card() {  # the datagram's text, with \n between its lines
   python3 -c 'import socket, sys; socket.socket(socket.AF_INET, socket.SOCK_DGRAM).sendto(sys.argv[1].encode().decode("unicode_escape").encode(), ("127.0.0.1", int(sys.argv[2])))' "$1" "$PORT"
 }
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-QslSocketPort=$PORT
-QslAutoCfm=true
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_logging_window "QslSocketPort=$PORT" QslAutoCfm=true
 
 CARDS='Paper QSLs Received'
 LABELS='Paper QSL Labels'
@@ -57,14 +39,7 @@ wait_for 0 reader menu "$WIN" 'Paper QSLs Received...' || fail "the paper QSL it
 wait_for 0 reader windows "$CARDS" || fail "no paper QSL window"
 listening() { [ -n "$(ss -Hlun "sport = :$PORT" 2>/dev/null)" ]; }
 wait_for 0 listening || fail "nothing listens on UDP port $PORT"
-# The window sets the items of its QSL menu as the menu opens: it is opened first.
-M="$(xdotool search --all --onlyvisible --pid "$PID" --name 'A\.tavl$' 2>/dev/null | head -1)"
-[ -n "$M" ] || fail "no logging window on the screen"
-send_keys "$M" alt+q || fail "the logging window did not take the focus"
-wait_for 0 menus_open "$PID" 1 || fail "the QSL menu did not open"
-xdotool key Escape
-menus_gone() { ! menus_open "$PID" 1; }
-wait_for 0 menus_gone || fail "the QSL menu stayed open"
+open_qsl_menu_once
 # Its title carries the number of QSOs waiting after a tab.
 label_item() { reader menu "$WIN" $'Paper QSL out for new QSOs...\t2' || reader menu "$WIN" 'Paper QSL out for new QSOs...'; }
 wait_for 0 label_item || fail "the label item could not be chosen: $(reader tree "$WIN" | grep -i 'paper qsl out' | cat -A)"
