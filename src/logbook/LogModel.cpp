@@ -426,6 +426,13 @@ void LogModel::init()
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.addObserver(this, notif::ClublogPrefsChanged, [this](const QVariant &) { clublogPrefsChanged(); });
     nc.addObserver(this, notif::downloadableDataChanged, [this](const QVariant &) { dropUserLists(); });
+    // A logbook object of a named file made by a job on another thread has
+    // nothing to read again when another logbook comes into use, and the
+    // notice is posted on the main thread while the job is using it.
+    if (!m_fixedPath.isEmpty() && !platform::isMainThread()) {
+        nc.addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) { clublogPrefsChanged(); });
+        return;
+    }
     nc.addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
         loadPrefs();
         clublogPrefsChanged();
@@ -762,12 +769,14 @@ std::shared_ptr<LogbookOpening> LogModel::openingOf(const QString &path, bool wa
 
 QString LogModel::usablePath() const
 {
-    if (m_path.isEmpty() || !m_opening)
+    // One opening throughout: the object's may be set anew meanwhile.
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (m_path.isEmpty() || !o)
         return m_path;
-    waitForOpening(m_opening);
-    std::lock_guard g(m_opening->lock);
+    waitForOpening(o);
+    std::lock_guard g(o->lock);
     // Reads by column position would be wrong on a half-known schema.
-    if (m_opening->refusal || (m_opening->writable && !m_opening->upgraded))
+    if (o->refusal || (o->writable && !o->upgraded))
         return QString();
     return m_path;
 }
@@ -796,14 +805,15 @@ bool LogModel::runAfterOpening(QObject *receiver, std::function<void()> then) co
 
 QString LogModel::openError() const
 {
-    if (!m_path.isEmpty() && m_opening) {
-        waitForOpening(m_opening);
-        std::lock_guard g(m_opening->lock);
-        if (m_opening->refusal)
-            return QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *m_opening->refusal);
-        if (!m_opening->writable)
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (!m_path.isEmpty() && o) {
+        waitForOpening(o);
+        std::lock_guard g(o->lock);
+        if (o->refusal)
+            return QStringLiteral("The logbook %1 is not used: %2").arg(QDir::toNativeSeparators(m_path), *o->refusal);
+        if (!o->writable)
             return QStringLiteral("The logbook could not be opened for writing");
-        if (!m_opening->upgraded)
+        if (!o->upgraded)
             return QStringLiteral("The logbook could not be upgraded");
     }
     return m_openError;
@@ -812,20 +822,21 @@ QString LogModel::openError() const
 LogModel::ClublogSettings LogModel::clublogSettings() const
 {
     const quint64 change = g_clublogChange.load();
-    if (m_opening && !m_path.isEmpty()) {
-        waitForOpening(m_opening);
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (o && !m_path.isEmpty()) {
+        waitForOpening(o);
         {
-            std::lock_guard g(m_opening->lock);
-            if (m_opening->clublogChange == change)
-                return m_opening->clublog;
+            std::lock_guard g(o->lock);
+            if (o->clublogChange == change)
+                return o->clublog;
         }
         // Only the two plain entries: no need to reach the credential store here.
         auto *self = const_cast<LogModel *>(this);
         ClublogSettings c{self->readPrefsForEntry(QStringLiteral("ClublogCallsign")),
                           self->readPrefsForEntry(QStringLiteral("ClublogRealTime")) == QLatin1String("True")};
-        std::lock_guard g(m_opening->lock);
-        m_opening->clublog = c;
-        m_opening->clublogChange = change;
+        std::lock_guard g(o->lock);
+        o->clublog = c;
+        o->clublogChange = change;
         return c;
     }
     if (m_syncedClublogSeen != change) {
