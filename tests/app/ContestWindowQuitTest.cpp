@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -134,4 +135,33 @@ TEST_F(LoggingWindowClose, OtherWindowsOpenItEndsTheProgram)
     ::alarm(0);  // the quit's deadline is the process's, not this test's
     // What the quit path stores as "Drawer_is_open": the panel as it was left.
     EXPECT_TRUE(sidePanel->isVisible());
+}
+
+// Any other window closed, the logging window shown: the program runs on.
+// In the application's own loop, where the window system's quit on the
+// last window closed is live too. A suite of its own for the same reason.
+class SideWindowClose : public ContestWindowQuit {};
+
+TEST_F(SideWindowClose, TheProgramRunsOnWithTheLoggingWindow)
+{
+    delegate->mainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate->mainWindow()));
+    for (const char *name : {"winMicroHam", "winBandMapCtrler"}) {
+        SCOPED_TRACE(name);
+        QWidget *side = delegate->openWindow(QString::fromLatin1(name));
+        ASSERT_NE(side, nullptr);
+        side->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(side));
+        // Closed as through its title bar, from inside the running loop.
+        QTimer::singleShot(0, side, [side] {
+            if (QWindow *handle = side->windowHandle())
+                handle->close();
+        });
+        // Anything the close asked for is in the queue before this one.
+        QObject timers;
+        QTimer::singleShot(200, &timers, [] { QCoreApplication::exit(7); });
+        QTimer::singleShot(60000, &timers, [] { QCoreApplication::exit(1); });
+        EXPECT_EQ(QCoreApplication::exec(), 7) << "the program was ended";
+        EXPECT_TRUE(delegate->mainWindow()->isVisible());
+    }
 }

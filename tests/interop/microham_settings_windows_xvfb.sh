@@ -47,6 +47,11 @@ PID=$!
 wait_ready "the program" call --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || fail "the program did not come up"
 wait_ready "the logging window's menus" bash -c "'$READER' tree '$MAIN' | grep -q '^menu item|microHAM Device$'" ||
   fail "no microHAM item in the menus: $(reader windows)"
+# The shipped country data are old: the question about them is answered
+# first, so the logging window is the only window left when the device
+# window and the windows it opened go.
+wait_for 0 reader press '^alert' 'Maybe later' || fail "no question about the country data: $(reader windows)"
+wait_for 0 bash -c "! '$READER' windows | grep -q '^alert'" || fail "the question about the country data stayed"
 
 shown() { reader windows | grep -Eq "$1"; }
 # The device window's title names the product the router reported.
@@ -77,14 +82,21 @@ reader press '\|microHAM digiKEYER II$' 'Fsk Diddle' || fail "no Fsk Diddle box:
 reader press '\|microHAM digiKEYER II$' 'Ptt Digi' || fail "no Ptt Digi box"
 
 # The device window closed through its title bar takes its settings
-# windows with it; the digiKEYER window stores its boxes as it goes.
-DEVICE="$(xdotool search --onlyvisible --pid "$PID" --name '^Digi Keyer II  FW Ver\.' 2>/dev/null | head -1)"
+# windows with it; the digiKEYER window stores its boxes as it goes. The
+# search needs --all: by itself it takes a window of the program OR of that
+# title, and the first one is the logging window.
+DEVICE="$(xdotool search --all --onlyvisible --pid "$PID" --name '^Digi Keyer II  FW Ver\.' 2>/dev/null | head -1)"
 [ -n "$DEVICE" ] || fail "the device window is not on the screen"
 close_window "$DEVICE" || fail "the window manager was not asked to close the device window"
 settings_gone() { ! shown '\|microHAM (microKEYER|digiKEYER) II$' && ! device_is 'Digi Keyer II'; }
 wait_for 0 settings_gone || fail "windows left after the device window closed: $(reader windows)"
 stored() { grep -qx 'DK_DiddleFsk=1' "$CONF" && grep -qx 'DK_PttDigi=0' "$CONF"; }
 wait_for 0 stored || fail "the digiKEYER window closed with the device window did not store its boxes: $(grep '^DK_' "$CONF")"
+# Only the logging window ends the program: with the windows gone it still
+# runs, and its menus open the device window again.
+child_alive "$PID" && shown "$MAIN" || fail "the program ended with the device window: $(tail -5 "$HOME_DIR/program.log")"
+reader menu "$MAIN" 'microHAM Device' || fail "the microHAM Device item could not be chosen again: $(reader windows)"
+wait_for 0 device_is 'Digi Keyer II' || fail "no device window the second time: $(reader windows)"
 child_alive "$PID" || fail "the program ended: $(tail -5 "$HOME_DIR/program.log")"
 echo "quit" >&3
 echo "1 passed, 0 failed"
