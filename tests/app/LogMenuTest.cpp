@@ -1583,17 +1583,7 @@ TEST_F(LogMenuWindow, ALotwUploadEndingWhileAnotherProgramHoldsTheLogbookMarksOn
     // Before the window hears that TQSL has ended.
     test::OtherProgramHold other;
     ASSERT_TRUE(other.hold(path));
-    qint64 longestGap = 0;
-    QElapsedTimer sinceTick, heldFor;
-    sinceTick.start();
-    heldFor.start();
-    QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    clock.start(10);
-    test::waitUntil([&] { return heldFor.elapsed() >= 2000; }, 10000);
-    longestGap = std::max(longestGap, sinceTick.elapsed());
-    clock.stop();
-    other.letGo();
+    const qint64 longestGap = other.longestMainLoopGap(2000);
     // A wait for the file lasts the hold; a loaded machine's moment does not.
     EXPECT_LT(longestGap, 500) << "the main loop stood still " << longestGap << " ms";
     ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); }));

@@ -96,17 +96,7 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
             platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
         }
         // The main loop turns while the other program holds the file for 2 s.
-        qint64 longestGap = 0;
-        QElapsedTimer sinceTick, heldFor;
-        sinceTick.start();
-        heldFor.start();
-        QTimer clock;
-        QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-        clock.start(10);
-        test::waitUntil([&] { return heldFor.elapsed() >= 2000; }, 10000);
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        clock.stop();
-        other.letGo();
+        const qint64 longestGap = other.longestMainLoopGap(2000);
         // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
         EXPECT_LT(longestGap, 500) << "the main loop stood still " << longestGap << " ms";
         // Once the file is free, the window has the logbook's own settings.
@@ -118,27 +108,6 @@ TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepThe
     }
 }
 
-namespace {
-// The longest time the main loop stood still while the file was held for
-// the given time, the ask made from the loop as it turns; the other program
-// lets go at the end.
-qint64 longestGapWhileHeld(test::OtherProgramHold &other, qint64 heldMs, const std::function<void()> &ask)
-{
-    qint64 longestGap = 0;
-    QElapsedTimer sinceTick, heldFor;
-    sinceTick.start();
-    heldFor.start();
-    QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-    clock.start(10);
-    QTimer::singleShot(0, ask);
-    test::waitUntil([&] { return heldFor.elapsed() >= heldMs; }, int(heldMs) + 8000);
-    longestGap = std::max(longestGap, sinceTick.elapsed());
-    clock.stop();
-    other.letGo();
-    return longestGap;
-}
-} // namespace
 
 TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMainLoopGoing)
 {
@@ -171,7 +140,7 @@ TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMa
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
         // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = longestGapWhileHeld(other, 2000, c.ask);
+        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
         EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
         EXPECT_TRUE(test::waitUntil([&] {
             QStringList calls;
@@ -203,8 +172,8 @@ TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArri
     ASSERT_FALSE(logbook::LogModel(held).logFilePath().isEmpty());
     test::OtherProgramHold other;
     ASSERT_TRUE(other.hold(held));
-    const qint64 gap = longestGapWhileHeld(
-        other, 2000, [] { platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged); });
+    const qint64 gap = other.longestMainLoopGap(
+        2000, [] { platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged); });
     // A wait for the file lasts the hold; a loaded machine's moment does not.
     EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
     EXPECT_TRUE(test::waitUntil([&] {

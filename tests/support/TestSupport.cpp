@@ -8,8 +8,10 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/Queues.h"
@@ -54,6 +56,24 @@ void OtherProgramHold::letGo()
     }
     m_process->waitForFinished(kPeerDeadlineMs);
     m_process.reset();
+}
+
+qint64 OtherProgramHold::longestMainLoopGap(qint64 heldMs, const std::function<void()> &ask)
+{
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick, heldFor;
+    sinceTick.start();
+    heldFor.start();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    clock.start(10);
+    if (ask)
+        QTimer::singleShot(0, ask);
+    waitUntil([&] { return heldFor.elapsed() >= heldMs; }, int(heldMs) + 8000);
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    clock.stop();
+    letGo();
+    return longestGap;
 }
 
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs)

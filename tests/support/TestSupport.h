@@ -58,6 +58,9 @@ public:
     OtherProgramHold &operator=(const OtherProgramHold &) = delete;
     bool hold(const QString &path, const char *statement = "BEGIN EXCLUSIVE");
     void letGo();
+    // The longest time the main loop stood still while the file stays held
+    // for heldMs, ask (if any) made from the loop as it turns; lets go at the end.
+    qint64 longestMainLoopGap(qint64 heldMs, const std::function<void()> &ask = {});
 
 private:
     std::unique_ptr<QProcess> m_process;
