@@ -1494,6 +1494,15 @@ void useFakeTqsl(const QTemporaryDir &tools)
     platform::UserDefaults::standard().setString("LotwTqslPath", tqsl);
     qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
 }
+// The fake TQSL succeeds; AA1AA and BB1BB wait for the upload, none chosen.
+void twoWaitForASucceedingTqsl(const QTemporaryDir &tools, const QString &path, app::WinMain_Controller &w)
+{
+    useFakeTqsl(tools);
+    qputenv("FAKE_TQSL_EXIT", "0");
+    runSql(path, "update logbook set lotwqsl='W' where callsign in ('AA1AA', 'BB1BB')");
+    w.loadLogData();
+    w.tableLog->clearSelection();
+}
 } // namespace
 
 TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
@@ -1546,11 +1555,7 @@ TEST_F(LogMenuWindow, LotwUploadThroughTqslMarksOnlyOnSuccess)
 TEST_F(LogMenuWindow, ALotwConfirmationStoredWhileTqslSignsIsKept)
 {
     QTemporaryDir tools;
-    useFakeTqsl(tools);
-    qputenv("FAKE_TQSL_EXIT", "0");
-    runSql(path, "update logbook set lotwqsl='W' where callsign in ('AA1AA', 'BB1BB')");
-    w->loadLogData();
-    w->tableLog->clearSelection();
+    twoWaitForASucceedingTqsl(tools, path, *w);
     const auto letter = [this](const char *call) {
         const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(
             "select * from logbook where callsign=?", {QString::fromLatin1(call)});
@@ -1573,11 +1578,7 @@ TEST_F(LogMenuWindow, ALotwConfirmationStoredWhileTqslSignsIsKept)
 TEST_F(LogMenuWindow, ALotwUploadEndingWhileAnotherProgramHoldsTheLogbookMarksOnceItIsFree)
 {
     QTemporaryDir tools;
-    useFakeTqsl(tools);
-    qputenv("FAKE_TQSL_EXIT", "0");
-    runSql(path, "update logbook set lotwqsl='W' where callsign in ('AA1AA', 'BB1BB')");
-    w->loadLogData();
-    w->tableLog->clearSelection();
+    twoWaitForASucceedingTqsl(tools, path, *w);
     questions.clear();
     delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
     // Before the window hears that TQSL has ended.

@@ -42,6 +42,22 @@ using namespace tvk;
 
 namespace {
 
+// The program as its start wires it, quiet; launched by the test.
+std::unique_ptr<app::AppDelegate> startProgram()
+{
+    auto delegate = std::make_unique<app::AppDelegate>();
+    test::quietDelegate(*delegate);
+    app::installAreaWindows(*delegate);
+    return delegate;
+}
+
+// The preferences window opened from the program's menu.
+prefs::WinPrefs_Controller *openPreferences(app::AppDelegate &delegate)
+{
+    delegate.performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    return qobject_cast<prefs::WinPrefs_Controller *>(delegate.window(QStringLiteral("winPrefsController")));
+}
+
 void endEdit(prefs::WinPrefs_Controller &w, QLineEdit *field, const QString &text)
 {
     field->setText(text);
@@ -285,13 +301,9 @@ TEST(PrefsWindowWiring, ALogbookOpenedUnderTheWindowGetsOnlyItsOwnAccounts)
     }
     QList<prefs::PrefsAlert> alerts;
     test::quietPrefsWindow(&alerts);
-    auto delegate = std::make_unique<app::AppDelegate>();
-    test::quietDelegate(*delegate);
-    app::installAreaWindows(*delegate);
+    auto delegate = startProgram();
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
-    QPointer<prefs::WinPrefs_Controller> w =
-        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    QPointer<prefs::WinPrefs_Controller> w = openPreferences(*delegate);
     ASSERT_FALSE(w.isNull());
     endEdit(*w, w->textLotwUsername, QStringLiteral("first-user"));
     endEdit(*w, w->textEqslLocation, QStringLiteral("First QTH"));
@@ -356,13 +368,9 @@ TEST(PrefsWindowWiring, ACallTheSpotListWatchesWhileTheWindowIsOpenStaysWatched)
     d.setObject(QStringLiteral("CallsToMark"), QStringList{QStringLiteral("DL1ABC")});
     QList<prefs::PrefsAlert> alerts;
     test::quietPrefsWindow(&alerts);
-    auto delegate = std::make_unique<app::AppDelegate>();
-    test::quietDelegate(*delegate);
-    app::installAreaWindows(*delegate);
+    auto delegate = startProgram();
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
-    QPointer<prefs::WinPrefs_Controller> w =
-        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    QPointer<prefs::WinPrefs_Controller> w = openPreferences(*delegate);
     ASSERT_FALSE(w.isNull());
     delegate->showDxSpoWindow();
     auto *spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window(QStringLiteral("winDxSpotController")));
@@ -424,13 +432,9 @@ TEST(PrefsWindowWiring, ADownloadedLastConfirmationDateSurvivesTheNextSave)
     }
     QList<prefs::PrefsAlert> alerts;
     test::quietPrefsWindow(&alerts);
-    auto delegate = std::make_unique<app::AppDelegate>();
-    test::quietDelegate(*delegate);
-    app::installAreaWindows(*delegate);
+    auto delegate = startProgram();
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
-    QPointer<prefs::WinPrefs_Controller> w =
-        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    QPointer<prefs::WinPrefs_Controller> w = openPreferences(*delegate);
     ASSERT_FALSE(w.isNull());
 
     // What the LoTW and eQSL downloads do once a report is read.
@@ -468,13 +472,9 @@ TEST(PrefsWindowWiring, AVoiceNotOfferedIsSavedAsNoVoice)
     d.setDouble(QStringLiteral("DxVoiceSpeed"), 200);
     QList<prefs::PrefsAlert> alerts;
     test::quietPrefsWindow(&alerts);
-    auto delegate = std::make_unique<app::AppDelegate>();
-    test::quietDelegate(*delegate);
-    app::installAreaWindows(*delegate);
+    auto delegate = startProgram();
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
-    QPointer<prefs::WinPrefs_Controller> w =
-        qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    QPointer<prefs::WinPrefs_Controller> w = openPreferences(*delegate);
     ASSERT_FALSE(w.isNull());
     EXPECT_EQ(w->popDxVoice->currentIndex(), 0);
     EXPECT_EQ(w->sliderDxVoiceSpeed->value(), 200);
