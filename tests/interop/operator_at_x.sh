@@ -51,7 +51,7 @@ type_into() {  # reader's window, X title of that window, field, text
   reader focus "$1" "$3" || fail "no field \"$3\" in $1: $(reader windows; reader tree "$1" | grep -v "^menu")"
   # The keys go once the field is seen holding the focus: keys sent while
   # the program still hands it over reach another field, or none.
-  wait_for 120 field_focused "$1" "$3" || fail "the field \"$3\" in $1 did not take the focus: $(reader windows | tr '\n' ' ')"
+  wait_for 120 field_focused "$1" "$3" "$2" || fail "the field \"$3\" in $1 did not take the focus: $(reader windows | tr '\n' ' ')"
   xdotool key --clearmodifiers ctrl+a BackSpace
   [ -z "$4" ] || xdotool type --delay 40 "$4"
 }
@@ -71,7 +71,14 @@ file_dialog_ready() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)" ]
 }
 file_dialog_holds() { [ "$(reader value "$1" 'File name:' 2>/dev/null)" = "$2" ]; }
-field_focused() { quiet reader focused "$1" "$2" || { quiet reader focus "$1" "$2" && try_for 3 quiet reader focused "$1" "$2"; }; }
+# Each try gives the X window of that title the keys again: a window the
+# program makes anew takes the place of the one first found (the preferences
+# for a logbook just made), and the focus falls back to another window.
+field_focused() {  # reader's window, field, X title of that window (optional)
+  quiet reader focused "$1" "$2" && return 0
+  [ -z "${3:-}" ] || focus_window "$3" || return 1
+  quiet reader focus "$1" "$2" && try_for 3 quiet reader focused "$1" "$2"
+}
 # The focus moved to that field of the preferences and nothing typed: the
 # field before it checks what it holds, and an alert may take the focus.
 prefs_leave_to() {  # field

@@ -69,7 +69,7 @@ entity_after_call dl7qq 'Germany'
 # ---- the exceptions page: Ctrl+Tab from the station page (the page saved last).
 prefs_open
 prefs_leave_to Callsign
-wait_for 120 field_focused "$PREFS" Callsign || fail "the own call field did not take the focus"
+wait_for 120 field_focused "$PREFS" Callsign '^Preferences$' || fail "the own call field did not take the focus"
 for _ in 1 2 3; do xdotool key --clearmodifiers ctrl+Tab; done
 wait_for 120 quiet reader place "$PREFS" 'Add' || fail "the exceptions page is not shown"
 shot exceptions-page '^Preferences$'
