@@ -1,5 +1,7 @@
 #include "logbook/FileLockHolders.h"
 
+#include "platform/AppFolder.h"
+
 #include <QFile>
 #include <QList>
 
@@ -73,6 +75,10 @@ bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile
 
 std::optional<bool> anotherProcessKeepsReadersOut(const QString &path)
 {
+    // A lock taken on another computer is not in this machine's list: on a
+    // network file system only SQLite's busy answer is known.
+    if (platform::isOnNetworkFileSystem(path))
+        return std::nullopt;
     const std::optional<LockedFile> database = lockedFile(path);
     if (!database)
         return std::nullopt;

@@ -24,7 +24,8 @@ struct LockedFile {
 bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
                                    const std::optional<LockedFile> &walIndex, qint64 ownPid);
 // The same for the file at path, read now; nothing when the list cannot be
-// read (then only SQLite's busy answer is known).
+// read or does not show every holder (a network file system: then only
+// SQLite's busy answer is known).
 std::optional<bool> anotherProcessKeepsReadersOut(const QString &path);
 
 } // namespace tvk::logbook
