@@ -75,16 +75,14 @@ tone_on() {  # sink
 }
 wait_for 0 tone_on Radio1 || fail "the radio's tone does not play on Radio1: $(cat "$HOME_DIR/stat.txt")"
 
-# Radio44, the last output device, chosen as with the mouse.
-for try in 1 2 3; do
-  wait_for 0 focus_window '^Icom Network Audio #1$' || fail "the network audio window did not take the focus"
-  read -r x y w h < <(reader place "$AUDIO" "Radio1") || fail "no output pop-up"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-  sleep 1
-  xdotool key End Return
-  try_for 20 plays_to "Radio44" && break
-done
-plays_to "Radio44" || fail "Radio44 was not chosen: $(combos | tr '\n' ',')"
+# Radio44, the last output device, chosen as with the mouse: the keys go
+# once, when the pop-up's list is seen open.
+wait_for 0 focus_window '^Icom Network Audio #1$' || fail "the network audio window did not take the focus"
+read -r x y w h < <(reader place "$AUDIO" "Radio1") || fail "no output pop-up"
+xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+wait_for 0 menus_open "$PID" 1 || fail "the output pop-up's list did not open"
+xdotool key End Return
+wait_for 0 plays_to "Radio44" || fail "Radio44 was not chosen: $(combos | tr '\n' ',')"
 wait_for 0 tone_on Radio44 || fail "after another output was chosen the tone stopped: $(cat "$HOME_DIR/stat.txt")"
 echo "quit" >&3
 echo "1 passed, 0 failed"
