@@ -256,18 +256,25 @@ void UdpListener::openWorkerSockets()
             return nullptr;
         }
         QObject::connect(s, &QUdpSocket::readyRead, s, [this, s, kind] { readSocket(s, kind); });
-        m_bound[int(kind)] = s->localPort();
         return s;
+    };
+    // A port is given out as open once the socket hears all it will (its
+    // multicast group joined).
+    const auto opened = [this](Socket kind, QUdpSocket *s) {
+        if (s)
+            m_bound[int(kind)] = s->localPort();
     };
     if (p.saveQsFromFlex == 1 || p.saveQsFromFlex == 2) {
         m_sockets->adif = open(Socket::Adif, p.portSaveQsFromFlex, p.listenAddress, QStringLiteral("Save Flex"));
         if (m_sockets->adif)
             statusLine(QStringLiteral("[Local] Listening to Flex on port %1").arg(m_sockets->adif->localPort()));
+        opened(Socket::Adif, m_sockets->adif);
     }
     if (p.saveQsFromN1mm == 1 || p.saveQsFromN1mm == 2) {
         m_sockets->n1mm = open(Socket::N1mm, p.portSaveQsFromN1mm, p.listenAddress, QStringLiteral("Save N1MM"));
         if (m_sockets->n1mm)
             statusLine(QStringLiteral("[Local] Listening to N1MM on port %1").arg(m_sockets->n1mm->localPort()));
+        opened(Socket::N1mm, m_sockets->n1mm);
     }
     if (wsjtOn) {
         const bool multicast = p.wsjtMulticastAddress.size() >= 5;
@@ -281,6 +288,7 @@ void UdpListener::openWorkerSockets()
                 qWarning("Joining Multicast Group WSJT: %s", qPrintable(m_sockets->wsjt->errorString()));
             statusLine(QStringLiteral("[Local] Listening to WSJT-X on port %1").arg(m_sockets->wsjt->localPort()));
         }
+        opened(Socket::Wsjt, m_sockets->wsjt);
     }
 }
 
