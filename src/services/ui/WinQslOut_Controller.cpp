@@ -278,6 +278,11 @@ void WinQslOut_Controller::labelSetup()
     m_checkYouGave->setEnabled(m_checkSwlLog->isEnabled() && m_checkSwlLog->isChecked());
 }
 
+void WinQslOut_Controller::setOwnCalls(const QString &call, const QList<logbook::FormerCallsign> &former)
+{
+    m_ownCalls.emplace(call, former);
+}
+
 void WinQslOut_Controller::setup()
 {
     if (m_winAddresses)
@@ -291,8 +296,8 @@ void WinQslOut_Controller::setup()
     m_rigTexts = labels::readRigTexts();
     m_popLabelSelect->setCurrentIndex(int(std::clamp<qint64>(d.integerForKey(QStringLiteral("QSL_LabelFirstOrLast")), 0, 1)));
     m_labelNumberOfQsos->setText(labels::qsoCountText(int(m_qsos.size())));
-    const QString myCall = myLog().getMyCallsign();
-    const auto former = myLog().getExCallsigns();
+    const QString myCall = m_ownCalls ? m_ownCalls->first : myLog().getMyCallsign();
+    const auto former = m_ownCalls ? m_ownCalls->second : myLog().getExCallsigns();
     const labels::EntityOf entityOf = [this](const QString &call) {
         const auto c = myDx().getDXCC(call);
         return std::pair<QString, qint64>(c.dxcc, c.adif);
