@@ -8,6 +8,7 @@
 #include "ReachFixture.h"
 #include "services/QslExchange.h"
 #include "services/ui/EqslOut_Controller.h"
+#include "services/ui/WinClublogUpload_Controller.h"
 #include "services/ui/WinQslOut_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -213,6 +214,7 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
         db.exec("update logbook set lotwqsl='W', eqsl='W', qsl='W' where callsign='BB1BB'");
     });
 
+    QPointer<services::WinClublogUpload_Controller> clublog;
     struct Case {
         const char *what;
         std::function<void()> start;
@@ -231,6 +233,17 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
          [&] { return exported == QStringList{"JA1ABC"}; }},
         {"the map of own QSOs", [&] { delegate->performMenuAction("menuWindowMyQsosMap", 0); },
          [&] { return map && map->calls.size() == 3; }},
+        {"the Club Log upload of the whole log",
+         [&] {
+             choose("menuLogUploadFullClublog");
+             clublog = shownWindow<services::WinClublogUpload_Controller>();
+             ASSERT_NE(clublog, nullptr);
+             clublog->buttonUploadPushed();
+         },
+         [&] {
+             const QString said = clublog ? clublog->labelLine2()->text() : QString();
+             return !said.isEmpty() && !said.startsWith("Preparing") && !said.startsWith("Another program");
+         }},
         {"the eQSL upload of the waiting QSOs", [&] { choose("menuQslEqslOut"); },
          [&] { return w->winEqslCtrler() != nullptr; }},
     };
@@ -246,6 +259,8 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
     }
     if (w->winEqslCtrler())
         w->winEqslCtrler()->reject();
+    if (clublog)
+        clublog->close();
     if (w->winQslOutCtrler())
         w->winQslOutCtrler()->close();
     w->sotaExportFlow = nullptr;
