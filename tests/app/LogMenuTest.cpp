@@ -531,11 +531,13 @@ TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
     w->tableLog->clearSelection();
     questions.clear();
     w->printPaperQsls();
+    // Said once the logbook was read, off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return !questions.isEmpty(); }));
     EXPECT_EQ(questions, QStringList({"alert No QSOs to print: | No new QSOs found"}));
     EXPECT_EQ(w->winQslOutCtrler(), nullptr);
     setLetters("W", "S", "R", "S");
     w->printPaperQsls();
-    ASSERT_NE(w->winQslOutCtrler(), nullptr);
+    ASSERT_TRUE(test::waitUntil([this] { return w->winQslOutCtrler() != nullptr; }));
     EXPECT_EQ(w->winQslOutCtrler()->labelNumberOfQsos()->text(), QStringLiteral("There are 2 QSOs to print"));
     w->winQslOutCtrler()->close();
 }
