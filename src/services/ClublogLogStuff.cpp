@@ -345,7 +345,7 @@ void ClublogLogStuff::logUpload(bool full)
             platform::runOnMain([self] {
                 if (self)
                     self->setStatus(Channel::LogUpload,
-                                    tr("Another program holds the logbook: the upload begins when it lets go"));
+                                    tr("Another program holds the logbook: waiting for it"));
             });
         });
         if (!free)
