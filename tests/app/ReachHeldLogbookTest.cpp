@@ -189,7 +189,7 @@ TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArri
 // Actions started from the menus while another program holds the logbook:
 // what they read of it first (the waiting QSOs, the accounts, the user
 // fields, the own calls) is read off the main thread, and each goes on once
-// the file is free.
+// the file is free; so do the marks the QSL labels store.
 TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItIsFree)
 {
     auto &d = platform::UserDefaults::standard();
@@ -225,6 +225,15 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
          [&] { return column("BB1BB", "lotwqsl") == "S" && alerts.join('\n').contains("1 QSOs signed and uploaded"); }},
         {"the QSL labels of the waiting QSOs", [&] { choose("menuQslPaperQslOut"); },
          [&] { return w->winQslOutCtrler() && w->winQslOutCtrler()->isVisible(); }},
+        {"the QSL labels' marks after their ADIF file",
+         [&] {
+             services::WinQslOut_Controller *labels = w->winQslOutCtrler();
+             ASSERT_NE(labels, nullptr);
+             labels->adifFileHook = [&] { return dir.filePath("labels.adi"); };
+             labels->askHook = [](const QString &, const QString &) { return true; };
+             labels->buttonAdifPushed();
+         },
+         [&] { return column("BB1BB", "qsl") == "S" && !column("BB1BB", "qsloutdate").isEmpty(); }},
         {"the SOTA export of the selection",
          [&] {
              select("JA1ABC");

@@ -23,6 +23,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
 #include "services/QslExchange.h"
@@ -377,20 +378,26 @@ void WinQslOut_Controller::buttonPrintPushed()
 void WinQslOut_Controller::finished()
 {
     const QString today = logbook::sqlDate(QDateTime::currentDateTime());
-    auto &log = myLog();
-    // A card booked meanwhile in the paper QSL window: "R" becomes "X".
-    qsl::takeStoredLetters(log, m_qsos, &QsoClass::qsl);
-    for (QsoClass &q : m_qsos) {
-        q.qsl = paperqsl::sentLetter(q.qsl);
-        log.updateLogbookField(QStringLiteral("qsl"), q, q.qsl);
-        log.updateLogbookField(QStringLiteral("qsloutdate"), q, today);
-        q.qslOutDate = today;
-    }
-    log.updateQsosForClublog(m_qsos);
-    paperqsl::relayPaperQslChange(m_qsos, false);
-    auto &nc = platform::NotificationCenter::defaultCenter();
-    nc.post(notif::LogDataChanged);
-    nc.post(notif::LogWinMainChanged);
+    // Stored on a job of its own: another program may hold the logbook, and
+    // the letters are read QSO by QSO. The windows are told when it is done.
+    std::shared_ptr<logbook::LogModel> log(myLog().twin());
+    platform::detachJob(QStringLiteral("paperQslMarks"), [log, qsos = m_qsos, today]() mutable {
+        // A card booked meanwhile in the paper QSL window: "R" becomes "X".
+        qsl::takeStoredLetters(*log, qsos, &QsoClass::qsl);
+        for (QsoClass &q : qsos) {
+            q.qsl = paperqsl::sentLetter(q.qsl);
+            log->updateLogbookField(QStringLiteral("qsl"), q, q.qsl);
+            log->updateLogbookField(QStringLiteral("qsloutdate"), q, today);
+            q.qslOutDate = today;
+        }
+        log->updateQsosForClublog(qsos);
+        platform::runOnMain([qsos] {
+            paperqsl::relayPaperQslChange(qsos, false);
+            auto &nc = platform::NotificationCenter::defaultCenter();
+            nc.post(notif::LogDataChanged);
+            nc.post(notif::LogWinMainChanged);
+        });
+    });
     if (m_winAddresses)
         m_winAddresses->close();
     close();
