@@ -37,7 +37,6 @@ network::TcpServer *stationServer(AppDelegate *d)
     return udp ? udp->tcpServer() : nullptr;
 }
 
-
 // The logbook to mark, as a logbook object for a job: the upload's file
 // (opened by itself when another was opened meanwhile), or the synced
 // logbook while it is in use; none when the synced logbook was left.
