@@ -319,6 +319,9 @@ public:
         QString call, locator;
     };
     void readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done);
+    // For a job: waits while another program holds the file (up to a minute,
+    // or until moot), calling held once when it does; false when moot.
+    bool waitWhileAnotherProgramHolds(const std::function<bool()> &moot, const std::function<void()> &held = {});
     // Another logbook object of the same logbook, for a job on another thread.
     std::unique_ptr<LogModel> twin() const;
     // Another program holds the file so that a read would wait for it now:

@@ -679,12 +679,7 @@ void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const Ow
         OwnStation own;
         if (synced || !path.isEmpty()) {
             const std::unique_ptr<LogModel> log = twinOf(synced, path, fixedNow);
-            log->giveUpWaitingWhen([gone] { return gone->load(); });
-            QElapsedTimer waited;
-            waited.start();
-            while (!gone->load() && waited.elapsed() < 60000 && log->anotherProgramHolds())
-                QThread::msleep(50);
-            if (gone->load())
+            if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }))
                 return;
             const QHash<QString, QString> v = log->readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
             own.call = v.value(QStringLiteral("mycall"));
@@ -695,6 +690,21 @@ void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const Ow
                 done(own);
         });
     });
+}
+
+bool LogModel::waitWhileAnotherProgramHolds(const std::function<bool()> &moot, const std::function<void()> &held)
+{
+    giveUpWaitingWhen(moot);
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
+    while (!moot() && waited.elapsed() < 60000 && anotherProgramHolds()) {
+        if (!told && held)
+            held();
+        told = true;
+        QThread::msleep(50);
+    }
+    return !moot();
 }
 
 QsoClass LogModel::getInfoForStation(const QString &call)

@@ -1,12 +1,15 @@
 #include "services/ClublogLogStuff.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "adif/Adif.h"
@@ -14,6 +17,7 @@
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogModel.h"
 #include "platform/OutsideText.h"
+#include "platform/Queues.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -99,6 +103,7 @@ ClublogLogStuff::ClublogLogStuff(bool drainsQueue, std::unique_ptr<LogModel> log
 
 ClublogLogStuff::~ClublogLogStuff()
 {
+    m_gone->store(true);  // a job waiting for the logbook gives up
     if (m_uploaderBridge) {
         static_cast<UploaderBridge *>(m_uploaderBridge.get())->detach();
         if (logbook::LogAnswerServices::clubLogUploader() == m_uploaderBridge)
@@ -202,41 +207,60 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
 void ClublogLogStuff::tryToUploadData()
 {
     onOwnThread([this] {
-        const QString queue = myLog().getDataForClublog();
-        if (queue.isEmpty())
-            return;
-        QString host = UserDefaults::standard().stringForKey(kHostKey);
-        if (host.isEmpty())
-            host = QUrl(UserDefaults::standard().stringForKey(kBaseKey)).host();
-        m_reach = ClublogHostMonitor::make(host);
-        if (!m_reach->isReachable()) {
-            ClublogHostMonitor *watch = m_reach.get();
-            m_reach->start([this, watch](bool reachable) {
-                // Never inside the monitor's own call: the answer may replace the monitor.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, watch, reachable] {
-                        if (m_reach.get() == watch)
-                            reachabilityChanged(reachable);
-                    },
-                    Qt::QueuedConnection);
+        // The queue is read on a job: another program may hold the logbook,
+        // and a write's notice that brings this may come while it does.
+        std::shared_ptr<LogModel> log(myLog().twin());
+        QPointer<ClublogLogStuff> self(this);
+        LogModel::readQueue().async([self, log, gone = m_gone] {
+            if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }))
+                return;
+            const QString queue = log->getDataForClublog();
+            if (queue.isEmpty())
+                return;
+            platform::runOnMain([self, queue] {
+                if (self)
+                    self->onOwnThread([self, queue] {
+                        if (self)
+                            self->uploadQueue(queue);
+                    });
             });
-            return;
-        }
-        m_reach.reset();
-        const clublog::QueueSplit split = clublog::splitQueue(queue);
-        const auto &records = split.records;
-        if (records.isEmpty())
-            return;
-        if (records.size() == 1) {
-            uploadSingleRecord(records[0]);
-        } else if (records.size() == 2) {
-            uploadSingleRecord(records[0]);
-            QTimer::singleShot(m_secondRecordDelayMs, this, [this, second = records[1]] { uploadSingleRecord(second); });
-        } else {
-            performFileUpload(split, queue);
-        }
+        });
     });
+}
+
+void ClublogLogStuff::uploadQueue(const QString &queue)
+{
+    QString host = UserDefaults::standard().stringForKey(kHostKey);
+    if (host.isEmpty())
+        host = QUrl(UserDefaults::standard().stringForKey(kBaseKey)).host();
+    m_reach = ClublogHostMonitor::make(host);
+    if (!m_reach->isReachable()) {
+        ClublogHostMonitor *watch = m_reach.get();
+        m_reach->start([this, watch](bool reachable) {
+            // Never inside the monitor's own call: the answer may replace the monitor.
+            QMetaObject::invokeMethod(
+                this,
+                [this, watch, reachable] {
+                    if (m_reach.get() == watch)
+                        reachabilityChanged(reachable);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+    m_reach.reset();
+    const clublog::QueueSplit split = clublog::splitQueue(queue);
+    const auto &records = split.records;
+    if (records.isEmpty())
+        return;
+    if (records.size() == 1) {
+        uploadSingleRecord(records[0]);
+    } else if (records.size() == 2) {
+        uploadSingleRecord(records[0]);
+        QTimer::singleShot(m_secondRecordDelayMs, this, [this, second = records[1]] { uploadSingleRecord(second); });
+    } else {
+        performFileUpload(split, queue);
+    }
 }
 
 void ClublogLogStuff::reachabilityChanged(bool reachable)
@@ -312,33 +336,54 @@ void ClublogLogStuff::logUpload(bool full)
     m_fullLogUpload = full;
     setValue(Channel::LogUpload, -1);
     setStatus(Channel::LogUpload, tr("Preparing ADIF file ..."));
-    // Building a big log takes a while: let the status show first.
-    QTimer::singleShot(50, this, [this, full] {
-        LogModel &log = myLog();
-        const logbook::QsoList qsos = full ? log.getlastQSOs(4) : log.getNewQSOsForClublog();
-        if (qsos.isEmpty()) {
-            setValue(Channel::LogUpload, -2);
-            setStatus(Channel::LogUpload, full ? tr("No QSOs found!") : tr("No new QSOs found!"));
+    // The log is read and made into records on a job (a big log takes a
+    // while, and another program may hold the file); the upload starts here.
+    std::shared_ptr<LogModel> log(myLog().twin());
+    QPointer<ClublogLogStuff> self(this);
+    LogModel::readQueue().async([self, log, full, gone = m_gone] {
+        const bool free = log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }, [self] {
+            platform::runOnMain([self] {
+                if (self)
+                    self->setStatus(Channel::LogUpload,
+                                    tr("Another program holds the logbook: waiting for it"));
+            });
+        });
+        if (!free)
             return;
+        const logbook::QsoList qsos = full ? log->getlastQSOs(4) : log->getNewQSOsForClublog();
+        QString records, queued;
+        if (!qsos.isEmpty()) {
+            QStringList map;
+            for (int n = 1; n <= 4; ++n)
+                map << adif::Adif::targetNameForIndex(log->getUserFieldAdifIdxForNumber(n), n);
+            adif::Adif writer(map, log->findFieldNameForAdifIdx(17));
+            for (const auto &q : qsos)
+                records += writer.makeOneClublogRecord(&q);
+            queued = full ? log->getDataForClublog() : QString();
         }
-        QStringList map;
-        for (int n = 1; n <= 4; ++n)
-            map << adif::Adif::targetNameForIndex(log.getUserFieldAdifIdxForNumber(n), n);
-        adif::Adif writer(map, log.findFieldNameForAdifIdx(17));
-        QString records;
-        for (const auto &q : qsos)
-            records += writer.makeOneClublogRecord(&q);
-        clublog::Fields fields{{QStringLiteral("email"), m_userName},
-                               {QStringLiteral("password"), m_password},
-                               {QStringLiteral("callsign"), m_callsign}};
-        if (full)
-            fields.append({QStringLiteral("clear"), QStringLiteral("1")});
-        fields.append({QStringLiteral("api"), m_apiKey});
-        const QString queued = full ? log.getDataForClublog() : QString();
-        setStatus(Channel::LogUpload, tr("Uploading ADIF file ..."));
-        startFileUpload(Channel::LogUpload, fields, adif::Adif::makeAdifHeadUtf8() + records.toUtf8());
-        m_channels[int(Channel::LogUpload)].uploadedQueue = queued;
+        platform::runOnMain([self, full, found = !qsos.isEmpty(), records, queued] {
+            if (self)
+                self->logUploadRead(full, found, records, queued);
+        });
     });
+}
+
+void ClublogLogStuff::logUploadRead(bool full, bool found, const QString &records, const QString &queued)
+{
+    if (!found) {
+        setValue(Channel::LogUpload, -2);
+        setStatus(Channel::LogUpload, full ? tr("No QSOs found!") : tr("No new QSOs found!"));
+        return;
+    }
+    clublog::Fields fields{{QStringLiteral("email"), m_userName},
+                           {QStringLiteral("password"), m_password},
+                           {QStringLiteral("callsign"), m_callsign}};
+    if (full)
+        fields.append({QStringLiteral("clear"), QStringLiteral("1")});
+    fields.append({QStringLiteral("api"), m_apiKey});
+    setStatus(Channel::LogUpload, tr("Uploading ADIF file ..."));
+    startFileUpload(Channel::LogUpload, fields, adif::Adif::makeAdifHeadUtf8() + records.toUtf8());
+    m_channels[int(Channel::LogUpload)].uploadedQueue = queued;
 }
 
 // ----- file-upload channels -----

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,10 +162,14 @@ private:
     void send(const QString &path, const QByteArray &method, const QByteArray &contentType, const QByteArray &body,
               int timeoutMs, Done done);
     void reachabilityChanged(bool reachable);
+    void uploadQueue(const QString &queue);
+    // Set when this goes: its jobs' waits for the logbook end.
+    std::shared_ptr<std::atomic_bool> m_gone = std::make_shared<std::atomic_bool>(false);
     void startFileUpload(Channel channel, const clublog::Fields &fields, const QByteArray &file);
     void channelProgress(Channel channel, qint64 sent, qint64 total);
     void channelComplete(Channel channel, const QString &error, int status, const QByteArray &body);
     void logUpload(bool full);
+    void logUploadRead(bool full, bool found, const QString &records, const QString &queued);
     void setValue(Channel channel, double v);
     void setStatus(Channel channel, const QString &s);
     void realTimeStatus(const QString &s);

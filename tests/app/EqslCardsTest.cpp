@@ -57,7 +57,10 @@ TEST_F(ReachProgram, CardImagesOfTheSelectedQsosOpenFromTheQslMenu)
     w->tableLog->selectAll();
     choose("menuQslLoadEqslImage");
     auto &cards = delegate->winEqslImagesCtrlerArray();
-    ASSERT_EQ(cards.size(), 1);  // the first at once, the others 2 s apart
+    // The account is read first, off the main thread; then the first at
+    // once, the others 2 s apart.
+    ASSERT_TRUE(test::waitUntil([&] { return !cards.isEmpty(); }));
+    ASSERT_EQ(cards.size(), 1);
     QAction *cancel = item("menuQslCancelEqslLoad");
     ASSERT_TRUE(cancel->isEnabled());
     EXPECT_TRUE(cancel->text().contains("2 to go")) << cancel->text().toStdString();

@@ -531,11 +531,13 @@ TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
     w->tableLog->clearSelection();
     questions.clear();
     w->printPaperQsls();
+    // Said once the logbook was read, off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return !questions.isEmpty(); }));
     EXPECT_EQ(questions, QStringList({"alert No QSOs to print: | No new QSOs found"}));
     EXPECT_EQ(w->winQslOutCtrler(), nullptr);
     setLetters("W", "S", "R", "S");
     w->printPaperQsls();
-    ASSERT_NE(w->winQslOutCtrler(), nullptr);
+    ASSERT_TRUE(test::waitUntil([this] { return w->winQslOutCtrler() != nullptr; }));
     EXPECT_EQ(w->winQslOutCtrler()->labelNumberOfQsos()->text(), QStringLiteral("There are 2 QSOs to print"));
     w->winQslOutCtrler()->close();
 }
@@ -874,13 +876,14 @@ TEST_F(LogMenuWindow, SotaExportTakesTheSelectionAndClearsItOnceAFileIsChosen)
     };
     select({rowOf("AA1AA"), rowOf("CC1CC")});
     w->menuLogbookExportSota();
-    EXPECT_EQ(exported.size(), 2);
+    // The logbook's user fields are read first, off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return exported.size() == 2; }));
     EXPECT_TRUE(exported.contains("AA1AA") && exported.contains("CC1CC")) << exported.join(',').toStdString();
     EXPECT_EQ(w->tableLog->selectionModel()->selectedRows().size(), 2) << "cancelled, yet the selection went";
 
     answer = dir.filePath("sota.csv");
     w->menuLogbookExportSota();
-    EXPECT_TRUE(w->tableLog->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(test::waitUntil([this] { return w->tableLog->selectionModel()->selectedRows().isEmpty(); }));
     EXPECT_TRUE(w->labelNumberOfQs->text().endsWith("QSOs are shown")) << w->labelNumberOfQs->text().toStdString();
 
     exported.clear();
@@ -1003,12 +1006,15 @@ TEST_F(LogMenuWindow, OpeningTheMapOfOwnQsosHandsItTheRecentQsos)
     platform::UserDefaults::standard().setInteger("ActivityLifeTimeIdxMyQs", 20);
     delegate->performMenuAction("menuWindowMyQsosMap", 0);
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->calls.size(), 4);
+    // Read off the main thread, they follow.
+    EXPECT_TRUE(test::waitUntil([&] { return map->calls.size() == 4; })) << map->calls.join(',').toStdString();
     EXPECT_TRUE(map->calls.contains("AA1AA"));
 
     // After a later date nothing is handed over.
     map->calls.clear();
     w->postQsosToMapSince(kT0.addDays(1));
+    test::endBackgroundJobs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_TRUE(map->calls.isEmpty());
 
     // A QSO logged while the map is open goes onto it.
@@ -1234,7 +1240,7 @@ TEST_F(LogMenuWindow, TheMapOfOwnQsosOpensFilledFromTheLogbook)
     ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isVisible());
     // The one QSO with a place is on the map; the others have none.
-    ASSERT_EQ(map->model().heldCount(), 1);
+    ASSERT_TRUE(test::waitUntil([map] { return map->model().heldCount() == 1; })) << map->model().heldCount();
     EXPECT_TRUE(map->model().entries().front().key.startsWith("FN31PR"));
 }
 
@@ -1696,6 +1702,9 @@ TEST_F(LogMenuWindow, NothingToUploadIsSaidAndNothingRuns)
     for (const char *item : {"menuQslLotwOut", "menuQslEqslOut"}) {
         questions.clear();
         delegate->mainWindow()->menuAction(item)->trigger();
+        ASSERT_TRUE(test::waitUntil([this] { return !questions.isEmpty(); })) << item;
+        test::endBackgroundJobs();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         ASSERT_EQ(questions.size(), 1);
         EXPECT_EQ(questions.first(), "alert No QSOs uploaded! | No new QSOs found");
     }
@@ -1732,8 +1741,15 @@ TEST_F(LogMenuWindow, NothingToPrintOrUploadIsACriticalAlert)
     for (const char *item : {"menuQslPaperQslOut", "menuQslLotwOut", "menuQslEqslOut"}) {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
-        EXPECT_TRUE(answerDialog<QMessageBox>([&] { delegate->mainWindow()->menuAction(item)->trigger(); },
+        bool answered = false;
+        EXPECT_TRUE(answerDialog<QMessageBox>(
+                        [&] {
+                            delegate->mainWindow()->menuAction(item)->trigger();
+                            // Said once the logbook was read, off the main thread.
+                            test::waitUntil([&] { return answered; });
+                        },
                                               [&](QMessageBox *box) {
+                                                  answered = true;
                                                   icon = box->icon();
                                                   text = box->text() + " | " + box->informativeText();
                                                   box->close();

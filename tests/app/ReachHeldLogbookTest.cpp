@@ -3,9 +3,13 @@
 // run while the write waits, and the write lands once the file is free. The
 // logbook's own settings, read after a switch or a change of settings while
 // it is held, keep the main loop going and arrive once the file is free.
-// So do the QSOs the operator asks to list meanwhile, and the maps' own
-// station.
+// So do the QSOs the operator asks to list meanwhile, the maps' own
+// station, and what an upload, an export or the QSL labels read first.
 #include "ReachFixture.h"
+#include "services/QslExchange.h"
+#include "services/ui/EqslOut_Controller.h"
+#include "services/ui/WinClublogUpload_Controller.h"
+#include "services/ui/WinQslOut_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "maps/ui/Win_Dxcc_Map_Controller.h"
@@ -180,6 +184,97 @@ TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArri
         return map->myLocator == "JO62QM" && map->myCallsign == "DL2TVK" && grayline->myLocator == "JO62QM"
                && grayline->homeVisible() && entities->homeAnnotation;
     })) << map->myLocator.toStdString() << " / " << grayline->myLocator.toStdString();
+}
+
+// Actions started from the menus while another program holds the logbook:
+// what they read of it first (the waiting QSOs, the accounts, the user
+// fields, the own calls) is read off the main thread, and each goes on once
+// the file is free; so do the marks the QSL labels store.
+TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItIsFree)
+{
+    auto &d = platform::UserDefaults::standard();
+    QTemporaryDir tools;
+    const QString tqsl = tools.filePath("tqsl");
+    ASSERT_TRUE(QFile::copy(test::fixturePath("services/fixtures/fake_tqsl.sh"), tqsl));
+    QFile(tqsl).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    d.setString("LotwTqslPath", tqsl);
+    qputenv("FAKE_TQSL_RECORD", tools.filePath("record.txt").toLocal8Bit());
+    qputenv("FAKE_TQSL_EXIT", "0");
+    d.setString(services::qsl::kEqslHostKey, "http://127.0.0.1:1");
+    d.setInteger("ActivityLifeTimeIdxMyQs", 20);  // 2^20 hours reach the QSOs of 2024
+    test::FakeActivityMap *map = nullptr;
+    delegate->registerWindow("winActivity_MyQSOs", [&map] { return map = new test::FakeActivityMap("activity"); });
+    QStringList exported;
+    w->sotaExportFlow = [&](const logbook::QsoList &qsos) {
+        for (const QsoClass &q : qsos)
+            exported << q.callsign;
+        return QString();
+    };
+    logbook::LogModel(path).writeJob([](logbook::sql::Connection &db) {
+        db.exec("update logbook set lotwqsl='W', eqsl='W', qsl='W' where callsign='BB1BB'");
+    });
+
+    QPointer<services::WinClublogUpload_Controller> clublog;
+    struct Case {
+        const char *what;
+        std::function<void()> start;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"the LoTW upload of the waiting QSOs", [&] { choose("menuQslLotwOut"); },
+         [&] { return column("BB1BB", "lotwqsl") == "S" && alerts.join('\n').contains("1 QSOs signed and uploaded"); }},
+        {"the QSL labels of the waiting QSOs", [&] { choose("menuQslPaperQslOut"); },
+         [&] { return w->winQslOutCtrler() && w->winQslOutCtrler()->isVisible(); }},
+        {"the QSL labels' marks after their ADIF file",
+         [&] {
+             services::WinQslOut_Controller *labels = w->winQslOutCtrler();
+             ASSERT_NE(labels, nullptr);
+             labels->adifFileHook = [&] { return dir.filePath("labels.adi"); };
+             labels->askHook = [](const QString &, const QString &) { return true; };
+             labels->buttonAdifPushed();
+         },
+         [&] { return column("BB1BB", "qsl") == "S" && !column("BB1BB", "qsloutdate").isEmpty(); }},
+        {"the SOTA export of the selection",
+         [&] {
+             select("JA1ABC");
+             choose("menuLogbookExportSota");
+         },
+         [&] { return exported == QStringList{"JA1ABC"}; }},
+        {"the map of own QSOs", [&] { delegate->performMenuAction("menuWindowMyQsosMap", 0); },
+         [&] { return map && map->calls.size() == 3; }},
+        {"the Club Log upload of the whole log",
+         [&] {
+             choose("menuLogUploadFullClublog");
+             clublog = shownWindow<services::WinClublogUpload_Controller>();
+             ASSERT_NE(clublog, nullptr);
+             clublog->buttonUploadPushed();
+         },
+         [&] {
+             const QString said = clublog ? clublog->labelLine2()->text() : QString();
+             return !said.isEmpty() && !said.startsWith("Preparing") && !said.startsWith("Another program");
+         }},
+        {"the eQSL upload of the waiting QSOs", [&] { choose("menuQslEqslOut"); },
+         [&] { return w->winEqslCtrler() != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->tableLog->clearSelection();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(2000, c.start);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done)) << alerts.join(" / ").toStdString();
+    }
+    if (w->winEqslCtrler())
+        w->winEqslCtrler()->reject();
+    if (clublog)
+        clublog->close();
+    if (w->winQslOutCtrler())
+        w->winQslOutCtrler()->close();
+    w->sotaExportFlow = nullptr;
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
 }
 
 } // namespace tvk::test::reach

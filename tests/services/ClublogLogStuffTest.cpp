@@ -249,7 +249,10 @@ TEST_F(ClublogClientTest, UnreachableHostKeepsOneWatchAndSendsWhenBack)
     auto client = makeClublogRealTime(&rec);
     client->tryToUploadData();
     client->tryToUploadData();
-    EXPECT_TRUE(client->isWatchingHost());
+    // The queue is read on a job; each read's answer is seen to.
+    test::endBackgroundJobs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_TRUE(test::waitUntil([&] { return client->isWatchingHost(); }));
     EXPECT_EQ(FakeMonitor::live.size(), 1);
     ASSERT_TRUE(FakeMonitor::live.first()->onChange);
     FakeMonitor::live.first()->onChange(false);  // still down: nothing

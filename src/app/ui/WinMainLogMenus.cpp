@@ -101,7 +101,7 @@ LogMenuState WinMain_Controller::logMenuState() const
     s.callbookAnswerEntries = tableQrz ? tableQrz->rowCount() : 0;
     s.collectedAddresses = m_addressArray ? int(m_addressArray->size()) : 0;
     s.manualTimeEntry = popRealTime && popRealTime->currentIndex() == 2;
-    s.tqslRunning = m_tqsl && m_tqsl->isRunning();
+    s.tqslRunning = m_lotwStarting || (m_tqsl && m_tqsl->isRunning());
     s.chartsAreComputing = m_chartsAreComputing.load();
     return s;
 }
@@ -674,14 +674,20 @@ void WinMain_Controller::menuLogbookExportSota()
     const QsoList selected = selectedQsos();
     if (selected.isEmpty() || !m_log)
         return;
-    const QString path = sotaExportFlow ? sotaExportFlow(selected)
-                                        : exports::exportSota(window(), selected,
-                                                              exports::SotaFields::fromLogbook(*m_log),
-                                                              m_log->getMyCallsign());
-    if (path.isEmpty())
-        return;
-    tableLog->clearSelection();
-    countShownQSOs();
+    // The user fields' kinds and the own call are read off the main thread:
+    // another program may hold the logbook.
+    readThen(Lookup::SotaExport, [this, selected](logbook::LogModel &log) -> std::function<void()> {
+        const exports::SotaFields fields = exports::SotaFields::fromLogbook(log);
+        const QString myCall = log.getMyCallsign();
+        return [this, selected, fields, myCall] {
+            const QString path = sotaExportFlow ? sotaExportFlow(selected)
+                                                : exports::exportSota(window(), selected, fields, myCall);
+            if (path.isEmpty())
+                return;
+            tableLog->clearSelection();
+            countShownQSOs();
+        };
+    });
 }
 
 void WinMain_Controller::exportQsos(bool adx)
@@ -774,11 +780,21 @@ void WinMain_Controller::showQsosOnMaps()
 
 void WinMain_Controller::postQsosToMapSince(const QDateTime &since)
 {
-    QWidget *map = m_appDelegate ? m_appDelegate->window(QStringLiteral("winActivity_MyQSOs")) : nullptr;
-    if (!map || !m_log)
+    QWidget *shown = m_appDelegate ? m_appDelegate->window(QStringLiteral("winActivity_MyQSOs")) : nullptr;
+    if (!shown || !m_log)
         return;
-    for (const logbook::QsoClass &q : m_log->getQsosAfter(since))
-        QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, q));
+    // Read off the main thread (another program may hold the logbook); a
+    // map closed meanwhile gets nothing.
+    QPointer<QWidget> map(shown);
+    readThen(Lookup::MapCatchUp, [map, since](logbook::LogModel &log) -> std::function<void()> {
+        const QsoList qsos = log.getQsosAfter(since);
+        return [map, qsos] {
+            for (const logbook::QsoClass &q : qsos)
+                if (map)
+                    QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection,
+                                              Q_ARG(tvk::logbook::QsoClass, q));
+        };
+    });
 }
 
 void WinMain_Controller::ctxMenuResendUDP()

@@ -31,19 +31,38 @@ void WinMain_Controller::printPaperQsls()
 {
     if (!m_log)
         return;
-    QsoList qsos = selectedQsos();
-    if (qsos.isEmpty())
-        qsos = m_log->getQsos4PrintQsl();
-    if (qsos.isEmpty()) {
-        warn(tr("No QSOs to print:"), tr("No new QSOs found"), true);
-        return;
-    }
-    showQslLabels(qsos);
+    const QsoList selected = selectedQsos();
+    // The waiting QSOs and the own calls are read off the main thread:
+    // another program may hold the logbook.
+    readThen(Lookup::PaperQsl, [this, selected](logbook::LogModel &log) -> std::function<void()> {
+        const QsoList qsos = selected.isEmpty() ? log.getQsos4PrintQsl() : selected;
+        const QString call = qsos.isEmpty() ? QString() : log.getMyCallsign();
+        const QList<logbook::FormerCallsign> former = qsos.isEmpty() ? QList<logbook::FormerCallsign>()
+                                                                      : log.getExCallsigns();
+        return [this, qsos, call, former] {
+            if (qsos.isEmpty())
+                return warn(tr("No QSOs to print:"), tr("No new QSOs found"), true);
+            openQslLabels(qsos, call, former);
+        };
+    });
 }
 
 void WinMain_Controller::showQslLabels(const QsoList &qsos)
 {
+    if (!m_log)
+        return;
+    readThen(Lookup::PaperQsl, [this, qsos](logbook::LogModel &log) -> std::function<void()> {
+        const QString call = log.getMyCallsign();
+        const QList<logbook::FormerCallsign> former = log.getExCallsigns();
+        return [this, qsos, call, former] { openQslLabels(qsos, call, former); };
+    });
+}
+
+void WinMain_Controller::openQslLabels(const QsoList &qsos, const QString &call,
+                                       const QList<logbook::FormerCallsign> &former)
+{
     auto &w = qslOutWindow();
+    w.setOwnCalls(call, former);
     w.setQsos(qsos);
     w.setWorkingQsos(qsos);
     w.setup();

@@ -37,29 +37,16 @@ network::TcpServer *stationServer(AppDelegate *d)
     return udp ? udp->tcpServer() : nullptr;
 }
 
-// The logbook an upload was taken from. Another may be opened while the
-// service works; the marks then belong to this one, never to the rows of the
-// same numbers in the logbook opened since.
-struct UploadOrigin {
-    bool synced = false;
-    QString path;
-};
-
-UploadOrigin originOf(logbook::LogModel &log)
-{
-    return {log.isSyncLog(), log.isSyncLog() ? QString() : log.logFilePath()};
-}
-
 // The logbook to mark, as a logbook object for a job: the upload's file
 // (opened by itself when another was opened meanwhile), or the synced
 // logbook while it is in use; none when the synced logbook was left.
-std::shared_ptr<logbook::LogModel> markedLogbook(logbook::LogModel *current, const UploadOrigin &origin)
+std::shared_ptr<logbook::LogModel> markedLogbook(logbook::LogModel *current, bool synced, const QString &path)
 {
-    if (current && current->isSyncLog() && origin.synced)
+    if (current && current->isSyncLog() && synced)
         return std::shared_ptr<logbook::LogModel>(current->twin());
-    if (origin.synced || origin.path.isEmpty())
+    if (synced || path.isEmpty())
         return nullptr;
-    return std::make_shared<logbook::LogModel>(origin.path);
+    return std::make_shared<logbook::LogModel>(path);
 }
 
 // An upload's marks stored on a job of their own (another program may hold
@@ -102,16 +89,30 @@ services::TqslRunner &WinMain_Controller::tqslRunner()
 
 void WinMain_Controller::menuQslLotwOut()
 {
-    if (!m_log || tqslRunner().isRunning())
+    if (!m_log || m_lotwStarting || tqslRunner().isRunning())
         return;
     const QsoList selected = selectedQsos();
-    const QsoList qsos = selected.isEmpty() ? m_log->getQsos4LotwUpload() : selected;
+    const UploadOrigin origin{m_log->isSyncLog(), m_log->isSyncLog() ? QString() : m_log->logFilePath()};
+    // The waiting QSOs and the account are read off the main thread: another
+    // program may hold the logbook.
+    m_lotwStarting = true;
+    readThen(Lookup::LotwUpload, [this, selected, origin](logbook::LogModel &log) -> std::function<void()> {
+        const QsoList qsos = selected.isEmpty() ? log.getQsos4LotwUpload() : selected;
+        const QVariantMap prefs = qsos.isEmpty() ? QVariantMap() : log.getLotwPrefs();
+        return [this, qsos, prefs, origin] {
+            m_lotwStarting = false;
+            startLotwUpload(qsos, prefs, origin);
+        };
+    });
+}
+
+void WinMain_Controller::startLotwUpload(const QsoList &qsos, const QVariantMap &prefs, const UploadOrigin &origin)
+{
     if (qsos.isEmpty())
         return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"), true);
     QString records;
     for (const QsoClass &q : qsos)
         records += adif::Adif::makeOneLotwRecord(q);
-    const QVariantMap prefs = m_log->getLotwPrefs();
     auto &defaults = platform::UserDefaults::standard();
     // The signing password never goes on a command line; TQSL asks for it.
     const QString noteKey = QStringLiteral("TqslAsksForSigningPassword");
@@ -136,7 +137,6 @@ void WinMain_Controller::menuQslLotwOut()
     m_tqslProgress = progress;
     progress->show();
 
-    const UploadOrigin origin = originOf(*m_log);
     tqslRunner().start(program, folder, prefs.value(QStringLiteral("lotwlocation")).toString(), records,
                        [this, qsos, origin](const services::TqslResult &r) {
                            // Hidden at once: its deletion waits until the alert below is answered.
@@ -149,7 +149,7 @@ void WinMain_Controller::menuQslLotwOut()
                            if (tableLog->selectionModel())
                                tableLog->selectionModel()->clearSelection();
                            const QString signedText = tr("%n QSOs signed and uploaded", nullptr, int(qsos.size()));
-                           std::shared_ptr<logbook::LogModel> log = markedLogbook(m_log.get(), origin);
+                           std::shared_ptr<logbook::LogModel> log = markedLogbook(m_log.get(), origin.synced, origin.path);
                            if (!log) {
                                inform(r.message, signedText);
                                return warn(tr("The QSOs were not marked as sent"),
@@ -182,29 +182,46 @@ void WinMain_Controller::menuQslLotwOut()
 
 void WinMain_Controller::menuQslEqslOut()
 {
-    if (!m_log || m_winEqslCtrler)
+    if (!m_log || m_eqslStarting || m_winEqslCtrler)
         return;
     const QsoList selected = selectedQsos();
-    m_tempQsoArray = selected.isEmpty() ? m_log->getQsos4eQslUpload() : selected;
-    if (m_tempQsoArray.isEmpty())
-        return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"), true);
-    QList<qint64> targets;
-    for (int n = 1; n <= 4; ++n)
-        targets << m_log->getUserFieldAdifIdxForNumber(n);
-    const QString document = services::qsl::eqslUploadDocument(m_log->getEqslPrefs(), m_tempQsoArray, targets);
-    if (document.isNull())
-        return warn(tr("No QSOs uploaded!"), tr("The eQSL account settings hold a line break."));
+    const UploadOrigin origin{m_log->isSyncLog(), m_log->isSyncLog() ? QString() : m_log->logFilePath()};
+    // The waiting QSOs, the user fields' kinds and the account are read off
+    // the main thread: another program may hold the logbook.
+    m_eqslStarting = true;
+    readThen(Lookup::EqslUpload, [this, selected, origin](logbook::LogModel &log) -> std::function<void()> {
+        const QsoList qsos = selected.isEmpty() ? log.getQsos4eQslUpload() : selected;
+        QString document;
+        if (!qsos.isEmpty()) {
+            QList<qint64> targets;
+            for (int n = 1; n <= 4; ++n)
+                targets << log.getUserFieldAdifIdxForNumber(n);
+            document = services::qsl::eqslUploadDocument(log.getEqslPrefs(), qsos, targets);
+        }
+        return [this, qsos, document, origin] {
+            m_eqslStarting = false;
+            m_tempQsoArray = qsos;
+            if (m_tempQsoArray.isEmpty())
+                return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"), true);
+            if (document.isNull())
+                return warn(tr("No QSOs uploaded!"), tr("The eQSL account settings hold a line break."));
+            startEqslUpload(document, origin);
+        };
+    });
+}
+
+void WinMain_Controller::startEqslUpload(const QString &document, const UploadOrigin &origin)
+{
     auto *sheet = new services::EqslOut_Controller(window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_winEqslCtrler = sheet;
-    const UploadOrigin origin = originOf(*m_log);
     connect(sheet, &QDialog::finished, this, [this, sheet, origin] {
         if (!sheet->success())
             return;
         const auto notMarked = [this] {
             warn(tr("The QSOs were not marked as sent"), tr("Another logbook was opened during the upload."), true);
         };
-        std::shared_ptr<logbook::LogModel> log = markedLogbook(m_log.get(), origin);
+        std::shared_ptr<logbook::LogModel> log = markedLogbook(m_log.get(), origin.synced, origin.path);
         if (!log)
             return notMarked();
         if (tableLog->selectionModel())
@@ -233,9 +250,16 @@ void WinMain_Controller::loadEqslImages()
     const auto &request = services::qslui::imageRequester();
     if (!m_log || !request)
         return;
-    const QVariantMap prefs = m_log->getEqslPrefs();
-    for (const QsoClass &q : selectedQsos())
-        request(q, prefs);
+    const QsoList selected = selectedQsos();
+    // The account is read off the main thread: another program may hold the logbook.
+    readThen(Lookup::EqslImages, [selected](logbook::LogModel &log) -> std::function<void()> {
+        const QVariantMap prefs = log.getEqslPrefs();
+        return [selected, prefs] {
+            if (const auto &request = services::qslui::imageRequester())
+                for (const QsoClass &q : selected)
+                    request(q, prefs);
+        };
+    });
 }
 
 } // namespace tvk::app

@@ -279,11 +279,11 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         const auto wanted = [&] { return (*asks)[size_t(kind)].load() == mine; };
         // The flag is the queue's: set where the hold is seen, so the job
         // after one that gave up (a newer ask) still says it is let go.
-        const auto tellHeld = [self, heldNow](bool held) {
+        const auto tellHeld = [self, heldNow, kind](bool held) {
             heldNow->store(held);
-            platform::runOnMain([self, held] {
+            platform::runOnMain([self, held, kind] {
                 if (self)
-                    self->logbookHeld(held);
+                    self->logbookHeld(held, kind);
             });
         };
         if (!wanted())
@@ -316,13 +316,43 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
 template void WinMain_Controller::lookUp<logbook::QsoList>(Lookup, std::function<logbook::QsoList(logbook::LogModel &)>,
                                                           std::function<void(const logbook::QsoList &)>, bool);
 
-void WinMain_Controller::logbookHeld(bool held)
+void WinMain_Controller::readThen(Lookup kind, std::function<std::function<void()>(logbook::LogModel &)> read)
+{
+    lookUp<std::function<void()>>(kind, std::move(read), [](const std::function<void()> &then) {
+        if (then)
+            then();
+    });
+}
+
+void WinMain_Controller::logbookHeld(bool held, Lookup kind)
 {
     if (held == m_logbookHeldShown)
         return;
     m_logbookHeldShown = held;
     if (held) {
-        const QString text = tr("Another program holds the logbook: what it knows of the station follows when it lets go");
+        QString text;
+        switch (kind) {
+        case Lookup::LotwUpload:
+            text = tr("Another program holds the logbook: the LoTW upload begins when it lets go");
+            break;
+        case Lookup::EqslUpload:
+            text = tr("Another program holds the logbook: the eQSL upload begins when it lets go");
+            break;
+        case Lookup::EqslImages:
+            text = tr("Another program holds the logbook: the eQSL cards are asked for when it lets go");
+            break;
+        case Lookup::SotaExport:
+            text = tr("Another program holds the logbook: the SOTA export begins when it lets go");
+            break;
+        case Lookup::MapCatchUp:
+            text = tr("Another program holds the logbook: the map's QSOs follow when it lets go");
+            break;
+        case Lookup::PaperQsl:
+            text = tr("Another program holds the logbook: the QSL labels follow when it lets go");
+            break;
+        default:
+            text = tr("Another program holds the logbook: what it knows of the station follows when it lets go");
+        }
         labelLogbookHeld->setText(text);
         setTextColour(labelLogbookHeld, kPurple);
         qInfo("%s", qPrintable(text));
@@ -2998,9 +3028,10 @@ void WinMain_Controller::tableSelectionChanged()
 void WinMain_Controller::newLogfileIsInUse()
 {
     // What the boxes show, and an answer still on its way, were read in the
-    // logbook just left: gone at once, not only once the new one is open.
-    for (auto &ask : *m_lookupAsks)
-        ++ask;
+    // logbook just left: gone at once, not only once the new one is open. An
+    // upload, export or list the operator asked for there goes on with it.
+    for (size_t kind = 0; kind < size_t(Lookup::LotwUpload); ++kind)
+        ++(*m_lookupAsks)[kind];
     resetInfoBoxes();
     m_log = std::make_unique<logbook::LogModel>();
     if (m_winMedia)

@@ -25,6 +25,7 @@
 #include "services/ui/EqslOut_Controller.h"
 #include "app/EntryLogic.h"
 #include "app/LogMenuLogic.h"
+#include "logbook/LogbookServices.h"
 #include "logbook/QsoClass.h"
 #include "reference/ClublogDxStuff.h"
 #include "reference/CountryClass.h"
@@ -217,6 +218,7 @@ public:
     void menuQslPaperQslOut() { printPaperQsls(); }
     // The label window for these QSOs (also the search windows' way to it).
     void showQslLabels(const logbook::QsoList &qsos);
+    void openQslLabels(const logbook::QsoList &qsos, const QString &call, const QList<logbook::FormerCallsign> &former);
     // Address labels: the shown callbook answer's address joins the list.
     void menuQslAddAddress();
     void menuQslPrintAddressLabel();
@@ -506,6 +508,18 @@ private:
     std::unique_ptr<services::TqslRunner> m_tqsl;
     QPointer<QDialog> m_tqslProgress;
     QPointer<services::EqslOut_Controller> m_winEqslCtrler;
+    // An upload whose QSOs and account are being read: one at a time.
+    bool m_lotwStarting = false;
+    bool m_eqslStarting = false;
+    // The logbook an upload was taken from. Another may be opened while the
+    // service works; the marks then belong to this one, never to the rows of
+    // the same numbers in the logbook opened since.
+    struct UploadOrigin {
+        bool synced = false;
+        QString path;
+    };
+    void startLotwUpload(const logbook::QsoList &qsos, const QVariantMap &prefs, const UploadOrigin &origin);
+    void startEqslUpload(const QString &document, const UploadOrigin &origin);
     logbook::QsoList m_tempQsoArray;
     std::unique_ptr<services::XML_Parser> m_xmlParser;
     std::unique_ptr<services::ClublogLogStuff> m_clublogSearch;
@@ -600,6 +614,14 @@ private:
         OwnSettings,
         SearchYears,
         ListedQsos,
+        // From here: actions the operator started, carried on in the logbook
+        // they were started in.
+        LotwUpload,
+        EqslUpload,
+        EqslImages,
+        SotaExport,
+        MapCatchUp,
+        PaperQsl,
         Count
     };
     // readsLogbook false: the answer comes from other files (the user lists),
@@ -607,7 +629,10 @@ private:
     template <class T>
     void lookUp(Lookup kind, std::function<T(logbook::LogModel &)> read, std::function<void(const T &)> apply,
                 bool readsLogbook = true);
-    void logbookHeld(bool held);
+    // An action's reads made on the lookup queue; what they return then runs
+    // on the main thread (while the window lives and no newer ask of the kind came).
+    void readThen(Lookup kind, std::function<std::function<void()>(logbook::LogModel &)> read);
+    void logbookHeld(bool held, Lookup kind);
     // The station's details once its locator is known (given, or from the logbook).
     void finishStationInfo(const QString &call, const QString &locator);
     std::shared_ptr<platform::SerialQueue> m_lookupQueue;

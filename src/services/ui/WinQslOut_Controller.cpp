@@ -23,6 +23,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
 #include "services/QslExchange.h"
@@ -278,6 +279,11 @@ void WinQslOut_Controller::labelSetup()
     m_checkYouGave->setEnabled(m_checkSwlLog->isEnabled() && m_checkSwlLog->isChecked());
 }
 
+void WinQslOut_Controller::setOwnCalls(const QString &call, const QList<logbook::FormerCallsign> &former)
+{
+    m_ownCalls.emplace(call, former);
+}
+
 void WinQslOut_Controller::setup()
 {
     if (m_winAddresses)
@@ -291,8 +297,8 @@ void WinQslOut_Controller::setup()
     m_rigTexts = labels::readRigTexts();
     m_popLabelSelect->setCurrentIndex(int(std::clamp<qint64>(d.integerForKey(QStringLiteral("QSL_LabelFirstOrLast")), 0, 1)));
     m_labelNumberOfQsos->setText(labels::qsoCountText(int(m_qsos.size())));
-    const QString myCall = myLog().getMyCallsign();
-    const auto former = myLog().getExCallsigns();
+    const QString myCall = m_ownCalls ? m_ownCalls->first : myLog().getMyCallsign();
+    const auto former = m_ownCalls ? m_ownCalls->second : myLog().getExCallsigns();
     const labels::EntityOf entityOf = [this](const QString &call) {
         const auto c = myDx().getDXCC(call);
         return std::pair<QString, qint64>(c.dxcc, c.adif);
@@ -372,20 +378,26 @@ void WinQslOut_Controller::buttonPrintPushed()
 void WinQslOut_Controller::finished()
 {
     const QString today = logbook::sqlDate(QDateTime::currentDateTime());
-    auto &log = myLog();
-    // A card booked meanwhile in the paper QSL window: "R" becomes "X".
-    qsl::takeStoredLetters(log, m_qsos, &QsoClass::qsl);
-    for (QsoClass &q : m_qsos) {
-        q.qsl = paperqsl::sentLetter(q.qsl);
-        log.updateLogbookField(QStringLiteral("qsl"), q, q.qsl);
-        log.updateLogbookField(QStringLiteral("qsloutdate"), q, today);
-        q.qslOutDate = today;
-    }
-    log.updateQsosForClublog(m_qsos);
-    paperqsl::relayPaperQslChange(m_qsos, false);
-    auto &nc = platform::NotificationCenter::defaultCenter();
-    nc.post(notif::LogDataChanged);
-    nc.post(notif::LogWinMainChanged);
+    // Stored on a job of its own: another program may hold the logbook, and
+    // the letters are read QSO by QSO. The windows are told when it is done.
+    std::shared_ptr<logbook::LogModel> log(myLog().twin());
+    platform::detachJob(QStringLiteral("paperQslMarks"), [log, qsos = m_qsos, today]() mutable {
+        // A card booked meanwhile in the paper QSL window: "R" becomes "X".
+        qsl::takeStoredLetters(*log, qsos, &QsoClass::qsl);
+        for (QsoClass &q : qsos) {
+            q.qsl = paperqsl::sentLetter(q.qsl);
+            log->updateLogbookField(QStringLiteral("qsl"), q, q.qsl);
+            log->updateLogbookField(QStringLiteral("qsloutdate"), q, today);
+            q.qslOutDate = today;
+        }
+        log->updateQsosForClublog(qsos);
+        platform::runOnMain([qsos] {
+            paperqsl::relayPaperQslChange(qsos, false);
+            auto &nc = platform::NotificationCenter::defaultCenter();
+            nc.post(notif::LogDataChanged);
+            nc.post(notif::LogWinMainChanged);
+        });
+    });
     if (m_winAddresses)
         m_winAddresses->close();
     close();

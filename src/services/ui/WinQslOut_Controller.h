@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "logbook/QsoClass.h"
 #include "services/PaperQsl.h"
@@ -40,6 +42,9 @@ public:
     void setQsos(const logbook::QsoList &qsos) { m_qsos = qsos; }
     void setWorkingQsos(const logbook::QsoList &qsos) { m_workingQsos = qsos; }
     void setup();
+    // The own call and the former ones the labels are made for, read by the
+    // opener off the main thread; read here when none were given.
+    void setOwnCalls(const QString &call, const QList<logbook::FormerCallsign> &former);
     void setupAll();
     void labelSetup();
     void checkSwlChanged();
@@ -88,6 +93,7 @@ private:
     reference::DXCCModel &myDx();
 
     std::unique_ptr<logbook::LogModel> m_log;
+    std::optional<std::pair<QString, QList<logbook::FormerCallsign>>> m_ownCalls;
     std::unique_ptr<reference::DXCCModel> m_dx;
     logbook::QsoList m_qsos;
     logbook::QsoList m_workingQsos;
