@@ -154,7 +154,7 @@ public:
     {
         std::lock_guard g(m_lock);
         QList<logbook::DxEntity> out;
-        for (const reference::CountryClass &c : m_model.getAllDXCCs()) {
+        for (const reference::CountryClass &c : model().getAllDXCCs()) {
             logbook::DxEntity e;
             e.dxcc = c.dxcc;
             e.cntry = c.cntry;
@@ -171,12 +171,20 @@ public:
     QString locatorForPrefix(const QString &prefix) override
     {
         std::lock_guard g(m_lock);
-        return m_model.dxccToCountry(prefix).locator;
+        return model().dxccToCountry(prefix).locator;
     }
 
 private:
+    // Made at first use, not when installed: that is before the start's job
+    // places the reference files, and on the main thread.
+    reference::DXCCModel &model()
+    {
+        if (!m_model)
+            m_model.emplace();
+        return *m_model;
+    }
     std::mutex m_lock;
-    reference::DXCCModel m_model;
+    std::optional<reference::DXCCModel> m_model;
 };
 
 // Club Log records as the ADIF writer makes them.
