@@ -193,17 +193,25 @@ public:
     QString makeOneClublogRecord(const logbook::QsoClass &qso) override
     {
         std::lock_guard g(m_lock);
-        return m_adif.makeOneClublogRecord(&qso);
+        return adif().makeOneClublogRecord(&qso);
     }
     QString makeOneClublogRecordToDelete(const logbook::QsoClass &qso, const QString &myCall) override
     {
         std::lock_guard g(m_lock);
-        return m_adif.makeOneClublogRecordToDelete(&qso, myCall);
+        return adif().makeOneClublogRecordToDelete(&qso, myCall);
     }
 
 private:
+    // Made at first use, as the entity list's resolver is (its resolver too
+    // places the reference files).
+    adif::Adif &adif()
+    {
+        if (!m_adif)
+            m_adif.emplace();
+        return *m_adif;
+    }
     std::mutex m_lock;
-    adif::Adif m_adif;
+    std::optional<adif::Adif> m_adif;
 };
 
 // Download alerts and progress as the operator sees them.
