@@ -217,7 +217,9 @@ bool AppDelegate::applicationWillFinishLaunching()
     applyAppearance(appearanceForIndex(d.integerForKey(QStringLiteral("AppearanceIdx"))));
     // 6. A country database of another version goes; the shipped copy
     // replaces it. The reference files, the modes file and the country index
-    // are made off the main thread (copies and syncs on a first start).
+    // are made off the main thread (copies and syncs on a first start),
+    // after the files older versions left are gone.
+    removeLegacyFiles(d, platform::getApplicationDirectory());
     reference::DXCCModel::prepareInBackground(
         [folder = platform::getApplicationDirectory()] { common::ensureModesFile(folder); });
     // The media player's back-end reads (on a first start: scans) its plugins

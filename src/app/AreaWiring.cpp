@@ -154,7 +154,7 @@ public:
     {
         std::lock_guard g(m_lock);
         QList<logbook::DxEntity> out;
-        for (const reference::CountryClass &c : m_model.getAllDXCCs()) {
+        for (const reference::CountryClass &c : model().getAllDXCCs()) {
             logbook::DxEntity e;
             e.dxcc = c.dxcc;
             e.cntry = c.cntry;
@@ -171,12 +171,20 @@ public:
     QString locatorForPrefix(const QString &prefix) override
     {
         std::lock_guard g(m_lock);
-        return m_model.dxccToCountry(prefix).locator;
+        return model().dxccToCountry(prefix).locator;
     }
 
 private:
+    // Made at first use, not when installed: that is before the start's job
+    // places the reference files, and on the main thread.
+    reference::DXCCModel &model()
+    {
+        if (!m_model)
+            m_model.emplace();
+        return *m_model;
+    }
     std::mutex m_lock;
-    reference::DXCCModel m_model;
+    std::optional<reference::DXCCModel> m_model;
 };
 
 // Club Log records as the ADIF writer makes them.
@@ -185,17 +193,25 @@ public:
     QString makeOneClublogRecord(const logbook::QsoClass &qso) override
     {
         std::lock_guard g(m_lock);
-        return m_adif.makeOneClublogRecord(&qso);
+        return adif().makeOneClublogRecord(&qso);
     }
     QString makeOneClublogRecordToDelete(const logbook::QsoClass &qso, const QString &myCall) override
     {
         std::lock_guard g(m_lock);
-        return m_adif.makeOneClublogRecordToDelete(&qso, myCall);
+        return adif().makeOneClublogRecordToDelete(&qso, myCall);
     }
 
 private:
+    // Made at first use, as the entity list's resolver is (its resolver too
+    // places the reference files).
+    adif::Adif &adif()
+    {
+        if (!m_adif)
+            m_adif.emplace();
+        return *m_adif;
+    }
     std::mutex m_lock;
-    adif::Adif m_adif;
+    std::optional<adif::Adif> m_adif;
 };
 
 // Download alerts and progress as the operator sees them.

@@ -48,6 +48,20 @@ void deleteLegacyFile(const QString &appFolder, const QString &name, const char 
 
 } // namespace
 
+void removeLegacyFiles(platform::UserDefaults &defaults, const QString &appFolder)
+{
+    const QString v5184 = QStringLiteral("ChangesMadeFor5_18_4");
+    if (!defaults.boolForKey(v5184)) {
+        deleteLegacyFile(appFolder, QStringLiteral("IOTA.db"), nullptr);
+        defaults.setBool(v5184, true);
+    }
+    const QString v5193 = QStringLiteral("ChangesMadeFor5_19_3");
+    if (!defaults.boolForKey(v5193)) {
+        deleteLegacyFile(appFolder, QStringLiteral("Modes&Submodes.txt"), "Changes made for 5.19.3");
+        defaults.setBool(v5193, true);
+    }
+}
+
 void runMigrations(platform::UserDefaults &defaults, const QString &appFolder)
 {
     const QString kx3 = QStringLiteral("Kx3OwnMacrosChanged");
@@ -59,16 +73,7 @@ void runMigrations(platform::UserDefaults &defaults, const QString &appFolder)
         }
         defaults.setBool(kx3, true);
     }
-    const QString v5184 = QStringLiteral("ChangesMadeFor5_18_4");
-    if (!defaults.boolForKey(v5184)) {
-        deleteLegacyFile(appFolder, QStringLiteral("IOTA.db"), nullptr);
-        defaults.setBool(v5184, true);
-    }
-    const QString v5193 = QStringLiteral("ChangesMadeFor5_19_3");
-    if (!defaults.boolForKey(v5193)) {
-        deleteLegacyFile(appFolder, QStringLiteral("Modes&Submodes.txt"), "Changes made for 5.19.3");
-        defaults.setBool(v5193, true);
-    }
+    removeLegacyFiles(defaults, appFolder);
     // The band plan once shipped with Region 1's edges only gives way to
     // the plan of every region; a plan the user changed stays.
     common::upgradeFormerShippedBandPlan(defaults);

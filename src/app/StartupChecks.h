@@ -25,5 +25,9 @@ Appearance appearanceForIndex(qint64 appearanceIdx);
 // The three one-time migrations; each sets its flag even when there was
 // nothing to do. `appFolder` may be empty (no file work then).
 void runMigrations(platform::UserDefaults &defaults, const QString &appFolder);
+// The two of them that delete files older versions left (the islands
+// database, the modes table), on their own: run before the start's job
+// places the shipped copies, so that it never places one they delete.
+void removeLegacyFiles(platform::UserDefaults &defaults, const QString &appFolder);
 
 } // namespace tvk::app

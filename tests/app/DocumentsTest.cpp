@@ -138,7 +138,9 @@ TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
     ASSERT_TRUE(test::waitUntil([&] { return inUse() == first; }));
     EXPECT_FALSE(UserDefaults::standard().boolForKey(app::kUseSyncedKey));
     EXPECT_EQ(posted, kSwitchNotifications);
-    EXPECT_TRUE(d.mainWindow()->currentLogbookText().contains(first));
+    // Named once the file's opening is done.
+    EXPECT_TRUE(test::waitUntil([&] { return d.mainWindow()->currentLogbookText().contains(first); }, 10000))
+        << d.mainWindow()->currentLogbookText().toStdString();
 
     // The logbook being left goes to the front of the recent list.
     posted.clear();

@@ -11,7 +11,9 @@
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "reference/DXCCModel.h"
 #include "reference/ReferenceFiles.h"
+#include "platform/Queues.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -22,9 +24,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 using namespace tvk;
@@ -151,6 +155,52 @@ TEST_F(StartupFixture, StartsWithNoSettingsNoDataAndNoServices)
     EXPECT_TRUE(test::waitUntil([] {
         return reference::readIntPref(reference::referencePath(reference::kCountryDbName), "version") == 3;
     }));
+}
+
+namespace {
+// What the start's file work said, and whether the main thread said it.
+std::mutex g_saidLock;
+QStringList g_said;
+QtMessageHandler g_beforeSaid = nullptr;
+void noteSaid(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        std::lock_guard g(g_saidLock);
+        g_said << (platform::isMainThread() ? QStringLiteral("main: ") : QStringLiteral("job: ")) + text;
+    }
+    if (g_beforeSaid)
+        g_beforeSaid(type, context, text);
+}
+} // namespace
+
+// A first start (nothing placed yet, no migration done) places the islands
+// database and the modes table once, off the main thread: the removal of
+// the files older versions left comes before, so it neither deletes the
+// copies just placed nor has them placed a second time.
+TEST_F(StartupFixture, AFirstStartPlacesTheShippedFilesOnceOffTheMainThread)
+{
+    const QString folder = platform::getApplicationDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString modes = QDir(folder).filePath("Modes&Submodes.txt");
+    const QString islands = reference::referencePath(reference::kIslandsDbName);
+    QFile::remove(modes);
+    QFile::remove(islands);
+    {
+        std::lock_guard g(g_saidLock);
+        g_said.clear();
+    }
+    g_beforeSaid = qInstallMessageHandler(&noteSaid);
+    auto restore = qScopeGuard([] { qInstallMessageHandler(g_beforeSaid); });
+    AppDelegate &del = make();
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    reference::DXCCModel::waitForPreparation();
+    restore.dismiss();
+    qInstallMessageHandler(g_beforeSaid);
+    std::lock_guard g(g_saidLock);
+    EXPECT_EQ(g_said.filter("Copied: iota.db"), QStringList{"job: Copied: iota.db"}) << g_said.join('|').toStdString();
+    EXPECT_TRUE(g_said.filter("Changes made for 5.19.3").isEmpty()) << g_said.join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(modes));
+    EXPECT_TRUE(QFile::exists(islands));
 }
 
 TEST_F(StartupFixture, ACountryDatabaseOfAnotherVersionIsReplaced)

@@ -16,6 +16,7 @@
 #include "app/ui/WinMainScripting.h"
 #include "app/ui/WinMain_Controller.h"
 #include "common/MyCommonFucs.h"
+#include "logbook/DbGate.h"
 #include "logbook/LogModel.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogbookFile.h"
@@ -32,6 +33,9 @@
 
 #include <algorithm>
 #include <tuple>
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -384,6 +388,40 @@ TEST_F(WinMainFixture, ALogbookRefusedAtStartIsNotShownAsInUse)
     ASSERT_TRUE(test::waitUntil([&] { return !w.labelNumberOfQs->text().isEmpty(); }, 10000));
     EXPECT_EQ(w.labelNumberOfQs->text(), "No logbook in use");
     EXPECT_EQ(qsosInFile(), 1);
+}
+
+// The logbook named in the settings is still being opened when the window
+// is made (here its write gate is held; at a first start the opening waits
+// for the disk): the window comes up meanwhile and names the logbook in its
+// title and status line once the opening is done.
+TEST_F(WinMainFixture, TheWindowComesUpWhileItsLogbookIsOpened)
+{
+    {
+        // Changed by another program since: opened (and checked) anew.
+        logbook::sql::Connection db;
+        ASSERT_TRUE(db.open(path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(db.exec("UPDATE prefs SET value = 'DL0TSU' WHERE entry = 'mycall'"));
+    }
+    std::atomic<bool> up{false}, gaveUp{false};
+    std::promise<void> held;
+    std::thread holder([&] {
+        const bool entered = logbook::LogModel::gate().enterWrite(false);
+        held.set_value();
+        for (int i = 0; i < 1000 && !up; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gaveUp = !up;
+        if (entered)
+            logbook::LogModel::gate().leaveWrite();
+    });
+    held.get_future().wait();
+    launch();
+    up = true;
+    holder.join();
+    EXPECT_FALSE(gaveUp) << "the window's set-up waited for the logbook's opening";
+    app::MainWindow *window = delegate->mainWindow();
+    ASSERT_TRUE(test::waitUntil([&] { return window->windowTitle() == path; }, 10000))
+        << window->windowTitle().toStdString();
+    EXPECT_EQ(window->currentLogbookText(), "Logbook in use: " + path);
 }
 
 // Another program plants SQL into the logbook while it is open: the save is

@@ -240,6 +240,11 @@ void MainWindow::refreshLogbookTitle()
         // claims it is in use; both say why it is not.
         m_label->setText(tr("The logbook file does not exist: %1").arg(path));
         setWindowTitle(m_label->text());
+    } else if (const logbook::LogModel *log = m_controller ? m_controller->myLog() : nullptr;
+               log && log->runAfterOpening(this, [this] { refreshLogbookTitle(); })) {
+        // Named once its opening is done (a first start's journal change
+        // waits for the disk): the window does not wait for it meanwhile.
+        return;
     } else if (const QString refused = refusedLogbook(); !refused.isEmpty()) {
         // A logbook refused when it was opened (it holds triggers, its schema
         // is not ours): not named as the one in use, and the reason told.

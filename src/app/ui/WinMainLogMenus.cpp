@@ -133,7 +133,21 @@ void WinMain_Controller::countBadgesInBackground() const
     // them); they are counted from scratch, in a job of their own, only when
     // they are not known: never counted yet, or the file changed under the
     // program. The menus show the last answer meanwhile and are told when
-    // the new one is there.
+    // the new one is there. A logbook still being opened is counted after
+    // its opening, not waited for here.
+    if (m_badgesAfterOpening)
+        return;
+    QPointer<const WinMain_Controller> opened(this);
+    if (m_log->runAfterOpening(const_cast<WinMain_Controller *>(this), [opened] {
+            auto *w = const_cast<WinMain_Controller *>(opened.data());
+            w->m_badgesAfterOpening = false;
+            w->countBadgesInBackground();
+            if (w->m_badges.known && w->badgeCountsChanged)
+                w->badgeCountsChanged();
+        })) {
+        m_badgesAfterOpening = true;
+        return;
+    }
     const bool synced = m_log->isSyncLog();
     const QString path = m_log->logFilePath();
     const QString key = (synced ? QStringLiteral("synced:") : QStringLiteral("file:")) + path;

@@ -1178,6 +1178,25 @@ void WinMain_Controller::syncedStoreChanged(bool fromOtherComputers)
     m_timerReloadLogTable->start(wait);
 }
 
+// A logbook that is named but cannot be used says which and why.
+void WinMain_Controller::tellUnusableLogbook()
+{
+    if (m_log->checkIfLogAvailable())
+        return;
+    auto &d = defaults();
+    const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
+    const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                                why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("noLogfileAlert"));
+    const QString file = QDir::toNativeSeparators(named);
+    box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
+                            + tr("Use the Logbook menu to open or create a log file."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
+}
+
 void WinMain_Controller::setup()
 {
     auto &d = defaults();
@@ -1248,22 +1267,11 @@ void WinMain_Controller::setup()
     comboSatMode->setEditText(QString());
     comboSatMode->setEnabled(false);
     popSatRxBand->setEnabled(false);
-    // A logbook handed over is still being checked: the switch or its refusal follows.
+    // A logbook handed over is still being checked: the switch or its refusal
+    // follows. One being opened is asked about once its opening is done.
     const auto *mainWindow = qobject_cast<const MainWindow *>(parentWidget());
-    if (!(mainWindow && mainWindow->isCheckingLogbook()) && !m_log->checkIfLogAvailable()) {
-        // A logbook that is named but cannot be used says which and why.
-        const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
-        const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
-        auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
-                                    why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("noLogfileAlert"));
-        const QString file = QDir::toNativeSeparators(named);
-        box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
-                                + tr("Use the Logbook menu to open or create a log file."));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowModality(Qt::WindowModal);
-        QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
-    }
+    if (!(mainWindow && mainWindow->isCheckingLogbook()))
+        whenLogbookOpened(this, [this] { tellUnusableLogbook(); });
     checkAutoToggleTrx->setChecked(d.boolForKey(QStringLiteral("TrxAutoToggle")));
     // Colour codes: "Nil" and nine colour swatches.
     popColorCodeLog->addItem(QStringLiteral("Nil"));
@@ -1742,6 +1750,9 @@ void WinMain_Controller::checkForNewIOTA()
 
 void WinMain_Controller::countShownQSOs()
 {
+    // Told once the logbook's opening is done: the window does not wait for it.
+    if (m_log && m_log->runAfterOpening(this, [this] { countShownQSOs(); }))
+        return;
     const int selected = int(tableLog->selectionModel()->selectedRows().size());
     // No logbook in use (refused, missing): no count that reads as an emptied log.
     if (m_log && !m_log->isSyncLog() && m_log->logFilePath().isEmpty() && m_model->rowCount() == 0) {

@@ -457,6 +457,7 @@ private:
     void buildUi();
     void observe();
     void setup();
+    void tellUnusableLogbook();
     void startUp();
     void callTextChanged(const QString &text);
     void callEditingFinished();
@@ -653,6 +654,7 @@ private:
     mutable BadgeCounts m_badges;
     mutable QString m_badgesFor;
     mutable bool m_badgesCounting = false;
+    mutable bool m_badgesAfterOpening = false;
     void countBadgesInBackground() const;
     // Chart windows, made on first use and kept.
     enum class LogChartKind { Band, YearByBand, YearByMode };
