@@ -34,7 +34,7 @@ in_x_session "$0" "$@"
 # What each model's window is called, the key that opens it, its frequency
 # column, the two channels' rows (their Ch cells), a frequency in the band
 # and the bytes by which the fake knows the second channel; how a read comes
-# to be asked for before the first channel is edited (none: not tried here).
+# to be asked for while the first channel is typed into (none: not tried).
 ASKED_READ=none
 case "$MODEL" in
   IC-7300) ADDRESS=94 WINDOW="IC-7300 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
