@@ -9,6 +9,10 @@
 # third keeps both but loses its answer to the first. After each run the
 # window's status line must say what the fake answered, and nothing else:
 # once an answer is lost, no other can be placed, and both stay marked.
+# Before that, on the IC-705 and IC-9700, the first channel is typed into
+# while a read of the list is asked for, and taken before its reply comes
+# (the IC-705's read from its key, the IC-9700's own read of the band the
+# dial comes back to): the reply must leave the edit.
 # Arguments: program, fakeradio, screenreader, logbook template, model
 # (IC-7300, IC-7610, IC-705, IC-9700), runs (20). TAVRIKON_FAKE_DELAY: the
 # fake's delay in ms (60). With TAVRIKON_TRIAL=1 every run is told, a wrong
@@ -29,16 +33,18 @@ in_x_session "$0" "$@"
 
 # What each model's window is called, the key that opens it, its frequency
 # column, the two channels' rows (their Ch cells), a frequency in the band
-# and the bytes by which the fake knows the second channel.
+# and the bytes by which the fake knows the second channel; how a read comes
+# to be asked for while the first channel is typed into (none: not tried).
+ASKED_READ=none
 case "$MODEL" in
   IC-7300) ADDRESS=94 WINDOW="IC-7300 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
            ROWS=(1 2) KHZ=(7030 7040) SECOND_KEY=0002 ;;
   IC-7610) ADDRESS=98 WINDOW="IC-7610 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
            ROWS=(1 2) KHZ=(7030 7040) SECOND_KEY=0002 ;;
   IC-705) ADDRESS=A4 WINDOW="IC-705 Memories" KEY="Memory Manager…" FREQ_COLUMN="Frequency A (kHz)"
-          ROWS=(01 02) KHZ=(7030 7040) SECOND_KEY=00000002 ;;
+          ROWS=(01 02) KHZ=(7030 7040) SECOND_KEY=00000002 ASKED_READ=sheet ;;
   IC-9700) ADDRESS=A2 WINDOW="IC-9700 Memories 2m" KEY="2m…" FREQ_COLUMN="Frequency (kHz)"
-           ROWS=(1 2) KHZ=(145500 145525) SECOND_KEY=010002 ;;
+           ROWS=(1 2) KHZ=(145500 145525) SECOND_KEY=010002 ASKED_READ=band ;;
   *) echo "FAILED: no model $MODEL"; exit 1 ;;
 esac
 source "$(dirname "$0")/icom_program_env.sh"
@@ -54,7 +60,7 @@ reader() { "$READER" "$@"; }
 SHOTS="${TAVRIKON_SCREENSHOTS:-}"
 fail() {
   echo "FAILED ($MODEL): $*"
-  [ -n "$SHOTS" ] && import -window root "$SHOTS/${MODEL}-failed.png" 2>/dev/null
+  [ -n "$SHOTS" ] && import -window root "$SHOTS/${MODEL}-failed.png" 2>/dev/null && cp "$LOG" "$SHOTS/${MODEL}-fake.log"
   tail -5 "$HOME_DIR/program.log"
   exit 1
 }
@@ -102,6 +108,14 @@ chosen() {
 # click into the cell, seen to choose its row, then F2, the digits over what
 # it holds and Return, once, in the order the window takes them.
 edit_cell() {  # channel, kHz
+  choose_cell "$1"
+  send_keys "$WIN_ID" F2 ctrl+a && send_text "$WIN_ID" "$2" && send_keys "$WIN_ID" Return ||
+    fail "the memory window lost the focus"
+  # Shown as "7,030.000".
+  wait_for 0 shows_cell "$(python3 -c "print(f'{$2:,.3f}')")" ||
+    fail "the table does not show $2 typed into channel $1"
+}
+choose_cell() {  # channel: the table's current cell is its frequency
   # A click is seen to land only by what it changes: a row chosen already
   # (the table starts on the first) is let go of first by choosing the
   # other, else F2 could open the cell the table held before the click.
@@ -117,12 +131,57 @@ edit_cell() {  # channel, kHz
   wait_focus "$WIN_ID" || fail "the memory window did not take the focus"
   xdotool mousemove "$COLUMN_X" "$Y" click 1
   wait_for 0 chosen "$1" || fail "the click did not choose channel $1"
-  send_keys "$WIN_ID" F2 ctrl+a && send_text "$WIN_ID" "$2" && send_keys "$WIN_ID" Return ||
-    fail "the memory window lost the focus"
-  # Shown as "7,030.000".
-  wait_for 0 shows_cell "$(python3 -c "print(f'{$2:,.3f}')")" ||
-    fail "the table does not show $2 typed into channel $1"
 }
+# The first channel typed into, the read asked for while its cell is open,
+# then Return (or the read's sheet taking the focus) before the channel's
+# reply: what was typed stays once the reply has come.
+count_of() { grep -c "^$1\$" "$LOG"; }
+start_typing() {  # channel, kHz: its cell open with the digits in, not yet taken
+  choose_cell "$1"
+  send_keys "$WIN_ID" F2 ctrl+a && send_text "$WIN_ID" "$2" || fail "the memory window lost the focus"
+}
+case "$ASKED_READ" in
+  sheet)
+    # The read asked for while the cell is open: its sheet takes the focus
+    # and, with it, what was typed into the channel. The fake's answers a
+    # little later meanwhile, so that the channel's reply comes after that.
+    edit_cell "${ROWS[1]}" "${KHZ[1]}"
+    start_typing "${ROWS[0]}" "${KHZ[0]}"
+    echo "delay 300" >&3
+    wait_for 0 grep -q '"delayMs":300' "$STATE" || fail "the fake did not take the delay"
+    reader press "$W" "Read from Radio" || fail "no Read from Radio key"
+    # Its line: how many of the late answers came in time is the machine's.
+    read_ended() { reader texts "$W" | grep -Eqx "[0-9]+ of 100 answered"; }
+    wait_for 0 read_ended || fail "the read did not end: $(reader texts "$W" | grep answered)"
+    echo "delay $DELAY" >&3
+    wait_for 0 grep -q "\"delayMs\":$DELAY[,}]" "$STATE" || fail "the fake did not take the delay" ;;
+  band)
+    # The dial away to 70 cm and back: the window reads the 2 m channels
+    # again by itself, with no sheet. Its answers are made slow: the cell
+    # is still open when the channel's request goes, and taken before its
+    # reply.
+    start_typing "${ROWS[0]}" "${KHZ[0]}"
+    asks="$(count_of "1A 00 01 00 01")"
+    echo "delay 5000" >&3
+    echo "dial 435000" >&3
+    echo "dial 145500" >&3
+    asked() { [ "$(count_of "1A 00 01 00 01")" -gt "$asks" ]; }
+    wait_for 0 asked || fail "the band was not read again"
+    send_keys "$WIN_ID" Return || fail "the memory window lost the focus"
+    # The dial's next report leaves after every answer held back: once the
+    # program shows it, the read's replies are all in.
+    echo "delay $DELAY" >&3
+    echo "dial 145510" >&3
+    wait_for 0 has_frequency "145510" || fail "the program did not follow the radio to 145510 kHz" ;;
+esac
+if [ "$ASKED_READ" != none ]; then
+  shows_cell "$(python3 -c "print(f'{${KHZ[0]}:,.3f}')")" ||
+    fail "the reply of the read asked for while channel ${ROWS[0]} was typed into took back what was typed"
+fi
+# Typed in before the read was asked for, the other channel is the radio's again.
+if [ "$ASKED_READ" = sheet ] && shows_cell "$(python3 -c "print(f'{${KHZ[1]}:,.3f}')")"; then
+  fail "the read did not bring back channel ${ROWS[1]} from the radio"
+fi
 for i in 0 1; do edit_cell "${ROWS[$i]}" "${KHZ[$i]}"; done
 [ -n "$SHOTS" ] && import -window "$WIN_ID" "$SHOTS/${MODEL}-edited.png"
 

@@ -81,7 +81,8 @@ bool Ic705MemoryBook::gotMemory(const QByteArray &p)
             emit memoryDropped(int(m->group), int(m->channel));
             return true;
         }
-        list[m->channel] = *m;
+        if (edits(m->group == kCallGroup).replyTakes(int(m->channel)))
+            list[m->channel] = *m;
         emit memoryArrived(int(m->group), int(m->channel));
         return true;
     } else if (quint8(p[1]) == 0x01) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "rig/memories/Ic705MemoryCodec.h"
+#include "rig/memories/MemoryEditsSinceRead.h"
 
 namespace tvk::rig::memories::ic705 {
 
@@ -22,6 +23,9 @@ public:
     // the four call channels.
     QList<Memory9k7> &groupList() { return m_group; }
     QList<Memory9k7> &callList() { return m_calls; }
+    // What the operator changed in either list since its read was asked
+    // for (row = channel): a reply leaves those records alone.
+    MemoryEditsSinceRead &edits(bool calls) { return calls ? m_callEdits : m_groupEdits; }
     // Band-stacking registers, band 1 register 1 … band 15 register 3, each
     // named by its row label; the edges of the 17 scope ranges.
     QList<Memory9k7> &registers() { return m_registers; }
@@ -52,6 +56,7 @@ signals:
 
 private:
     QList<Memory9k7> m_group, m_calls, m_registers;
+    MemoryEditsSinceRead m_groupEdits, m_callEdits;
     QList<ScopeFixedEdges> m_edges;
     bool m_selectPushed = false;
     bool m_managerReading = false;

@@ -83,7 +83,8 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
                     emit memorySelected(*m, false);
                     return;
                 }
-                m_mem9700[m->bandIndex - 1][m->channel - 1] = *m;
+                if (m_edits9700[m->bandIndex].replyTakes(int(m->channel) - 1))
+                    m_mem9700[m->bandIndex - 1][m->channel - 1] = *m;
                 emit memoryArrived(int(m->bandIndex), int(m->channel));
             }
         } else if (sub == 0x07) {
@@ -92,7 +93,8 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
                     emit memorySelected(*m, true);
                     return;
                 }
-                m_sat9700[m->channel - 1] = *m;
+                if (m_edits9700[0].replyTakes(int(m->channel) - 1))
+                    m_sat9700[m->channel - 1] = *m;
                 emit satMemoryArrived(int(m->channel));
             }
         } else if (sub == 0x01 && m_registerListOpen) {
@@ -109,7 +111,7 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     case IcomModel::IC7610:
         if (sub == 0x00) {
             if (const auto m = memoryFromReply7610(packet)) {
-                if (!m_hfEditedSinceRead.contains(int(m->channel) - 1))
+                if (m_hfEdits.replyTakes(int(m->channel) - 1))
                     m_mem7610[m->channel - 1] = *m;
                 emit memoryArrived(0, int(m->channel));
             }
@@ -123,7 +125,7 @@ void IcomMemoryStore::gotMemory(const QByteArray &packet)
     case IcomModel::IC7300:
         if (sub == 0x00) {
             if (const auto m = memoryFromReply7300(packet)) {
-                if (!m_hfEditedSinceRead.contains(int(m->channel) - 1))
+                if (m_hfEdits.replyTakes(int(m->channel) - 1))
                     m_mem7300[m->channel - 1] = *m;
                 emit memoryArrived(0, int(m->channel));
             }

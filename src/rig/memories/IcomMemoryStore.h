@@ -6,12 +6,12 @@
 // show. A reply that cannot be placed changes nothing.
 #include <QList>
 #include <QObject>
-#include <QSet>
 
 #include <utility>
 
 #include "rig/icom/IcomEngineHooks.h"
 #include "rig/memories/IcomMemoryCodec.h"
+#include "rig/memories/MemoryEditsSinceRead.h"
 
 namespace tvk::rig::memories {
 
@@ -38,13 +38,11 @@ public:
     QList<Memory7k3> &memories7300() { return m_mem7300; }
     // An IC-7300 or IC-7610 channel edited, moved or loaded and not yet written.
     bool hfMemoriesChanged() const;
-    // IC-7300 and IC-7610: a read of the channels has been asked for; its
-    // replies replace every record, edited ones among them. A record the
-    // operator changes afterwards (noteHfEdited, row = channel − 1) is newer
-    // than anything the radio can answer to that read: its reply leaves it
-    // as it is.
-    void beginHfRead() { m_hfEditedSinceRead.clear(); }
-    void noteHfEdited(int row) { m_hfEditedSinceRead.insert(row); }
+    // What the operator changed since a read of a list was asked for (rows
+    // = channel − 1): the IC-7300 or IC-7610 channels; the IC-9700 band
+    // 1..3, 0 its satellite memories. A reply leaves such a row alone.
+    MemoryEditsSinceRead &hfEdits() { return m_hfEdits; }
+    MemoryEditsSinceRead &edits9700(int band) { return m_edits9700[qBound(0, band, 3)]; }
     // The memory pop-up's title of an IC-7300 or IC-7610 channel (1..101):
     // "07: BLANK", "12: FT8", "P1: EDGE"; empty for other radios.
     QString hfMemoryItemTitle(int channel) const;
@@ -103,7 +101,8 @@ private:
     QList<ScopeFixedEdges> m_edges;
     bool m_bandSwitchPending = false;
     bool m_registerListOpen = false;
-    QSet<int> m_hfEditedSinceRead;  // rows
+    MemoryEditsSinceRead m_hfEdits;
+    MemoryEditsSinceRead m_edits9700[4];  // 0: satellite memories
     QList<std::pair<int, int>> m_claims9700;  // band (0: satellite), channel
     bool takeClaim9700(int band, int channel);
     QList<IcomStackChoice> m_offered;

@@ -540,6 +540,7 @@ QString FakeCivRadio::stateJson() const
     }
     if (dropWriteAnswers > 0)
         o["dropWrites"] = dropWriteAnswers;
+    o["delayMs"] = delay();
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

@@ -1,5 +1,6 @@
 #include "support/radio/FakeRadio.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -9,6 +10,7 @@
 
 #include "support/radio/PtyPair.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tvk::test {
@@ -140,8 +142,14 @@ void FakeRadio::reply(const QByteArray &bytes)
     if (m_options.noiseRate > 0 && m_random.generateDouble() < m_options.noiseRate)
         out.append(char(0x80 + m_random.bounded(0x80)));
     out.append(bytes);
-    if (m_options.delayMs > 0) {
-        QTimer::singleShot(m_options.delayMs, this, [this, out] { write(out); });
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (m_options.delayMs > 0 || m_lastDueMs > now) {
+        // In order: never ahead of an answer still held back.
+        m_lastDueMs = std::max(now + m_options.delayMs, m_lastDueMs);
+        QTimer::singleShot(int(m_lastDueMs - now), Qt::PreciseTimer, this, [this, out] { write(out); });
         return;
     }
     write(out);

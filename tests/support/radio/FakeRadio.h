@@ -62,6 +62,10 @@ public:
     QByteArray received;
     QStringList commands;
     void setOptions(const FakeRadioOptions &o);
+    // A slower or quicker radio from now on; answers already waiting keep
+    // their time, and none leaves ahead of one asked before it.
+    void setDelay(int ms) { m_options.delayMs = ms; }
+    int delay() const { return m_options.delayMs; }
 
 signals:
     void commandReceived(const QString &command);
@@ -95,6 +99,7 @@ private:
     QByteArray m_outQueue;
     QByteArray m_commandPending;
     bool m_flushPending = false;
+    qint64 m_lastDueMs = 0;  // when the last delayed answer leaves (monotonic clock)
 };
 
 } // namespace tvk::test

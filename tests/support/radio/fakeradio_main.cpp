@@ -11,7 +11,8 @@
 // (or standard input): "dial <kHz>", "ptt 0|1", "send <hex bytes>" (sent to
 // the program as they stand), "quit"; CI-V also "vfob <kHz>", "split 0|1",
 // "scope on|off" and "scopemode <n>" (the operator's hand on the radio),
-// "sweeps <n>" (sweeps a second, 0 pauses them); a Winkey also "key" (one buffered character keyed), "status <xoff> <breakin> <busy>", "button <n>",
+// "sweeps <n>" (sweeps a second, 0 pauses them), "delay <ms>" (answers
+// from now on this late, still in order); a Winkey also "key" (one buffered character keyed), "status <xoff> <breakin> <busy>", "button <n>",
 // "release", "pot <wpm>"; a microHAM router "flags <hex>", "state <volts>
 // <hex bits>", "mode <n>", "silent 0|1", "product <n>" (identifies again as
 // that product). After every change the state is written as one JSON line
@@ -184,6 +185,8 @@ int main(int argc, char **argv)
                 civ->refusedKeys << QByteArray::fromHex(key);
         } else if (civ && words.value(0) == "drop-write")
             civ->dropWriteAnswers = words.value(1).toInt();
+        else if (civ && words.value(0) == "delay")
+            civ->setDelay(words.value(1).toInt());
         writeState();
     });
     if (!commands.isOpen())

@@ -1303,7 +1303,7 @@ void IcomFullControllerWindow::readAllMemories()
     if (!m_engine || !m_runs || m_runs->busy() || m_store->hfMemoriesChanged())
         return;
     m_engine->clearSelectMemoryPushed();
-    m_store->beginHfRead();
+    m_store->hfEdits().readAsked();
     m_runs->start(memories::readMemoriesRunHf(m_engine->icomAddress(), {}));
 }
 

@@ -18,6 +18,7 @@
 #include "rig/memories/IcomRunScheduler.h"
 #include "rig/memories/ui/Ic705MemoryTable.h"
 #include "rig/memories/ui/IcomMemorySheets.h"
+#include "rig/memories/ui/IcomMemoryTable.h"
 #include "common/ui/FileDialogs.h"
 
 namespace tvk::rig::memories::ic705 {
@@ -51,7 +52,7 @@ Ic705MemoryManager::Ic705MemoryManager(IcomSendQueue &queue, IcomRunScheduler &r
     layout->addLayout(top);
 
     m_model = new Ic705MemoryTableModel(Ic705MemoryTableModel::Memories, this);
-    m_model->setList(&m_book.groupList());
+    m_model->setList(&m_book.groupList(), &m_book.edits(false));
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("tableview"));
     setUpRecordTable(m_table, m_model);
@@ -89,7 +90,7 @@ Ic705MemoryManager::Ic705MemoryManager(IcomSendQueue &queue, IcomRunScheduler &r
     connect(&m_book, &Ic705MemoryBook::memoryArrived, this, [this](int group, int channel) {
         // The group list redraws at its end, the call list for every record.
         if (callView() == (group == kCallGroup) && (group == kCallGroup || channel >= kChannels - 2))
-            m_model->reload();
+            showRecordsAgain(*m_model);
     });
     m_confirm = [this](const QString &message, const QString &text, std::function<void(bool)> answer) {
         auto *box = new QMessageBox(QMessageBox::Information, tr("Write memories"), message,
@@ -111,7 +112,7 @@ void Ic705MemoryManager::groupChanged()
 {
     m_csv->setEnabled(!callView());
     m_model->setCallView(callView());
-    m_model->setList(callView() ? &m_book.callList() : &m_book.groupList());
+    m_model->setList(callView() ? &m_book.callList() : &m_book.groupList(), &m_book.edits(callView()));
     m_table->setDragEnabled(!callView());
 }
 
@@ -128,6 +129,7 @@ void Ic705MemoryManager::readFromRadio()
     if (!m_runs)
         return;
     const int group = m_group->currentIndex();
+    m_book.edits(group == kCallGroup).readAsked();
     IcomRun run;
     run.kind = IcomRun::Read;
     run.paceMs = kMemoryPaceMs;
@@ -152,7 +154,7 @@ void Ic705MemoryManager::readFromRadio()
         if (!self)
             return;
         self->m_sheet->end();
-        self->m_model->reload();
+        showRecordsAgain(*self->m_model);
         self->m_status->setText(r.summary());
     };
     m_runs->start(std::move(run));
@@ -258,7 +260,7 @@ void Ic705MemoryManager::writeRows(const QList<int> &rows, bool selected)
         if (!self)
             return;
         self->m_sheet->end();
-        self->m_model->reload();
+        showRecordsAgain(*self->m_model);
         QString text = r.summary();
         if (!r.refused.isEmpty())
             text += tr("; %1 refused by the radio and still marked").arg(r.refused.size());
@@ -305,6 +307,7 @@ bool Ic705MemoryManager::loadFrom(const QString &path)
         return false;
     }
     *m_model->list() = *list;
+    m_model->noteEdited(0, count - 1);
     m_model->reload();
     m_status->setText(tr("Loaded %1").arg(path));
     return true;
@@ -326,6 +329,7 @@ bool Ic705MemoryManager::importCsvFile(const QString &path)
         return false;
     }
     const CsvImport result = importCsv(text, m_book.groupList());
+    m_model->noteEdited(0, result.rows - 1);
     m_model->reload();
     if (!result.accepted)
         return false;

@@ -197,11 +197,18 @@ Ic705MemoryTableModel::Ic705MemoryTableModel(Kind kind, QObject *parent)
 {
 }
 
-void Ic705MemoryTableModel::setList(QList<Memory9k7> *list)
+void Ic705MemoryTableModel::setList(QList<Memory9k7> *list, MemoryEditsSinceRead *edits)
 {
     beginResetModel();
     m_list = list;
+    m_edits = edits;
     endResetModel();
+}
+
+void Ic705MemoryTableModel::noteEdited(int first, int last)
+{
+    if (m_edits)
+        m_edits->edited(first, last);
 }
 
 int Ic705MemoryTableModel::rowCount(const QModelIndex &parent) const
@@ -322,6 +329,7 @@ bool Ic705MemoryTableModel::setData(const QModelIndex &index, const QVariant &va
     if (col.id != u"isClear" && col.type != Ic705Column::Channel)
         changed.isClear = false;
     (*m_list)[index.row()] = changed;
+    noteEdited(index.row(), index.row());
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
 }
@@ -337,7 +345,8 @@ bool Ic705MemoryTableModel::reArrange(QList<int> s, int d)
     if (d > s.first() && d < s.last())
         return true;
     beginResetModel();
-    moveMemoryRecords(*m_list, s, d);
+    const auto [from, to] = moveMemoryRecords(*m_list, s, d);
+    noteEdited(from, to);
     // The IC-705 counts its channels from 0.
     for (qsizetype i = 0; i < m_list->size(); ++i)
         (*m_list)[i].channel = i;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "rig/memories/IcomMemoryRecords.h"
+#include "rig/memories/MemoryEditsSinceRead.h"
 
 class QBoxLayout;
 class QPushButton;
@@ -26,8 +27,11 @@ public:
     enum Kind { Memories, Registers };
     Ic705MemoryTableModel(Kind kind, QObject *parent = nullptr);
 
-    // The list shown; the caller keeps it alive while it is shown.
-    void setList(QList<Memory9k7> *list);
+    // The list shown; the caller keeps it alive while it is shown. The
+    // operator's changes to it are noted in `edits` (when given).
+    void setList(QList<Memory9k7> *list, MemoryEditsSinceRead *edits = nullptr);
+    // Every row noted as the operator's (a list loaded or imported).
+    void noteEdited(int first, int last);
     QList<Memory9k7> *list() const { return m_list; }
     // Call channels: rows named "2mC1" … and not reordered.
     void setCallView(bool on) { m_callView = on; }
@@ -68,6 +72,7 @@ signals:
 private:
     Kind m_kind;
     QList<Memory9k7> *m_list = nullptr;
+    MemoryEditsSinceRead *m_edits = nullptr;
     const QList<Ic705Column> *m_columns;
     bool m_callView = false;
 };

@@ -125,8 +125,9 @@ bool radioText(const QString &t)
 
 } // namespace
 
-Memory9k7TableModel::Memory9k7TableModel(QList<Memory9k7> &list, bool satellite, QObject *parent)
-    : QAbstractTableModel(parent), m_list(list), m_satellite(satellite)
+Memory9k7TableModel::Memory9k7TableModel(QList<Memory9k7> &list, MemoryEditsSinceRead &edits, bool satellite,
+                                         QObject *parent)
+    : QAbstractTableModel(parent), m_list(list), m_edits(edits), m_satellite(satellite)
 {
 }
 
@@ -263,6 +264,7 @@ bool Memory9k7TableModel::setData(const QModelIndex &index, const QVariant &valu
     if (qstrcmp(col.id, "isClear") != 0)
         m.isClear = false;
     m.hasChanged = true;
+    m_edits.edited(index.row());
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit edited(index.row());
     return true;
@@ -292,7 +294,8 @@ bool Memory9k7TableModel::reArrange(QList<int> s, int d)
     if (d > s.first() && d < s.last())
         return true;
     beginResetModel();
-    moveMemoryRecords(m_list, s, d);
+    const auto [from, to] = moveMemoryRecords(m_list, s, d);
+    m_edits.edited(from, to);
     endResetModel();
     return true;
 }
@@ -355,7 +358,7 @@ Icom9700MemoryEditor::Icom9700MemoryEditor(int band, IcomSendQueue &queue, IcomM
     setObjectName(band == 0 ? QStringLiteral("Win9k7SatMem_Controller") : QStringLiteral("Win9k7Mem_Controller"));
     setWindowTitle(band == 0 ? tr("IC-9700 Satellite Memories")
                              : tr("IC-9700 Memories") + QLatin1String(bandNames[qBound(0, band, 3)]));
-    m_model = new Memory9k7TableModel(records(), band == 0, this);
+    m_model = new Memory9k7TableModel(records(), store.edits9700(band), band == 0, this);
     m_table = makeMemoryTable(m_model);
     // After an edit the changed mark of the row shows at once.
     connect(m_model, &Memory9k7TableModel::edited, m_table, &QTableView::clearSelection);
@@ -394,6 +397,7 @@ void Icom9700MemoryEditor::readFromRadio()
     if (!m_runs)
         return;
     emit readStarting();
+    m_store.edits9700(m_band).readAsked();
     IcomRun run = readMemoriesRun9700(m_queue.icomAddress(), m_band);
     showSheet(run.title, int(run.frames.size()));
     run.sent = [self = QPointer(this)](int i) {
@@ -477,7 +481,7 @@ bool Icom9700MemoryEditor::writeRows(const QList<int> &rows)
 
 void Icom9700MemoryEditor::runEnded(const IcomRunResult &r)
 {
-    m_model->reload();
+    showRecordsAgain(*m_model);
     showRunResult(r.answered, r.total, int(r.refused.size()), int(r.unconfirmed.size()));
 }
 
@@ -495,6 +499,7 @@ bool Icom9700MemoryEditor::loadFrom(const QString &path)
         return false;
     }
     records() = *list;
+    m_model->noteLoaded();
     m_model->reload();
     statusLabel()->setText(tr("Loaded %1").arg(path));
     return true;

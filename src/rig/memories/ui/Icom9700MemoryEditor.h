@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "rig/memories/IcomMemoryRecords.h"
+#include "rig/memories/MemoryEditsSinceRead.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryWindow.h"
 
@@ -41,14 +42,15 @@ struct Memory9k7Column {
 };
 
 // The table of one editor over the store's list (107 band channels or 99
-// satellite memories).
+// satellite memories). Every change the operator makes is noted in `edits`.
 class Memory9k7TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // The pop-up items of a Choice cell (edited by the shared choice delegate).
     static constexpr int ChoicesRole = kIcomChoicesRole;
 
-    Memory9k7TableModel(QList<Memory9k7> &list, bool satellite, QObject *parent = nullptr);
+    Memory9k7TableModel(QList<Memory9k7> &list, MemoryEditsSinceRead &edits, bool satellite,
+                        QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -78,6 +80,8 @@ public:
     bool changed(int row) const { return row >= 0 && row < m_list.size() && m_list[row].hasChanged; }
     void reload();
     void rowArrived(int row);
+    // Every row of a list just loaded: all of it is the operator's.
+    void noteLoaded() { m_edits.edited(0, rowCount() - 1); }
 
 signals:
     // The operator changed a cell of this row.
@@ -85,6 +89,7 @@ signals:
 
 private:
     QList<Memory9k7> &m_list;
+    MemoryEditsSinceRead &m_edits;
     bool m_satellite;
 };
 

@@ -87,6 +87,7 @@ void Icom9700MemorySelector::setupMemoryControls()
         if (std::any_of(list.begin(), list.end(), [](const Memory9k7 &m) { return m.hasChanged; }))
             return;
         releaseReplies();
+        m_store.edits9700(satellite ? 0 : band).readAsked();
         IcomRun run = readMemoriesRun9700(m_engine->icomAddress(), satellite ? 0 : band);
         run.title.clear();
         run.paceMs = 20;

@@ -216,12 +216,9 @@ bool IcomMemoryTableModel::reArrange(QList<int> s, int d)
     if (d > s.first() && d < s.last())
         return true;
     beginResetModel();
-    if (m_store.model() == IcomModel::IC7610)
-        moveMemoryRecords(m_store.memories7610(), s, d);
-    else
-        moveMemoryRecords(m_store.memories7300(), s, d);
-    for (int r = std::min(s.first(), d); r <= std::min(std::max(s.last(), d), n - 1); ++r)
-        m_store.noteHfEdited(r);
+    const auto [from, to] = m_store.model() == IcomModel::IC7610 ? moveMemoryRecords(m_store.memories7610(), s, d)
+                                                                  : moveMemoryRecords(m_store.memories7300(), s, d);
+    m_store.hfEdits().edited(from, to);
     endResetModel();
     return true;
 }
@@ -309,7 +306,7 @@ bool IcomMemoryTableModel::setData(const QModelIndex &index, const QVariant &val
         return true;
     });
     if (ok) {
-        m_store.noteHfEdited(index.row());
+        m_store.hfEdits().edited(index.row());
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColCount - 1));
         emit edited(index.row());
     }
@@ -322,11 +319,7 @@ void IcomMemoryTableModel::reload()
     endResetModel();
 }
 
-void IcomMemoryTableModel::refresh()
-{
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColCount - 1));
-}
+void IcomMemoryTableModel::refresh() { showRecordsAgain(*this); }
 
 IcomMemoryManager::IcomMemoryManager(IcomModel model, IcomSendQueue &queue, IcomMemoryStore &store,
                                      IcomRunScheduler &runs, QWidget *parent)
@@ -381,7 +374,7 @@ void IcomMemoryManager::readFromRadio()
     if (!m_runs)
         return;
     emit readStarting();
-    m_store.beginHfRead();
+    m_store.hfEdits().readAsked();
     IcomRun run = readMemoriesRunHf(m_queue.icomAddress(), tr("Reading memory contents ..."));
     run.finished = [self = QPointer(this)](const IcomRunResult &r) {
         if (self)
@@ -495,8 +488,7 @@ bool IcomMemoryManager::loadFrom(const QString &path)
         alert(refusal);
         return false;
     }
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        m_store.noteHfEdited(r);
+    m_store.hfEdits().edited(0, m_model->rowCount() - 1);
     m_model->reload();
     statusLabel()->setText(tr("Loaded %1").arg(path));
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // What the memory tables share: frequency cells in kHz, the changed mark,
-// moving dragged rows, and the drag data that names the table it came from.
+// moving dragged rows, the drag data that names the table it came from, and
+// showing the records again without closing a cell being typed into.
+#include <QAbstractItemModel>
 #include <QBrush>
 #include <QByteArray>
 #include <QColor>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace tvk::rig::memories {
 
@@ -45,9 +48,9 @@ inline QBrush memoryChangedBrush()
 
 // Moves the records at the sorted rows `s` to the drop row `d` (d outside
 // the dragged span); the records that shifted are marked changed and every
-// channel is numbered by its place.
+// channel is numbered by its place. Returns the first and last row shifted.
 template <class M>
-void moveMemoryRecords(QList<M> &list, const QList<int> &s, int d)
+std::pair<int, int> moveMemoryRecords(QList<M> &list, const QList<int> &s, int d)
 {
     QList<M> moved;
     for (int i : s)
@@ -64,6 +67,16 @@ void moveMemoryRecords(QList<M> &list, const QList<int> &s, int d)
         list[i].hasChanged = true;
     for (qsizetype i = 0; i < list.size(); ++i)
         list[i].channel = i + 1;
+    return {from, to};
+}
+
+// Every cell of the table drawn again from the records. Not a reset: a
+// cell the operator is typing into stays open with its text (the radio's
+// replies and the end of a run come while the operator works).
+inline void showRecordsAgain(QAbstractItemModel &model)
+{
+    if (model.rowCount() > 0 && model.columnCount() > 0)
+        emit model.dataChanged(model.index(0, 0), model.index(model.rowCount() - 1, model.columnCount() - 1));
 }
 
 // Drag data: the dragging table's tag, then the row numbers.

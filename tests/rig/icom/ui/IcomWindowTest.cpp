@@ -49,7 +49,12 @@
 #include "rig/memories/IcomMemorySet.h"
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
+#include "rig/memories/ui/Ic705MemoryDesk.h"
+#include "rig/memories/ui/Ic705MemoryManager.h"
+#include "rig/memories/ui/Ic705MemoryTable.h"
+#include "rig/memories/ui/Icom9700MemoryEditor.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
+#include "rig/memories/IcomRunScheduler.h"
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QProgressDialog>
@@ -1284,6 +1289,97 @@ TEST_F(IcomWindowTest, memoryTableEditsOutliveTheRadiosRepliesAndRunEnds)
         EXPECT_TRUE(runUntil([&] { return !editor; }, 4000));
         EXPECT_EQ(cell(9), QStringLiteral("7,050.000"));
         EXPECT_TRUE(model->changed(9));
+        controller.reset();
+        settle(50);
+    }
+}
+
+// The same two actors on the IC-705's memory manager and the IC-9700's 2 m
+// editor, whose reads the operator asks for: a cell open while the read
+// answers keeps its text through the replies and the run's end (or, once
+// the run's sheet takes the focus, what was typed goes into the channel);
+// a channel edited after the read was asked for keeps the edit when its
+// reply comes; a channel edited before the ask is the radio's again.
+TEST_F(IcomWindowTest, ic705And9700MemoryEditsOutliveTheReadAskedBefore)
+{
+    struct Opened {
+        QWidget *window = nullptr;
+        QTableView *table = nullptr;
+        QAbstractItemModel *model = nullptr;
+        int freq = -1;
+        QLabel *status = nullptr;
+        std::function<void()> read;
+        std::function<bool(int)> marked;
+    };
+    struct Case {
+        WindowModelCase window;
+        const char *button;
+        const char *typed, *edited, *answered;  // kHz typed; as shown; the end of the read
+        std::function<Opened(IcomFullControllerWindow *)> open;
+    };
+    const Case cases[] = {
+        {kWindowCases[2], "buttonEditMemory", "7030", "7040", "100 of 100 answered",
+         [](IcomFullControllerWindow *w) {
+             auto *mgr = static_cast<WinIC705_Full_Controller *>(w)->memoryDesk()->memoryManager();
+             if (!mgr)
+                 return Opened{};
+             mgr->setAlertsShown(false);
+             return Opened{mgr, mgr->table(), mgr->model(), mgr->model()->column(QStringLiteral("frequencyA")),
+                           mgr->statusLabel(), [mgr] { mgr->readFromRadio(); },
+                           [mgr](int row) { return (*mgr->model()->list())[row].hasChanged; }};
+         }},
+        {kWindowCases[0], "buttonEdit2mMems", "145500", "145525", "107 of 107 answered",
+         [](IcomFullControllerWindow *w) {
+             memories::Icom9700MemoryEditor *e = static_cast<WinIC9700_Full_Controller *>(w)->memoryEditor(1);
+             if (!e)
+                 return Opened{};
+             e->setAlertsShown(false);
+             return Opened{e, e->table(), e->model(), e->model()->column("frequencyA"), e->statusLabel(),
+                           [e] { e->readFromRadio(); }, [e](int row) { return e->model()->changed(row); }};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window.model);
+        FakeCivRadio fake;
+        IcomFullControllerWindow *w = start(fake, c.window);
+        ASSERT_NE(w, nullptr);
+        // Whatever the window reads by itself at the start is over first.
+        settle(2500);
+        ASSERT_TRUE(runUntil([&] { return !w->runs()->busy(); }, 10000));
+        QTest::mouseClick(w->findChild<QPushButton *>(QLatin1String(c.button)), Qt::LeftButton);
+        const Opened t = c.open(w);
+        ASSERT_NE(t.model, nullptr);
+        ASSERT_GE(t.freq, 0);
+        const auto cell = [&](int row) { return t.model->index(row, t.freq).data().toString().toStdString(); };
+        const auto shown = [](const char *kHz) {
+            return QLocale(QLocale::English).toString(QString::fromLatin1(kHz).toDouble(), 'f', 3).toStdString();
+        };
+
+        // Channel in row 5 edited before the ask: the read brings the radio's (blank) channel.
+        ASSERT_TRUE(t.model->setData(t.model->index(5, t.freq), QString::fromLatin1(c.edited), Qt::EditRole));
+        // Row 2's frequency cell opened and typed into, then the read asked for.
+        t.table->edit(t.model->index(2, t.freq));
+        QPointer<QLineEdit> editor = t.table->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        t.read();
+        // Row 59 written into while its reply is still to come.
+        ASSERT_TRUE(t.model->setData(t.model->index(59, t.freq), QString::fromLatin1(c.edited), Qt::EditRole));
+        ASSERT_TRUE(runUntil([&] { return t.status->text() == QLatin1String(c.answered); }, 20000))
+            << t.status->text().toStdString();
+        settle(200);
+        if (editor) {
+            EXPECT_EQ(editor->text().toStdString(), c.typed) << "the replies put the old value over the typing";
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_TRUE(runUntil([&] { return !editor; }, 4000));
+        }
+        EXPECT_EQ(cell(2), shown(c.typed)) << "what was typed is lost";
+        EXPECT_TRUE(t.marked(2));
+        EXPECT_EQ(cell(59), shown(c.edited)) << "the read's older reply replaced the edit";
+        EXPECT_TRUE(t.marked(59));
+        EXPECT_EQ(cell(5), "") << "the edit made before the read was asked for is the radio's again";
+        EXPECT_FALSE(t.marked(5));
         controller.reset();
         settle(50);
     }
