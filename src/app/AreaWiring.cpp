@@ -141,6 +141,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <memory>
 #include <optional>
 
 namespace tvk::app {
@@ -179,23 +180,32 @@ private:
     reference::DXCCModel m_model;
 };
 
-// Club Log records as the ADIF writer makes them.
+// Club Log records as the ADIF writer makes them. The writer reads the
+// logbook's user-field mapping: it is made with the first record (on the job
+// that stores it), not at start, where a logbook another program holds would
+// keep the main thread waiting.
 class AdifClubLogWriter : public logbook::ClubLogRecordWriter {
 public:
     QString makeOneClublogRecord(const logbook::QsoClass &qso) override
     {
         std::lock_guard g(m_lock);
-        return m_adif.makeOneClublogRecord(&qso);
+        return adif().makeOneClublogRecord(&qso);
     }
     QString makeOneClublogRecordToDelete(const logbook::QsoClass &qso, const QString &myCall) override
     {
         std::lock_guard g(m_lock);
-        return m_adif.makeOneClublogRecordToDelete(&qso, myCall);
+        return adif().makeOneClublogRecordToDelete(&qso, myCall);
     }
 
 private:
+    adif::Adif &adif()
+    {
+        if (!m_adif)
+            m_adif = std::make_unique<adif::Adif>();
+        return *m_adif;
+    }
     std::mutex m_lock;
-    adif::Adif m_adif;
+    std::unique_ptr<adif::Adif> m_adif;
 };
 
 // Download alerts and progress as the operator sees them.
