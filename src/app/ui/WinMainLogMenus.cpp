@@ -134,6 +134,19 @@ void WinMain_Controller::countBadgesInBackground() const
     // they are not known: never counted yet, or the file changed under the
     // program. The menus show the last answer meanwhile and are told when
     // the new one is there.
+    if (m_badgesAwaitOpening)
+        return;
+    // The file is known once its opening is done (another program may hold
+    // it meanwhile): until then the counts are not known, and asked again.
+    auto *self0 = const_cast<WinMain_Controller *>(this);
+    if (m_log->runAfterOpening(self0, [self0] {
+            self0->m_badgesAwaitOpening = false;
+            if (self0->badgeCountsChanged)
+                self0->badgeCountsChanged();
+        })) {
+        m_badgesAwaitOpening = true;
+        return;
+    }
     const bool synced = m_log->isSyncLog();
     const QString path = m_log->logFilePath();
     const QString key = (synced ? QStringLiteral("synced:") : QStringLiteral("file:")) + path;

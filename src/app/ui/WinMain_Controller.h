@@ -456,6 +456,9 @@ private:
     void observe();
     void setup();
     void startUp();
+    void checkLogbookAtStart();
+    bool m_countAfterOpening = false;  // a count waits for the logbook's opening
+    void noLogbookAlert(const QString &named);
     void callTextChanged(const QString &text);
     void callEditingFinished();
     void frequencyEditingFinished();
@@ -628,6 +631,7 @@ private:
     mutable BadgeCounts m_badges;
     mutable QString m_badgesFor;
     mutable bool m_badgesCounting = false;
+    mutable bool m_badgesAwaitOpening = false;
     void countBadgesInBackground() const;
     // Chart windows, made on first use and kept.
     enum class LogChartKind { Band, YearByBand, YearByMode };
