@@ -141,6 +141,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include <memory>
 #include <optional>
 
 namespace tvk::app {
@@ -187,7 +188,10 @@ private:
     std::optional<reference::DXCCModel> m_model;
 };
 
-// Club Log records as the ADIF writer makes them.
+// Club Log records as the ADIF writer makes them. The writer reads the
+// logbook's user-field mapping: it is made with the first record (on the job
+// that stores it), not at start, where a logbook another program holds would
+// keep the main thread waiting.
 class AdifClubLogWriter : public logbook::ClubLogRecordWriter {
 public:
     QString makeOneClublogRecord(const logbook::QsoClass &qso) override

@@ -152,9 +152,9 @@ struct MainThreadWatchdog {
         bool told = false;
         std::unique_lock g(lock);
         while (!wake.wait_for(g, kWatchdogBeat, [this] { return stop; })) {
+            // Before the first beat the time since arming counts: a start
+            // that keeps the loop from running is a stall too.
             const quint64 now = beats;
-            if (now == 0)
-                continue;  // the event loop has not started yet
             if (now != seen) {
                 seen = now;
                 since = Clock::now();

@@ -5,7 +5,8 @@
 //
 // With TAVRIKON_MAIN_WATCHDOG=<file> set, a thread of its own watches the
 // main thread's event loop and appends one line to that file for each stall
-// of more than 2 s (the whole-program tests fail on such a line). Time the
+// of more than 2 s, from its arming on, before the loop first runs too (the
+// whole-program tests fail on such a line). Time the
 // main thread spent waiting for a processor on a busy machine does not count;
 // time it was blocked or busy does. The watch ends when the quit begins.
 #include <QObject>

@@ -76,6 +76,10 @@ int main(int argc, char *argv[])
     }
     instance.listen();
 
+    // Watched from here, the start's set-up before the event loop runs
+    // included, until the quit begins.
+    tvk::app::startMainThreadWatchdogIfAsked(&app);
+    tvk::app::startStallMeterIfAsked(&app);
     tvk::app::installAreaServices();
     tvk::app::AppDelegate delegate;
     tvk::app::installAreaWindows(delegate);
@@ -103,8 +107,6 @@ int main(int argc, char *argv[])
         scripting = std::make_unique<tvk::scripting::ScriptingService>(*scriptable, tvk::app::scriptingHooks(delegate));
         scripting->registerOnSessionBus();
     }
-    // Watched from the first turn of the event loop until the quit begins.
-    tvk::app::startMainThreadWatchdogIfAsked(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &tvk::app::AppDelegate::applicationWillTerminate);
     // A logout may end the session before the program has quit: unkey first.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
@@ -115,7 +117,6 @@ int main(int argc, char *argv[])
             g_runningDelegate->unkeyRadios();
     });
     delegate.openDocuments(openedLater, QDir::currentPath());
-    tvk::app::startStallMeterIfAsked(&app);
     const int rc = app.exec();
     g_runningDelegate = nullptr;
     scripting.reset();  // before the window it talks to

@@ -133,6 +133,7 @@ void ClusterConnection::onConnected()
     timerReconnect.stop();
     m_isConnected = true;
     alreadyUserNameSent = alreadyPasswordSent = alreadyFirstCommandSent = loginIsFinished = false;
+    m_userNameWaits = false;
     m_decoder.clear();
 
     m_selectorEnabled = false;
@@ -245,16 +246,30 @@ void ClusterConnection::logInDialogue(const QString &chunk)
     if ((chunk.contains(QLatin1String("login:"), Qt::CaseInsensitive)
          || chunk.contains(QLatin1String("enter your call"), Qt::CaseInsensitive))
         && !alreadyUserNameSent) {
-        alreadyUserNameSent = true;
         QString user = dxAddressUsed.userName;
         if (user.isEmpty() && m_myCall)
             user = m_myCall();
+        if (user.isNull() && m_myCall) {
+            m_userNameWaits = true;
+            return;
+        }
+        alreadyUserNameSent = true;
         if (user.isEmpty())
             user = QStringLiteral("NOCALL");
         writeRaw(user.toUtf8() + "\r\n");
     }
     if (alreadyUserNameSent && alreadyPasswordSent && alreadyFirstCommandSent)
         loginIsFinished = true;
+}
+
+void ClusterConnection::ownCallKnown()
+{
+    if (!m_userNameWaits || !m_isConnected || alreadyUserNameSent)
+        return;
+    m_userNameWaits = false;
+    const QString user = m_myCall ? m_myCall() : QString();
+    alreadyUserNameSent = true;
+    writeRaw((user.isEmpty() ? QStringLiteral("NOCALL") : user).toUtf8() + "\r\n");
 }
 
 void ClusterConnection::resetTimerKeepAlive()

@@ -64,8 +64,11 @@ public:
     int index() const { return m_index; }
     void setTimings(const ClusterTimings &t) { m_timings = t; }
     void setNotifier(std::shared_ptr<common::DesktopNotifier> notifier) { m_notifier = std::move(notifier); }
-    // The own call for the log-in when the node has no user name.
+    // The own call for the log-in when the node has no user name; a null
+    // text while it is still being read: the log-in's user name then waits
+    // for ownCallKnown().
     void setMyCallProvider(std::function<QString()> f) { m_myCall = std::move(f); }
+    void ownCallKnown();
     // Whether received chunks are dropped (the window's pause switch).
     void setPauseFlagProvider(std::function<bool()> f) { m_paused = std::move(f); }
 
@@ -147,6 +150,7 @@ private:
     bool tryToReconnect = false;
     bool connectionIsLiving = false;
     bool alreadyUserNameSent = false;
+    bool m_userNameWaits = false;  // asked for before the own call was known
     bool alreadyPasswordSent = false;
     bool alreadyFirstCommandSent = false;
     bool loginIsFinished = false;

@@ -803,6 +803,15 @@ bool LogModel::runAfterOpening(QObject *receiver, std::function<void()> then) co
     return true;
 }
 
+bool LogModel::openingUnderWay() const
+{
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (m_path.isEmpty() || !o)
+        return false;
+    std::lock_guard g(o->lock);
+    return !o->finished;
+}
+
 QString LogModel::openError() const
 {
     const std::shared_ptr<LogbookOpening> o = m_opening;

@@ -66,6 +66,8 @@ public:
     // the main thread once it is done (only while receiver lives), and the
     // caller, which must not wait for it, leaves its reads until then.
     bool runAfterOpening(QObject *receiver, std::function<void()> then) const;
+    // The same question, told at once without waiting or asking for anything.
+    bool openingUnderWay() const;
     // Why the last loadPrefs left no usable file (empty when it did).
     QString openError() const;
     // Why the last single save (saveNewQSOtoLog), list save or field change
@@ -322,6 +324,10 @@ public:
     // For a job: waits while another program holds the file (up to a minute,
     // or until moot), calling held once when it does; false when moot.
     bool waitWhileAnotherProgramHolds(const std::function<bool()> &moot, const std::function<void()> &held = {});
+    // Any read of the logbook's settings, the same way: read runs on the job
+    // through a logbook object of its own, done gets what it gave.
+    void readSettingsInBg(std::function<QVariant(LogModel &)> read, QObject *receiver,
+                          std::function<void(const QVariant &)> done);
     // Another logbook object of the same logbook, for a job on another thread.
     std::unique_ptr<LogModel> twin() const;
     // Another program holds the file so that a read would wait for it now:

@@ -663,9 +663,10 @@ void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *re
     });
 }
 
-void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done)
+void LogModel::readSettingsInBg(std::function<QVariant(LogModel &)> read, QObject *receiver,
+                                std::function<void(const QVariant &)> done)
 {
-    if (!done)
+    if (!read || !done)
         return;
     const bool synced = m_isSyncLog;
     const QString path = m_path;
@@ -675,19 +676,17 @@ void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const Ow
     auto gone = std::make_shared<std::atomic_bool>(false);
     if (receiver)
         QObject::connect(receiver, &QObject::destroyed, [gone] { gone->store(true); });
-    readQueue().async([done = std::move(done), synced, path, fixedNow, target, gone] {
-        OwnStation own;
+    readQueue().async([read = std::move(read), done = std::move(done), synced, path, fixedNow, target, gone] {
+        QVariant value;
         if (synced || !path.isEmpty()) {
             const std::unique_ptr<LogModel> log = twinOf(synced, path, fixedNow);
             if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }))
                 return;
-            const QHash<QString, QString> v = log->readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
-            own.call = v.value(QStringLiteral("mycall"));
-            own.locator = common::MyCommonFucs::normalizedLocator(v.value(QStringLiteral("mylocator")));
+            value = read(*log);
         }
-        platform::runOnMain([target, done, own] {
+        platform::runOnMain([target, done, value] {
             if (target)
-                done(own);
+                done(value);
         });
     });
 }
@@ -705,6 +704,24 @@ bool LogModel::waitWhileAnotherProgramHolds(const std::function<bool()> &moot, c
         QThread::msleep(50);
     }
     return !moot();
+}
+
+void LogModel::readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done)
+{
+    if (!done)
+        return;
+    readSettingsInBg(
+        [](LogModel &log) {
+            const QHash<QString, QString> v =
+                log.readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
+            return QVariant(QStringList{v.value(QStringLiteral("mycall")),
+                                        common::MyCommonFucs::normalizedLocator(v.value(QStringLiteral("mylocator")))});
+        },
+        receiver,
+        [done = std::move(done)](const QVariant &value) {
+            const QStringList v = value.toStringList();
+            done(OwnStation{v.value(0), v.value(1)});
+        });
 }
 
 QsoClass LogModel::getInfoForStation(const QString &call)

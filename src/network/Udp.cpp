@@ -86,10 +86,20 @@ Udp::Udp() : m_sockN1mm(new BroadcastSocket(kXmlTag, this)), m_sockFldigi(new Br
 
     observeNotifications();
     m_log = std::make_unique<logbook::LogModel>();
-    m_myCall = m_log->getMyCallsign();
+    // A logbook another program holds is waited for on a job, not here.
+    m_log->readOwnStationInBg(this, [this](const logbook::LogModel::OwnStation &own) {
+        std::lock_guard lock(m_myCallLock);
+        m_myCall = own.call;
+    });
     m_myFunctions = std::make_unique<common::MyFunctions>();
     loadPrefs();
     startService();
+}
+
+QString Udp::myCall() const
+{
+    std::lock_guard lock(m_myCallLock);
+    return m_myCall;
 }
 
 Udp::~Udp()
@@ -549,8 +559,9 @@ void Udp::sendToUDP(const QsoList &qsos)
                     sendXml(c.info, datagram::qsoLogged(q, version, name));
         }
         if (c.contact1.on || c.contact2.on) {
+            const QString call = myCall();
             for (const QsoClass &q : qsos) {
-                const QByteArray bytes = datagram::contactInfo(q, m_myCall, name);
+                const QByteArray bytes = datagram::contactInfo(q, call, name);
                 if (c.contact1.on)
                     sendXml(c.contact1, bytes);
                 if (c.contact2.on)
@@ -647,7 +658,7 @@ void Udp::qsoHasChanged(const QsoList &pair)
         if (c.contact1.on || c.contact2.on) {
             const QString name = computerName();
             const QByteArray remove = datagram::contactDeleteBeforeReplace(before, name);
-            const QByteArray replace = datagram::contactReplace(after, m_myCall, name);
+            const QByteArray replace = datagram::contactReplace(after, myCall(), name);
             for (const Service *s : {&c.contact1, &c.contact2}) {
                 if (!s->on)
                     continue;

@@ -149,7 +149,11 @@ private:
     mutable std::mutex m_radioLock;
     RadioState m_radio;
     WindowView m_view;  // main thread
+    // The logbook's own call, read off the main thread at start: the
+    // datagrams sent before it came carry none.
+    mutable std::mutex m_myCallLock;
     QString m_myCall;
+    QString myCall() const;
 
     BroadcastSocket *m_sockN1mm;
     BroadcastSocket *m_sockFldigi;

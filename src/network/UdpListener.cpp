@@ -151,11 +151,23 @@ void UdpListener::loadPrefs()
     }
     if (platform::isMainThread())
         m_log.reset();
-    QString myCall;
-    if (m_hooks.openLogbook || m_openSockets) {
-        if (platform::isMainThread())
-            myCall = log() ? log()->getMyCallsign() : QString();
+    const quint64 ask = ++m_ownCallAsk;
+    const bool readsLogbook = (m_hooks.openLogbook || m_openSockets) && platform::isMainThread();
+    if (readsLogbook && !m_hooks.openLogbook) {
+        // The program's logbook: read as a job, so that one another program
+        // holds keeps no main thread waiting; the call and its continent
+        // follow when it comes (an older ask's answer is dropped).
+        logbook::LogModel().readOwnStationInBg(this, [this, ask](const logbook::LogModel::OwnStation &own) {
+            if (ask == m_ownCallAsk)
+                takeMyCall(own.call);
+        });
+        return;
     }
+    takeMyCall(readsLogbook && log() ? log()->getMyCallsign() : QString());
+}
+
+void UdpListener::takeMyCall(const QString &myCall)
+{
     {
         std::lock_guard g(m_stateLock);
         m_myCall = myCall;

@@ -160,6 +160,8 @@ public:
     std::function<void(const QByteArray &, const QHostAddress &, quint16)> sentForTesting;
 
 private:
+    // The own call the settings read gave, its continent following the country index.
+    void takeMyCall(const QString &myCall);
     struct Prefs {
         bool listenToTavrik = false;
         bool wsjtSaveToLog = false, c_wsjtSaveToLog = false, wsjtSwitchPtt = false;
@@ -230,6 +232,7 @@ private:
     mutable std::mutex m_stateLock;
     QString m_lastPostedCallsign;
     QString m_myCall, m_myContinent;
+    quint64 m_ownCallAsk = 0;  // main thread
     std::optional<logbook::QsoClass> m_lastLoggedQso;            // main thread
     std::optional<contest::C_QsoClass> m_lastLoggedContestQso;   // main thread
     std::atomic<qint64> m_contestQsoJustLoggedUntilMs{0};

@@ -97,6 +97,24 @@ ClublogLogStuff::ClublogLogStuff(bool drainsQueue, std::unique_ptr<LogModel> log
     loadPrefs();
     if (m_drainsQueue)
         tryToUploadData();
+    observePrefs();
+}
+
+ClublogLogStuff::ClublogLogStuff(PrefsOnJob)
+{
+    observePrefs();
+    // Read here as before when nothing stands in the way; a logbook still
+    // being opened, or held by another program, is read on a job.
+    if (!myLog().openingUnderWay() && !myLog().anotherProgramHolds()) {
+        loadPrefs();
+        return;
+    }
+    m_prefsIn = false;
+    loadPrefsOnJob();
+}
+
+void ClublogLogStuff::observePrefs()
+{
     platform::NotificationCenter::defaultCenter().addObserver(
         this, notif::ClublogPrefsChanged, [this](const QVariant &object) { onOwnThread([this, object] { prefsChanged(object); }); });
 }
@@ -135,21 +153,51 @@ LogModel &ClublogLogStuff::myLog()
 
 void ClublogLogStuff::loadPrefs()
 {
-    const QVariantMap prefs = myLog().getClublogPrefs();
+    if (!m_prefsIn) {
+        loadPrefsOnJob();
+        return;
+    }
+    ++m_prefsAsk;
+    takePrefs(myLog().getClublogPrefs());
+    const auto stored = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialApiKey);
+    m_apiKey = stored && !stored->isEmpty() ? *stored : UserDefaults::standard().stringForKey(kApiKeyKey);
+}
+
+void ClublogLogStuff::loadPrefsOnJob()
+{
+    const auto stored = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialApiKey);
+    m_apiKey = stored && !stored->isEmpty() ? *stored : UserDefaults::standard().stringForKey(kApiKeyKey);
+    const quint64 ask = ++m_prefsAsk;
+    myLog().readSettingsInBg([](LogModel &log) { return QVariant(log.getClublogPrefs()); }, this,
+                             [this, ask](const QVariant &prefs) {
+                                 if (ask != m_prefsAsk)
+                                     return;
+                                 takePrefs(prefs.toMap());
+                                 const bool first = !m_prefsIn;
+                                 m_prefsIn = true;
+                                 if (first && m_drainsQueue)
+                                     tryToUploadData();
+                             });
+}
+
+void ClublogLogStuff::takePrefs(const QVariantMap &prefs)
+{
     m_userName = prefs.value(QStringLiteral("Username")).toString();
     m_password = prefs.value(QStringLiteral("Password")).toString();
     m_callsign = prefs.value(QStringLiteral("Callsign")).toString();
-    const auto stored = platform::CredentialStore::shared().readPassword(kCredentialService, kCredentialApiKey);
-    m_apiKey = stored && !stored->isEmpty() ? *stored : UserDefaults::standard().stringForKey(kApiKeyKey);
 }
 
 void ClublogLogStuff::prefsChanged(const QVariant &object)
 {
     if (object.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap prefs = object.toMap();
-        m_userName = prefs.value(QStringLiteral("Username")).toString();
-        m_password = prefs.value(QStringLiteral("Password")).toString();
-        m_callsign = prefs.value(QStringLiteral("Callsign")).toString();
+        // Newer than any read still on its way.
+        ++m_prefsAsk;
+        takePrefs(object.toMap());
+        if (!m_prefsIn) {
+            m_prefsIn = true;
+            if (m_drainsQueue)
+                tryToUploadData();
+        }
     } else {
         loadPrefs();
     }
@@ -207,6 +255,9 @@ void ClublogLogStuff::send(const QString &path, const QByteArray &method, const 
 void ClublogLogStuff::tryToUploadData()
 {
     onOwnThread([this] {
+        // Drained once the account settings are in.
+        if (!m_prefsIn)
+            return;
         // The queue is read on a job: another program may hold the logbook,
         // and a write's notice that brings this may come while it does.
         std::shared_ptr<LogModel> log(myLog().twin());
@@ -717,7 +768,7 @@ void ClublogLogStuff::searchInLog(const QString &logCall, const QString &myCall)
 
 std::unique_ptr<ClublogLogStuff> makeClublogRealTime(ClublogRealTimeDelegate *realTime)
 {
-    auto client = std::make_unique<ClublogLogStuff>(false);
+    std::unique_ptr<ClublogLogStuff> client(new ClublogLogStuff(ClublogLogStuff::PrefsOnJob{}));
     client->setRealTimeDelegate(realTime);
     client->m_drainsQueue = true;
     client->m_uploaderBridge = std::make_shared<UploaderBridge>(client.get());

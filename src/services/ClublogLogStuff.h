@@ -146,6 +146,15 @@ public:
     void setSecondRecordDelayMs(int ms) { m_secondRecordDelayMs = ms; }
 
 private:
+    // The real-time client made at start: its account settings are read as
+    // a job (a logbook another program holds keeps no main thread waiting),
+    // and the queue is drained once they are in.
+    struct PrefsOnJob {};
+    explicit ClublogLogStuff(PrefsOnJob);
+    void observePrefs();
+    void loadPrefsOnJob();
+    void takePrefs(const QVariantMap &prefs);
+
     enum class Channel { LogUpload = 0, QueueUpload = 1, ContestUpload = 2 };
     struct ChannelState {
         QPointer<QNetworkReply> reply;
@@ -184,6 +193,8 @@ private:
     QString m_userName;
     QString m_password;
     bool m_fullLogUpload = false;
+    bool m_prefsIn = true;     // false until the job's settings read answered
+    quint64 m_prefsAsk = 0;  // the newest settings read or change wins
     WeakDelegate<ClublogProgressDelegate> m_progressDelegate;
     WeakDelegate<ClublogRealTimeDelegate> m_realTimeDelegate;
     WeakDelegate<ClublogContestDelegate> m_contestDelegate;

@@ -13,6 +13,9 @@
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
 #include "maps/ui/Win_Dxcc_Map_Controller.h"
+#include "adif/Adif.h"
+#include "logbook/LogAnswerServices.h"
+#include "services/ClublogLogStuff.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -275,6 +278,44 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
     w->sotaExportFlow = nullptr;
     qunsetenv("FAKE_TQSL_EXIT");
     qunsetenv("FAKE_TQSL_RECORD");
+}
+
+// The daily start while another program holds the logbook the settings
+// name: the start keeps the main loop going, and what it reads of the
+// logbook is there once the file is free: Club Log's account for the
+// real-time queue, and the writer of the records it is sent.
+TEST_F(ReachProgram, TheDailyStartWhileAnotherProgramHoldsTheLogbookKeepsTheMainLoopGoing)
+{
+    delegate.reset();  // the fixture's start was the day before
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.saveClublogPrefs({{"Username", "me@x.org"}, {"Password", "secret"}, {"Callsign", "DL1XYZ"}}));
+    }
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    bool started = false;
+    const qint64 gap = other.longestMainLoopGap(2000, [&] {
+        app::installAreaServices();
+        delegate = std::make_unique<app::AppDelegate>();
+        test::quietDelegate(*delegate);
+        app::installAreaWindows(*delegate);
+        started = delegate->applicationWillFinishLaunching();
+    });
+    ASSERT_TRUE(started);
+    // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+    EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+    w = delegate->mainWindow()->controller();
+    EXPECT_TRUE(test::waitUntil([&] { return w->tableModel()->rowCount() == 3; }));
+    auto *clublog = dynamic_cast<services::ClublogLogStuff *>(delegate->clublog());
+    ASSERT_NE(clublog, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return clublog->userName() == "me@x.org" && clublog->callsign() == "DL1XYZ"; }))
+        << clublog->userName().toStdString() << " / " << clublog->callsign().toStdString();
+    // The record writer set up at start, made with its first record, writes what it wrote before.
+    QsoClass q = reachQso("K1AB", kReachT0.addDays(1), "20m", "CW");
+    q.adif = 291;
+    const auto writer = logbook::LogAnswerServices::clubLogRecordWriter();
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->makeOneClublogRecord(q), adif::Adif().makeOneClublogRecord(&q));
 }
 
 } // namespace tvk::test::reach

@@ -127,6 +127,27 @@ TEST(ClusterConnection, LogInDialogueSendsExactBytes)
     }
 }
 
+// The own call is read from the logbook off the main thread: a log-in
+// prompt that comes before it is answered once it is in, once.
+TEST(ClusterConnection, LogInPromptBeforeTheOwnCallIsInIsAnsweredWhenItComes)
+{
+    Harness h(1);
+    h.conn.setNode(h.node.node(QString(), QString()));
+    h.conn.setAutoLogin(true);
+    QString myCall;  // null: not read yet
+    h.conn.setMyCallProvider([&myCall] { return myCall; });
+    ASSERT_TRUE(h.connectNow());
+    ASSERT_TRUE(h.feed("login: "));
+    settle(50);
+    EXPECT_EQ(h.node.received, QByteArray());
+    myCall = QStringLiteral("DL1TVK");
+    h.conn.ownCallKnown();
+    h.conn.ownCallKnown();
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return h.node.received.size() >= 8; }));
+    settle(50);
+    EXPECT_EQ(h.node.received, QByteArray("DL1TVK\r\n"));
+}
+
 TEST(ClusterConnection, ConnectShowsTextsControlsAndNotification)
 {
     Harness h(1);

@@ -4,13 +4,15 @@
 # set and every property read is answered at once (the window's events keep
 # flowing), the program says once that the logbook is held, and what the
 # logbook knows of the station arrives once the other program lets go; a
-# quit while it is held again ends at once, the logbook intact.
+# quit while it is held again ends at once, the logbook intact. The daily
+# start (no file named, the logbook of the settings) while it is held
+# answers at once too, and what it reads of the logbook follows the hold.
 # Outside the documents folder (rollback journal) and inside it (WAL).
 set -uo pipefail
 BIN="$1"
 TEMPLATE="$2"  # the logbook template (resources/EmptyLog.sql)
 HOLD="${TVK_LOCK_HOLD_SECONDS:-10}"
-for tool in dbus-run-session gdbus sqlite3 python3; do
+for tool in dbus-run-session gdbus sqlite3 python3 xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool not found"
     exit 0
@@ -25,7 +27,8 @@ source "$(dirname "$0")/../support/script_env.sh"
 WORK="$(mktemp -d)"
 PID=""
 HOLDER=""
-trap '[ -n "$HOLDER" ] && kill_child "$HOLDER"; [ -n "$PID" ] && kill_child "$PID"; wait 2>/dev/null; rm -rf "$WORK"' EXIT
+CATCHER=""
+trap '[ -n "$HOLDER" ] && kill_child "$HOLDER"; [ -n "$PID" ] && kill_child "$PID"; [ -n "$CATCHER" ] && kill_child "$CATCHER"; wait 2>/dev/null; rm -rf "$WORK"' EXIT
 fail() {
   echo "FAILED: $*"
   tail -5 "$WORK/out.txt" 2>/dev/null
@@ -68,34 +71,24 @@ ms() {
   return "$rc"
 }
 
-one_mode() {
-  local mode="$1" home="$WORK/home-$1" log
-  mkdir -p "$home/Documents" "$home/run" && chmod 700 "$home/run"
-  if [ "$mode" = wal ]; then log="$home/Documents/Held.tavl"; else log="$home/Held.tavl"; fi
-  make_logbook "$log" || fail "the logbook"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
-    XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1 \
-    "$BIN" "$log" >"$WORK/out.txt" 2>&1 &
-  PID=$!
-  wait_for 0 pinged || fail "$mode: no answer over D-Bus"
-  # The logbook is in use: JA1XYZ's heading comes from its logged locator.
-  set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "$mode: call not set"
-  wait_for 0 station_heading || fail "$mode: the logbook's locator of JA1XYZ never arrived"
-  call --method org.tavrikon.Tavrikon.MainWindow.clearFields >/dev/null || fail "$mode: clearFields"
-  wait_for 0 no_station_heading || fail "$mode: the entry was not cleared"
-
-  # What a D-Bus call costs here without the window: the limit is 100 ms more.
-  local base=1000000 run
+# What a D-Bus call costs here without the window: the limit is 100 ms more.
+# An answer over 100 ms more is asked again at once and fails when slow
+# again: a wait for the file is (it lasts as long as the file is held, or
+# SQLite's time-out), a loaded machine's moment is not. One a second more
+# that lasted till the file was let go fails at once.
+measure_bare_call() {
+  local mode="$1" run
+  base=1000000
   for run in 1 2 3 4 5; do
     ms peer_ping || fail "$mode: no ping"
     [ "$LAST_MS" -lt "$base" ] && base="$LAST_MS"
   done
-  # An answer over 100 ms more is asked again at once and fails when slow
-  # again: a wait for the file is (it lasts as long as the file is held, or
-  # SQLite's time-out), a loaded machine's moment is not. One a second more
-  # that lasted till the file was let go fails at once.
-  local limit=$((base + 100)) hard=$((base + 1000))
+  limit=$((base + 100)) hard=$((base + 1000))
+}
 
+# take_logbook mode log: another program holds the logbook for $HOLD s.
+take_logbook() {
+  local mode="$1" log="$2"
   # The holder's own file, begun empty: the redirection below is made once
   # the background job runs, and the "held" of an earlier holder still in
   # the file would let the calls start before this one holds the logbook.
@@ -111,9 +104,15 @@ print("free", flush=True)
 EOF
   HOLDER=$!
   wait_for 0 grep -q '^held' "$WORK/holder.txt" || fail "$mode: the other program could not take the logbook"
+}
 
+# calls_while_held mode: calls set and properties read over D-Bus until the
+# other program lets go, each judged by the limit.
+calls_while_held() {
+  local mode="$1"
   # A slow answer is asked again at once (the same set or read).
-  local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) reads=0 longest=0 unclear=0 c prop took
+  local calls=(JA1XYZ K1ABC DL1ABC VK2AB G4ABC JA1XYZ) c prop took
+  reads=0 longest=0 unclear=0
   judge() {
     local what="$1"
     shift
@@ -138,6 +137,27 @@ EOF
       done
     done
   done
+}
+
+one_mode() {
+  local mode="$1" home="$WORK/home-$1" log
+  mkdir -p "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  if [ "$mode" = wal ]; then log="$home/Documents/Held.tavl"; else log="$home/Held.tavl"; fi
+  make_logbook "$log" || fail "the logbook"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1 \
+    "$BIN" "$log" >"$WORK/out.txt" 2>&1 &
+  PID=$!
+  wait_for 0 pinged || fail "$mode: no answer over D-Bus"
+  # The logbook is in use: JA1XYZ's heading comes from its logged locator.
+  set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "$mode: call not set"
+  wait_for 0 station_heading || fail "$mode: the logbook's locator of JA1XYZ never arrived"
+  call --method org.tavrikon.Tavrikon.MainWindow.clearFields >/dev/null || fail "$mode: clearFields"
+  wait_for 0 no_station_heading || fail "$mode: the entry was not cleared"
+
+  measure_bare_call "$mode"
+  take_logbook "$mode" "$log"
+  calls_while_held "$mode"
   wait "$HOLDER" 2>/dev/null
   HOLDER=""
   echo "$mode: $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear over $limit ms"
@@ -153,6 +173,82 @@ EOF
   kill_child "$PID"
   wait "$PID" 2>/dev/null
   PID=""
+}
+
+# The daily start: no file on the command line, the logbook the settings
+# name, while another program holds it. The program answers over D-Bus at
+# once with its window shown, every call and read is answered while the
+# file stays held, and what the start reads of the logbook arrives once the
+# other program lets go: the own call in the contact datagram of a QSO
+# logged then, the logged locator's heading.
+daily_start() {
+  local mode="$1" home="$WORK/daily-$1" log conf port started took
+  mkdir -p "$home/Documents" "$home/run" && chmod 700 "$home/run"
+  if [ "$mode" = wal ]; then log="$home/Documents/Held.tavl"; else log="$home/Held.tavl"; fi
+  make_logbook "$log" || fail "daily $mode: the logbook"
+  local envs=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+    XDG_CACHE_HOME="$home/.cache" XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run"
+    QT_QPA_PLATFORM=xcb QT_FORCE_STDERR_LOGGING=1)
+  # The day before: the logbook opened from the command line, so that the settings name it.
+  env "${envs[@]}" "$BIN" "$log" >"$WORK/out-before.txt" 2>&1 &
+  PID=$!
+  wait_for 0 pinged || fail "daily $mode: no answer over D-Bus the day before"
+  kill_child "$PID"
+  wait "$PID" 2>/dev/null
+  PID=""
+  conf="$home/.config/Tavrikon/Tavrikon.conf"
+  grep -qxF "LogFileUrlStringSecured=$log" "$conf" || fail "daily $mode: the settings do not name the logbook"
+  # The QSOs logged go to a contact listener here as well.
+  port="$(free_port)"
+  sed -i "/^\[General\]\$/a UdbN1mmContactEnable=true\nUdpN1mmContactHost=127.0.0.1\nUdpN1mmContactPort=$port" "$conf"
+  rm -f "$WORK/contacts.txt"
+  python3 - "$port" >"$WORK/contacts.txt" 2>&1 <<'EOF' &
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+print("listening", flush=True)
+while True:
+    print(s.recv(65536).decode("utf-8", "replace"), flush=True)
+EOF
+  CATCHER=$!
+  wait_for 0 grep -q '^listening' "$WORK/contacts.txt" || fail "daily $mode: no contact listener"
+
+  take_logbook "daily $mode" "$log"
+  started="$EPOCHREALTIME"
+  env "${envs[@]}" "$BIN" >"$WORK/out.txt" 2>&1 &
+  PID=$!
+  wait_for 0 pinged || fail "daily $mode: no answer over D-Bus"
+  took="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%d", (e - s) * 1000 }')"
+  grep -q '^free' "$WORK/holder.txt" && fail "daily $mode: the first answer came only after the hold, in $took ms"
+  [ "$took" -le 2000 ] || fail "daily $mode: the first answer over D-Bus came after $took ms while the logbook was held"
+  shown() { xdotool search --onlyvisible --pid "$PID" --name 'Held' >/dev/null 2>&1; }
+  until shown; do
+    grep -q '^free' "$WORK/holder.txt" && fail "daily $mode: the window was not shown while the logbook was held"
+    sleep 0.1
+  done
+  measure_bare_call "daily $mode"
+  calls_while_held "daily $mode"
+  wait "$HOLDER" 2>/dev/null
+  HOLDER=""
+  echo "daily $mode: first answer after $took ms; $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear over $limit ms"
+  [ "$reads" -ge 20 ] && [ $((unclear * 2)) -le "$reads" ] ||
+    fail "daily $mode: too few clear answers ($reads reads, $unclear unclear)"
+  wait_for 0 station_heading || fail "daily $mode: JA1XYZ's logged locator never arrived once the logbook was free"
+  set_prop frequency "<14025.0>" >/dev/null && set_prop mode "<'CW'>" >/dev/null &&
+    call --method org.tavrikon.Tavrikon.MainWindow.logQSO >/dev/null || fail "daily $mode: the QSO was not logged"
+  wait_for 0 grep -q '<mycall>DL1TVK</mycall>' "$WORK/contacts.txt" ||
+    fail "daily $mode: the contact datagram never carried the own call: $(tail -c 300 "$WORK/contacts.txt")"
+  if [ "$mode" = rollback ]; then
+    local said
+    said="$(grep -c 'Another program holds the logbook' "$WORK/out.txt")"
+    [ "$said" = 1 ] || fail "daily $mode: the held logbook was said $said times, not once"
+  fi
+  kill_child "$PID"
+  wait "$PID" 2>/dev/null
+  PID=""
+  kill_child "$CATCHER"
+  wait "$CATCHER" 2>/dev/null
+  CATCHER=""
 }
 
 # The program quits while the other program holds the file and a lookup
@@ -193,4 +289,6 @@ EOF
 
 one_mode rollback
 one_mode wal
+daily_start rollback
+daily_start wal
 echo "1 passed, 0 failed"

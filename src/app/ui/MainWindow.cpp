@@ -240,11 +240,11 @@ void MainWindow::refreshLogbookTitle()
         // claims it is in use; both say why it is not.
         m_label->setText(tr("The logbook file does not exist: %1").arg(path));
         setWindowTitle(m_label->text());
-    } else if (const logbook::LogModel *log = m_controller ? m_controller->myLog() : nullptr;
-               log && log->runAfterOpening(this, [this] { refreshLogbookTitle(); })) {
-        // Named once its opening is done (a first start's journal change
-        // waits for the disk): the window does not wait for it meanwhile.
-        return;
+    } else if (openingUnderWay()) {
+        // Named as in use while its opening runs (another program may hold
+        // the file): told again once it is done, refused or not.
+        setWindowTitle(path);
+        m_label->setText(tr("Logbook in use: %1").arg(path));
     } else if (const QString refused = refusedLogbook(); !refused.isEmpty()) {
         // A logbook refused when it was opened (it holds triggers, its schema
         // is not ours): not named as the one in use, and the reason told.
@@ -256,6 +256,20 @@ void MainWindow::refreshLogbookTitle()
         setWindowTitle(path);
         m_label->setText(tr("Logbook in use: %1").arg(path));
     }
+}
+
+bool MainWindow::openingUnderWay()
+{
+    const logbook::LogModel *log = m_controller ? m_controller->myLog() : nullptr;
+    if (m_titleAwaitsOpening)
+        return true;
+    if (!log || !log->runAfterOpening(this, [this] {
+            m_titleAwaitsOpening = false;
+            refreshLogbookTitle();
+        }))
+        return false;
+    m_titleAwaitsOpening = true;
+    return true;
 }
 
 QString MainWindow::refusedLogbook() const

@@ -85,6 +85,8 @@ private:
     void refreshLogbookTitle();
     // Why the logbook named in the settings is not in use, or empty.
     QString refusedLogbook() const;
+    bool openingUnderWay();
+    bool m_titleAwaitsOpening = false;
     void refuseFile(const QString &path, const QString &refusal);
     // The switch or the alert once the check is done (at once when it is).
     void takeOverCheck(const std::shared_ptr<LogbookCheck> &check);

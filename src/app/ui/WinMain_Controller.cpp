@@ -288,9 +288,18 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         };
         if (!wanted())
             return;
-        // The logbook's own opening (its writes) is not another program's hold.
-        if (readsLogbook)
+        // The logbook's own opening (its writes) is not another program's
+        // hold; one that waits for another program's hold says so.
+        if (readsLogbook) {
+            while (wanted() && log->openingUnderWay()) {
+                if (!heldNow->load() && log->anotherProgramHolds())
+                    tellHeld(true);
+                QThread::msleep(50);
+            }
+            if (!wanted())
+                return;
             log->logFilePath();
+        }
         bool held = readsLogbook && log->anotherProgramHolds();
         if (held) {
             tellHeld(true);
@@ -1178,25 +1187,6 @@ void WinMain_Controller::syncedStoreChanged(bool fromOtherComputers)
     m_timerReloadLogTable->start(wait);
 }
 
-// A logbook that is named but cannot be used says which and why.
-void WinMain_Controller::tellUnusableLogbook()
-{
-    if (m_log->checkIfLogAvailable())
-        return;
-    auto &d = defaults();
-    const QString named = d.stringForKey(QStringLiteral("LogFileUrlStringSecured"));
-    const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
-                                why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("noLogfileAlert"));
-    const QString file = QDir::toNativeSeparators(named);
-    box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
-                            + tr("Use the Logbook menu to open or create a log file."));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
-}
-
 void WinMain_Controller::setup()
 {
     auto &d = defaults();
@@ -1271,7 +1261,7 @@ void WinMain_Controller::setup()
     // follows. One being opened is asked about once its opening is done.
     const auto *mainWindow = qobject_cast<const MainWindow *>(parentWidget());
     if (!(mainWindow && mainWindow->isCheckingLogbook()))
-        whenLogbookOpened(this, [this] { tellUnusableLogbook(); });
+        checkLogbookAtStart();
     checkAutoToggleTrx->setChecked(d.boolForKey(QStringLiteral("TrxAutoToggle")));
     // Colour codes: "Nil" and nine colour swatches.
     popColorCodeLog->addItem(QStringLiteral("Nil"));
@@ -1290,6 +1280,36 @@ void WinMain_Controller::setup()
     for (QLabel *l : {labelDxStatDxcc, labelDxStatBand, labelDxStatMode, labelDxStatSlot, labelDxStatMrtnDx,
                       labelDxStatMrtnCq})
         setStatusColour(l, kGrey);
+}
+
+void WinMain_Controller::checkLogbookAtStart()
+{
+    // Tried as a job: a logbook another program holds keeps no main thread
+    // waiting; the alert comes when the check answers, unless another
+    // logbook was chosen meanwhile.
+    const QString named = defaults().stringForKey(QStringLiteral("LogFileUrlStringSecured"));
+    m_log->readSettingsInBg([](logbook::LogModel &log) { return QVariant(log.checkIfLogAvailable()); }, this,
+                            [this, named](const QVariant &available) {
+                                if (available.toBool()
+                                    || defaults().stringForKey(QStringLiteral("LogFileUrlStringSecured")) != named)
+                                    return;
+                                noLogbookAlert(named);
+                            });
+}
+
+void WinMain_Controller::noLogbookAlert(const QString &named)
+{
+    // A logbook that is named but cannot be used says which and why.
+    const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
+                                why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("noLogfileAlert"));
+    const QString file = QDir::toNativeSeparators(named);
+    box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
+                            + tr("Use the Logbook menu to open or create a log file."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
 }
 
 void WinMain_Controller::startUp()
@@ -1755,9 +1775,23 @@ void WinMain_Controller::countShownQSOs()
         return;
     const int selected = int(tableLog->selectionModel()->selectedRows().size());
     // No logbook in use (refused, missing): no count that reads as an emptied log.
-    if (m_log && !m_log->isSyncLog() && m_log->logFilePath().isEmpty() && m_model->rowCount() == 0) {
-        labelNumberOfQs->setText(tr("No logbook in use"));
-        return;
+    if (m_log && !m_log->isSyncLog() && m_model->rowCount() == 0) {
+        // Whether it is usable is known once its opening is done (another
+        // program may hold the file meanwhile): counted again then.
+        if (m_countAfterOpening)
+            return;
+        if (m_log->runAfterOpening(this, [this] {
+                m_countAfterOpening = false;
+                countShownQSOs();
+            })) {
+            m_countAfterOpening = true;
+            labelNumberOfQs->setText(countLine(selected, 0));
+            return;
+        }
+        if (m_log->logFilePath().isEmpty()) {
+            labelNumberOfQs->setText(tr("No logbook in use"));
+            return;
+        }
     }
     labelNumberOfQs->setText(countLine(selected, m_model->rowCount()));
 }

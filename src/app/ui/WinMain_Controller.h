@@ -457,8 +457,10 @@ private:
     void buildUi();
     void observe();
     void setup();
-    void tellUnusableLogbook();
     void startUp();
+    void checkLogbookAtStart();
+    bool m_countAfterOpening = false;  // a count waits for the logbook's opening
+    void noLogbookAlert(const QString &named);
     void callTextChanged(const QString &text);
     void callEditingFinished();
     void frequencyEditingFinished();

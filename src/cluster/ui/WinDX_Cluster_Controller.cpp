@@ -150,7 +150,12 @@ WinDX_Cluster_Controller::WinDX_Cluster_Controller(Dependencies deps, QWidget *p
     for (int i = 1; i <= kClusterConnections; ++i) {
         ClusterConnection &c = m_session->connection(i);
         c.setNotifier(notifier);
-        c.setMyCallProvider([log = m_log] { return log->getMyCallsign(); });
+        // Null until the logbook's own call is in: the log-in waits for it.
+        c.setMyCallProvider([this] {
+            if (!m_ownStationIn)
+                return QString();
+            return m_ownCall.isNull() ? QStringLiteral("") : m_ownCall;
+        });
         c.setPauseFlagProvider([this] { return m_pause; });
     }
 
@@ -386,8 +391,21 @@ void WinDX_Cluster_Controller::cleanupTerminals()
 
 void WinDX_Cluster_Controller::loadPrefs()
 {
-    m_intake->loadPrefs(m_log->getMyLocator());
+    m_intake->loadPrefs(m_ownLocator);
     m_session->loadPrefs();
+    // A logbook another program holds is waited for on a job: the own
+    // locator and call follow when they come.
+    const quint64 ask = ++m_ownStationAsk;
+    m_log->readOwnStationInBg(this, [this, ask](const logbook::LogModel::OwnStation &own) {
+        if (ask != m_ownStationAsk)
+            return;
+        m_ownCall = own.call;
+        m_ownLocator = own.locator;
+        m_ownStationIn = true;
+        m_intake->loadPrefs(own.locator);
+        for (int i = 1; i <= kClusterConnections; ++i)
+            m_session->connection(i).ownCallKnown();
+    });
 }
 
 void WinDX_Cluster_Controller::loadMacroData()

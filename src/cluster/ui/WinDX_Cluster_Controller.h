@@ -140,6 +140,10 @@ private:
     logbook::QsoClass m_activeQSO;
     QTimer timerCleanup;
     bool m_pause = false;
+    // The logbook's own call and locator, read off the main thread.
+    bool m_ownStationIn = false;
+    QString m_ownCall, m_ownLocator;
+    quint64 m_ownStationAsk = 0;
     bool m_closed = false;
     bool m_fillingSelectors = false;
 };
