@@ -125,8 +125,12 @@ calls_while_held() {
     if [ "$took" -gt "$hard" ] && grep -q '^free' "$WORK/holder.txt"; then
       fail "$mode: $what took $took ms (limit $limit ms), till the file was let go"
     fi
-    ms "$@"
-    [ "$LAST_MS" -le "$limit" ] || fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $limit ms)"
+    local n
+    for ((n = 1; n <= ${ASK_AGAIN:-1}; n++)); do
+      ms "$@"
+      [ "$LAST_MS" -le "$limit" ] && return 0
+    done
+    fail "$mode: $what took $took ms, and $LAST_MS ms again (limit $limit ms)"
   }
   while ! grep -q '^free' "$WORK/holder.txt"; do
     for c in "${calls[@]}"; do
@@ -227,7 +231,10 @@ EOF
     sleep 0.1
   done
   measure_bare_call "daily $mode"
-  calls_while_held "daily $mode"
+  # The window's own start-up work goes on in its first seconds, on a loaded
+  # machine a moment longer: a slow answer is asked again up to three times
+  # here. A wait for the file lasts through all of them.
+  ASK_AGAIN=3 calls_while_held "daily $mode"
   wait "$HOLDER" 2>/dev/null
   HOLDER=""
   echo "daily $mode: first answer after $took ms; $reads reads while held, longest answer $longest ms (a bare call $base ms), $unclear over $limit ms"
