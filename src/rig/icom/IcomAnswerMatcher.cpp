@@ -11,9 +11,10 @@ QByteArray bodyOf(const QByteArray &frame) { return frame.mid(4, frame.size() - 
 
 } // namespace
 
-bool IcomAnswerMatcher::overdue(const Open &o, qint64 nowMs, std::optional<qint64> readAt)
+bool IcomAnswerMatcher::overdue(const Open &o, qint64 nowMs, std::optional<qint64> readAt) const
 {
-    return (readAt && *readAt - o.at >= kTimeoutMs) || nowMs - o.at >= kForgetMs;
+    const qint64 waitsFrom = std::max(o.at, m_answeredAt.value_or(o.at));
+    return (readAt && *readAt - waitsFrom >= kTimeoutMs) || nowMs - o.at >= kForgetMs;
 }
 
 void IcomAnswerMatcher::expire(qint64 nowMs, std::optional<qint64> readAt)
@@ -72,6 +73,7 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
         }
         IcomAnswer a{head == 0xFB ? IcomAnswer::Ok : IcomAnswer::Refused, m_open.front().frame};
         m_open.pop_front();
+        m_answeredAt = m_readAt.value_or(nowMs);
         return a;
     }
     // A reply repeats its request; failing that, its command and sub-command.
@@ -95,6 +97,7 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
     IcomAnswer a{IcomAnswer::Data, found->frame};
     m_givenUp += int(found - m_open.begin());
     m_open.erase(m_open.begin(), found + 1);
+    m_answeredAt = m_readAt.value_or(nowMs);
     return a;
 }
 

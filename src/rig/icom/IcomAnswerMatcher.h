@@ -7,11 +7,12 @@
 // the oldest of all when it has that one's command and sub-command.
 // Transceive reports to everyone and scope waveforms answer nothing (our
 // own echo never gets here: the cutter drops it). A frame is forgotten once
-// the link has been read a second after it went out without its answer: a
-// link that brings nothing meanwhile (a slow radio, a loaded machine that
-// reads it late) has shown no answer lost, and what it brings next is most
-// likely that frame's. With nothing read at all a frame is forgotten after
-// kForgetMs; at most kMaxOpen are kept.
+// the link has been read a second after it went out, and after the frame
+// before it was answered, without its answer: a link that brings nothing
+// meanwhile (a slow radio, a loaded machine that reads it late) has shown
+// no answer lost, and what it brings next is most likely that frame's.
+// With nothing read at all a frame is forgotten after kForgetMs; at most
+// kMaxOpen are kept.
 #include <QByteArray>
 
 #include <deque>
@@ -59,12 +60,15 @@ private:
         qint64 at = 0;
     };
     // readAt: the link read with every packet of it matched, if ever.
-    static bool overdue(const Open &o, qint64 nowMs, std::optional<qint64> readAt);
+    bool overdue(const Open &o, qint64 nowMs, std::optional<qint64> readAt) const;
     void expire(qint64 nowMs, std::optional<qint64> readAt);
 
     std::deque<Open> m_open;
     std::optional<qint64> m_readAt;      // the last read
     std::optional<qint64> m_readBefore;  // the one before it
+    // The read that brought the last answer given to a frame: the radio
+    // answers in order, so the frames after it wait from there.
+    std::optional<qint64> m_answeredAt;
     int m_unmatched = 0;
     int m_givenUp = 0;
 };

@@ -61,12 +61,15 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
         {"an answer with nothing out, or to nothing asked",
          {{0, nullptr, "FB"}, {1, "03", nullptr}, {2, nullptr, "15 02 01 20"}},
          2, 1},
-        {"a frame still unanswered when the link is read a second after it is forgotten",
+        // The second frame waits from the first one's answer: the radio
+        // answers in order.
+        {"a frame still unanswered when the link is read a second after the answer before it is forgotten",
          {{0, "1A 05 01 28", nullptr},
           {500, "1A 00 01 00 02", nullptr},
           {999, nullptr, "FA", false, "1A 05 01 28", IcomAnswer::Refused},
           {1600, nullptr, "00 00 00 14 07 00", true},
-          {1700, nullptr, "FB"}},
+          {1999, nullptr, "00 00 00 14 07 00", true},
+          {2100, nullptr, "FB"}},
          1, 0, 1},
         // A loaded machine (or a slow radio) brings nothing for a second,
         // then the answers at once: each is still its own frame's, not a
@@ -118,8 +121,9 @@ TEST(IcomAnswerMatcherTest, keepsAtMostItsBoundAndForgetsTheOldestFirst)
     EXPECT_EQ(m.open(0), IcomAnswerMatcher::kMaxOpen);
     const IcomAnswer a = m.match(matcherHex("FB"), false, 1);
     EXPECT_EQ(a.frame, matcherFrame(matcherHex("1A 05 01 27") + char(3)));
-    m.reading(IcomAnswerMatcher::kTimeoutMs);
-    EXPECT_EQ(m.open(IcomAnswerMatcher::kTimeoutMs), 0) << "all of them a second old when the link was read";
+    m.reading(1 + IcomAnswerMatcher::kTimeoutMs);
+    EXPECT_EQ(m.open(1 + IcomAnswerMatcher::kTimeoutMs), 0)
+        << "the link read a second after the last answer, none of them answered";
     m.clear();
     EXPECT_EQ(m.match(matcherHex("FB"), false, 2).kind, IcomAnswer::None);
 }

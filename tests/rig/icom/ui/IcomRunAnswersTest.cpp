@@ -58,9 +58,14 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         // read left unanswered tells that an answer went missing.
         {"the first write's answer lost, the reads around the second refused", FA, Lost, FB, "2 of 2 answered", {},
          {}, 0, {0, 1}, true},
-        // On a loaded machine the polls' refusals come after the polls were
-        // given up, while the writes are out: they are none of the writes'.
-        {"the polls' refusals come after they were given up", FA, Lost, Lost, "2 of 2 answered", {}, {}, 1, {0, 1},
+        // On a loaded machine the polls' refusals come more than a second
+        // late, with nothing read from the link meanwhile: they are still
+        // the polls', none of the writes', and the writes wait for them.
+        // The read between the writes is refused while both writes go
+        // unanswered: its FA cannot be told from the first write's.
+        {"the polls' refusals come late, the writes' answers lost", FA, Lost, Lost, "1 of 2 answered", {}, {}, 0,
+         {0, 1}, false, 1300},
+        {"the polls' refusals come late, the writes answered", FA, FB, FB, "2 of 2 answered", {}, {true, true}, 0, {},
          false, 1300},
     };
     for (const Case &c : cases) {
