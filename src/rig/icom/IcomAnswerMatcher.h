@@ -52,6 +52,8 @@ public:
     // either way an answer went missing, and every FB/FA since may belong
     // to the frame after the one it was given to.
     int givenUp() const { return m_givenUp; }
+    // The read that brought the last answer to a frame; 0 before the first.
+    qint64 answeredAt() const { return m_answeredAt.value_or(0); }
     int openFor(qint64 nowMs, int ageMs) const;
 
 private:

@@ -38,6 +38,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         QList<int> unconfirmed = {};
         bool frameAfter = false;  // another read goes out just after the last write
         int pollAnswerMs = 60;    // how late the radio answers the polls out before the run
+        int writeAnswerMs = 60;   // and the frames sent once the run began
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
@@ -67,6 +68,9 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
          {0, 1}, false, 1300},
         {"the polls' refusals come late, the writes answered", FA, FB, FB, "2 of 2 answered", {}, {true, true}, 0, {},
          false, 1300},
+        // The answers to the writes come long after the settle, the link
+        // silent until then: the run waits for them.
+        {"the writes answered late", FB, FB, FA, "2 of 2 answered", {1}, {true, true}, 0, {}, false, 60, 900},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +101,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
                                       + char(r == FA ? 0xFA : 0xFB) + char(0xFD);
             const bool poll = std::find(polls.begin(), polls.end(), f) != polls.end();
             for (int n = r == Lost ? 0 : r == Twice ? 2 : 1; n > 0; --n)
-                due.emplace(clock.nowMs() + (poll ? c.pollAnswerMs : 60), answer);
+                due.emplace(clock.nowMs() + (poll ? c.pollAnswerMs : c.writeAnswerMs), answer);
         });
         for (const QByteArray &p : polls)
             e.addDataToSend(p);
@@ -114,7 +118,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
                 e.addDataToSend(afterRead);
         };
         run.finished = [&](const IcomRunResult &r) { result = r; };
-        for (qint64 t = 0; t < 4000 && !result; ++t) {
+        for (qint64 t = 0; t < 8000 && !result; ++t) {
             if (t == 21)
                 runs->start(run);  // the last poll went out at 20 ms
             while (!due.empty() && due.begin()->first <= t) {
