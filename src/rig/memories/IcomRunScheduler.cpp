@@ -87,12 +87,13 @@ void IcomRunScheduler::tick()
                 return;
             }
         }
-        // Answers still due: none has come since the last frame went out
-        // (nothing shows one lost yet), or they are still coming in. An
-        // answer lost while the others came ends the run a settle later.
+        // A write's answers still due: none has come since the last frame
+        // went out (nothing shows one lost yet), or they are still coming
+        // in. An answer lost while the others came ends the run a settle
+        // later.
         const qint64 answerAt = m_queue.lastAnswerMs();
         const int out = m_wireKnown ? a.onWire : a.next;
-        if (answerAt >= 0 && a.result.answered < out && a.extraSettles < kMaxExtraSettles
+        if (a.run.kind == IcomRun::Write && answerAt >= 0 && a.result.answered < out && a.extraSettles < kMaxExtraSettles
             && (answerAt < a.lastOutAt || m_clock.nowMs() - answerAt < kSettleMs)) {
             ++a.extraSettles;
             m_timer->start(kSettleMs, false);
