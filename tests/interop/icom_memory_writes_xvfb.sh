@@ -229,12 +229,18 @@ for run in $(seq 1 "$RUNS"); do
   last="$(status)"
   wait_for 0 click "Write Selected" || fail "no Write Selected key"
   # The run has ended once the fake has both writes and the polls, held
-  # while a run goes, come again; its line follows (the last run's said
-  # another thing).
+  # while a run goes, come again: the window sets its line as it lets them
+  # go, so the line then is this run's.
   wait_for 0 run_ended "$run" ||
     fail "run $run did not end: $(awk '/^1A 00 / && length > 30 { n++ } END { print n + 0 }' "$LOG") writes in all; $(tail -3 "$LOG" | cut -c1-40); the window says \"$(status)\" (before the click \"$last\"), channels chosen: $(chosen "${ROWS[0]}" "${ROWS[1]}" && echo both || echo not both); windows: $(reader windows)"
-  wait_for 0 line_changed "$last" || [ -n "$TRIAL" ] || fail "run $run: the status line still says \"$last\""
+  # Each kind of run answered in full says other words than the kind
+  # before it, but two runs in a row that both came late may say the same:
+  # only a line the same as the last that is no late one was not written.
   line="$(status)"
+  if [ "$line" = "$last" ] && ! late_but_true "$line"; then
+    wait_for 0 line_changed "$last" || [ -n "$TRIAL" ] || fail "run $run: the status line still says \"$last\""
+    line="$(status)"
+  fi
   SEEN["$line"]=$((${SEEN["$line"]:-0} + 1))
   if [ "$line" = "$expected" ]; then
     GOOD=$((GOOD + 1))

@@ -32,6 +32,9 @@ public:
     // not follow its answers says 0.
     virtual int missedAnswers() const { return 0; }
     virtual int unansweredFor(int ageMs) const { Q_UNUSED(ageMs) return 0; }
+    // When the link last brought an answer to one of its frames (the
+    // scheduler's clock, ms; 0 before the first); -1: not followed.
+    virtual qint64 lastAnswerMs() const { return -1; }
     // One tick of the drain: hands at most one frame to the link.
     virtual void sendDataToTrx() = 0;
     // The radio's CI-V address, for the header of the caller's frames.

@@ -11,12 +11,24 @@ QByteArray bodyOf(const QByteArray &frame) { return frame.mid(4, frame.size() - 
 
 } // namespace
 
-void IcomAnswerMatcher::expire(qint64 nowMs)
+bool IcomAnswerMatcher::overdue(const Open &o, qint64 nowMs, std::optional<qint64> readAt) const
 {
-    while (!m_open.empty() && nowMs - m_open.front().at >= kTimeoutMs) {
+    const qint64 waitsFrom = std::max(o.at, m_answeredAt.value_or(o.at));
+    return (readAt && *readAt - waitsFrom >= kTimeoutMs) || nowMs - o.at >= kForgetMs;
+}
+
+void IcomAnswerMatcher::expire(qint64 nowMs, std::optional<qint64> readAt)
+{
+    while (!m_open.empty() && overdue(m_open.front(), nowMs, readAt)) {
         m_open.pop_front();
         ++m_givenUp;
     }
+}
+
+void IcomAnswerMatcher::reading(qint64 nowMs)
+{
+    m_readBefore = m_readAt;
+    m_readAt = nowMs;
 }
 
 void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
@@ -25,7 +37,7 @@ void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
     if (frame.size() < 6 || quint8(frame[0]) != 0xFE || quint8(frame[1]) != 0xFE || quint8(frame.back()) != 0xFD
         || quint8(frame[2]) == 0x00)
         return;
-    expire(nowMs);
+    expire(nowMs, m_readAt);
     if (int(m_open.size()) >= kMaxOpen) {
         m_open.pop_front();
         ++m_givenUp;
@@ -35,14 +47,14 @@ void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
 
 int IcomAnswerMatcher::openFor(qint64 nowMs, int ageMs) const
 {
-    return int(std::count_if(m_open.begin(), m_open.end(), [nowMs, ageMs](const Open &o) {
-        return nowMs - o.at >= ageMs && nowMs - o.at < kTimeoutMs;
+    return int(std::count_if(m_open.begin(), m_open.end(), [this, nowMs, ageMs](const Open &o) {
+        return nowMs - o.at >= ageMs && !overdue(o, nowMs, m_readAt);
     }));
 }
 
 int IcomAnswerMatcher::open(qint64 nowMs) const
 {
-    return int(std::count_if(m_open.begin(), m_open.end(), [nowMs](const Open &o) { return nowMs - o.at < kTimeoutMs; }));
+    return int(std::count_if(m_open.begin(), m_open.end(), [this, nowMs](const Open &o) { return !overdue(o, nowMs, m_readAt); }));
 }
 
 IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64 nowMs)
@@ -51,7 +63,8 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
         return {};
     if (packet.size() >= 2 && quint8(packet[0]) == 0x27 && quint8(packet[1]) == 0x00)
         return {};  // the scope's waveform flows on its own
-    expire(nowMs);
+    // This packet may have come at any time since the read before.
+    expire(nowMs, m_readBefore);
     const quint8 head = quint8(packet[0]);
     if (packet.size() == 1 && (head == 0xFB || head == 0xFA)) {
         if (m_open.empty()) {
@@ -60,6 +73,7 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
         }
         IcomAnswer a{head == 0xFB ? IcomAnswer::Ok : IcomAnswer::Refused, m_open.front().frame};
         m_open.pop_front();
+        m_answeredAt = m_readAt.value_or(nowMs);
         return a;
     }
     // A reply repeats its request; failing that, its command and sub-command.
@@ -83,6 +97,7 @@ IcomAnswer IcomAnswerMatcher::match(const QByteArray &packet, bool toAll, qint64
     IcomAnswer a{IcomAnswer::Data, found->frame};
     m_givenUp += int(found - m_open.begin());
     m_open.erase(m_open.begin(), found + 1);
+    m_answeredAt = m_readAt.value_or(nowMs);
     return a;
 }
 

@@ -359,6 +359,7 @@ void IcomEngine::newDataFromTrx(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
+    m_answers.reading(scheduler().nowMs());
     QList<bool> toAll;
     const QList<QByteArray> packets = m_cutter.append(bytes, &toAll);
     if (!m_profile->onePostPerChunk) {

@@ -167,6 +167,7 @@ public:
     quint8 icomAddress() const override { return m_icomAddress; }
     int unsettledFrames() const override;
     int missedAnswers() const override { return m_answers.givenUp(); }
+    qint64 lastAnswerMs() const override { return m_answers.answeredAt(); }
     int unansweredFor(int ageMs) const override;
 
     // The engine's own operations.

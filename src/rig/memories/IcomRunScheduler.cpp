@@ -20,6 +20,7 @@ struct IcomRunScheduler::Active {
     int onWire = 0;       // frames the engine has handed to the link
     int extraSettles = 0; // settles in a row with none of its queued frames going out
     int onWireAtSettle = 0;
+    qint64 lastOutAt = 0;  // when its last frame went out (or was queued)
     qint64 startedAt = 0;
     int missedAtStart = -1;     // the queue's missed answers when the run began
     bool waitingQuiet = false;  // a write waiting for the frames ahead of it
@@ -86,6 +87,18 @@ void IcomRunScheduler::tick()
                 return;
             }
         }
+        // A write's answers still due: none has come since the last frame
+        // went out (nothing shows one lost yet), or they are still coming
+        // in. An answer lost while the others came ends the run a settle
+        // later.
+        const qint64 answerAt = m_queue.lastAnswerMs();
+        const int out = m_wireKnown ? a.onWire : a.next;
+        if (a.run.kind == IcomRun::Write && answerAt >= 0 && a.result.answered < out && a.extraSettles < kMaxExtraSettles
+            && (answerAt < a.lastOutAt || m_clock.nowMs() - answerAt < kSettleMs)) {
+            ++a.extraSettles;
+            m_timer->start(kSettleMs, false);
+            return;
+        }
         finish();
         return;
     }
@@ -102,6 +115,7 @@ void IcomRunScheduler::tick()
         // Counted before it is queued: an idle engine may send it at once.
         const int i = a.next++;
         m_queue.addDataToSend(a.run.frames[i]);
+        a.lastOutAt = m_clock.nowMs();
         if (a.run.sent)
             a.run.sent(i);
         emit progress(a.next, a.result.total);
@@ -212,6 +226,7 @@ void IcomRunScheduler::noteSent(const QByteArray &frame)
     Active &a = *m_active;
     if (a.onWire < a.next && frame == a.run.frames[a.onWire]) {
         ++a.onWire;
+        a.lastOutAt = m_lastSentAt;
         // The last frame just left: late answers still have the full settle.
         if (a.settling && a.onWire == a.result.total)
             m_timer->start(kSettleMs, false);

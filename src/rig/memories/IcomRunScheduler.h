@@ -14,9 +14,10 @@
 // (each may be the next frame's): the run then names no refusal and calls
 // every write unconfirmed.
 // Runs never wait for an answer (a silent radio cannot stall them); after
-// the last frame a short settle lets late answers count, and a run whose
-// frames still wait behind others in the send queue goes on while they go
-// out. Writes still queued when the link stops taking frames are
+// the last frame a short settle lets late answers count, for a write a few
+// more while the link has brought no answer since (a slow radio, a loaded machine) or
+// answers are still coming, and a run whose frames still wait behind others
+// in the send queue goes on while they go out. Writes still queued when the link stops taking frames are
 // unconfirmed.
 #include <QByteArray>
 #include <QList>
@@ -66,7 +67,9 @@ public:
     // How long answers are still counted after the last frame went out.
     static constexpr int kSettleMs = 400;
     // How many more settles a run waits for its frames still in the queue
-    // while none of them goes out.
+    // while none of them goes out, or a write run for answers still due:
+    // while the link has brought none since the last frame went out (a slow
+    // radio, a loaded machine) or answers are still coming.
     static constexpr int kMaxExtraSettles = 10;
     // A write's first frame waits until nothing queued ahead of it is still
     // waiting or unanswered and no frame has gone out for kQuietMs, at most

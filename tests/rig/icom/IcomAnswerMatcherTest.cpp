@@ -21,6 +21,8 @@ struct Step {
     // What the packet answers: the body of the frame, "" for nothing.
     const char *answers = "";
     IcomAnswer::Kind kind = IcomAnswer::None;
+    // The packet came in the same read of the link as the one before.
+    bool sameRead = false;
 };
 
 TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
@@ -30,6 +32,7 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
         QList<Step> steps;
         int unmatched = 0;
         int open = 0;  // still out at the end
+        int givenUp = 0;
     };
     const QList<Case> cases = {
         {"FB and FA in the order the frames went",
@@ -43,7 +46,7 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
           {2, "1A 00 01 00 01", nullptr},
           {3, nullptr, "03 00 00 14 07 00", false, "03", IcomAnswer::Data},
           {4, nullptr, "FB", false, "1A 00 01 00 01", IcomAnswer::Ok}},
-         0, 0},
+         0, 0, 1},
         {"a reply with the oldest frame's command and sub-command",
          {{0, "1A 05 01 27 01", nullptr},
           {1, "03", nullptr},
@@ -58,12 +61,29 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
         {"an answer with nothing out, or to nothing asked",
          {{0, nullptr, "FB"}, {1, "03", nullptr}, {2, nullptr, "15 02 01 20"}},
          2, 1},
-        {"a frame unanswered for a second is forgotten",
+        // The second frame waits from the first one's answer: the radio
+        // answers in order.
+        {"a frame still unanswered when the link is read a second after the answer before it is forgotten",
          {{0, "1A 05 01 28", nullptr},
           {500, "1A 00 01 00 02", nullptr},
           {999, nullptr, "FA", false, "1A 05 01 28", IcomAnswer::Refused},
-          {1500, nullptr, "FB"}},
-         1},
+          {1600, nullptr, "00 00 00 14 07 00", true},
+          {1999, nullptr, "00 00 00 14 07 00", true},
+          {2100, nullptr, "FB"}},
+         1, 0, 1},
+        // A loaded machine (or a slow radio) brings nothing for a second,
+        // then the answers at once: each is still its own frame's, not a
+        // repeat's sent since, and nothing was lost.
+        {"answers read late after a silent second go to their frames",
+         {{0, "1C 01", nullptr},
+          {7, "16 46", nullptr},
+          {1000, "1C 01", nullptr},
+          {1010, nullptr, "1C 01 00", false, "1C 01", IcomAnswer::Data},
+          {1010, nullptr, "16 46 00", false, "16 46", IcomAnswer::Data, true}},
+         0, 1, 0},
+        {"with the link never read a frame is forgotten after ten seconds",
+         {{0, "1A 05 01 28", nullptr}, {IcomAnswerMatcher::kForgetMs, nullptr, "FB"}},
+         1, 0, 1},
         {"frames to everyone are never answered",
          {{0, nullptr, nullptr}, {1, nullptr, "FB"}}, 1},
     };
@@ -80,6 +100,8 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
             }
             if (!s.packet)
                 continue;
+            if (!s.sameRead)
+                m.reading(s.at);
             const IcomAnswer a = m.match(matcherHex(s.packet), s.toAll, s.at);
             SCOPED_TRACE(s.packet);
             EXPECT_EQ(a.kind, s.kind);
@@ -87,6 +109,7 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
         }
         EXPECT_EQ(m.unmatched(), c.unmatched);
         EXPECT_EQ(m.open(now), c.open);
+        EXPECT_EQ(m.givenUp(), c.givenUp);
     }
 }
 
@@ -98,7 +121,9 @@ TEST(IcomAnswerMatcherTest, keepsAtMostItsBoundAndForgetsTheOldestFirst)
     EXPECT_EQ(m.open(0), IcomAnswerMatcher::kMaxOpen);
     const IcomAnswer a = m.match(matcherHex("FB"), false, 1);
     EXPECT_EQ(a.frame, matcherFrame(matcherHex("1A 05 01 27") + char(3)));
-    EXPECT_EQ(m.open(IcomAnswerMatcher::kTimeoutMs), 0) << "all of them a second old";
+    m.reading(1 + IcomAnswerMatcher::kTimeoutMs);
+    EXPECT_EQ(m.open(1 + IcomAnswerMatcher::kTimeoutMs), 0)
+        << "the link read a second after the last answer, none of them answered";
     m.clear();
     EXPECT_EQ(m.match(matcherHex("FB"), false, 2).kind, IcomAnswer::None);
 }

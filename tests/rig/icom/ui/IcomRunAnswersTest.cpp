@@ -38,6 +38,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         QList<int> unconfirmed = {};
         bool frameAfter = false;  // another read goes out just after the last write
         int pollAnswerMs = 60;    // how late the radio answers the polls out before the run
+        int writeAnswerMs = 60;   // and the frames sent once the run began
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
@@ -58,10 +59,18 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         // read left unanswered tells that an answer went missing.
         {"the first write's answer lost, the reads around the second refused", FA, Lost, FB, "2 of 2 answered", {},
          {}, 0, {0, 1}, true},
-        // On a loaded machine the polls' refusals come after the polls were
-        // given up, while the writes are out: they are none of the writes'.
-        {"the polls' refusals come after they were given up", FA, Lost, Lost, "2 of 2 answered", {}, {}, 1, {0, 1},
+        // On a loaded machine the polls' refusals come more than a second
+        // late, with nothing read from the link meanwhile: they are still
+        // the polls', none of the writes', and the writes wait for them.
+        // The read between the writes is refused while both writes go
+        // unanswered: its FA cannot be told from the first write's.
+        {"the polls' refusals come late, the writes' answers lost", FA, Lost, Lost, "1 of 2 answered", {}, {}, 0,
+         {0, 1}, false, 1300},
+        {"the polls' refusals come late, the writes answered", FA, FB, FB, "2 of 2 answered", {}, {true, true}, 0, {},
          false, 1300},
+        // The answers to the writes come long after the settle, the link
+        // silent until then: the run waits for them.
+        {"the writes answered late", FB, FB, FA, "2 of 2 answered", {1}, {true, true}, 0, {}, false, 60, 900},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +101,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
                                       + char(r == FA ? 0xFA : 0xFB) + char(0xFD);
             const bool poll = std::find(polls.begin(), polls.end(), f) != polls.end();
             for (int n = r == Lost ? 0 : r == Twice ? 2 : 1; n > 0; --n)
-                due.emplace(clock.nowMs() + (poll ? c.pollAnswerMs : 60), answer);
+                due.emplace(clock.nowMs() + (poll ? c.pollAnswerMs : c.writeAnswerMs), answer);
         });
         for (const QByteArray &p : polls)
             e.addDataToSend(p);
@@ -109,7 +118,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
                 e.addDataToSend(afterRead);
         };
         run.finished = [&](const IcomRunResult &r) { result = r; };
-        for (qint64 t = 0; t < 4000 && !result; ++t) {
+        for (qint64 t = 0; t < 8000 && !result; ++t) {
             if (t == 21)
                 runs->start(run);  // the last poll went out at 20 ms
             while (!due.empty() && due.begin()->first <= t) {
