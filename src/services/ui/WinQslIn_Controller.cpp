@@ -2,6 +2,7 @@
 #include "services/ui/WinQslIn_Controller.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -230,6 +231,11 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
                          });
                          reloadQsos();
                      });
+
+    // The quit waits for the program's queues: a read waiting for a file
+    // another program holds gives up at once.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [gone = m_gone] { gone->store(true); });
 
     auto &d = platform::UserDefaults::standard();
     m_textPort->setText(QString::number(d.integerForKey(kPortKey) & 0xFFFF));
