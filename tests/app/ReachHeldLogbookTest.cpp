@@ -209,6 +209,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
         std::function<bool()> done;    // once it is free
     };
     const QString bbBefore = column("BB1BB", "qsl");
+    QString aaBefore = column("AA1AA", "qsl");
     const Case cases[] = {
         {"a call typed and ended with Return", [] {},
          [&] {
@@ -234,6 +235,43 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
              return column("BB1BB", "qsl") == services::paperqsl::confirmedLetter(bbBefore)
                     && paper->qsls().size() == 1 && paper->qsos().isEmpty();
          }},
+        // The waiting card is booked; the list the next call left is not booked from.
+        {"a card booked, then the next call typed before the file is free",
+         [&] {
+             paper->lookUpCall("AA1AA");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+         },
+         [&] {
+             QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
+             call->setFocus();
+             QTest::keyClicks(call, "ja1abc");
+             QTest::keyClick(call, Qt::Key_Return);
+             QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
+         },
+         [&] {
+             return column("AA1AA", "qsl") == services::paperqsl::confirmedLetter(aaBefore)
+                    && paper->qsls().size() == 2 && paper->qsos().size() == 1
+                    && paper->qsos().first().callsign == "JA1ABC" && column("JA1ABC", "qsl") == "X";
+         }},
+        {"a status key on the list of the call before, once the next is entered",
+         [&] {
+             paper->lookUpCall("AA1AA");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+             aaBefore = column("AA1AA", "qsl");
+         },
+         [&] {
+             call->setFocus();
+             call->clear();
+             QTest::keyClicks(call, "ja1abc");
+             QTest::keyClick(call, Qt::Key_Return);
+             QTest::keyClick(paper->tableQsos(), 'q');
+         },
+         [&] {
+             return paper->qsos().size() == 1 && paper->qsos().first().callsign == "JA1ABC"
+                    && column("AA1AA", "qsl") == aaBefore && paper->qsls().size() == 2;
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,7 +295,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
         EXPECT_TRUE(said.first().startsWith("Another program holds the logbook")) << said.first().toStdString();
         EXPECT_TRUE(test::waitUntil([&] { return !paper->labelLogbookHeld()->isVisible(); }));
     }
-    EXPECT_EQ(call->text(), QString()) << "the single QSO's booking resets the window";
+    EXPECT_EQ(call->text(), "JA1ABC") << "the call typed meanwhile was kept";
     paper->close();
 }
 

@@ -516,10 +516,14 @@ TEST_F(PaperQslInTest, CallsAskedWhileTheLogbookIsHeld)
         SCOPED_TRACE(closeMeanwhile);
         auto win = std::make_unique<WinQslIn_Controller>();
         win->show();
+        win->lookUpCall(QStringLiteral("QQ1AA"));
+        ASSERT_TRUE(test::waitUntil([&] { return win->qsos().size() == 1; }));
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(book.path));
         win->lookUpCall(QStringLiteral("QQ1AA"));
         win->lookUpCall(QStringLiteral("QQ2BB"));
+        // No row of the list before is left to be booked meanwhile.
+        EXPECT_EQ(win->tableQsos()->rowCount(), 0);
         ASSERT_TRUE(test::waitUntil([&] { return win->labelLogbookHeld()->isVisible(); }, 10000));
         if (closeMeanwhile) {
             QElapsedTimer closing;

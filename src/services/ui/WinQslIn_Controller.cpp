@@ -380,6 +380,12 @@ void WinQslIn_Controller::lookUpCall(const QString &call)
     };
     // The station's lines come with the QSOs; an older ask for them is moot.
     ++(*m_asks)[size_t(Ask::Station)];
+    // Until they come, no row of the call before is there to be booked.
+    if (!m_qsos.isEmpty()) {
+        m_qsos.clear();
+        reloadQsos();
+        selectionChanged();
+    }
     ask<Found>(
         Ask::Qsos,
         [call](logbook::LogModel &log) {
@@ -535,7 +541,7 @@ bool WinQslIn_Controller::statusKey(int key, const QString &text)
         bookWhenFree(m_qsos[row], text, received, fields);
         return true;
     }
-    book(row, text, received, fields);
+    book(m_qsos[row], text, received, fields);
     return true;
 }
 
@@ -558,17 +564,17 @@ int WinQslIn_Controller::rowOf(const QsoClass &q) const
     return -1;
 }
 
-void WinQslIn_Controller::book(int row, const QString &keyText, bool received, const CardFields &fields)
+void WinQslIn_Controller::book(QsoClass q, const QString &keyText, bool received, const CardFields &fields)
 {
-    takeStoredLetter(row);
-    const QString letter = received ? pq::confirmedLetter(m_qsos[row].qsl) : pq::letterForKey(keyText);
+    takeStoredLetter(q);
+    const QString letter = received ? pq::confirmedLetter(q.qsl) : pq::letterForKey(keyText);
     if (letter.isNull())
         return;
-    if (letter == m_qsos[row].qsl) {
+    if (letter == q.qsl) {
         beep();
         return;
     }
-    writeStatus(row, letter, received, fields);
+    writeStatus(q, letter, received, fields);
 }
 
 void WinQslIn_Controller::bookWhenFree(const QsoClass &q, const QString &key, bool received, const CardFields &fields)
@@ -591,36 +597,33 @@ void WinQslIn_Controller::bookWhenFree(const QsoClass &q, const QString &key, bo
             }
             self->m_heldNow->store(false);
             self->logbookHeld(false, true);
-            const int row = self->rowOf(q);
-            if (row < 0) {
-                self->beep();
-                return;
-            }
-            self->book(row, key, received, fields);
+            // Booked even when the list shows another call by now.
+            self->book(q, key, received, fields);
         });
     });
 }
 
-void WinQslIn_Controller::takeStoredLetter(int row)
+void WinQslIn_Controller::takeStoredLetter(QsoClass &q)
 {
     // A card from the network, another window or another station may have
     // changed the letter since the list was read: the key builds on the
     // logbook's, so a card booked meanwhile is not booked (and dated) again.
-    QsoClass &q = m_qsos[row];
     for (const QsoClass &s : myLog().getAllQSOsWith(q.callsign))
         if (q.uuid.isNull() ? s.rowid == q.rowid : s.uuid == q.uuid) {
             if (s.qsl != q.qsl) {
                 q.qsl = s.qsl;
-                reloadQsos();
+                if (const int row = rowOf(q); row >= 0) {
+                    m_qsos[row].qsl = s.qsl;
+                    reloadQsos();
+                }
             }
             return;
         }
 }
 
-bool WinQslIn_Controller::writeStatus(int row, const QString &letter, bool received, const CardFields &fields)
+bool WinQslIn_Controller::writeStatus(QsoClass q, const QString &letter, bool received, const CardFields &fields)
 {
     auto &log = myLog();
-    QsoClass &q = m_qsos[row];
     if (received)
         log.updateLogbookField(QStringLiteral("qslindate"), q, logbook::sqlDate(QDateTime::currentDateTime()));
     m_isDirty = true;
@@ -649,9 +652,13 @@ bool WinQslIn_Controller::writeStatus(int row, const QString &letter, bool recei
         log.updateLogbookField(QStringLiteral("county"), q, fields.county);
     }
     log.updateDxInfoStringFromExtern(q);
+    addConfirmed(q);
+    const int row = rowOf(q);
+    if (row < 0)
+        return true;  // a booking that waited: the list shows another call by now
+    m_qsos[row] = q;
     showEntityLabels(q);
     showStationLabels(m_labelCallInfo->text());
-    addConfirmed(q);
     reloadQsos();
     // A booking that waited for the file leaves a call typed meanwhile alone.
     const QString typed = m_textCallsign->text().trimmed().toUpper();

@@ -94,7 +94,7 @@ private:
     void logbookHeld(bool held, bool booking);
     CardFields cardFields() const;
     int rowOf(const logbook::QsoClass &q) const;
-    void book(int row, const QString &keyText, bool received, const CardFields &fields);
+    void book(logbook::QsoClass q, const QString &keyText, bool received, const CardFields &fields);
     void beep();
     void reloadQsos();
     void addConfirmed(const logbook::QsoClass &q);
@@ -104,8 +104,8 @@ private:
     void fillCountyPopup(const QString &state);
     void fillStateMenu(qint64 adif);
     void readPending();
-    void takeStoredLetter(int row);
-    bool writeStatus(int row, const QString &letter, bool received, const CardFields &fields);
+    void takeStoredLetter(logbook::QsoClass &q);
+    bool writeStatus(logbook::QsoClass q, const QString &letter, bool received, const CardFields &fields);
     logbook::LogModel &myLog();
     reference::DXCCModel &myDx();
 
