@@ -6,9 +6,11 @@
 // So do the QSOs the operator asks to list meanwhile, the maps' own
 // station, and what an upload, an export or the QSL labels read first.
 #include "ReachFixture.h"
+#include "services/PaperQsl.h"
 #include "services/QslExchange.h"
 #include "services/ui/EqslOut_Controller.h"
 #include "services/ui/WinClublogUpload_Controller.h"
+#include "services/ui/WinQslIn_Controller.h"
 #include "services/ui/WinQslOut_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -17,7 +19,11 @@
 #include "logbook/LogAnswerServices.h"
 #include "services/ClublogLogStuff.h"
 
+#include <QCompleter>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QStringListModel>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -187,6 +193,113 @@ TEST_F(ReachProgram, TheMapsOwnStationReadWhileAnotherProgramHoldsTheLogbookArri
         return map->myLocator == "JO62QM" && map->myCallsign == "DL2TVK" && grayline->myLocator == "JO62QM"
                && grayline->homeVisible() && entities->homeAnnotation;
     })) << map->myLocator.toStdString() << " / " << grayline->myLocator.toStdString();
+}
+
+// The paper-QSL window while another program holds the logbook: a call typed
+// and ended with Return (or a card booked from the list) keeps the main loop
+// going, the hold is said once in the window, and the calls offered, the QSOs
+// and the booking follow once the file is free.
+TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFollowOnceItIsFree)
+{
+    choose("menuQslPaperIn");
+    auto *paper = dynamic_cast<services::WinQslIn_Controller *>(delegate->window("winQslInCtrler"));
+    ASSERT_NE(paper, nullptr);
+    QLineEdit *call = paper->textCallsign();
+    struct Case {
+        const char *what;
+        std::function<void()> before;  // with the file free
+        std::function<void()> ask;     // while it is held
+        std::function<bool()> done;    // once it is free
+    };
+    const QString bbBefore = column("BB1BB", "qsl");
+    QString aaBefore = column("AA1AA", "qsl");
+    const Case cases[] = {
+        {"a call typed and ended with Return", [] {},
+         [&] {
+             call->setFocus();
+             QTest::keyClicks(call, "ja1a");
+             QTest::keyClicks(call, "bc");
+             QTest::keyClick(call, Qt::Key_Return);
+         },
+         [&] {
+             const auto *offered = static_cast<QStringListModel *>(call->completer()->model());
+             return paper->qsos().size() == 1 && paper->qsos().first().callsign == "JA1ABC"
+                    && offered->stringList().contains("JA1ABC");
+         }},
+        {"a card booked with Return on the listed QSO",
+         [&] {
+             paper->buttonResetPushed();
+             paper->lookUpCall("BB1BB");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+         },
+         [&] { QTest::keyClick(paper->tableQsos(), Qt::Key_Return); },
+         [&] {
+             return column("BB1BB", "qsl") == services::paperqsl::confirmedLetter(bbBefore)
+                    && paper->qsls().size() == 1 && paper->qsos().isEmpty();
+         }},
+        // The waiting card is booked; the list the next call left is not booked from.
+        {"a card booked, then the next call typed before the file is free",
+         [&] {
+             paper->lookUpCall("AA1AA");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+         },
+         [&] {
+             QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
+             call->setFocus();
+             QTest::keyClicks(call, "ja1abc");
+             QTest::keyClick(call, Qt::Key_Return);
+             QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
+         },
+         [&] {
+             return column("AA1AA", "qsl") == services::paperqsl::confirmedLetter(aaBefore)
+                    && paper->qsls().size() == 2 && paper->qsos().size() == 1
+                    && paper->qsos().first().callsign == "JA1ABC" && column("JA1ABC", "qsl") == "X";
+         }},
+        {"a status key on the list of the call before, once the next is entered",
+         [&] {
+             paper->lookUpCall("AA1AA");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+             aaBefore = column("AA1AA", "qsl");
+         },
+         [&] {
+             call->setFocus();
+             call->clear();
+             QTest::keyClicks(call, "ja1abc");
+             QTest::keyClick(call, Qt::Key_Return);
+             QTest::keyClick(paper->tableQsos(), 'q');
+         },
+         [&] {
+             return paper->qsos().size() == 1 && paper->qsos().first().callsign == "JA1ABC"
+                    && column("AA1AA", "qsl") == aaBefore && paper->qsls().size() == 2;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        QStringList said;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QLabel *held = paper->labelLogbookHeld();
+            if (held->isVisible() && (said.isEmpty() || said.last() != held->text()))
+                said << held->text();
+        });
+        watch.start(20);
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done));
+        watch.stop();
+        ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        EXPECT_TRUE(said.first().startsWith("Another program holds the logbook")) << said.first().toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return !paper->labelLogbookHeld()->isVisible(); }));
+    }
+    EXPECT_EQ(call->text(), "JA1ABC") << "the call typed meanwhile was kept";
+    paper->close();
 }
 
 // Actions started from the menus while another program holds the logbook:

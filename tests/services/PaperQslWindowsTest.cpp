@@ -361,7 +361,7 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
     WinQslIn_Controller win;
     win.show();
     win.lookUpCall(QStringLiteral("QQ1AA"));
-    ASSERT_EQ(win.qsos().size(), 3);
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsos().size() == 3; })) << win.qsos().size();
     const auto rowOf = [&](qint64 id) {
         for (int i = 0; i < win.qsos().size(); ++i)
             if (win.qsos()[i].rowid == id)
@@ -401,6 +401,7 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
     // One QSO for a call: confirming it resets the window for the next card.
     storeQso(QStringLiteral("QQ2BB"), QStringLiteral("W"), t0);
     win.lookUpCall(QStringLiteral("QQ2BB"));
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsos().size() == 1 && win.qsos().first().callsign == "QQ2BB"; }));
     win.tableQsos()->selectRow(0);
     win.statusKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_TRUE(win.qsos().isEmpty());
@@ -408,7 +409,7 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
     // An unknown call beeps.
     const int before = win.beeps();
     win.lookUpCall(QStringLiteral("QQ0NONE"));
-    EXPECT_EQ(win.beeps(), before + 1);
+    EXPECT_TRUE(test::waitUntil([&] { return win.beeps() == before + 1; })) << win.beeps() - before;
 
     // Typed as on the card, in small letters, and left with Tab: the station's QSOs are listed.
     win.buttonResetPushed();
@@ -416,11 +417,13 @@ TEST_F(PaperQslInTest, KeyboardConfirmationsAndFieldWrites)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
     win.textCallsign()->setFocus();
     QTest::keyClicks(win.textCallsign(), QStringLiteral("qq1aa"));
-    // The completion list is open on the typed call; Tab reaches it first, as a user's key does.
+    // The completion list opens on the typed call once the logbook answered;
+    // Tab reaches it first, as a user's key does.
     QWidget *popup = win.textCallsign()->completer()->popup();
+    test::waitUntil([&] { return popup->isVisible(); }, 5000);
     QTest::keyClick(popup->isVisible() ? popup : win.textCallsign(), Qt::Key_Tab);
     EXPECT_EQ(win.textCallsign()->text(), QStringLiteral("QQ1AA"));
-    EXPECT_EQ(win.qsos().size(), 3);
+    EXPECT_TRUE(test::waitUntil([&] { return win.qsos().size() == 3; })) << win.qsos().size();
 }
 
 // The logbook offers every call that holds the typed fragment, in any case;
@@ -449,9 +452,14 @@ TEST_F(PaperQslInTest, CallCompletionOffersEveryCallHoldingTheFragment)
         QTest::keyClicks(win.textCallsign(), QString::fromLatin1(c.typed));
         QAbstractItemModel *shown = win.textCallsign()->completer()->completionModel();
         QStringList offered;
-        for (int r = 0; r < shown->rowCount(); ++r)
-            offered << shown->index(r, 0).data().toString();
-        offered.sort();
+        // The calls are read off the main thread and offered when they arrive.
+        test::waitUntil([&] {
+            offered.clear();
+            for (int r = 0; r < shown->rowCount(); ++r)
+                offered << shown->index(r, 0).data().toString();
+            offered.sort();
+            return offered == c.offered;
+        }, 5000);
         EXPECT_EQ(offered, c.offered) << c.typed;
     }
 }
@@ -476,6 +484,7 @@ TEST_F(PaperQslInTest, CountyPickedForOneQsoIsNotWrittenIntoTheNext)
     WinQslIn_Controller win;
     win.show();
     win.lookUpCall(QStringLiteral("QQ5US"));
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsos().size() == 2; }));
     win.tableQsos()->selectRow(0);
     ASSERT_TRUE(win.popCounty()->isVisible());
     // One "no county" item, the first.
@@ -493,6 +502,44 @@ TEST_F(PaperQslInTest, CountyPickedForOneQsoIsNotWrittenIntoTheNext)
     win.statusKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(column(QStringLiteral("qsl"), second), QStringLiteral("R"));
     EXPECT_EQ(column(QStringLiteral("county"), second), QStringLiteral("Cook"));
+}
+
+// Calls asked while another program holds the logbook: the newest ask is
+// the one listed once the file is free, and a window that goes meanwhile
+// neither waits for the read nor gets its answer.
+TEST_F(PaperQslInTest, CallsAskedWhileTheLogbookIsHeld)
+{
+    const QDateTime t0(QDate(2024, 3, 5), QTime(10, 0));
+    storeQso(QStringLiteral("QQ1AA"), QStringLiteral("W"), t0);
+    storeQso(QStringLiteral("QQ2BB"), QStringLiteral("W"), t0);
+    for (bool closeMeanwhile : {false, true}) {
+        SCOPED_TRACE(closeMeanwhile);
+        auto win = std::make_unique<WinQslIn_Controller>();
+        win->show();
+        win->lookUpCall(QStringLiteral("QQ1AA"));
+        ASSERT_TRUE(test::waitUntil([&] { return win->qsos().size() == 1; }));
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(book.path));
+        win->lookUpCall(QStringLiteral("QQ1AA"));
+        win->lookUpCall(QStringLiteral("QQ2BB"));
+        // No row of the list before is left to be booked meanwhile.
+        EXPECT_EQ(win->tableQsos()->rowCount(), 0);
+        ASSERT_TRUE(test::waitUntil([&] { return win->labelLogbookHeld()->isVisible(); }, 10000));
+        if (closeMeanwhile) {
+            QElapsedTimer closing;
+            closing.start();
+            win.reset();
+            EXPECT_LT(closing.elapsed(), 500) << "the window waited for its read";
+            other.letGo();
+            continue;
+        }
+        other.letGo();
+        ASSERT_TRUE(test::waitUntil([&] { return !win->qsos().isEmpty(); }));
+        test::waitUntil([] { return false; }, 300);  // an older answer would come after
+        ASSERT_EQ(win->qsos().size(), 1);
+        EXPECT_EQ(win->qsos().first().callsign, QStringLiteral("QQ2BB"));
+        EXPECT_FALSE(win->labelLogbookHeld()->isVisible());
+    }
 }
 
 TEST_F(PaperQslInTest, DatagramMatching)

@@ -2,6 +2,7 @@
 #include "services/ui/WinQslIn_Controller.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QNetworkDatagram>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTableWidget>
@@ -28,6 +30,7 @@
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
 #include "services/PaperQsl.h"
@@ -122,6 +125,11 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     for (QLabel *l : {m_labelDxccInfoString, m_labelDxccMode, m_labelCallInfoString, m_labelCallModeString})
         l->setFont(tvk::common::ui::fixedPitchFont());
     auto *reset = new QPushButton(tr("Reset"), this);
+    m_labelHeld = new QLabel(this);
+    m_labelHeld->setObjectName(QStringLiteral("labelLogbookHeld"));
+    m_labelHeld->setStyleSheet(QStringLiteral("color: purple"));
+    m_labelHeld->setWordWrap(true);
+    m_labelHeld->hide();
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(tr("Call"), this), 0, 0);
@@ -150,6 +158,7 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     summary->addWidget(m_labelCallInfoString, 1, 1);
     summary->addWidget(m_labelCallModeString, 1, 2);
     auto *lists = new QVBoxLayout;
+    lists->addWidget(m_labelHeld);
     lists->addLayout(summary);
     lists->addWidget(m_tableQsos, 2);
     lists->addWidget(new QLabel(tr("Confirmed"), this));
@@ -161,8 +170,26 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     m_labelCounty->hide();
 
     QObject::connect(m_textCallsign, &QLineEdit::textEdited, this, [this, completer](const QString &text) {
+        // A key in the field drops the QSOs still on their way for the call before.
+        ++(*m_asks)[size_t(Ask::Qsos)];
         auto *model = static_cast<QStringListModel *>(completer->model());
-        model->setStringList(text.size() >= 3 ? myLog().getSimilarCallsigns(text) : QStringList());
+        if (text.size() < 3) {
+            ++(*m_asks)[size_t(Ask::Similar)];
+            model->setStringList({});
+            return;
+        }
+        ask<QStringList>(
+            Ask::Similar, [text](logbook::LogModel &log) { return log.getSimilarCallsigns(text); },
+            [this, completer, model, text](const QStringList &calls) {
+                model->setStringList(calls);
+                // The keys went on while the logbook was read: offer them
+                // only for the text they were read for, in the field typed in.
+                if (m_textCallsign->text() != text || !m_textCallsign->hasFocus())
+                    return;
+                completer->setCompletionPrefix(text);
+                if (completer->completionCount() > 0)
+                    completer->complete();
+            });
     });
     // Return, Tab or a click elsewhere ends the entry; calls are kept in capitals, so the card's call is too.
     QObject::connect(m_textCallsign, &QLineEdit::editingFinished, this, [this] {
@@ -205,6 +232,11 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
                          reloadQsos();
                      });
 
+    // The quit waits for the program's queues: a read waiting for a file
+    // another program holds gives up at once.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [gone = m_gone] { gone->store(true); });
+
     auto &d = platform::UserDefaults::standard();
     m_textPort->setText(QString::number(d.integerForKey(kPortKey) & 0xFFFF));
     m_checkAutoCfm->setChecked(d.boolForKey(kAutoConfirmKey));
@@ -218,6 +250,60 @@ WinQslIn_Controller::~WinQslIn_Controller()
     // Hiding a focused field during destruction ends its editing; the look-up
     // it starts would use the logbook already freed with the members.
     QObject::disconnect(m_textCallsign, nullptr, this, nullptr);
+    // The reads still queued give up; nobody waits for them.
+    m_gone->store(true);
+    if (m_queue)
+        platform::retireQueue(std::move(m_queue));
+}
+
+template <class T>
+void WinQslIn_Controller::ask(Ask kind, std::function<T(logbook::LogModel &)> read,
+                              std::function<void(const T &)> apply)
+{
+    if (!m_queue)
+        m_queue = std::make_shared<platform::SerialQueue>(QStringLiteral("paperQslLookups"));
+    const quint64 mine = ++(*m_asks)[size_t(kind)];
+    std::shared_ptr<logbook::LogModel> log(myLog().twin());
+    const auto moot = [asks = m_asks, gone = m_gone, kind, mine] {
+        return gone->load() || (*asks)[size_t(kind)].load() != mine;
+    };
+    log->giveUpWaitingWhen(moot);
+    m_queue->async([log, moot, heldNow = m_heldNow, read = std::move(read), apply = std::move(apply),
+                    self = QPointer<WinQslIn_Controller>(this)] {
+        if (moot())
+            return;
+        const auto tellHeld = [self, heldNow](bool held) {
+            heldNow->store(held);
+            platform::runOnMain([self, held] {
+                if (self)
+                    self->logbookHeld(held, false);
+            });
+        };
+        // The logbook's own opening (its writes) is not another program's hold.
+        log->logFilePath();
+        if (!log->waitWhileAnotherProgramHolds(moot, [&] { tellHeld(true); }))
+            return;
+        T answer = read(*log);
+        if (heldNow->load() && !log->anotherProgramHolds())
+            tellHeld(false);
+        if (moot())
+            return;
+        platform::runOnMain([self, moot, apply, answer = std::move(answer)] {
+            if (self && !moot())
+                apply(answer);
+        });
+    });
+}
+
+void WinQslIn_Controller::logbookHeld(bool held, bool booking)
+{
+    if (held == m_heldShown)
+        return;
+    m_heldShown = held;
+    if (held)
+        m_labelHeld->setText(booking ? tr("Another program holds the logbook: the card is booked when it lets go")
+                                     : tr("Another program holds the logbook: the call's QSOs follow when it lets go"));
+    m_labelHeld->setVisible(held);
 }
 
 logbook::LogModel &WinQslIn_Controller::myLog()
@@ -253,33 +339,76 @@ void WinQslIn_Controller::addConfirmed(const QsoClass &q)
     m_tableQsls->scrollToBottom();
 }
 
+namespace {
+QString stationInfo(logbook::LogModel &log, const QString &call)
+{
+    return log.makeCallsignInfoString60m(call) + u' ' + log.makeCallsignInfoStringSat(call);
+}
+} // namespace
+
 void WinQslIn_Controller::showStationLabels(const QString &call)
 {
-    const QString info = myLog().makeCallsignInfoString60m(call) + u' ' + myLog().makeCallsignInfoStringSat(call);
-    m_labelCallInfoString->setText(info);
-    m_labelCallModeString->setText(pq::makeModeInfoText(info));
+    ask<QString>(
+        Ask::Station, [call](logbook::LogModel &log) { return stationInfo(log, call); },
+        [this](const QString &info) {
+            m_labelCallInfoString->setText(info);
+            m_labelCallModeString->setText(pq::makeModeInfoText(info));
+        });
 }
 
 void WinQslIn_Controller::showEntityLabels(const QsoClass &q)
 {
     const auto country = myDx().adifToCountry(q.adif);
     m_labelDxcc->setText(q.dxcc + QStringLiteral(", ") + country.cntry);
-    const QString info = myLog().getDxInfoStringWith60m(std::abs(q.adif)) + u' ' + myLog().getDxInfoStringSatOnly(q.adif);
-    m_labelDxccInfoString->setText(info);
-    m_labelDxccMode->setText(pq::makeModeInfoText(info));
+    const qint64 adif = q.adif;
+    ask<QString>(
+        Ask::Entity,
+        [adif](logbook::LogModel &log) {
+            return log.getDxInfoStringWith60m(std::abs(adif)) + u' ' + log.getDxInfoStringSatOnly(adif);
+        },
+        [this](const QString &info) {
+            m_labelDxccInfoString->setText(info);
+            m_labelDxccMode->setText(pq::makeModeInfoText(info));
+        });
 }
 
 void WinQslIn_Controller::lookUpCall(const QString &call)
 {
-    m_qsos = myLog().getAllQSOsWith(call);
-    std::stable_sort(m_qsos.begin(), m_qsos.end(), [](const QsoClass &a, const QsoClass &b) {
-        if (a.qsl != b.qsl)
-            return a.qsl < b.qsl;
-        return a.sqlDateTime < b.sqlDateTime;
-    });
-    reloadQsos();
-    m_labelCallInfo->setText(call);
-    showStationLabels(call);
+    struct Found {
+        QsoList qsos;
+        QString info;
+    };
+    // The station's lines come with the QSOs; an older ask for them is moot.
+    ++(*m_asks)[size_t(Ask::Station)];
+    // Until they come, no row of the call before is there to be booked.
+    if (!m_qsos.isEmpty()) {
+        m_qsos.clear();
+        reloadQsos();
+        selectionChanged();
+    }
+    ask<Found>(
+        Ask::Qsos,
+        [call](logbook::LogModel &log) {
+            Found f{log.getAllQSOsWith(call), stationInfo(log, call)};
+            std::stable_sort(f.qsos.begin(), f.qsos.end(), [](const QsoClass &a, const QsoClass &b) {
+                if (a.qsl != b.qsl)
+                    return a.qsl < b.qsl;
+                return a.sqlDateTime < b.sqlDateTime;
+            });
+            return f;
+        },
+        [this, call](const Found &f) {
+            m_qsos = f.qsos;
+            reloadQsos();
+            m_labelCallInfo->setText(call);
+            m_labelCallInfoString->setText(f.info);
+            m_labelCallModeString->setText(pq::makeModeInfoText(f.info));
+            showQsosFound(call);
+        });
+}
+
+void WinQslIn_Controller::showQsosFound(const QString &call)
+{
     if (!m_qsos.isEmpty()) {
         // The first QSO is selected, so Return books the card at once.
         m_tableQsos->selectRow(0);
@@ -403,75 +532,137 @@ bool WinQslIn_Controller::statusKey(int key, const QString &text)
         return key == Qt::Key_Return || key == Qt::Key_Enter || !pq::letterForKey(text).isNull();
     const int row = rows.first().row();
     const bool received = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (received || !pq::letterForKey(text).isNull())
-        takeStoredLetter(row);
-    const QString letter = received ? pq::confirmedLetter(m_qsos[row].qsl) : pq::letterForKey(text);
-    if (letter.isNull())
+    if (!received && pq::letterForKey(text).isNull())
         return false;  // arrows and the like move through the list
-    if (letter == m_qsos[row].qsl) {
-        beep();
+    const CardFields fields = cardFields();
+    // The key builds on the letter the logbook holds: while another program
+    // holds it, the booking waits off the main thread.
+    if (myLog().anotherProgramHolds()) {
+        bookWhenFree(m_qsos[row], text, received, fields);
         return true;
     }
-    writeStatus(row, letter, received);
+    book(m_qsos[row], text, received, fields);
     return true;
 }
 
-void WinQslIn_Controller::takeStoredLetter(int row)
+WinQslIn_Controller::CardFields WinQslIn_Controller::cardFields() const
+{
+    CardFields f{m_textCq->text(), m_textItu->text(), m_textLocator->text(), m_textIota->text(),
+                 m_comboState->currentText()};
+    f.writeCounty = m_countyChanged && m_popCounty->isVisible();
+    if (f.writeCounty)
+        f.county = m_popCounty->currentIndex() <= 0 ? QString(u""_qs)
+                                                    : m_popCounty->currentText().section(QStringLiteral(" - "), 0, 0);
+    return f;
+}
+
+int WinQslIn_Controller::rowOf(const QsoClass &q) const
+{
+    for (int r = 0; r < m_qsos.size(); ++r)
+        if (q.uuid.isNull() ? m_qsos[r].rowid == q.rowid : m_qsos[r].uuid == q.uuid)
+            return r;
+    return -1;
+}
+
+void WinQslIn_Controller::book(QsoClass q, const QString &keyText, bool received, const CardFields &fields)
+{
+    takeStoredLetter(q);
+    const QString letter = received ? pq::confirmedLetter(q.qsl) : pq::letterForKey(keyText);
+    if (letter.isNull())
+        return;
+    if (letter == q.qsl) {
+        beep();
+        return;
+    }
+    writeStatus(q, letter, received, fields);
+}
+
+void WinQslIn_Controller::bookWhenFree(const QsoClass &q, const QString &key, bool received, const CardFields &fields)
+{
+    if (!m_queue)
+        m_queue = std::make_shared<platform::SerialQueue>(QStringLiteral("paperQslLookups"));
+    logbookHeld(true, true);
+    m_heldNow->store(true);
+    std::shared_ptr<logbook::LogModel> log(myLog().twin());
+    // Only the window's going drops a card the operator booked.
+    m_queue->async([log, gone = m_gone, self = QPointer<WinQslIn_Controller>(this), q, key, received, fields] {
+        if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }))
+            return;
+        platform::runOnMain([self, q, key, received, fields] {
+            if (!self)
+                return;
+            if (self->myLog().anotherProgramHolds()) {
+                self->bookWhenFree(q, key, received, fields);  // taken again meanwhile
+                return;
+            }
+            self->m_heldNow->store(false);
+            self->logbookHeld(false, true);
+            // Booked even when the list shows another call by now.
+            self->book(q, key, received, fields);
+        });
+    });
+}
+
+void WinQslIn_Controller::takeStoredLetter(QsoClass &q)
 {
     // A card from the network, another window or another station may have
     // changed the letter since the list was read: the key builds on the
     // logbook's, so a card booked meanwhile is not booked (and dated) again.
-    QsoClass &q = m_qsos[row];
     for (const QsoClass &s : myLog().getAllQSOsWith(q.callsign))
         if (q.uuid.isNull() ? s.rowid == q.rowid : s.uuid == q.uuid) {
             if (s.qsl != q.qsl) {
                 q.qsl = s.qsl;
-                reloadQsos();
+                if (const int row = rowOf(q); row >= 0) {
+                    m_qsos[row].qsl = s.qsl;
+                    reloadQsos();
+                }
             }
             return;
         }
 }
 
-bool WinQslIn_Controller::writeStatus(int row, const QString &letter, bool received)
+bool WinQslIn_Controller::writeStatus(QsoClass q, const QString &letter, bool received, const CardFields &fields)
 {
     auto &log = myLog();
-    QsoClass &q = m_qsos[row];
     if (received)
         log.updateLogbookField(QStringLiteral("qslindate"), q, logbook::sqlDate(QDateTime::currentDateTime()));
     m_isDirty = true;
     q.qsl = letter;
     m_qsosToUpdate.append(q);
     log.updateLogbookField(QStringLiteral("qsl"), q, letter);
-    const auto numberField = [&](QLineEdit *field, const QString &column, QString &property) {
-        if (field->text().size() < 2)
+    const auto numberField = [&](const QString &text, const QString &column, QString &property) {
+        if (text.size() < 2)
             return;
-        property = QString::number(field->text().toInt());
+        property = QString::number(text.toInt());
         log.updateLogbookField(column, q, property);
     };
-    numberField(m_textCq, QStringLiteral("cq"), q.cq);
-    numberField(m_textItu, QStringLiteral("itu"), q.itu);
+    numberField(fields.cq, QStringLiteral("cq"), q.cq);
+    numberField(fields.itu, QStringLiteral("itu"), q.itu);
     const auto textField = [&](const QString &text, const QString &column, QString &property) {
         if (text.size() < 2)
             return;
         property = text;
         log.updateLogbookField(column, q, text);
     };
-    textField(m_textLocator->text(), QStringLiteral("locator"), q.locator);
-    textField(m_textIota->text(), QStringLiteral("iota"), q.iota);
-    textField(m_comboState->currentText(), QStringLiteral("state"), q.state);
-    if (m_countyChanged && m_popCounty->isVisible()) {
-        const QString county = m_popCounty->currentIndex() <= 0
-                                   ? QString(u""_qs)
-                                   : m_popCounty->currentText().section(QStringLiteral(" - "), 0, 0);
-        q.county = county;
-        log.updateLogbookField(QStringLiteral("county"), q, county);
+    textField(fields.locator, QStringLiteral("locator"), q.locator);
+    textField(fields.iota, QStringLiteral("iota"), q.iota);
+    textField(fields.state, QStringLiteral("state"), q.state);
+    if (fields.writeCounty) {
+        q.county = fields.county;
+        log.updateLogbookField(QStringLiteral("county"), q, fields.county);
     }
     log.updateDxInfoStringFromExtern(q);
+    addConfirmed(q);
+    const int row = rowOf(q);
+    if (row < 0)
+        return true;  // a booking that waited: the list shows another call by now
+    m_qsos[row] = q;
     showEntityLabels(q);
     showStationLabels(m_labelCallInfo->text());
-    addConfirmed(q);
     reloadQsos();
-    if (m_qsos.size() == 1) {
+    // A booking that waited for the file leaves a call typed meanwhile alone.
+    const QString typed = m_textCallsign->text().trimmed().toUpper();
+    if (m_qsos.size() == 1 && (typed.isEmpty() || typed == m_labelCallInfo->text())) {
         buttonResetPushed();
     } else {
         // After the last row the selection stays on it.
@@ -484,6 +675,9 @@ bool WinQslIn_Controller::writeStatus(int row, const QString &letter, bool recei
 
 void WinQslIn_Controller::buttonResetPushed()
 {
+    // What is still on its way for the call before fills nothing.
+    for (Ask kind : {Ask::Similar, Ask::Qsos})
+        ++(*m_asks)[size_t(kind)];
     m_popCounty->hide();
     m_labelCounty->hide();
     for (QLineEdit *f : {m_textCallsign, m_textCq, m_textItu, m_textIota, m_textLocator})
@@ -506,6 +700,8 @@ void WinQslIn_Controller::buttonResetPushed()
 void WinQslIn_Controller::menuLogClearAndResetFields()
 {
     buttonResetPushed();
+    for (Ask kind : {Ask::Station, Ask::Entity})
+        ++(*m_asks)[size_t(kind)];
     m_labelDxcc->setText(tr("DXCC"));
     m_labelCallInfo->setText(tr("Station"));
     for (QLabel *l : {m_labelDxccInfoString, m_labelDxccMode, m_labelCallInfoString, m_labelCallModeString})

@@ -6,6 +6,9 @@
 // scanner on this machine (or from the senders the settings allow).
 #include <QWidget>
 
+#include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "logbook/QsoClass.h"
@@ -25,6 +28,9 @@ class LogModel;
 namespace tvk::reference {
 class DXCCModel;
 }
+namespace tvk::platform {
+class SerialQueue;
+}
 
 namespace tvk::services {
 
@@ -37,6 +43,8 @@ public:
     explicit WinQslIn_Controller(QWidget *parent = nullptr);
     ~WinQslIn_Controller() override;
 
+    // The call's QSOs and station lines are read off the main thread and
+    // shown when they arrive (a newer ask or key drops an older answer).
     void lookUpCall(const QString &call);
     void selectionChanged();
     // A status key on the selected QSO: Return/Enter confirm, else a letter key.
@@ -53,6 +61,8 @@ public:
     const logbook::QsoList &qsosToUpdate() const { return m_qsosToUpdate; }
     quint16 boundPort() const;
     int beeps() const { return m_beeps; }
+    // The line that says another program holds the logbook.
+    QLabel *labelLogbookHeld() const { return m_labelHeld; }
 
     QLineEdit *textCallsign() const { return m_textCallsign; }
     QLineEdit *textCq() const { return m_textCq; }
@@ -69,16 +79,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the fields held when a status key was pressed: a booking that
+    // waits for the file writes these, whatever is typed meanwhile.
+    struct CardFields {
+        QString cq, itu, locator, iota, state;
+        bool writeCounty = false;
+        QString county;
+    };
+    // The window's reads of the logbook, each kind with its ask number.
+    enum class Ask { Similar, Qsos, Station, Entity, Count };
+    template <class T>
+    void ask(Ask kind, std::function<T(logbook::LogModel &)> read, std::function<void(const T &)> apply);
+    void bookWhenFree(const logbook::QsoClass &q, const QString &key, bool received, const CardFields &fields);
+    void logbookHeld(bool held, bool booking);
+    CardFields cardFields() const;
+    int rowOf(const logbook::QsoClass &q) const;
+    void book(logbook::QsoClass q, const QString &keyText, bool received, const CardFields &fields);
     void beep();
     void reloadQsos();
     void addConfirmed(const logbook::QsoClass &q);
     void showEntityLabels(const logbook::QsoClass &q);
     void showStationLabels(const QString &call);
+    void showQsosFound(const QString &call);
     void fillCountyPopup(const QString &state);
     void fillStateMenu(qint64 adif);
     void readPending();
-    void takeStoredLetter(int row);
-    bool writeStatus(int row, const QString &letter, bool received);
+    void takeStoredLetter(logbook::QsoClass &q);
+    bool writeStatus(logbook::QsoClass q, const QString &letter, bool received, const CardFields &fields);
     logbook::LogModel &myLog();
     reference::DXCCModel &myDx();
 
@@ -92,6 +119,13 @@ private:
     qint64 m_currentAdif = 0;
     int m_beeps = 0;
     QUdpSocket *m_socket = nullptr;
+    std::shared_ptr<platform::SerialQueue> m_queue;
+    std::shared_ptr<std::array<std::atomic<quint64>, size_t(Ask::Count)>> m_asks =
+        std::make_shared<std::array<std::atomic<quint64>, size_t(Ask::Count)>>();
+    std::shared_ptr<std::atomic_bool> m_gone = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_bool> m_heldNow = std::make_shared<std::atomic_bool>(false);
+    bool m_heldShown = false;
+    QLabel *m_labelHeld;
 
     QLineEdit *m_textCallsign;
     QLineEdit *m_textCq;
