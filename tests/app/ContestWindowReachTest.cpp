@@ -731,9 +731,15 @@ TEST_F(ContestWindowInProgram, TheStationLinesLetGoOfAStationTheEntryNoLongerHol
     ASSERT_NE(w, nullptr);
     w->askDoubtfulExchange = [] { return true; };
     w->show();
-    QApplication::setActiveWindow(w);
     // Settled in front: a late activation would end the editing of the call.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The start's own activation of the logging window may land after this
+    // one on a loaded machine: the window is made active again until it
+    // stays so.
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (!w->isActiveWindow())
+            QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w, 1000) && (QTest::qWait(300), w->isActiveWindow());
+    }));
     scripting::ScriptableContestWindow *s = app::scriptingHooks(*delegate).contestWindow();
     ASSERT_NE(s, nullptr);
     // The ShownStation of each AppInfo since the last look, "-" for none.
