@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "cluster/ClusterIntake.h"
 #include "cluster/ClusterMacros.h"
 #include "cluster/ClusterSpotResolver.h"
@@ -133,6 +135,8 @@ WinDX_Cluster_Controller::WinDX_Cluster_Controller(Dependencies deps, QWidget *p
     setAttribute(Qt::WA_DeleteOnClose, false);  // the registry releases the controller
     setWindowTitle(tr("DX Cluster"));
     m_log = deps.log ? deps.log : std::make_shared<logbook::LogModel>();
+    if (const auto &own = ClusterServices::shared().ownStation)
+        std::tie(m_ownCall, m_ownLocator) = own();
     auto parser = deps.parser;
     if (!parser) {
         parser = std::make_shared<common::MyFunctions>(&m_defaults);
@@ -150,7 +154,7 @@ WinDX_Cluster_Controller::WinDX_Cluster_Controller(Dependencies deps, QWidget *p
     for (int i = 1; i <= kClusterConnections; ++i) {
         ClusterConnection &c = m_session->connection(i);
         c.setNotifier(notifier);
-        c.setMyCallProvider([log = m_log] { return log->getMyCallsign(); });
+        c.setMyCallProvider([this] { return m_ownCall; });
         c.setPauseFlagProvider([this] { return m_pause; });
     }
 
@@ -386,8 +390,17 @@ void WinDX_Cluster_Controller::cleanupTerminals()
 
 void WinDX_Cluster_Controller::loadPrefs()
 {
-    m_intake->loadPrefs(m_log->getMyLocator());
+    m_intake->loadPrefs(m_ownLocator);
     m_session->loadPrefs();
+    // Another program may hold the logbook: its own station follows off the main thread.
+    const quint64 ask = ++m_ownAsk;
+    m_log->readOwnStationInBg(this, [this, ask](const logbook::LogModel::OwnStation &own) {
+        if (ask != m_ownAsk)
+            return;
+        m_ownCall = own.call;
+        m_ownLocator = own.locator;
+        m_intake->loadPrefs(m_ownLocator);
+    });
 }
 
 void WinDX_Cluster_Controller::loadMacroData()

@@ -129,6 +129,9 @@ private:
 
     platform::UserDefaults &m_defaults;
     std::shared_ptr<logbook::LogModel> m_log;
+    // The logbook's own call and locator, read off the main thread; the newest ask wins.
+    QString m_ownCall, m_ownLocator;
+    quint64 m_ownAsk = 0;
     std::shared_ptr<ClusterIntake> m_intake;
     std::unique_ptr<ClusterSession> m_session;
     std::array<Tab, kClusterConnections> m_tabs;
