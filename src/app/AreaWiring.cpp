@@ -697,9 +697,12 @@ void installCwKeyer(AppDelegate &d)
     auto &s = rig::keyer::CwWindowServices::shared();
     s.engine = [registry] { return cwEngineOf(registry); };
     s.radio = [registry](int number) { return cwRadioOf(registry, number); };
-    s.myCallsign = [registry] {
+    s.askMyCallsign = [registry](QObject *receiver, std::function<void(const QString &)> done) {
         WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
-        return w && w->myLog() ? w->myLog()->getMyCallsign() : QString();
+        if (!w || !w->myLog())
+            return done(QString());
+        w->myLog()->readOwnStationInBg(receiver,
+                                       [done = std::move(done)](const logbook::LogModel::OwnStation &own) { done(own.call); });
     };
     s.setLogWithQso = [](const QString &call, const QString &name) {
         logbook::QsoClass record = logbook::QsoClass::blank();
@@ -1248,6 +1251,10 @@ void installAreaWindows(AppDelegate &d)
         QWidget *map = registry ? registry->window(QStringLiteral("winActivity_skimmer")) : nullptr;
         if (auto *skimmerMap = qobject_cast<cluster::Win_Activity_Controller *>(map))
             skimmerMap->newDxSpotFromSkimmer(spot);
+    };
+    cluster::ClusterServices::shared().ownStation = [registry]() -> std::pair<QString, QString> {
+        WinMain_Controller *w = registry ? loggingWindow(*registry) : nullptr;
+        return w ? std::pair{w->ownCall(), w->ownLocator()} : std::pair<QString, QString>();
     };
     cluster::ClusterServices::shared().makeAnnouncedCallWindow = &cluster::WinnAnnCall_WindowController::makeForIntake;
     cluster::SpotListServices::shared().showClusterWindow = [registry] {

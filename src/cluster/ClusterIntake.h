@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "cluster/ClusterMacros.h"
 #include "common/OneDxSpotClass.h"
@@ -126,6 +127,10 @@ struct ClusterServices {
     {
         return makeSpeechEngine ? makeSpeechEngine() : nullptr;
     }
+
+    // The logbook's own call and locator the program has already read (empty
+    // when none or not yet): a window's first value while it reads its own.
+    std::function<std::pair<QString, QString>()> ownStation;
 
     static ClusterServices &shared();
 };

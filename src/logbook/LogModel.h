@@ -321,6 +321,12 @@ public:
         QString call, locator;
     };
     void readOwnStationInBg(QObject *receiver, std::function<void(const OwnStation &)> done);
+    // Any read of this logbook as a job of its own, waiting there for a file
+    // another program holds (up to a minute; held runs on the main thread,
+    // once, when it does). What read returns runs on the main thread, only
+    // while receiver lives; the receiver's going ends the wait.
+    using ReadThen = std::function<std::function<void()>(LogModel &)>;
+    void readThenInBg(QObject *receiver, ReadThen read, std::function<void()> held = {});
     // For a job: waits while another program holds the file (up to a minute,
     // or until moot), calling held once when it does; false when moot.
     bool waitWhileAnotherProgramHolds(const std::function<bool()> &moot, const std::function<void()> &held = {});

@@ -691,6 +691,38 @@ void LogModel::readSettingsInBg(std::function<QVariant(LogModel &)> read, QObjec
     });
 }
 
+void LogModel::readThenInBg(QObject *receiver, ReadThen read, std::function<void()> held)
+{
+    if (!read)
+        return;
+    const bool synced = m_isSyncLog;
+    const QString path = m_path;
+    const QDateTime fixedNow = m_fixedNow;
+    QPointer<QObject> target(receiver);
+    auto gone = std::make_shared<std::atomic_bool>(false);
+    if (receiver)
+        QObject::connect(receiver, &QObject::destroyed, [gone] { gone->store(true); });
+    readQueue().async([read = std::move(read), held = std::move(held), synced, path, fixedNow, target, gone] {
+        // No file in use: the reads answer as for an empty logbook.
+        const std::unique_ptr<LogModel> log =
+            synced || !path.isEmpty() ? twinOf(synced, path, fixedNow) : std::make_unique<LogModel>();
+        const auto tell = [&held, target] {
+            if (held)
+                platform::runOnMain([held, target] {
+                    if (target)
+                        held();
+                });
+        };
+        if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }, tell))
+            return;
+        std::function<void()> then = read(*log);
+        platform::runOnMain([target, then = std::move(then)] {
+            if (target && then)
+                then();
+        });
+    });
+}
+
 bool LogModel::waitWhileAnotherProgramHolds(const std::function<bool()> &moot, const std::function<void()> &held)
 {
     giveUpWaitingWhen(moot);

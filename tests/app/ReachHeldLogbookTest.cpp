@@ -11,6 +11,8 @@
 #include "services/ui/EqslOut_Controller.h"
 #include "services/ui/WinClublogUpload_Controller.h"
 #include "services/ui/WinQslIn_Controller.h"
+#include "services/ui/WinEqslIn_Controller.h"
+#include "services/ui/WinLotwIn_Controller.h"
 #include "services/ui/WinQslOut_Controller.h"
 #include "maps/ui/GrayLine_Controller.h"
 #include "maps/ui/WinMap_Controller.h"
@@ -18,6 +20,11 @@
 #include "adif/Adif.h"
 #include "logbook/LogAnswerServices.h"
 #include "services/ClublogLogStuff.h"
+#include "cluster/ui/Win_Activity_Controller.h"
+#include "rig/keyer/ui/WinCW_Controller.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QCompleter>
 #include <QElapsedTimer>
@@ -429,6 +436,76 @@ TEST_F(ReachProgram, TheDailyStartWhileAnotherProgramHoldsTheLogbookKeepsTheMain
     const auto writer = logbook::LogAnswerServices::clubLogRecordWriter();
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(writer->makeOneClublogRecord(q), adif::Adif().makeOneClublogRecord(&q));
+}
+
+// Windows opened and actions started while another program holds the
+// logbook: the logbook's own call, locator and accounts they need are read
+// off the main thread and arrive once the file is free.
+TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSettingsOnceItIsFree)
+{
+    auto &d = platform::UserDefaults::standard();
+    storeOwnSettings(path);
+    logbook::LogModel(path).saveEqslPrefs({{QStringLiteral("eqsluser"), QStringLiteral("dl2tvk")}});
+    // Closed ports: each download fails at once, after its account is read.
+    d.setString(services::qsl::kLotwHostKey, "http://127.0.0.1:1");
+    d.setString(services::qsl::kEqslHostKey, "http://127.0.0.1:1");
+    d.setInteger(services::WinLotwIn_Controller::kAutoReadKey, 1);
+    d.setInteger(services::WinEqslIn_Controller::kAutoReadKey, 1);
+    platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    ASSERT_TRUE(test::waitUntil([&] { return w->labelUser[0]->text() == "Sota Ref"; }));
+
+    const auto window = [&](const char *name) { return delegate->window(QLatin1String(name)); };
+    const auto status = [](QWidget *win) {
+        QStringList texts;
+        for (QLabel *l : win ? win->findChildren<QLabel *>() : QList<QLabel *>())
+            texts << l->text();
+        return texts.join('\n');
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> start;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"the LoTW confirmations' download", [&] { choose("menuQslLotwIn"); },
+         [&] {
+             auto *lotw = dynamic_cast<services::WinLotwIn_Controller *>(window("winLotwInCtrler"));
+             return lotw && lotw->buttonReadData()->isEnabled() && !status(lotw).contains("Another program");
+         }},
+        {"the eQSL inbox's download", [&] { choose("menuQslEqslIn"); },
+         [&] {
+             auto *inbox = dynamic_cast<services::WinEqslIn_Controller *>(window("winEqslInController"));
+             return inbox && inbox->buttonReadData()->isEnabled() && !status(inbox).contains("Another program");
+         }},
+        {"the keyer window's own call", [&] { delegate->openWindow(QStringLiteral("winCW")); },
+         [&] {
+             auto *keyer = qobject_cast<rig::keyer::WinCW_Controller *>(window("winCW"));
+             return keyer && keyer->myCallsign() == "DL2TVK";
+         }},
+        {"the cluster window's own locator", [&] { choose("menuWindowTerminal"); },
+         [&] {
+             auto *cluster = dynamic_cast<cluster::WinDX_Cluster_Controller *>(window("winDXclusterController"));
+             return cluster && cluster->intake().myLocator().startsWith("JO62QM");
+         }},
+        {"the skimmer map's own locator", [&] { choose("menuWindowSkimmerMap"); },
+         [&] {
+             auto *map = qobject_cast<cluster::Win_Activity_Controller *>(window("winActivity_skimmer"));
+             return map && map->model().myLocator() == "JO62QM";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(2000, c.start);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done));
+    }
+    for (const char *name : {"winLotwInCtrler", "winEqslInController", "winCW", "winDXclusterController",
+                             "winActivity_skimmer"})
+        if (QWidget *win = window(name))
+            win->close();
 }
 
 } // namespace tvk::test::reach

@@ -72,7 +72,9 @@ TEST_F(WinActivityTest, OwnQsoMapTakesLoggedQsosByNameAndDrawsPinAndPath)
     auto w = open("layoutMyQsos");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Activities - Own QSOs"));
     EXPECT_FALSE(w->popSkimmer->isVisible());
-    EXPECT_EQ(w->model().myLocator(), QStringLiteral("JO31NF"));
+    // The logbook's own locator is read off the main thread.
+    EXPECT_TRUE(test::waitUntil([&] { return w->model().myLocator() == QStringLiteral("JO31NF"); }))
+        << w->model().myLocator().toStdString();
 
     logbook::QsoClass q;
     q.callsign = QStringLiteral("VK2ABC");
@@ -168,6 +170,8 @@ TEST_F(WinActivityTest, LayoutsPickTheirOwnDistanceChoice)
     auto mine = open("layoutMyQsos");
     EXPECT_EQ(mine->model().minDistance(), 0);
 
+    // Distances are measured from the logbook's own locator, read off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return !wsjt->model().myLocator().isEmpty(); }));
     // Raising the filter on one map stores that map's choice only.
     // As the feeds call it.
     ASSERT_TRUE(QMetaObject::invokeMethod(

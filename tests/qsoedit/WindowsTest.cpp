@@ -327,7 +327,9 @@ TEST_F(WindowFixture, SotaExportAsksForTheOwnSummit)
     ASSERT_EQ(w.selectedQsos().size(), 1);
     QString okText, label;
     bool asked = false;
-    QTimer::singleShot(0, &w, [&] {
+    // The question comes once the logbook's own call and fields are read, off the main thread.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *ask = qobject_cast<QInputDialog *>(top); ask && ask->isVisible()) {
                 asked = true;
@@ -337,8 +339,10 @@ TEST_F(WindowFixture, SotaExportAsksForTheOwnSummit)
             }
         }
     });
+    poll.start(10);
     w.menuLogbookExportSota();
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(test::waitUntil([&] { return asked; }));
+    poll.stop();
     EXPECT_EQ(label, QStringLiteral("What was your SOTA reference number?"));
     EXPECT_EQ(okText, QStringLiteral("Okay"));
     // No further question and no save panel after Cancel.

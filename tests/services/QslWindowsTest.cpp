@@ -493,6 +493,8 @@ TEST_F(QslWindowsTest, EqslImagesOfTheSelectedRowsOrOfEveryCard)
         asked.clear();
         ASSERT_TRUE(w.buttonLoadImages()->isEnabled());
         w.buttonLoadImages()->click();
+        // The account is read off the main thread first.
+        ASSERT_TRUE(test::waitUntil([&] { return asked.size() == c.images.size(); })) << asked.join(", ").toStdString();
         std::sort(asked.begin(), asked.end());
         EXPECT_EQ(asked, c.images);
     }

@@ -368,6 +368,9 @@ public:
     std::function<std::optional<double>(double typedKHz, double mhzReadingKHz)> askOutsideEveryBand;
 
     logbook::LogModel *myLog() const { return m_log.get(); }
+    // The logbook's own call and locator as last read (empty until then).
+    const QString &ownCall() const { return m_myCallsign; }
+    const QString &ownLocator() const { return m_myLocator; }
     // The QSOs selected in the log table, in table order.
     logbook::QsoList selectedQsos() const;
     LogTableModel *tableModel() const { return m_model; }

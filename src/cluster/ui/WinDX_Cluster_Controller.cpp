@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "cluster/ClusterIntake.h"
 #include "cluster/ClusterMacros.h"
 #include "cluster/ClusterSpotResolver.h"
@@ -133,6 +135,10 @@ WinDX_Cluster_Controller::WinDX_Cluster_Controller(Dependencies deps, QWidget *p
     setAttribute(Qt::WA_DeleteOnClose, false);  // the registry releases the controller
     setWindowTitle(tr("DX Cluster"));
     m_log = deps.log ? deps.log : std::make_shared<logbook::LogModel>();
+    if (const auto &own = ClusterServices::shared().ownStation) {
+        std::tie(m_ownCall, m_ownLocator) = own();
+        m_ownStationIn = !m_ownCall.isEmpty();
+    }
     auto parser = deps.parser;
     if (!parser) {
         parser = std::make_shared<common::MyFunctions>(&m_defaults);

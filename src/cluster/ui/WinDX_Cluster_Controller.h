@@ -140,7 +140,8 @@ private:
     logbook::QsoClass m_activeQSO;
     QTimer timerCleanup;
     bool m_pause = false;
-    // The logbook's own call and locator, read off the main thread.
+    // The logbook's own call and locator, read off the main thread (the
+    // newest ask wins); until then what the logging window read, if it has.
     bool m_ownStationIn = false;
     QString m_ownCall, m_ownLocator;
     quint64 m_ownStationAsk = 0;

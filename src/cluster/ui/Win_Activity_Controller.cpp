@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "cluster/ClusterIntake.h"
 #include "common/MyCommonFucs.h"
 #include "common/ui/NamedColors.h"
 #include "logbook/LogModel.h"
@@ -139,10 +140,12 @@ void Win_Activity_Controller::windowDidLoad()
     common::applyWindowBackground(this);
 
     // 2. Own station and where locators come from.
-    {
-        logbook::LogModel log;
-        m_model.setMyLocator(log.getMyLocator());
-    }
+    // What the program has read already, then the logbook's own, read off the
+    // main thread: another program may hold the logbook.
+    if (const auto &own = ClusterServices::shared().ownStation)
+        m_model.setMyLocator(own().second);
+    logbook::LogModel().readOwnStationInBg(
+        this, [this](const logbook::LogModel::OwnStation &own) { m_model.setMyLocator(own.locator); });
     m_model.setLocatorLookup([](const QString &call) {
         const auto &lookup = ActivityMapServices::shared().locatorForCall;
         return lookup ? lookup(call) : QString();

@@ -453,7 +453,15 @@ void WinQsoSearch_Conroller::menuLogbookExportSota()
     const auto qsos = selectedQsos();
     if (qsos.isEmpty())
         return;
-    auto options = SearchExports::SotaOptions::fromLog(*m_log);
+    // The own call and user fields are read off the main thread: another program may hold the logbook.
+    m_log->readThenInBg(this, [this, qsos](logbook::LogModel &log) {
+        return std::function<void()>(
+            [this, qsos, options = SearchExports::SotaOptions::fromLog(log)] { exportSota(qsos, options); });
+    });
+}
+
+void WinQsoSearch_Conroller::exportSota(const logbook::QsoList &qsos, SearchExports::SotaOptions options)
+{
     if (options.mySotaRefField.isEmpty()) {
         QInputDialog ask(this);
         ask.setLabelText(QStringLiteral("What was your SOTA reference number?"));
@@ -629,7 +637,7 @@ void WinQsoSearch_Conroller::menuQsoShowOnMap()
 
 void WinQsoSearch_Conroller::menuQslLoadEqslImage()
 {
-    WindowParts::requestEqslImages(*m_log, selectedQsos());
+    WindowParts::requestEqslImages(this, *m_log, selectedQsos());
 }
 
 void WinQsoSearch_Conroller::menuLogClearFields() { m_tableLog->clearSelection(); }

@@ -13,6 +13,7 @@
 
 #include "logbook/PairClass.h"
 #include "logbook/QsoClass.h"
+#include "qsoedit/SearchExports.h"
 
 class QLabel;
 class QPushButton;
@@ -77,6 +78,7 @@ private:
     void loadLogData();
     void tablePrefsChanged();
     void qslMark(bool again);
+    void exportSota(const logbook::QsoList &qsos, SearchExports::SotaOptions options);
     void saveFile(const QByteArray &data, const QString &filter, bool clearSelection, QWidget *over = nullptr);
     void reloadSavedSearches();
     void sortSavedSearches(Qt::SortOrder order);

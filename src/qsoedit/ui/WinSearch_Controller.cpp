@@ -374,7 +374,7 @@ void WinSearch_Controller::menuQsoShowOnMap()
 
 void WinSearch_Controller::menuQslLoadEqslImage()
 {
-    WindowParts::requestEqslImages(*m_log, selectedQsos());
+    WindowParts::requestEqslImages(this, *m_log, selectedQsos());
 }
 
 void WinSearch_Controller::menuQsoSelectOqrs()

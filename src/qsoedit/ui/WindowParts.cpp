@@ -131,14 +131,17 @@ void selectOqrsRows(QTableView *table, QsoTableModel *model)
     table->setFocus();
 }
 
-void requestEqslImages(logbook::LogModel &log, const logbook::QsoList &qsos)
+void requestEqslImages(QObject *window, logbook::LogModel &log, const logbook::QsoList &qsos)
 {
-    auto &f = SearchWindowServices::shared().requestEqslImage;
-    if (!f)
+    if (!SearchWindowServices::shared().requestEqslImage || qsos.isEmpty())
         return;
-    const QVariantMap prefs = log.getEqslPrefs();
-    for (const auto &q : qsos)
-        f(q, prefs);
+    log.readThenInBg(window, [qsos](logbook::LogModel &job) {
+        return std::function<void()>([qsos, prefs = job.getEqslPrefs()] {
+            if (auto &f = SearchWindowServices::shared().requestEqslImage)
+                for (const auto &q : qsos)
+                    f(q, prefs);
+        });
+    });
 }
 
 void saveExport(QWidget *window, const QByteArray &data, const QString &filter, QTableView *clear, QWidget *over)

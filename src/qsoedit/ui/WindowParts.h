@@ -71,8 +71,9 @@ void addColorCodeMenu(QMenu &menu, bool enabled, QObject *context, const std::fu
 bool exportItem(bool adx, bool anySelected, QString *title);
 // Selects the rows whose stations take OQRS.
 void selectOqrsRows(QTableView *table, QsoTableModel *model);
-// Queues the eQSL card of each QSO.
-void requestEqslImages(logbook::LogModel &log, const logbook::QsoList &qsos);
+// Queues the eQSL card of each QSO, once the account is read off the main
+// thread (another program may hold the logbook); not after window is gone.
+void requestEqslImages(QObject *window, logbook::LogModel &log, const logbook::QsoList &qsos);
 // Asks where to save an export (over `over`, else the window) and writes it;
 // a failure is shown. Then clears the selection of `clear` (when given) and
 // opens the folder.

@@ -134,7 +134,21 @@ void WinEqslIn_Controller::downloadData()
 {
     m_buttonReadData->setEnabled(false);
     m_buttonLoadImages->setEnabled(false);
-    m_prefsEqsl = myLog().getEqslPrefs();
+    // The account is read off the main thread: another program may hold the logbook.
+    myLog().readThenInBg(
+        this,
+        [this](logbook::LogModel &log) {
+            return std::function<void()>([this, prefs = log.getEqslPrefs()] { startDownload(prefs); });
+        },
+        [this] {
+            qslui::showStatus(m_labelStatus, tr("Another program holds the logbook: the download begins when it lets go"),
+                              false);
+        });
+}
+
+void WinEqslIn_Controller::startDownload(const QVariantMap &prefs)
+{
+    m_prefsEqsl = prefs;
     m_startDate = QDateTime::currentDateTimeUtc();
     const QUrl url = qsl::serviceUrl(UserDefaults::standard().stringForKey(qsl::kEqslHostKey),
                                      QStringLiteral("/qslcard/DownloadInBox.cfm"), qsl::eqslInboxQuery(m_prefsEqsl));
@@ -235,13 +249,32 @@ void WinEqslIn_Controller::menuQslLoadEqslImage()
     const auto &request = qslui::imageRequester();
     if (!request || !m_myLog)
         return;
-    const QVariantMap prefs = myLog().getEqslPrefs();
+    logbook::QsoList cards;
     for (const QModelIndex &i : m_tableQsos->selectionModel()->selectedRows())
         if (i.row() < m_eQSLs.size())
-            request(m_eQSLs.at(i.row()), prefs);
+            cards << m_eQSLs.at(i.row());
     for (const QModelIndex &i : m_tableSwl->selectionModel()->selectedRows())
         if (i.row() < m_swl.size())
-            request(m_swl.at(i.row()), prefs);
+            cards << m_swl.at(i.row());
+    requestImages(cards);
+}
+
+void WinEqslIn_Controller::requestImages(const logbook::QsoList &cards)
+{
+    // The account is read off the main thread, as for the download.
+    myLog().readThenInBg(
+        this,
+        [cards](logbook::LogModel &log) {
+            return std::function<void()>([cards, prefs = log.getEqslPrefs()] {
+                if (const auto &request = qslui::imageRequester())
+                    for (const logbook::QsoClass &q : cards)
+                        request(q, prefs);
+            });
+        },
+        [this] {
+            qslui::showStatus(m_labelStatus,
+                              tr("Another program holds the logbook: the eQSL cards are asked for when it lets go"), false);
+        });
 }
 
 void WinEqslIn_Controller::menuLogClearFields()
@@ -255,9 +288,7 @@ void WinEqslIn_Controller::tbButtonLoadImagesPushed()
     if (!request || !m_myLog)
         return;
     // The cards only: listener reports are asked for one by one.
-    const QVariantMap prefs = myLog().getEqslPrefs();
-    for (const logbook::QsoClass &q : std::as_const(m_eQSLs))
-        request(q, prefs);
+    requestImages(m_eQSLs);
 }
 
 } // namespace tvk::services

@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void startDownload(const QVariantMap &prefs);
+    void requestImages(const logbook::QsoList &cards);
     void inboxAnswered(const QslAnswer &a);
     void fileAnswered(const QslAnswer &a);
     void showOutcome(const qsl::EqslOutcome &out, const QVariantMap &prefs);

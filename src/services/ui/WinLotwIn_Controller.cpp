@@ -102,11 +102,25 @@ void WinLotwIn_Controller::buttonReadDataPushed()
 
 void WinLotwIn_Controller::downloadData()
 {
-    m_lotwPrefs = myLog().getLotwPrefs();
+    m_buttonReadData->setEnabled(false);
+    // The account is read off the main thread: another program may hold the logbook.
+    myLog().readThenInBg(
+        this,
+        [this](logbook::LogModel &log) {
+            return std::function<void()>([this, prefs = log.getLotwPrefs()] { startDownload(prefs); });
+        },
+        [this] {
+            qslui::showStatus(m_labelStatus, tr("Another program holds the logbook: the download begins when it lets go"),
+                              false);
+        });
+}
+
+void WinLotwIn_Controller::startDownload(const QVariantMap &prefs)
+{
+    m_lotwPrefs = prefs;
     m_myCall = m_lotwPrefs.value(QStringLiteral("lotwowncallonly")).toBool()
                    ? m_lotwPrefs.value(QStringLiteral("lotwmycall")).toString()
                    : QString();
-    m_buttonReadData->setEnabled(false);
     m_tableQSOs->show();
     m_pageView->hide();
     const QUrl url = qsl::serviceUrl(UserDefaults::standard().stringForKey(qsl::kLotwHostKey),

@@ -42,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void startDownload(const QVariantMap &prefs);
     void answered(const QslAnswer &a);
     void showOutcome(const qsl::LotwOutcome &out, const QByteArray &body, const QVariantMap &prefs);
     void showMismatches(const qsl::LotwOutcome &out);

@@ -36,7 +36,7 @@ protected:
         s = CwWindowServices{};
         s.engine = [this] { return cw.get(); };
         s.radio = [this](int n) -> CwRadio * { return n == 1 ? radio1.get() : n == 2 ? radio2.get() : nullptr; };
-        s.myCallsign = [this] { return myCall; };
+        s.askMyCallsign = [this](QObject *, const std::function<void(const QString &)> &done) { done(myCall); };
         s.setLogWithQso = [this](const QString &call, const QString &name) { handedOver << call + "|" + name; };
     }
     void TearDown() override

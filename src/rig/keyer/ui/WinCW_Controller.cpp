@@ -203,8 +203,16 @@ void WinCW_Controller::setup()
     }
     loadButtons();
     const auto &s = CwWindowServices::shared();
-    const QString call = s.myCallsign ? s.myCallsign() : QString();
-    m_myCallsign = call.isEmpty() ? QStringLiteral("NOCALL") : call;
+    if (m_myCallsign.isEmpty())
+        m_myCallsign = QStringLiteral("NOCALL");
+    if (!s.askMyCallsign)
+        return;
+    // The newest ask wins: answers may come in another order.
+    const quint64 ask = ++m_myCallAsk;
+    s.askMyCallsign(this, [this, ask](const QString &call) {
+        if (ask == m_myCallAsk)
+            m_myCallsign = call.isEmpty() ? QStringLiteral("NOCALL") : call;
+    });
 }
 
 void WinCW_Controller::loadButtons()

@@ -52,6 +52,9 @@ public:
     QPushButton *memoryButton(int n) const { return n >= 1 && n <= 5 ? m_memoryButtons[n - 1] : nullptr; }
     int shownStatus() const { return m_shownStatus; }
 
+    // What the "My Call" button sends.
+    const QString &myCallsign() const { return m_myCallsign; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -65,6 +68,7 @@ private:
 
     std::optional<QString> m_textToSend;
     QString m_myCallsign;
+    quint64 m_myCallAsk = 0;
     QLabel *m_imageStatus = nullptr;
     QLabel *m_staticSpeed = nullptr;
     QLabel *m_staticWinkeyVersion = nullptr;
