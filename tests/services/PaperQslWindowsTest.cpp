@@ -542,6 +542,36 @@ TEST_F(PaperQslInTest, CallsAskedWhileTheLogbookIsHeld)
     }
 }
 
+// A card booked while another program holds the logbook is booked once the
+// file is free, with the fields given at the key, whether the window is
+// still open then or was closed meanwhile.
+TEST_F(PaperQslInTest, ACardBookedWhileTheLogbookIsHeldIsBookedOnceItIsFree)
+{
+    const QDateTime t0(QDate(2024, 3, 5), QTime(10, 0));
+    for (bool closeMeanwhile : {false, true}) {
+        SCOPED_TRACE(closeMeanwhile);
+        const qint64 id = storeQso(closeMeanwhile ? QStringLiteral("QQ4DD") : QStringLiteral("QQ3CC"),
+                                   QStringLiteral("W"), t0);
+        auto win = std::make_unique<WinQslIn_Controller>();
+        win->show();
+        win->lookUpCall(closeMeanwhile ? QStringLiteral("QQ4DD") : QStringLiteral("QQ3CC"));
+        ASSERT_TRUE(test::waitUntil([&] { return win->qsos().size() == 1; }));
+        win->tableQsos()->selectRow(0);
+        win->textLocator()->setText(QStringLiteral("JO31"));
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(book.path));
+        EXPECT_TRUE(win->statusKey(Qt::Key_Return, QStringLiteral("\r")));
+        ASSERT_TRUE(test::waitUntil([&] { return win->labelLogbookHeld()->isVisible(); }, 10000));
+        if (closeMeanwhile)
+            win.reset();
+        other.letGo();
+        EXPECT_TRUE(test::waitUntil([&] { return column(QStringLiteral("qsl"), id) == QStringLiteral("R"); }))
+            << column(QStringLiteral("qsl"), id).toStdString();
+        EXPECT_EQ(column(QStringLiteral("qslindate"), id), today());
+        EXPECT_EQ(column(QStringLiteral("locator"), id), QStringLiteral("JO31"));
+    }
+}
+
 TEST_F(PaperQslInTest, DatagramMatching)
 {
     const QDateTime card(QDate(2024, 3, 5), QTime(17, 42));

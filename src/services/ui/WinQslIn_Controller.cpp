@@ -235,7 +235,10 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
     // The quit waits for the program's queues: a read waiting for a file
     // another program holds gives up at once.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [gone = m_gone] { gone->store(true); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [gone = m_gone, quitting = m_quitting] {
+            gone->store(true);
+            quitting->store(true);
+        });
 
     auto &d = platform::UserDefaults::standard();
     m_textPort->setText(QString::number(d.integerForKey(kPortKey) & 0xFFFF));
@@ -584,13 +587,25 @@ void WinQslIn_Controller::bookWhenFree(const QsoClass &q, const QString &key, bo
     logbookHeld(true, true);
     m_heldNow->store(true);
     std::shared_ptr<logbook::LogModel> log(myLog().twin());
-    // Only the window's going drops a card the operator booked.
-    m_queue->async([log, gone = m_gone, self = QPointer<WinQslIn_Controller>(this), q, key, received, fields] {
-        if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }))
+    // A card the operator booked is booked once the file is free, also when
+    // the window has gone meanwhile; only the quit drops it.
+    const auto bookWithoutWindow = [log, q, key, received, fields] {
+        if (bookOnLog(*log, q, key, received, fields))
+            platform::runOnMain([] { platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged); });
+    };
+    m_queue->async([log, gone = m_gone, quitting = m_quitting, self = QPointer<WinQslIn_Controller>(this), q, key,
+                    received, fields, bookWithoutWindow] {
+        if (!log->waitWhileAnotherProgramHolds([quitting] { return quitting->load(); }))
             return;
-        platform::runOnMain([self, q, key, received, fields] {
-            if (!self)
+        if (gone->load()) {
+            bookWithoutWindow();
+            return;
+        }
+        platform::runOnMain([self, q, key, received, fields, bookWithoutWindow] {
+            if (!self) {
+                logbook::LogModel::readQueue().async(bookWithoutWindow);
                 return;
+            }
             if (self->myLog().anotherProgramHolds()) {
                 self->bookWhenFree(q, key, received, fields);  // taken again meanwhile
                 return;
@@ -621,14 +636,28 @@ void WinQslIn_Controller::takeStoredLetter(QsoClass &q)
         }
 }
 
-bool WinQslIn_Controller::writeStatus(QsoClass q, const QString &letter, bool received, const CardFields &fields)
+bool WinQslIn_Controller::bookOnLog(logbook::LogModel &log, QsoClass q, const QString &keyText, bool received,
+                                    const CardFields &fields)
 {
-    auto &log = myLog();
+    // The letter builds on the logbook's, as a booking in the window does.
+    for (const QsoClass &s : log.getAllQSOsWith(q.callsign))
+        if (q.uuid.isNull() ? s.rowid == q.rowid : s.uuid == q.uuid) {
+            q.qsl = s.qsl;
+            break;
+        }
+    const QString letter = received ? pq::confirmedLetter(q.qsl) : pq::letterForKey(keyText);
+    if (letter.isNull() || letter == q.qsl)
+        return false;
+    storeCard(log, q, letter, received, fields);
+    return true;
+}
+
+void WinQslIn_Controller::storeCard(logbook::LogModel &log, QsoClass &q, const QString &letter, bool received,
+                                    const CardFields &fields)
+{
     if (received)
         log.updateLogbookField(QStringLiteral("qslindate"), q, logbook::sqlDate(QDateTime::currentDateTime()));
-    m_isDirty = true;
     q.qsl = letter;
-    m_qsosToUpdate.append(q);
     log.updateLogbookField(QStringLiteral("qsl"), q, letter);
     const auto numberField = [&](const QString &text, const QString &column, QString &property) {
         if (text.size() < 2)
@@ -652,6 +681,15 @@ bool WinQslIn_Controller::writeStatus(QsoClass q, const QString &letter, bool re
         log.updateLogbookField(QStringLiteral("county"), q, fields.county);
     }
     log.updateDxInfoStringFromExtern(q);
+}
+
+bool WinQslIn_Controller::writeStatus(QsoClass q, const QString &letter, bool received, const CardFields &fields)
+{
+    m_isDirty = true;
+    QsoClass listed = q;
+    listed.qsl = letter;
+    m_qsosToUpdate.append(listed);
+    storeCard(myLog(), q, letter, received, fields);
     addConfirmed(q);
     const int row = rowOf(q);
     if (row < 0)

@@ -106,6 +106,12 @@ private:
     void readPending();
     void takeStoredLetter(logbook::QsoClass &q);
     bool writeStatus(logbook::QsoClass q, const QString &letter, bool received, const CardFields &fields);
+    // The card's letter, date and the fields given, stored in log (any thread).
+    static void storeCard(logbook::LogModel &log, logbook::QsoClass &q, const QString &letter, bool received,
+                          const CardFields &fields);
+    // A booking whose window has gone: the key applied to the logbook's letter.
+    static bool bookOnLog(logbook::LogModel &log, logbook::QsoClass q, const QString &keyText, bool received,
+                          const CardFields &fields);
     logbook::LogModel &myLog();
     reference::DXCCModel &myDx();
 
@@ -123,6 +129,7 @@ private:
     std::shared_ptr<std::array<std::atomic<quint64>, size_t(Ask::Count)>> m_asks =
         std::make_shared<std::array<std::atomic<quint64>, size_t(Ask::Count)>>();
     std::shared_ptr<std::atomic_bool> m_gone = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_bool> m_quitting = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_heldNow = std::make_shared<std::atomic_bool>(false);
     bool m_heldShown = false;
     QLabel *m_labelHeld;
