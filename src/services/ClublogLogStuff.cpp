@@ -301,13 +301,17 @@ void ClublogLogStuff::uploadQueue(const QString &queue)
     }
     m_reach.reset();
     const clublog::QueueSplit split = clublog::splitQueue(queue);
-    const auto &records = split.records;
+    QList<clublog::QueueRecord> records;
+    for (const clublog::QueueRecord &r : split.records)
+        if (split.records.size() > 2 || !m_recordsOnTheirWay.contains(r.slice))
+            records.append(r);
     if (records.isEmpty())
         return;
     if (records.size() == 1) {
         uploadSingleRecord(records[0]);
     } else if (records.size() == 2) {
         uploadSingleRecord(records[0]);
+        m_recordsOnTheirWay.insert(records[1].slice);
         QTimer::singleShot(m_secondRecordDelayMs, this, [this, second = records[1]] { uploadSingleRecord(second); });
     } else {
         performFileUpload(split, queue);
@@ -330,8 +334,10 @@ void ClublogLogStuff::uploadSingleRecord(const clublog::QueueRecord &record)
                                  {QStringLiteral("password"), m_password},
                                  {QStringLiteral("callsign"), m_callsign},
                                  {QStringLiteral("adif"), record.adif}};
+    m_recordsOnTheirWay.insert(record.slice);
     send(QStringLiteral("realtime.php"), "POST", kFormType, clublog::formBody(fields), kShortTimeoutMs,
          [this, slice = record.slice](const QString &error, int status, const QByteArray &body) {
+             m_recordsOnTheirWay.remove(slice);
              if (!error.isNull()) {
                  realTimeValue(-2);
                  realTimeStatus(tr("Club Log error: %1").arg(error));

@@ -15,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -203,6 +204,9 @@ private:
     std::unique_ptr<logbook::LogModel> m_myLog;
     QNetworkAccessManager m_nam;
     int m_secondRecordDelayMs = 2000;
+    // Real-time records sent and not yet answered (their stored text): a try
+    // that comes before the answer does not send them again.
+    QSet<QString> m_recordsOnTheirWay;
     std::shared_ptr<logbook::ClubLogUploader> m_uploaderBridge;
 
     friend std::unique_ptr<ClublogLogStuff> makeClublogRealTime(ClublogRealTimeDelegate *);
