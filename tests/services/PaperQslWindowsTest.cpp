@@ -253,9 +253,16 @@ TEST_F(PaperQslWindowsTest, YesMarksSentAndFailedPrintMarksNothing)
     saveShot(&w, QStringLiteral("qsl-labels-window"));
     w.checkShowDialog()->setChecked(false);
     w.buttonPrintPushed();
-    waitFor([&] { return column(QStringLiteral("qsl"), ids[3]) == QStringLiteral("S"); });
-    EXPECT_EQ(asked, 1);
+    // The marks are stored on a job: each QSO's letter, then its date.
     const char *expected[] = {"X", "X", "S", "S"};
+    waitFor([&] {
+        for (int i = 0; i < 4; ++i)
+            if (column(QStringLiteral("qsl"), ids[i]) != QLatin1String(expected[i])
+                || column(QStringLiteral("qsloutdate"), ids[i]) != today())
+                return false;
+        return true;
+    }, 30000);
+    EXPECT_EQ(asked, 1);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(column(QStringLiteral("qsl"), ids[i]), QLatin1String(expected[i]));
         EXPECT_EQ(column(QStringLiteral("qsloutdate"), ids[i]), today());
