@@ -668,26 +668,8 @@ void LogModel::readSettingsInBg(std::function<QVariant(LogModel &)> read, QObjec
 {
     if (!read || !done)
         return;
-    const bool synced = m_isSyncLog;
-    const QString path = m_path;
-    const QDateTime fixedNow = m_fixedNow;
-    QPointer<QObject> target(receiver);
-    // Set on the main thread when the receiver goes: the wait ends then.
-    auto gone = std::make_shared<std::atomic_bool>(false);
-    if (receiver)
-        QObject::connect(receiver, &QObject::destroyed, [gone] { gone->store(true); });
-    readQueue().async([read = std::move(read), done = std::move(done), synced, path, fixedNow, target, gone] {
-        QVariant value;
-        if (synced || !path.isEmpty()) {
-            const std::unique_ptr<LogModel> log = twinOf(synced, path, fixedNow);
-            if (!log->waitWhileAnotherProgramHolds([gone] { return gone->load(); }))
-                return;
-            value = read(*log);
-        }
-        platform::runOnMain([target, done, value] {
-            if (target)
-                done(value);
-        });
+    readThenInBg(receiver, [read = std::move(read), done = std::move(done)](LogModel &log) -> std::function<void()> {
+        return [done, value = read(log)] { done(value); };
     });
 }
 
