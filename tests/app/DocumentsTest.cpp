@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -186,15 +187,22 @@ TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
     ASSERT_TRUE(test::waitUntil([&] { return inUse() == good; }));
     posted.clear();
     journal().clear();
+    // Other start-up work may add its own lines (a country-file alert from a
+    // job); the refusal is the one warning.
+    const auto warnings = [] {
+        return journal().filter(QRegularExpression(QStringLiteral("^(warning|critical) ")));
+    };
     // Taken for checking; the check refuses it.
     EXPECT_TRUE(d.openFile(bad.fileName()));
-    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
-    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
+    ASSERT_TRUE(test::waitUntil([&] { return !warnings().isEmpty(); })) << journal().join(" / ").toStdString();
+    ASSERT_EQ(warnings().size(), 1) << journal().join(" / ").toStdString();
+    EXPECT_TRUE(warnings().first().startsWith("warning Not a Tavrik file!")) << journal().join(" / ").toStdString();
     EXPECT_FALSE(d.openFile(dir.filePath("upper.TAVL")));
     // One that is not there is refused at once.
     journal().clear();
     EXPECT_FALSE(d.openFile(dir.filePath("missing.tavl")));
-    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
+    ASSERT_EQ(warnings().size(), 1) << journal().join(" / ").toStdString();
+    EXPECT_TRUE(warnings().first().startsWith("warning Not a Tavrik file!"));
     EXPECT_EQ(inUse(), good);
     EXPECT_TRUE(posted.isEmpty());
 }

@@ -59,7 +59,8 @@ public:
     bool hold(const QString &path, const char *statement = "BEGIN EXCLUSIVE");
     void letGo();
     // The longest time the main loop stood still while the file stays held
-    // for heldMs, ask (if any) made from the loop as it turns; lets go at the end.
+    // for heldMs, ask (if any) made from the loop as it turns; lets go at the
+    // end. Moments when the whole process had no processor do not count.
     qint64 longestMainLoopGap(qint64 heldMs, const std::function<void()> &ask = {});
 
 private:

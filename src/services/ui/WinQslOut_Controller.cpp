@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -412,8 +413,22 @@ void WinQslOut_Controller::buttonAdifPushed()
         {QStringLiteral("adi"), QStringLiteral("adif")});
     if (path.isEmpty())
         return;
-    QString error;
-    if (!platform::writeFileAtomically(path, text.toUtf8(), &error)) {
+    // The file is synced to the disk on a job: a busy or network disk makes
+    // that wait, and the window keeps going meanwhile.
+    QPointer<WinQslOut_Controller> self(this);
+    platform::detachJob(QStringLiteral("paperQslAdif"), [self, path, bytes = text.toUtf8()] {
+        QString error;
+        const bool written = platform::writeFileAtomically(path, bytes, &error);
+        platform::runOnMain([self, written, error] {
+            if (self)
+                self->adifFileWritten(written, error);
+        });
+    });
+}
+
+void WinQslOut_Controller::adifFileWritten(bool written, const QString &error)
+{
+    if (!written) {
         if (!askHook)
             qslOutCritical(this, tr("Error while saving file:"), error);
         return;

@@ -51,6 +51,8 @@ public:
     void buttonPrintPushed();
     void buttonAdifPushed();
     void finished();
+    // What the ADIF file's job answers: the question, or the reason it failed.
+    void adifFileWritten(bool written, const QString &error);
     const QList<labels::QslLabel> &labelList() const { return m_labels; }
 
     // ----- address labels -----
