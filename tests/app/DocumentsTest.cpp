@@ -187,8 +187,8 @@ TEST_F(DocumentsFixture, AFileThatIsNoLogbookChangesNothing)
     ASSERT_TRUE(test::waitUntil([&] { return inUse() == good; }));
     posted.clear();
     journal().clear();
-    // Other start-up work may add its own lines (a country-file alert from a
-    // job); the refusal is the one warning.
+    // The start's own alerts (the country data's age, shown a moment after
+    // the start) may come first; the refusal is the one warning.
     const auto warnings = [] {
         return journal().filter(QRegularExpression(QStringLiteral("^(warning|critical) ")));
     };
