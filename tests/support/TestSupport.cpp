@@ -12,14 +12,10 @@
 #include <QUdpSocket>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
-#include <vector>
 #include <ctime>
 
 #include "platform/Queues.h"
+#include "support/MainLoopWatch.h"
 
 namespace tvk::test {
 
@@ -65,59 +61,14 @@ void OtherProgramHold::letGo()
 
 qint64 OtherProgramHold::longestMainLoopGap(qint64 heldMs, const std::function<void()> &ask)
 {
-    using Clock = std::chrono::steady_clock;
-    using Span = std::pair<Clock::time_point, Clock::time_point>;
-    constexpr auto kStill = std::chrono::milliseconds(50);
-    // A thread that only sleeps stands for the machine: where it too stood
-    // still, the process had no processor, and that part of a gap is the
-    // machine's load, not a wait of the program.
-    std::mutex stallsMutex;
-    std::vector<Span> machineStalls;
-    std::atomic<bool> done{false};
-    std::thread sleeper([&] {
-        Clock::time_point last = Clock::now();
-        while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const Clock::time_point now = Clock::now();
-            if (now - last > kStill) {
-                const std::lock_guard<std::mutex> lock(stallsMutex);
-                machineStalls.emplace_back(last + std::chrono::milliseconds(5), now);
-            }
-            last = now;
-        }
-    });
-    std::vector<Span> loopGaps;
-    Clock::time_point lastTick = Clock::now();
-    const auto tick = [&] {
-        const Clock::time_point now = Clock::now();
-        if (now - lastTick > kStill)
-            loopGaps.emplace_back(lastTick, now);
-        lastTick = now;
-    };
     QElapsedTimer heldFor;
     heldFor.start();
-    QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, tick);
-    clock.start(10);
+    const MainLoopWatch watch;
     if (ask)
         QTimer::singleShot(0, ask);
     waitUntil([&] { return heldFor.elapsed() >= heldMs; }, int(heldMs) + 8000);
-    tick();
-    clock.stop();
-    done = true;
-    sleeper.join();
+    const qint64 longestGap = qint64(watch.longestStallMs());
     letGo();
-    qint64 longestGap = 0;
-    for (const Span &gap : loopGaps) {
-        auto programs = gap.second - gap.first;
-        for (const Span &stall : machineStalls) {
-            const auto from = std::max(gap.first, stall.first), to = std::min(gap.second, stall.second);
-            if (to > from)
-                programs -= to - from;
-        }
-        longestGap = std::max<qint64>(longestGap,
-                                      std::chrono::duration_cast<std::chrono::milliseconds>(programs).count());
-    }
     return longestGap;
 }
 

@@ -60,7 +60,8 @@ public:
     void letGo();
     // The longest time the main loop stood still while the file stays held
     // for heldMs, ask (if any) made from the loop as it turns; lets go at the
-    // end. Moments when the whole process had no processor do not count.
+    // end. Time the main thread stood ready but waited for a core does not
+    // count (see MainLoopWatch).
     qint64 longestMainLoopGap(qint64 heldMs, const std::function<void()> &ask = {});
 
 private:
