@@ -54,14 +54,16 @@ inline void startWsjtxOnCommander(QProcess &wsjtx, const QString &home, quint16 
 // does not end when asked.
 inline void endWsjtx(QProcess &wsjtx)
 {
-    const qint64 group = wsjtx.processId();
-    if (group <= 0)
-        return;  // ended already (and kill(0) would end this test's own group)
-    ::kill(-pid_t(group), SIGTERM);
-    if (!wsjtx.waitForFinished(5000)) {
-        ::kill(-pid_t(group), SIGKILL);
-        wsjtx.waitForFinished(2000);
+    // None when it ended already (and kill(0) would end this test's own group).
+    if (const qint64 group = wsjtx.processId(); group > 0) {
+        ::kill(-pid_t(group), SIGTERM);
+        if (!wsjtx.waitForFinished(5000)) {
+            ::kill(-pid_t(group), SIGKILL);
+            wsjtx.waitForFinished(2000);
+        }
     }
+    // Its temporary folder is its home (see startWsjtxOnCommander).
+    removeSharedMemoryLeftIn(wsjtx.processEnvironment().value(QStringLiteral("TMPDIR")));
 }
 
 // Reads the datagrams waiting on `status`: `dialHz` becomes the last dial

@@ -27,6 +27,7 @@
 #include "network/NetClock.h"
 #include "network/NetStationClass.h"
 #include "support/ProcessStart.h"
+#include "support/TestSupport.h"
 #include "network/NetStationTable.h"
 
 using namespace tvk;
@@ -278,6 +279,7 @@ public:
             m_run.waitForFinished(5000);
         }
         m_programPid = 0;
+        tvk::test::removeSharedMemoryLeftIn(m_run.processEnvironment().value(QStringLiteral("TMPDIR")));
     }
 
 private:

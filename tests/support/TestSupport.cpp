@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,10 @@
 
 #include <algorithm>
 #include <ctime>
+
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 
 #include "platform/Queues.h"
 #include "support/MainLoopWatch.h"
@@ -83,6 +88,27 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+void removeSharedMemoryLeftIn(const QString &tempDir)
+{
+    const QDir dir(tempDir);
+    const auto keysOf = [&dir](const QString &prefix) {
+        QList<key_t> keys;
+        for (const QFileInfo &file : dir.entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+            // The key as Qt makes it from the file.
+            if (const key_t key = ::ftok(QFile::encodeName(file.absoluteFilePath()).constData(), 'Q'); key != -1)
+                keys << key;
+        return keys;
+    };
+    // Marked for removal: a segment goes once its decoder, which may still be
+    // ending, lets go of it as well.
+    for (const key_t key : keysOf(QStringLiteral("qipc_sharedmemory_")))
+        if (const int id = ::shmget(key, 0, 0); id != -1)
+            ::shmctl(id, IPC_RMID, nullptr);
+    for (const key_t key : keysOf(QStringLiteral("qipc_systemsem_")))
+        if (const int id = ::semget(key, 0, 0); id != -1)
+            ::semctl(id, 0, IPC_RMID);
 }
 
 void endBackgroundJobs()

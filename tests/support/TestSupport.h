@@ -32,6 +32,13 @@ constexpr int kPeerDeadlineMs = 120'000;
 // window's included: a test ends its jobs before its files go.
 void endBackgroundJobs();
 
+// A Qt program of the field run as a peer (WSJT-X and the like) keeps its
+// decoder's shared memory in a System V segment, and a semaphore, whose keys
+// come from files in its temporary folder; ended by a signal, it leaves them
+// behind (tens of MB each time). Removes each of tempDir's, a folder of the
+// peer's own.
+void removeSharedMemoryLeftIn(const QString &tempDir);
+
 // A throw-away folder that goes only once the program's jobs have ended: a
 // job still writing a log in it (its -wal file comes back as the folder is
 // removed) would leave the folder behind.
