@@ -1419,11 +1419,16 @@ void installAreaWindows(AppDelegate &d)
         if (registry)
             registry->openWindow(QStringLiteral("win_C_Main"));
     };
-    contestSelect.openLogbookStation = []() -> std::pair<QString, QString> {
-        const std::shared_ptr<logbook::LogModel> log = openLog();
-        if (!log->checkIfLogAvailable())
-            return {};
-        return {log->readPrefsForEntry(QStringLiteral("mycall")), log->readPrefsForEntry(QStringLiteral("mylocator"))};
+    contestSelect.openLogbookStation = [](QObject *receiver, contest::ContestSelectServices::StationDone done) {
+        openLog()->readThenInBg(receiver, [done = std::move(done)](logbook::LogModel &log) -> std::function<void()> {
+            if (!log.checkIfLogAvailable())
+                return [done] { done(QString(), QString()); };
+            const QHash<QString, QString> v =
+                log.readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
+            return [done, call = v.value(QStringLiteral("mycall")), locator = v.value(QStringLiteral("mylocator"))] {
+                done(call, locator);
+            };
+        });
     };
     d.registerWindow(QStringLiteral("winContestSelectCtrler"), [] { return new contest::C_WinSelect(); });
 
