@@ -66,7 +66,7 @@ struct ListenerRig {
         hooks.networkWindow = [this](bool) { return &table; };
         hooks.openLogbook = [] { return std::make_unique<BenchListenerLogbook>(); };
         hooks.resolve = [](const QString &, const QDateTime &) { return reference::CountryClass(); };
-        hooks.completeSpot = [](const common::OneDxSpotClass &s) { return s; };
+        hooks.completeSpot = [](const common::OneDxSpotClass &s, const std::function<bool()> &) { return s; };
         listener = std::make_unique<UdpListener>(hooks, &clock, false);
         platform::NotificationCenter::defaultCenter().addObserver(&owner, notif::NewDxSpot,
                                                                   [this](const QVariant &) { ++spots; });

@@ -51,7 +51,7 @@ UdpListener &fuzzListener(ManualNetClock &clock, NetStationTable &table)
             c.adif = 291;
             return c;
         };
-        hooks.completeSpot = [](const tvk::common::OneDxSpotClass &s) {
+        hooks.completeSpot = [](const tvk::common::OneDxSpotClass &s, const std::function<bool()> &) {
             auto out = s;
             out.newOne = true;
             return out;

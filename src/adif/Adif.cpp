@@ -257,6 +257,11 @@ QString Adif::targetNameForIndex(qint64 index, int userField)
 QStringList Adif::makeMappingInfo()
 {
     logbook::LogModel log;
+    return makeMappingInfo(log);
+}
+
+QStringList Adif::makeMappingInfo(logbook::LogModel &log)
+{
     QStringList out;
     for (int n = 1; n <= 4; ++n)
         out << targetNameForIndex(log.getUserFieldAdifIdxForNumber(n), n);

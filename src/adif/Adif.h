@@ -29,6 +29,9 @@
 namespace tvk::common {
 class MyFunctions;
 }
+namespace tvk::logbook {
+class LogModel;
+}
 namespace tvk::reference {
 class DXCCModel;
 struct CountryClass;
@@ -71,8 +74,9 @@ public:
     // ----- field mapping -----
     static QString makeAdifHead();
     static QByteArray makeAdifHeadUtf8();
-    // The four user-field targets of the open logbook.
+    // The four user-field targets of the open logbook (or of log, which a job may read).
     static QStringList makeMappingInfo();
+    static QStringList makeMappingInfo(logbook::LogModel &log);
     // Target name of a stored index for user field n (1 to 4). Indexes outside
     // the list keep the field's own application name, which is valid ADIF.
     static QString targetNameForIndex(qint64 index, int userField);
@@ -136,6 +140,8 @@ public:
     QString makeOneClublogRecordFromContest(const ContestAdifQso *qso);
     QString makeOneClublogRecordToDelete(const QsoClass *qso, const QString &myCall);
     static QString makeOneLotwRecord(const QsoClass &qso);
+    // The same with the user-field targets already read.
+    static QString makeOneLotwRecord(const QsoClass &qso, const QStringList &mapping);
     static QString makeOneLotwRecordFromContest(const ContestAdifQso &qso);
     static QString makeADIF4eQSLfromQSO(const QsoClass &qso, const QString &note);
     // targetIndexes: the stored target index of user fields 1 to 4.

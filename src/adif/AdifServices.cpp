@@ -164,10 +164,11 @@ QString Adif::makeOneClublogRecordToDelete(const QsoClass *qso, const QString &m
     return r.text() + makeOneClublogRecord(qso);
 }
 
-QString Adif::makeOneLotwRecord(const QsoClass &q)
+QString Adif::makeOneLotwRecord(const QsoClass &q) { return makeOneLotwRecord(q, makeMappingInfo()); }
+
+QString Adif::makeOneLotwRecord(const QsoClass &q, const QStringList &map)
 {
     common::MyFunctions fucs;
-    const QStringList map = makeMappingInfo();
     Rec r;
     r.lengthsInBytes = true;
     r.field("call", q.callsign);

@@ -4,6 +4,7 @@
 #include "adif/ui/WinImportAdif_Controller.h"
 #include "adif/ui/WinImportTVL_Controller.h"
 #include "app/AppDelegate.h"
+#include "app/Documents.h"
 #include "app/SettingBanks.h"
 #include "app/VoiceKeyer.h"
 #include "app/downloads/Downloader.h"
@@ -1289,16 +1290,24 @@ void installAreaWindows(AppDelegate &d)
             static auto *engine = new common::QtSpeechEngine;  // lives as long as the program
             engine->speak(text);
         };
-        hooks.completeSpot = [](const common::OneDxSpotClass &spot) {
-            static common::MyFunctions *spots = [] {
-                auto *f = new common::MyFunctions;  // lives as long as the program
-                f->setDx(std::make_shared<cluster::ClusterSpotResolver>());
-                f->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(std::make_shared<logbook::LogModel>()));
-                // A decode's findings are told and spoken as a cluster spot's are.
-                f->setNotifier(std::make_shared<common::DBusDesktopNotifier>());
-                f->setSpeechEngine(cluster::ClusterServices::shared().speechEngine());
-                return f;
-            }();
+        // Made here, on the main thread; the completion runs on the listener's.
+        static common::MyFunctions *spots = [] {
+            auto *f = new common::MyFunctions;  // lives as long as the program
+            f->setDx(std::make_shared<cluster::ClusterSpotResolver>());
+            f->setMyLog(std::make_shared<logbook::LogModelSpotAnswers>(std::make_shared<logbook::LogModel>()));
+            // A decode's findings are told and spoken as a cluster spot's are.
+            f->setNotifier(std::make_shared<common::DBusDesktopNotifier>());
+            f->setSpeechEngine(cluster::ClusterServices::shared().speechEngine());
+            return f;
+        }();
+        hooks.completeSpot = [](const common::OneDxSpotClass &spot, const std::function<bool()> &moot) {
+            // A logbook another program holds is waited for here, off the
+            // main thread, so that the worked marks are read once it is free.
+            auto &settings = platform::UserDefaults::standard();
+            const QString path = settings.stringForKey(kLogFileKey);
+            if (!settings.boolForKey(QStringLiteral("UseSyncedLogbook")) && QFileInfo(path).isFile()
+                && !logbook::LogModel(path).waitWhileAnotherProgramHolds(moot))
+                return spot;
             return spots->spotFromLocal(spot);
         };
         hooks.spotReady = [registry](const common::OneDxSpotClass &spot) {
@@ -1410,11 +1419,16 @@ void installAreaWindows(AppDelegate &d)
         if (registry)
             registry->openWindow(QStringLiteral("win_C_Main"));
     };
-    contestSelect.openLogbookStation = []() -> std::pair<QString, QString> {
-        const std::shared_ptr<logbook::LogModel> log = openLog();
-        if (!log->checkIfLogAvailable())
-            return {};
-        return {log->readPrefsForEntry(QStringLiteral("mycall")), log->readPrefsForEntry(QStringLiteral("mylocator"))};
+    contestSelect.openLogbookStation = [](QObject *receiver, contest::ContestSelectServices::StationDone done) {
+        openLog()->readThenInBg(receiver, [done = std::move(done)](logbook::LogModel &log) -> std::function<void()> {
+            if (!log.checkIfLogAvailable())
+                return [done] { done(QString(), QString()); };
+            const QHash<QString, QString> v =
+                log.readPrefsForEntries({QStringLiteral("mycall"), QStringLiteral("mylocator")});
+            return [done, call = v.value(QStringLiteral("mycall")), locator = v.value(QStringLiteral("mylocator"))] {
+                done(call, locator);
+            };
+        });
     };
     d.registerWindow(QStringLiteral("winContestSelectCtrler"), [] { return new contest::C_WinSelect(); });
 

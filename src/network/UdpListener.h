@@ -68,16 +68,19 @@ class UdpListener : public QObject {
 public:
     enum class Socket { Wsjt, N1mm, Adif, Instance };
 
-    // The rest of the program, filled in by the registry. Every hook is
-    // called on the main thread; a missing one does nothing.
+    // The rest of the program, filled in by the registry. Every hook but
+    // completeSpot is called on the main thread; a missing one does nothing.
     struct Hooks {
         // The network window's rules; create: make and show the window when missing.
         std::function<NetStationTable *(bool create)> networkWindow;
         std::function<ContestNetworkTarget *()> contestWindow;
         std::function<void(const QString &title, const QString &text)> notify;
         std::function<void(const QString &text)> speak;
-        // Completes a decoded spot (entity, worked state, colours).
-        std::function<common::OneDxSpotClass(const common::OneDxSpotClass &)> completeSpot;
+        // Completes a decoded spot (entity, worked state, colours). Called on
+        // the listener's thread, since it reads the logbook; a wait there ends
+        // once moot says the listener is going.
+        std::function<common::OneDxSpotClass(const common::OneDxSpotClass &, const std::function<bool()> &moot)>
+            completeSpot;
         // Just before "NewDxSpot" of a decode: the spot window is made sure of
         // first (one opened after the post would miss the spot that opened
         // it), then the activity map and the announcements.

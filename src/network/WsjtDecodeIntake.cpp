@@ -81,8 +81,11 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
     spot.note = decodeNote(text, decode.deltaFrequency, decode.snr);
     if (!stemlab)
         spot.wsjtData = reply;
-    if (m_hooks.completeSpot)
-        onMainWaiting([&] { spot = m_hooks.completeSpot(spot); });
+    if (m_hooks.completeSpot) {
+        spot = m_hooks.completeSpot(spot, [alive = m_alive] { return !alive->load(); });
+        if (!*m_alive)
+            return;
+    }
     const QString bare = spot.bareCall();
 
     if (p.c_wsjtColorizeCallsign && isCq && !stemlab) {

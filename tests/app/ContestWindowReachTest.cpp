@@ -260,6 +260,8 @@ TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
     item->trigger();
     auto *map = qobject_cast<cluster::Win_Activity_Controller *>(delegate->window(QStringLiteral("winActivity_MyQSOs")));
     ASSERT_NE(map, nullptr);
+    // Read off the main thread: the QSOs come together, a moment later.
+    ASSERT_TRUE(test::waitUntil([&] { return map->model().heldCount() > 0; }));
     ASSERT_EQ(map->model().heldCount(), 1);
     EXPECT_EQ(map->model().entries().front().key,
               cluster::activityEntryKey(cluster::activityMapLocator(QStringLiteral("JO62QM")), QStringLiteral("20m")));
@@ -301,7 +303,7 @@ TEST_F(ContestWindowInProgram, OwnQsosMapPlacesContestQsosWithoutLocatorAtTheirC
         return k;
     };
     const QString vk = cluster::activityEntryKey(cluster::activityMapLocator(australia), QStringLiteral("40m"));
-    EXPECT_TRUE(keys().contains(vk)) << keys().join(u' ').toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return keys().contains(vk); })) << keys().join(u' ').toStdString();
 
     // Saved in the window while the map is open: a Japanese station on 20 m.
     const QString japan = reference::DXCCModel().adifToCountry(339).locator;

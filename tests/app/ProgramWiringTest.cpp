@@ -324,8 +324,10 @@ TEST_F(ReachProgram, CqDxDecodesAreAnsweredOnlyFromAnotherContinent)
     auto &d = platform::UserDefaults::standard();
     d.setString("NetworkListenAddress", "127.0.0.1");
     d.setBool("UdbWsjtFillDx", true);
-    // Spots of entities never worked are marked (the preferences' colour switch).
+    // Spots of entities never worked are marked (the preferences' colour
+    // switch, told as the preferences tell it).
     d.setInteger("CheckDxAlarm_511", -1);
+    platform::NotificationCenter::defaultCenter().post(notif::DxClusterForMyFucsChanged);
     platform::NotificationCenter::defaultCenter().post(notif::DxColorsChanged);
     d.setInteger("UdpWjstPort", freeUdpPort());
     platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);

@@ -22,6 +22,9 @@
 #include "services/ClublogLogStuff.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
+#include "contest/window/ui/C_WinSelect.h"
+#include "network/UdpListener.h"
+#include "network/WsjtxDatagrams.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -506,6 +509,70 @@ TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSetti
                              "winActivity_skimmer"})
         if (QWidget *win = window(name))
             win->close();
+}
+
+// What the program reads of the logbook beside its windows while another
+// program holds it: a WSJT-X decode's completion (the worked marks) and the
+// new-contest dialog's proposed station. The main loop goes on; each
+// arrives once the file is free.
+TEST_F(ReachProgram, ADecodeAndTheContestSelectionWhileAnotherProgramHoldsTheLogbookArriveOnceItIsFree)
+{
+    auto &d = platform::UserDefaults::standard();
+    storeOwnSettings(path);
+    platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    ASSERT_TRUE(test::waitUntil([&] { return w->labelUser[0]->text() == "Sota Ref"; }));
+
+    // A WSJT-X on this machine that announced itself and its dial frequency.
+    d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
+    d.setBool(QStringLiteral("UdbWsjtFillDx"), true);
+    const quint16 port = test::freeUdpPort();
+    d.setInteger(QStringLiteral("UdpWjstPort"), port);
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    ASSERT_NE(listener, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) == port; }));
+    test::DatagramPeer wsjtx;
+    wsjtx.send(test::wsjtxHeartbeat(), port);
+    wsjtx.send(test::wsjtxStatus({}), port);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return listener->peers().size() == 1 && listener->peers().first().frequency > 14000.0; }));
+    QObject observer;
+    QList<common::OneDxSpotClass> spots;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::NewDxSpot, [&](const QVariant &v) {
+        spots << v.value<common::OneDxSpotClass>();
+    });
+    const auto window = [&](const char *name) { return delegate->window(QLatin1String(name)); };
+
+    struct Case {
+        const char *what;
+        std::function<void()> ask;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"a WSJT-X decode's completion",
+         [&] { wsjtx.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), port); },
+         [&] {
+             return spots.size() == 1 && spots.first().bareCall() == "K1ABC" && spots.first().band == "20m"
+                    && spots.first().adif == 291;
+         }},
+        {"the new-contest dialog's proposed station",
+         [&] { delegate->performMenuAction(QStringLiteral("menuContestNew"), 0); },
+         [&] {
+             auto *select = qobject_cast<contest::C_WinSelect *>(window("winContestSelectCtrler"));
+             return select && select->textCallsign->text() == "DL2TVK" && select->textLocator->text() == "JO62QM";
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done));
+    }
+    if (QWidget *select = window("winContestSelectCtrler"))
+        select->close();
 }
 
 } // namespace tvk::test::reach

@@ -109,7 +109,7 @@ protected:
             c.adif = call.startsWith(QLatin1Char('K')) ? 291 : 230;
             return c;
         };
-        hooks.completeSpot = [this](const common::OneDxSpotClass &s) {
+        hooks.completeSpot = [this](const common::OneDxSpotClass &s, const std::function<bool()> &) {
             common::OneDxSpotClass out = s;
             out.newOne = !workedBefore.contains(s.dxCall);
             out.stnWkdB4 = workedBefore.contains(s.dxCall);

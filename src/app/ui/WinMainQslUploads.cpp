@@ -99,20 +99,22 @@ void WinMain_Controller::menuQslLotwOut()
     readThen(Lookup::LotwUpload, [this, selected, origin](logbook::LogModel &log) -> std::function<void()> {
         const QsoList qsos = selected.isEmpty() ? log.getQsos4LotwUpload() : selected;
         const QVariantMap prefs = qsos.isEmpty() ? QVariantMap() : log.getLotwPrefs();
-        return [this, qsos, prefs, origin] {
+        const QStringList mapping = qsos.isEmpty() ? QStringList() : adif::Adif::makeMappingInfo(log);
+        return [this, qsos, prefs, mapping, origin] {
             m_lotwStarting = false;
-            startLotwUpload(qsos, prefs, origin);
+            startLotwUpload(qsos, prefs, mapping, origin);
         };
     });
 }
 
-void WinMain_Controller::startLotwUpload(const QsoList &qsos, const QVariantMap &prefs, const UploadOrigin &origin)
+void WinMain_Controller::startLotwUpload(const QsoList &qsos, const QVariantMap &prefs, const QStringList &mapping,
+                                         const UploadOrigin &origin)
 {
     if (qsos.isEmpty())
         return warn(tr("No QSOs uploaded!"), tr("No new QSOs found"), true);
     QString records;
     for (const QsoClass &q : qsos)
-        records += adif::Adif::makeOneLotwRecord(q);
+        records += adif::Adif::makeOneLotwRecord(q, mapping);
     auto &defaults = platform::UserDefaults::standard();
     // The signing password never goes on a command line; TQSL asks for it.
     const QString noteKey = QStringLiteral("TqslAsksForSigningPassword");

@@ -524,7 +524,9 @@ private:
         bool synced = false;
         QString path;
     };
-    void startLotwUpload(const logbook::QsoList &qsos, const QVariantMap &prefs, const UploadOrigin &origin);
+    // mapping: the logbook's user-field targets, read with the QSOs.
+    void startLotwUpload(const logbook::QsoList &qsos, const QVariantMap &prefs, const QStringList &mapping,
+                         const UploadOrigin &origin);
     void startEqslUpload(const QString &document, const UploadOrigin &origin);
     logbook::QsoList m_tempQsoArray;
     std::unique_ptr<services::XML_Parser> m_xmlParser;

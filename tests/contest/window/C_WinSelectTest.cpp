@@ -234,19 +234,38 @@ TEST_F(ContestSelectWindow, TheLastStationComesBackAndTheCallIsLookedUp)
 
 TEST_F(ContestSelectWindow, TheFirstContestProposesTheStationOfTheOpenLogbook)
 {
-    ContestSelectServices::shared().openLogbookStation = [] {
-        return std::pair<QString, QString>{QStringLiteral("dl2xyz"), QStringLiteral("jo62qm")};
+    // The program reads the logbook's station off the main thread: it comes
+    // after the window is up.
+    ContestSelectServices::StationDone answer;
+    ContestSelectServices::shared().openLogbookStation = [&answer](QObject *, ContestSelectServices::StationDone done) {
+        answer = std::move(done);
     };
-    {
+    struct Case {
+        const char *what;
+        QString typed;  // into the call field before the answer
+        QString call;
+        qint64 adif;
+    };
+    for (const Case &c : {Case{"nothing typed meanwhile", QString(), QStringLiteral("DL2XYZ"), 230},
+                          Case{"a call typed first", QStringLiteral("W1AW"), QStringLiteral("W1AW"), 291}}) {
+        SCOPED_TRACE(c.what);
+        answer = nullptr;
         C_WinSelect &d = open();
-        EXPECT_EQ(d.textCallsign->text(), QStringLiteral("DL2XYZ"));
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(d.textCallsign->text().isEmpty());
+        if (!c.typed.isEmpty())
+            typeInto(d.textCallsign, c.typed);
+        answer(QStringLiteral("dl2xyz"), QStringLiteral("jo62qm"));
+        EXPECT_EQ(d.textCallsign->text(), c.call);
         EXPECT_EQ(d.textLocator->text(), QStringLiteral("JO62QM"));
-        EXPECT_EQ(d.dxccAdif(), 230);
+        EXPECT_EQ(d.dxccAdif(), c.adif);
     }
-    // Once a contest log was made, its station comes back instead.
+    // Once a contest log was made, its station comes back instead, at once.
+    answer = nullptr;
     defaults().setString(kLastContestCallKey, QStringLiteral("DL1ABC"));
     defaults().setString(kLastContestLocatorKey, QStringLiteral("JN58"));
     C_WinSelect &d = open();
+    EXPECT_FALSE(answer);
     EXPECT_EQ(d.textCallsign->text(), QStringLiteral("DL1ABC"));
     EXPECT_EQ(d.textLocator->text(), QStringLiteral("JN58"));
 }

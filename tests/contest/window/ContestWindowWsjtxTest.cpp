@@ -84,7 +84,7 @@ protected:
             c.adif = 503;
             return c;
         };
-        hooks.completeSpot = [](const common::OneDxSpotClass &s) {
+        hooks.completeSpot = [](const common::OneDxSpotClass &s, const std::function<bool()> &) {
             common::OneDxSpotClass out = s;
             out.band = QStringLiteral("20m");
             out.xBand = 5;

@@ -512,16 +512,25 @@ void C_WInMain_Controller::menuLogOpenRecentFile(int tag)
 
 void C_WInMain_Controller::postQsosToMapSince(const QDateTime &since)
 {
-    auto *map = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs")));
-    if (!map || !m_log || m_log->logFilePath().isEmpty())
+    auto *shown = qobject_cast<cluster::Win_Activity_Controller *>(registryWindow(QStringLiteral("winActivity_MyQSOs")));
+    if (!shown || !m_log || m_log->logFilePath().isEmpty() || m_deInitDone)
         return;
-    const std::optional<C_QsoList> qsos = m_log->getQSOsFromQueryString(
-        QStringLiteral("select * from logbook where datetime >= ? order by datetime, id"),
-        {reference::sqlDateTimeUtc(since)});
-    if (!qsos)
-        return;
-    for (const C_QsoClass &qso : *qsos)
-        map->newContestQsoLogged(qso);
+    // Read over a store of its own, off the main thread: another program may
+    // hold the file. A map closed meanwhile gets nothing.
+    const QPointer<cluster::Win_Activity_Controller> map(shown);
+    m_statisticQueue->async([map, since, path = m_log->logFilePath()] {
+        C_LogModel store(path);
+        std::optional<C_QsoList> qsos = store.getQSOsFromQueryString(
+            QStringLiteral("select * from logbook where datetime >= ? order by datetime, id"),
+            {reference::sqlDateTimeUtc(since)});
+        if (!qsos)
+            return;
+        platform::runOnMain([map, qsos = std::move(*qsos)] {
+            for (const C_QsoClass &qso : qsos)
+                if (map)
+                    map->newContestQsoLogged(qso);
+        });
+    });
 }
 
 // ---------------------------------------------------------------- log table columns

@@ -27,8 +27,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace tvk::contest {
 
 namespace {
@@ -219,14 +217,23 @@ void C_WinSelect::windowDidLoad()
     common::setFormatter(textLocator, common::FormatterValidator::Kind::Locator);
     QString lastCall = defaults().stringForKey(kLastContestCallKey);
     QString lastLocator = defaults().stringForKey(kLastContestLocatorKey);
-    // The first contest log: the station of the open logbook is proposed.
-    if (lastCall.isEmpty() && lastLocator.isEmpty() && ContestSelectServices::shared().openLogbookStation)
-        std::tie(lastCall, lastLocator) = ContestSelectServices::shared().openLogbookStation();
-    if (!lastCall.isEmpty())
-        textCallsign->setText(lastCall.trimmed().toUpper());  // looked up as if typed
-    if (!lastLocator.isEmpty())
-        textLocator->setText(common::MyCommonFucs::normalizedLocator(lastLocator));
+    // The first contest log: the station of the open logbook is proposed once it is read.
+    if (lastCall.isEmpty() && lastLocator.isEmpty() && services.openLogbookStation)
+        services.openLogbookStation(this, [this](const QString &call, const QString &locator) {
+            proposeStation(call, locator);
+        });
+    else
+        proposeStation(lastCall, lastLocator);
     layoutContest(popContest->currentText());
+}
+
+void C_WinSelect::proposeStation(const QString &call, const QString &locator)
+{
+    // A field the operator typed into before the proposal came keeps what was typed.
+    if (!call.isEmpty() && textCallsign->text().isEmpty())
+        textCallsign->setText(call.trimmed().toUpper());  // looked up as if typed
+    if (!locator.isEmpty() && textLocator->text().isEmpty())
+        textLocator->setText(common::MyCommonFucs::normalizedLocator(locator));
 }
 
 void C_WinSelect::markField(QLineEdit *field, bool orange) { field->setStyleSheet(orange ? kAttentionStyle : QString()); }

@@ -49,8 +49,11 @@ struct ContestSelectServices {
     // After a new log was made and opened (the program brings the contest window up).
     std::function<void()> contestLogCreated;
     // The own call and locator of the open logbook (empty texts without one),
-    // proposed when no contest log was made before.
-    std::function<std::pair<QString, QString>()> openLogbookStation;
+    // proposed when no contest log was made before. Read off the main
+    // thread (another program may hold the logbook); done runs on the main
+    // thread, only while receiver lives.
+    using StationDone = std::function<void(const QString &call, const QString &locator)>;
+    std::function<void(QObject *receiver, StationDone done)> openLogbookStation;
     NewContestRowWriter writeRow;  // tests only
 };
 
@@ -93,6 +96,8 @@ private:
     void windowDidLoad();
     void callsignChanged(const QString &text);
     void locatorEditingEnded();
+    // Fills the call and locator fields that are still empty.
+    void proposeStation(const QString &call, const QString &locator);
     void locationUpdated(const platform::LocationFix &fix);
     // The exchange pre-fill of the contest and its questions, asked now.
     SettingsRows prefillAndAsk(const QString &contest);
