@@ -2,6 +2,8 @@
 
 #include "logbook/LogModel.h"
 
+#include <QObject>
+
 namespace tvk::prefs {
 
 namespace {
@@ -33,12 +35,59 @@ public:
     {
         return m_log->updateLastLotwQslDate(date, call);
     }
+    bool readWouldWait() override { return m_log->openingUnderWay() || m_log->anotherProgramHolds(); }
+    bool heldByAnotherProgram() override { return m_log->anotherProgramHolds(); }
+    void readValuesLater(QObject *receiver, const QStringList &lotwCalls,
+                         std::function<void(const PrefsLogbookValues &)> done, std::function<void()> held) override
+    {
+        m_log->readThenInBg(
+            receiver,
+            [lotwCalls, done = std::move(done)](logbook::LogModel &log) -> std::function<void()> {
+                // The job's own logbook object, not owned here.
+                LogModelPrefsLogbook own(std::shared_ptr<logbook::LogModel>(std::shared_ptr<logbook::LogModel>(), &log));
+                return [done, values = readPrefsLogbookValues(own, lotwCalls)] { done(values); };
+            },
+            std::move(held));
+    }
 
 private:
     std::shared_ptr<logbook::LogModel> m_log;
 };
 
 } // namespace
+
+void PrefsLogbook::readValuesLater(QObject *, const QStringList &lotwCalls,
+                                   std::function<void(const PrefsLogbookValues &)> done, std::function<void()>)
+{
+    if (done)
+        done(readPrefsLogbookValues(*this, lotwCalls));
+}
+
+PrefsLogbookValues readPrefsLogbookValues(PrefsLogbook &log, const QStringList &lotwCalls)
+{
+    PrefsLogbookValues v;
+    v.open = log.isOpen();
+    v.myCall = log.readPrefsForEntry(QStringLiteral("mycall"));
+    v.myLocator = log.readPrefsForEntry(QStringLiteral("mylocator"));
+    v.myName = log.readPrefsForEntry(QStringLiteral("myname"));
+    v.exCalls = log.getExCallsigns();
+    for (int n = 1; n <= 4; ++n) {
+        v.userFieldName[n - 1] = log.getUserFieldNameForNumber(n);
+        v.userFieldAdifIdx[n - 1] = log.getUserFieldAdifIdxForNumber(n);
+        v.userFieldRemember[n - 1] = log.getUserFieldRememberForNumber(n);
+        v.userPresets[n - 1] = log.readPrefsForEntry(QStringLiteral("TextUserPreset_%1").arg(n));
+    }
+    v.lotw = log.getLotwPrefs();
+    v.eqsl = log.getEqslPrefs();
+    v.clublog = log.getClublogPrefs();
+    QStringList calls = lotwCalls;
+    if (const QString stored = v.lotw.value(QStringLiteral("lotwmycall")).toString(); !stored.isEmpty())
+        calls << stored;
+    for (const QString &call : calls)
+        if (!call.isEmpty() && !v.lastLotwQsl.contains(call))
+            v.lastLotwQsl.insert(call, log.getLastLotwQslForMyCall(call));
+    return v;
+}
 
 std::unique_ptr<PrefsLogbook> makeLogModelPrefsLogbook(std::shared_ptr<logbook::LogModel> log)
 {

@@ -4,18 +4,37 @@
 // account passwords (credential store, one item per logbook and entry). The
 // program hands in the logbook store; tests hand in a fake.
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "logbook/LogbookServices.h"
+
+class QObject;
 
 namespace tvk::logbook {
 class LogModel;
 }
 
 namespace tvk::prefs {
+
+// What the window shows of the logbook, read in one go.
+struct PrefsLogbookValues {
+    bool open = false;
+    QString myCall, myLocator, myName;
+    QList<logbook::FormerCallsign> exCalls;
+    QString userFieldName[4];
+    qint64 userFieldAdifIdx[4] = {0, 0, 0, 0};
+    bool userFieldRemember[4] = {false, false, false, false};
+    QString userPresets[4];  // "TextUserPreset_1".."_4" as the logbook keeps them
+    QVariantMap lotw, eqsl, clublog;
+    // The last LoTW confirmation of each own call asked for.
+    QMap<QString, QString> lastLotwQsl;
+};
 
 class PrefsLogbook {
 public:
@@ -50,7 +69,22 @@ public:
 
     virtual QString getLastLotwQslForMyCall(const QString &call) = 0;
     virtual bool updateLastLotwQslDate(const QString &date, const QString &call) = 0;
+
+    // A read now would wait: the logbook is still being opened, or another
+    // program holds it.
+    virtual bool readWouldWait() { return false; }
+    // Another program holds the logbook: a write now would wait for it.
+    virtual bool heldByAnotherProgram() { return false; }
+    // The values, read where no window waits for them: done runs on the
+    // main thread while receiver lives, held once when another program
+    // holds the file meanwhile.
+    virtual void readValuesLater(QObject *receiver, const QStringList &lotwCalls,
+                                 std::function<void(const PrefsLogbookValues &)> done, std::function<void()> held);
 };
+
+// Every value the window shows, read at once; lotwCalls: the own calls
+// whose last LoTW confirmation is wanted.
+PrefsLogbookValues readPrefsLogbookValues(PrefsLogbook &log, const QStringList &lotwCalls);
 
 // The program's logbook store behind the interface.
 std::unique_ptr<PrefsLogbook> makeLogModelPrefsLogbook(std::shared_ptr<logbook::LogModel> log);

@@ -203,22 +203,18 @@ void PrefsWorkingSet::setup()
     loadCluster();
     loadExceptions();
     loadLinks();
+    // A logbook still being opened, or held by another program, is read on a
+    // job: the window opens at once and takes its values when they come.
+    if (m_env.logbook && m_env.logbook->readWouldWait())
+        awaitLogbookValues();
+    else
+        reloadLogbookSettings();
     m_changedPasswords.clear();
     clearFlags();
 }
 
 void PrefsWorkingSet::loadGeneral()
 {
-    PrefsLogbook *log = m_env.logbook.get();
-    if (log) {
-        reloadStation();
-        exCallSignsArray = log->getExCallsigns();
-        for (int n = 1; n <= 4; ++n) {
-            userFieldName[n - 1] = log->getUserFieldNameForNumber(n);
-            userFieldAdifIdx[n - 1] = log->getUserFieldAdifIdxForNumber(n);
-            userFieldRemember[n - 1] = log->getUserFieldRememberForNumber(n);
-        }
-    }
     appsForAutostart = defaults().stringArrayForKey(QStringLiteral("AppsForAutostart"));
 }
 
@@ -265,14 +261,7 @@ void PrefsWorkingSet::loadExceptions()
 
 void PrefsWorkingSet::loadQsl()
 {
-    PrefsLogbook *log = m_env.logbook.get();
     tqslSetupAlert = loadTqslData();
-    if (log) {
-        lotwPrefs = log->getLotwPrefs();
-        eQslPrefs = log->getEqslPrefs();
-        clublogPrefs = log->getClublogPrefs();
-    }
-    eqslComment = eQslPrefs.value(QStringLiteral("eqslcomment")).toString();
 }
 
 void PrefsWorkingSet::loadCluster()
@@ -369,11 +358,24 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
         }
     }
 
+    // The logbook's own groups wait while another program holds it (a write
+    // would wait for the file) or its values are still to come: what was
+    // typed is kept for a Save once the file is free.
+    const bool logbookEdited =
+        flag(PrefsFlag::exCallsChanged) || flag(PrefsFlag::lotwChanged) || flag(PrefsFlag::clublogHasChanged);
+    const bool held = log && logbookEdited && log->heldByAnotherProgram();
+    const bool logbookWaits = log && (m_logbookPending || held);
+    if (logbookWaits && logbookEdited)
+        out.alerts.append({held ? trWs("Another program holds the logbook.") : trWs("The logbook is still being read."),
+                           trWs("The former callsigns and the LoTW, eQSL and Club Log accounts were not written; "
+                                "the changes are kept and the window stays open. Please save again once the "
+                                "logbook is free.")});
+
     // 2.
     d.setInteger(QStringLiteral("WinPrefsLastUsedTabIdx"), tabIndex);
 
     // 4. Former own calls.
-    if (flag(PrefsFlag::exCallsChanged)) {
+    if (flag(PrefsFlag::exCallsChanged) && !logbookWaits) {
         if (log)
             log->saveExCalls(exCallSignsArray);
         done(PrefsFlag::exCallsChanged);
@@ -411,7 +413,7 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
     }
 
     // 8. LoTW and eQSL accounts; the passwords go to the credential store only.
-    if (flag(PrefsFlag::lotwChanged)) {
+    if (flag(PrefsFlag::lotwChanged) && !logbookWaits) {
         eQslPrefs.insert(QStringLiteral("eqslcomment"), eqslComment);
         bool ok = true;
         if (log) {
@@ -514,7 +516,7 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
     }
 
     // 13. Club Log account; the notification carries it (inside the program only).
-    if (flag(PrefsFlag::clublogHasChanged)) {
+    if (flag(PrefsFlag::clublogHasChanged) && !logbookWaits) {
         bool ok = true;
         if (log) {
             QVariantMap plain = clublogPrefs;
@@ -645,30 +647,57 @@ QString PrefsWorkingSet::endEditMyLocator(const QString &text)
     return QString();
 }
 
-bool PrefsWorkingSet::stationHasLogbook() const { return m_env.logbook && m_env.logbook->isOpen(); }
+QString PrefsWorkingSet::logbookHeldReason() const
+{
+    if (!m_env.logbook || !m_env.logbook->heldByAnotherProgram())
+        return QString();
+    return trWs("Another program holds the logbook, which keeps this value. It stays in the field; please end "
+                "its editing again once the logbook is free.");
+}
+
+bool PrefsWorkingSet::stationHasLogbook() const { return m_env.logbook && m_logbookOpen; }
 
 void PrefsWorkingSet::reloadLogbookSettings()
 {
-    loadGeneral();
-    if (PrefsLogbook *log = m_env.logbook.get()) {
-        lotwPrefs = log->getLotwPrefs();
-        eQslPrefs = log->getEqslPrefs();
-        clublogPrefs = log->getClublogPrefs();
+    takeLogbookValues(m_env.logbook ? readPrefsLogbookValues(*m_env.logbook, lotwCallsWanted()) : PrefsLogbookValues());
+}
+
+void PrefsWorkingSet::takeLogbookValues(const PrefsLogbookValues &v)
+{
+    m_logbookPending = false;
+    m_logbookOpen = v.open;
+    myCall = v.myCall;
+    myLocator = v.myLocator;
+    myName = v.myName;
+    exCallSignsArray = v.exCalls;
+    for (int i = 0; i < 4; ++i) {
+        userFieldName[i] = v.userFieldName[i];
+        userFieldAdifIdx[i] = v.userFieldAdifIdx[i];
+        userFieldRemember[i] = v.userFieldRemember[i];
+        m_userPresets[i] = v.userPresets[i];
     }
+    lotwPrefs = v.lotw;
+    eQslPrefs = v.eqsl;
+    clublogPrefs = v.clublog;
+    m_lastLotwQsl = v.lastLotwQsl;
     eqslComment = eQslPrefs.value(QStringLiteral("eqslcomment")).toString();
     m_changedPasswords.clear();
     for (PrefsFlag f : {PrefsFlag::exCallsChanged, PrefsFlag::lotwChanged, PrefsFlag::clublogHasChanged})
         clearFlag(f);
 }
 
-void PrefsWorkingSet::reloadStation()
+void PrefsWorkingSet::awaitLogbookValues()
 {
-    PrefsLogbook *log = m_env.logbook.get();
-    if (!log)
-        return;
-    myCall = log->readPrefsForEntry(QStringLiteral("mycall"));
-    myLocator = log->readPrefsForEntry(QStringLiteral("mylocator"));
-    myName = log->readPrefsForEntry(QStringLiteral("myname"));
+    takeLogbookValues(PrefsLogbookValues());
+    m_logbookOpen = true;  // the fields wait for the values, not for a logbook
+    m_logbookPending = true;
+}
+
+QString PrefsWorkingSet::lastLotwQslFor(const QString &call)
+{
+    if (const auto it = m_lastLotwQsl.constFind(call); it != m_lastLotwQsl.constEnd())
+        return it.value();
+    return m_env.logbook ? m_env.logbook->getLastLotwQslForMyCall(call) : QString();
 }
 
 void PrefsWorkingSet::endEditMyName(const QString &text)
@@ -730,7 +759,7 @@ void PrefsWorkingSet::setUserFieldRemember(int n, bool on)
 QString PrefsWorkingSet::userPresetsText(int n)
 {
     const QString key = QStringLiteral("TextUserPreset_%1").arg(n);
-    const QString fromLog = m_env.logbook ? m_env.logbook->readPrefsForEntry(key) : QString();
+    const QString fromLog = n >= 1 && n <= 4 ? m_userPresets[n - 1] : QString();
     return fromLog.isEmpty() ? defaults().stringForKey(key) : fromLog;
 }
 
@@ -738,8 +767,8 @@ void PrefsWorkingSet::confirmUserPresets(const QStringList &texts)
 {
     for (int n = 1; n <= 4; ++n) {
         const QString key = QStringLiteral("TextUserPreset_%1").arg(n);
-        if (m_env.logbook)
-            m_env.logbook->updatePrefs(key, texts.value(n - 1));
+        if (m_env.logbook && m_env.logbook->updatePrefs(key, texts.value(n - 1)))
+            m_userPresets[n - 1] = texts.value(n - 1);
         defaults().setString(key, QLatin1String(""));
     }
     post(notif::MinorPrefsHaveChanged);
@@ -1021,7 +1050,7 @@ QString PrefsWorkingSet::lotwMyCallChanged(int index, const QString &text)
     }
     setFlag(PrefsFlag::lotwChanged);
     if (index != 0 && !text.isEmpty() && m_env.logbook) {
-        const QString date = m_env.logbook->getLastLotwQslForMyCall(text);
+        const QString date = lastLotwQslFor(text);
         if (logbook::dateFromSqlDateTime(date).isValid()) {
             lotwPrefs.insert(QStringLiteral("lotwlastqsl"), date);
             return date;
@@ -1036,8 +1065,8 @@ void PrefsWorkingSet::lotwLastQslChanged(const QDateTime &date, int comboIndex, 
 {
     const QString text = logbook::sqlDateTime(date);
     lotwPrefs.insert(QStringLiteral("lotwlastqsl"), text);
-    if (comboIndex != 0 && !comboText.isEmpty() && m_env.logbook)
-        m_env.logbook->updateLastLotwQslDate(text, comboText);
+    if (comboIndex != 0 && !comboText.isEmpty() && m_env.logbook && m_env.logbook->updateLastLotwQslDate(text, comboText))
+        m_lastLotwQsl.insert(comboText, text);
     setFlag(PrefsFlag::lotwChanged);
 }
 

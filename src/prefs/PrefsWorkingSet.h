@@ -138,13 +138,25 @@ public:
     bool userFieldRemember[4] = {false, false, false, false};
     // The station data belong to the logbook: with none open there is nowhere to keep them.
     bool stationHasLogbook() const;
-    // The station data of the logbook opened since the window was set up.
-    void reloadStation();
     // Everything the window keeps of the logbook opened since it was set up:
     // station, former calls, user fields and the service accounts. Edits made
     // for the logbook before are dropped, so that Save never writes them
     // into the new one.
     void reloadLogbookSettings();
+    // The same from values read elsewhere (on a job).
+    void takeLogbookValues(const PrefsLogbookValues &values);
+    // A read of the logbook now would wait: set-up leaves its values out
+    // until takeLogbookValues brings them, and Save writes none of them.
+    bool logbookValuesPending() const { return m_logbookPending; }
+    void awaitLogbookValues();
+    // The own calls whose last LoTW confirmation the values bring.
+    QStringList lotwCallsWanted() const { return tqslData.calls; }
+    // The last LoTW confirmation of an own call: the one read with the
+    // values, else read now.
+    QString lastLotwQslFor(const QString &call);
+    // Why a value the logbook keeps cannot be written now: another program
+    // holds the file (a write would wait for it). Empty when it can.
+    QString logbookHeldReason() const;
     // Own call: written and announced only when it differs from the loaded one.
     bool endEditMyCall(const QString &text);
     // The own locator, upper case; the reason when it is no locator (empty is taken).
@@ -305,6 +317,10 @@ private:
     LaterPageSteps m_later;
     std::array<bool, kPrefsFlagCount> m_flags{};
     QSet<QString> m_changedPasswords;  // account password entries typed since set-up
+    bool m_logbookOpen = false;
+    bool m_logbookPending = false;
+    QString m_userPresets[4];  // as the logbook keeps them
+    QMap<QString, QString> m_lastLotwQsl;
 };
 
 } // namespace tvk::prefs

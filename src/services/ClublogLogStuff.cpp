@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "adif/Adif.h"
 #include "logbook/DateTVK.h"
@@ -153,7 +154,10 @@ LogModel &ClublogLogStuff::myLog()
 
 void ClublogLogStuff::loadPrefs()
 {
-    if (!m_prefsIn) {
+    // A logbook still being opened, or held by another program, is read on a
+    // job; the tries that need the account wait for it meanwhile.
+    if (!m_prefsIn || myLog().openingUnderWay() || myLog().anotherProgramHolds()) {
+        m_prefsIn = false;
         loadPrefsOnJob();
         return;
     }
@@ -173,11 +177,28 @@ void ClublogLogStuff::loadPrefsOnJob()
                                  if (ask != m_prefsAsk)
                                      return;
                                  takePrefs(prefs.toMap());
-                                 const bool first = !m_prefsIn;
-                                 m_prefsIn = true;
-                                 if (first && m_drainsQueue)
-                                     tryToUploadData();
+                                 prefsAreIn();
                              });
+}
+
+void ClublogLogStuff::prefsAreIn()
+{
+    if (m_prefsIn)
+        return;
+    m_prefsIn = true;
+    const std::vector<std::function<void()>> waiting = std::exchange(m_afterPrefsIn, {});
+    for (const auto &fn : waiting)
+        fn();
+    if (m_drainsQueue)
+        tryToUploadData();
+}
+
+void ClublogLogStuff::whenPrefsIn(std::function<void()> fn)
+{
+    if (m_prefsIn)
+        fn();
+    else
+        m_afterPrefsIn.push_back(std::move(fn));
 }
 
 void ClublogLogStuff::takePrefs(const QVariantMap &prefs)
@@ -193,11 +214,7 @@ void ClublogLogStuff::prefsChanged(const QVariant &object)
         // Newer than any read still on its way.
         ++m_prefsAsk;
         takePrefs(object.toMap());
-        if (!m_prefsIn) {
-            m_prefsIn = true;
-            if (m_drainsQueue)
-                tryToUploadData();
-        }
+        prefsAreIn();
     } else {
         loadPrefs();
     }
@@ -427,6 +444,11 @@ void ClublogLogStuff::logUpload(bool full)
 
 void ClublogLogStuff::logUploadRead(bool full, bool found, const QString &records, const QString &queued)
 {
+    // The account of a logbook read again goes with it.
+    if (!m_prefsIn) {
+        whenPrefsIn([this, full, found, records, queued] { logUploadRead(full, found, records, queued); });
+        return;
+    }
     if (!found) {
         setValue(Channel::LogUpload, -2);
         setStatus(Channel::LogUpload, full ? tr("No QSOs found!") : tr("No new QSOs found!"));
@@ -723,6 +745,13 @@ void ClublogLogStuff::performContestFileUpload(const QString &adifText, const QV
 void ClublogLogStuff::askClForOqrs(const QDateTime &start)
 {
     onOwnThread([this, start] {
+        whenPrefsIn([this, start, asker = m_oqrsDelegate] { askForOqrs(start, asker); });
+    });
+}
+
+void ClublogLogStuff::askForOqrs(const QDateTime &start, const WeakDelegate<ClublogOqrsDelegate> &asker)
+{
+    {
         clublog::Fields fields{{QStringLiteral("email"), m_userName},
                                {QStringLiteral("password"), m_password},
                                {QStringLiteral("call"), m_callsign},
@@ -741,12 +770,12 @@ void ClublogLogStuff::askClForOqrs(const QDateTime &start)
         // The answer belongs to the window that asked: one closed meanwhile gets
         // nothing, and the window opened after it does not take it for its own.
         send(QStringLiteral("getadif.php"), "POST", kFormType, clublog::formBody(fields), kShortTimeoutMs,
-             [this, asker = m_oqrsDelegate](const QString &error, int status, const QByteArray &body) {
+             [this, asker](const QString &error, int status, const QByteArray &body) {
                  ClublogOqrsDelegate *d = asker.get();
                  if (d && d == oqrsDelegate())
                      d->oqrsFinishedWithText(QString::fromUtf8(body), error, status);
              });
-    });
+    }
 }
 
 void ClublogLogStuff::searchInLog(const QString &logCall, const QString &myCall)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "adif/ContestAdifQso.h"
 #include "services/ClublogHostMonitor.h"
@@ -155,6 +156,11 @@ private:
     void observePrefs();
     void loadPrefsOnJob();
     void takePrefs(const QVariantMap &prefs);
+    // The account is in: what waited for it goes on (and the queue is drained).
+    void prefsAreIn();
+    // fn at once while the account is in, else once it is.
+    void whenPrefsIn(std::function<void()> fn);
+    void askForOqrs(const QDateTime &start, const WeakDelegate<ClublogOqrsDelegate> &asker);
 
     enum class Channel { LogUpload = 0, QueueUpload = 1, ContestUpload = 2 };
     struct ChannelState {
@@ -196,6 +202,7 @@ private:
     bool m_fullLogUpload = false;
     bool m_prefsIn = true;     // false until the job's settings read answered
     quint64 m_prefsAsk = 0;  // the newest settings read or change wins
+    std::vector<std::function<void()>> m_afterPrefsIn;
     WeakDelegate<ClublogProgressDelegate> m_progressDelegate;
     WeakDelegate<ClublogRealTimeDelegate> m_realTimeDelegate;
     WeakDelegate<ClublogContestDelegate> m_contestDelegate;

@@ -310,7 +310,8 @@ TEST(PrefsWindowWiring, ALogbookOpenedUnderTheWindowGetsOnlyItsOwnAccounts)
     endEdit(*w, w->textClublogUserName, QStringLiteral("first@example.org"));
 
     ASSERT_EQ(app::switchToLogbookFile(platform::UserDefaults::standard(), second), app::SwitchResult::Switched);
-    QCoreApplication::processEvents();
+    // The new logbook's accounts are read off the main thread while it is being opened.
+    EXPECT_TRUE(test::waitUntil([&] { return w->textLotwUsername->isEnabled(); }));
     EXPECT_EQ(w->textLotwUsername->text(), QStringLiteral("second-user"));
     EXPECT_TRUE(w->textEqslLocation->text().isEmpty());
     EXPECT_TRUE(w->textClublogUserName->text().isEmpty());

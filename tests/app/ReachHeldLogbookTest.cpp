@@ -25,6 +25,8 @@
 #include "contest/window/ui/C_WinSelect.h"
 #include "network/UdpListener.h"
 #include "network/WsjtxDatagrams.h"
+#include "prefs/ui/PrefsWindowServices.h"
+#include "prefs/ui/WinPrefs_Controller.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -573,6 +575,147 @@ TEST_F(ReachProgram, ADecodeAndTheContestSelectionWhileAnotherProgramHoldsTheLog
     }
     if (QWidget *select = window("winContestSelectCtrler"))
         select->close();
+}
+
+// The preferences window and the Club Log clients while another program
+// holds the logbook: the window opens at once and fills in the logbook's
+// own settings once the file is free, the hold said once in it; a value
+// written at once, or a Save, keeps what was typed and says why it was not
+// written; a Club Log client made or told of new settings meanwhile reads
+// its account off the main thread.
+TEST_F(ReachProgram, ThePreferencesWindowAndClubLogWhileAnotherProgramHoldsTheLogbookKeepTheMainLoopGoing)
+{
+    storeOwnSettings(path);
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.saveClublogPrefs({{"Username", "me@x.org"}, {"Password", "secret"}, {"Callsign", "DL1XYZ"}}));
+        ASSERT_TRUE(log.saveLotwPrefs({{"lotwuser", "dl2tvk-lotw"}}));
+    }
+    QList<prefs::PrefsAlert> prefsAlerts;
+    test::quietPrefsWindow(&prefsAlerts);
+    const auto prefsAlertsText = [&] {
+        QStringList texts;
+        for (const prefs::PrefsAlert &a : prefsAlerts)
+            texts << a.message + " | " + a.informative;
+        return texts.join('\n');
+    };
+    QPointer<prefs::WinPrefs_Controller> prefs;
+    const auto heldLine = [&]() -> QString {
+        for (QLabel *l : prefs ? prefs->findChildren<QLabel *>() : QList<QLabel *>())
+            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+                return l->text();
+        return QString();
+    };
+    const auto storedClublog = [&] { return logbook::LogModel(path).getClublogPrefs(); };
+    auto *registryClient = dynamic_cast<services::ClublogLogStuff *>(delegate->clublog());
+    ASSERT_NE(registryClient, nullptr);
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    ASSERT_TRUE(test::waitUntil([&] { return registryClient->userName() == "me@x.org"; }));
+
+    struct Case {
+        const char *what;
+        std::function<void()> before;  // with the file free
+        std::function<void()> ask;     // while it is held
+        std::function<bool()> done;    // once it is free
+        bool saysHold;                 // in the preferences window, once
+        std::function<void()> after;   // with the file free again
+        qint64 holdMs = 2000;          // longer than SQLite's 5 s where a wait there would end in a failure
+    };
+    const Case cases[] = {
+        {"the preferences window opened", [] {},
+         [&] {
+             delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+             prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+         },
+         [&] {
+             return prefs && prefs->isVisible() && prefs->textMyCallsign->text() == "DL2TVK"
+                    && prefs->textMyCallsign->isEnabled() && prefs->textMyLocator->text() == "JO62QM"
+                    && prefs->textGeneralUserFieldName[0]->text() == "Sota Ref"
+                    && prefs->textClublogUserName->text() == "me@x.org" && prefs->textClublogUserName->isEnabled()
+                    && prefs->textLotwUsername->text() == "dl2tvk-lotw";
+         },
+         true, {}},
+        {"the own call typed, written at the end of its editing", [] {},
+         [&] {
+             prefs->textMyCallsign->setText("dl3new");
+             prefs->textMyCallsign->setModified(true);
+             prefs->controlTextDidEndEditing(prefs->textMyCallsign);
+         },
+         [&] {
+             return prefs && prefs->textMyCallsign->text() == "dl3new"
+                    && prefsAlertsText().contains("Another program holds the logbook");
+         },
+         false,
+         [&] {
+             // Ended again once the file is free, it is written.
+             ASSERT_TRUE(prefs);
+             EXPECT_TRUE(prefs->controlTextDidEndEditing(prefs->textMyCallsign));
+             EXPECT_EQ(logbook::LogModel(path).readPrefsForEntry("mycall"), "DL3NEW");
+         },
+         6000},
+        {"a Save with a Club Log callsign typed",
+         [&] {
+             ASSERT_TRUE(prefs);
+             prefs->textClublogCallsign->setText("dl9new");
+             prefs->textClublogCallsign->setModified(true);
+             ASSERT_TRUE(prefs->controlTextDidEndEditing(prefs->textClublogCallsign));
+         },
+         [&] { prefs->pushSavepushed(); },
+         [&] {
+             return prefs && prefs->isVisible() && prefs->textClublogCallsign->text() == "dl9new"
+                    && prefsAlertsText().contains("Another program holds the logbook");
+         },
+         false,
+         [&] {
+             // Saved again once the file is free, it is written and the window closes.
+             ASSERT_TRUE(prefs);
+             prefs->pushSavepushed();
+             EXPECT_TRUE(test::waitUntil([&] { return !prefs || !prefs->isVisible(); })) << prefsAlertsText().toStdString();
+             EXPECT_EQ(storedClublog().value("Callsign").toString(), "DL9NEW");
+             EXPECT_TRUE(test::waitUntil([&] { return registryClient->callsign() == "DL9NEW"; }));
+         },
+         6000},
+        {"the Club Log client told to read its account again",
+         [&] { ASSERT_TRUE(logbook::LogModel(path).saveClublogPrefs({{"Username", "again@x.org"}})); },
+         [] { platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged); },
+         [&] { return registryClient->userName() == "again@x.org"; }, false, {}},
+        {"the callbook's Club Log search of a station's log",
+         [&] { w->runNewQrzXmlDataAvailable({{"call", "W1AW"}, {"Search log", "W1AW"}}); },
+         [&] { w->doubleClickInQrzTable(1); },
+         [&] { return w->popoverClSearchResult->isVisible(); }, false, {}},
+    };
+    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+    prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    for (const Case &c : cases) {
+        if (std::string(c.what) == "the preferences window opened") continue;
+        SCOPED_TRACE(c.what);
+        c.before();
+        prefsAlerts.clear();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        QStringList said;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString line = heldLine();
+            if (!line.isEmpty() && (said.isEmpty() || said.last() != line))
+                said << line;
+        });
+        watch.start(20);
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(c.holdMs, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done)) << prefsAlertsText().toStdString();
+        watch.stop();
+        if (c.saysHold) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+            EXPECT_TRUE(test::waitUntil([&] { return heldLine().isEmpty(); }));
+        }
+        if (c.after)
+            c.after();
+    }
+    if (prefs)
+        prefs->close();
+    prefs::PrefsWindowServices::shared().showAlert = nullptr;
 }
 
 } // namespace tvk::test::reach

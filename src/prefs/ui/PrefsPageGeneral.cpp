@@ -71,12 +71,18 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     // Station of the open logbook.
     auto *station = new QGroupBox(tr("Station of this logbook"), page);
     auto *form = new QFormLayout(station);
+    // The station is written at once: while another program holds the
+    // logbook, a field keeps its text and says why.
     textMyCallsign = lineEdit(QStringLiteral("textMyCallsign"), [this, &ws](const QString &t) {
+        if (const QString held = ws.logbookHeldReason(); !held.isEmpty())
+            return held;
         ws.endEditMyCall(t.trimmed().toUpper());
         textMyCallsign->setText(ws.myCall);  // shown as it is kept
         return QString();
     });
     textMyLocator = lineEdit(QStringLiteral("textMyLocator"), [this, &ws](const QString &t) {
+        if (const QString held = ws.logbookHeldReason(); !held.isEmpty())
+            return held;
         const QString reason = ws.endEditMyLocator(t);
         if (reason.isEmpty())
             textMyLocator->setText(ws.myLocator);  // shown as it is kept: upper case
@@ -87,6 +93,8 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
     common::setFormatter(textMyLocator, common::FormatterValidator::Kind::Locator);
     connect(textMyLocator, &QLineEdit::textEdited, this, [this] { textMyLocator->setModified(true); });
     textMyName = lineEdit(QStringLiteral("textMyName"), [&ws](const QString &t) {
+        if (const QString held = ws.logbookHeldReason(); !held.isEmpty())
+            return held;
         ws.endEditMyName(t);
         return QString();
     });
@@ -218,6 +226,9 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
         const int i = n - 1;
         textGeneralUserFieldName[i] = lineEdit(QStringLiteral("textGeneralUserFieldName_%1").arg(n),
                                                [this, n](const QString &t) {
+                                                   if (const QString held = m_ws->logbookHeldReason();
+                                                       !held.isEmpty())
+                                                       return held;
                                                    m_ws->endEditUserFieldName(n, t);
                                                    if (QCheckBox *box = checkDbPrevInfo.value(1208 + n))
                                                        box->setText(t.isEmpty() ? QStringLiteral("User_%1").arg(n) : t);

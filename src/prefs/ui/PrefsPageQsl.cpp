@@ -373,7 +373,7 @@ void WinPrefs_Controller::loadLogbookAccounts()
     reloadTqslLists();
     const QString call = comboLotwCallsign->currentText();
     if (comboLotwCallsign->currentIndex() != 0 && !call.isEmpty() && ws.environment().logbook)
-        pickerFromDateText(pickerLotwLastQsl, ws.environment().logbook->getLastLotwQslForMyCall(call));
+        pickerFromDateText(pickerLotwLastQsl, ws.lastLotwQslFor(call));
     else
         pickerFromDateText(pickerLotwLastQsl, ws.lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString());
     checkLotwUseQslDetails->setChecked(ws.lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool());

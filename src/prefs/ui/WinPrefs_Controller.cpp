@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -123,14 +124,17 @@ WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
     setup();
     // A logbook created from the station page takes the station data from now on.
     m_ws->environment().center->addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
+        PrefsLogbook *log = m_ws->environment().logbook.get();
+        if (log && log->readWouldWait()) {
+            m_ws->awaitLogbookValues();
+            showLogbookValues();
+            readLogbookLater();
+            return;
+        }
+        ++m_logbookAsk;  // a read still on its way is of the logbook before
+        labelLogbookHeld->hide();
         m_ws->reloadLogbookSettings();
-        const bool loading = m_loading;
-        m_loading = true;
-        loadStation();
-        reloadExCalls();
-        loadUserFields();
-        loadLogbookAccounts();
-        m_loading = loading;
+        showLogbookValues();
     });
     // The spot list adds watched calls to the stored list while this window is
     // open: they join the table, so that the next edit here does not write
@@ -234,6 +238,11 @@ void WinPrefs_Controller::buildWindow()
     });
     v->addWidget(tabView);
     auto *buttons = new QHBoxLayout;
+    labelLogbookHeld = new QLabel(tr("Another program holds the logbook: its settings here follow once it is free"), this);
+    labelLogbookHeld->setObjectName(QStringLiteral("labelLogbookHeld"));
+    labelLogbookHeld->setWordWrap(true);
+    labelLogbookHeld->hide();
+    buttons->addWidget(labelLogbookHeld, 1);
     buttons->addStretch();
     pushSave = new QPushButton(tr("Save"), this);
     pushSave->setObjectName(QStringLiteral("pushSave"));
@@ -318,9 +327,60 @@ void WinPrefs_Controller::setup()
     loadCluster();
     loadLinks();
     pageAudio->setup();
+    if (m_ws->logbookValuesPending()) {
+        showLogbookValues();
+        readLogbookLater();
+    }
     const qint64 tab = m_ws->defaults().integerForKey(QStringLiteral("WinPrefsLastUsedTabIdx"));
     tabView->setCurrentIndex(tab >= 0 && tab < tabView->count() ? int(tab) : 0);
     m_loading = false;
+}
+
+void WinPrefs_Controller::showLogbookValues()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    loadStation();
+    reloadExCalls();
+    loadUserFields();
+    loadLogbookAccounts();
+    m_loading = loading;
+    const bool in = !m_ws->logbookValuesPending();
+    const bool station = in && m_ws->stationHasLogbook();
+    for (QWidget *w : {static_cast<QWidget *>(textMyCallsign), static_cast<QWidget *>(textMyLocator),
+                       static_cast<QWidget *>(textMyName), static_cast<QWidget *>(buttomGetLocation)})
+        w->setEnabled(station);
+    // The former calls' and the user fields' boxes, with their buttons.
+    tableExCalls->parentWidget()->setEnabled(in);
+    textGeneralUserFieldName[0]->parentWidget()->setEnabled(in);
+    const QList<QWidget *> accounts = {
+        textLotwUsername, textLotwPassword, textLotwSigningPW, popLotwLocation, comboLotwCallsign,
+        pickerLotwLastQsl, checkLotwUseQslDetails, textEqslUsername, textEqslPassword, textEqslLocation,
+        textEqslComent, checkEqslUseNote, pickerEqslLastQsl, textClublogUserName, textClublogPassword,
+        textClublogCallsign, checkClublogRealTime};
+    for (QWidget *w : accounts)
+        w->setEnabled(in);
+}
+
+void WinPrefs_Controller::readLogbookLater()
+{
+    PrefsLogbook *log = m_ws->environment().logbook.get();
+    if (!log)
+        return;
+    const quint64 ask = ++m_logbookAsk;
+    log->readValuesLater(
+        this, m_ws->lotwCallsWanted(),
+        [this, ask](const PrefsLogbookValues &values) {
+            if (ask != m_logbookAsk)
+                return;
+            labelLogbookHeld->hide();
+            m_ws->takeLogbookValues(values);
+            showLogbookValues();
+        },
+        [this, ask] {
+            if (ask == m_logbookAsk && !m_closed)
+                labelLogbookHeld->show();
+        });
 }
 
 void WinPrefs_Controller::alert(const PrefsAlert &a, bool critical)
@@ -381,13 +441,11 @@ void WinPrefs_Controller::pushSavepushed()
     if (auto *field = qobject_cast<QLineEdit *>(focusWidget()))
         if (!controlTextDidEndEditing(field))
             return;
-    // A value refused earlier and left standing is not saved silently.
-    for (auto it = m_refused.begin(); it != m_refused.end(); ++it) {
-        if (QLineEdit *field = it.key(); field && field->isModified()) {
-            rejectField(field, it.value());
+    // A value refused earlier and left standing is not saved silently; one
+    // refused while the logbook was held is taken now if it can be.
+    for (QLineEdit *field : m_refused.keys())
+        if (field && field->isModified() && !controlTextDidEndEditing(field))
             return;
-        }
-    }
     const SaveOutcome outcome = m_ws->save(tabView->currentIndex());
     // The field that refused the Save is shown with the reason.
     if (QLineEdit *field = udpFieldEdits.value(outcome.refusedField)) {

@@ -57,6 +57,8 @@ public:
     class PrefsPageRadio *pageRadio = nullptr, *pageRadio_2 = nullptr;
     class PrefsPageKeyer *pageKeyer = nullptr;
     QPushButton *pushSave = nullptr;
+    // Shown while another program holds the logbook and its settings here wait for it.
+    QLabel *labelLogbookHeld = nullptr;
 
     // ---- station and general
     QLineEdit *textMyCallsign = nullptr, *textMyLocator = nullptr, *textMyName = nullptr;
@@ -162,6 +164,10 @@ private:
     // The user fields and the service accounts of the logbook in use.
     void loadUserFields();
     void loadLogbookAccounts();
+    // The logbook's own values into the fields; they wait, disabled, while
+    // the values are still to come.
+    void showLogbookValues();
+    void readLogbookLater();
     void loadBandPlan();
     void loadQsl();
     void loadCluster();
@@ -188,6 +194,7 @@ private:
 
     std::unique_ptr<PrefsWorkingSet> m_ws;
     QHash<QLineEdit *, std::function<QString(const QString &)>> m_endEdit;
+    quint64 m_logbookAsk = 0;  // the newest read of the logbook's values wins
     platform::LocationRequest *m_location = nullptr;
     QPointer<QLineEdit> m_rejectedField;
     QHash<QLineEdit *, QString> m_refused;  // fields whose typed value was refused, with the reason
