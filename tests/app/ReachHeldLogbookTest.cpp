@@ -22,6 +22,8 @@
 #include "services/ClublogLogStuff.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
+#include "qsoedit/ui/PredicateEditor.h"
+#include "services/ClublogTestServer.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <sqlite3.h>
 
@@ -506,6 +509,116 @@ TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSetti
                              "winActivity_skimmer"})
         if (QWidget *win = window(name))
             win->close();
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// Paper QSL cards that come over the network while another program holds the
+// logbook are read (and, when confirmed at once, booked) off the main thread
+// and show once the file is free; the window's Club Log records, made at its
+// closing, wait for the file on a job; the search window's rows follow a
+// search started meanwhile.
+TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLogbookFollowOnceItIsFree)
+{
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    auto &d = platform::UserDefaults::standard();
+    d.setString("ClublogApiBase", clublog.base());
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    d.setInteger(services::WinQslIn_Controller::kPortKey, test::freePort());
+    choose("menuQslPaperIn");
+    QPointer<services::WinQslIn_Controller> paper =
+        dynamic_cast<services::WinQslIn_Controller *>(delegate->window("winQslInCtrler"));
+    ASSERT_NE(paper, nullptr);
+    ASSERT_NE(paper->boundPort(), 0);
+    const quint16 port = paper->boundPort();
+    QUdpSocket scanner;
+    const auto sendCard = [&](const QByteArray &card) {
+        scanner.writeDatagram(card, QHostAddress(QHostAddress::LocalHost), port);
+    };
+    const auto heldLine = [](QWidget *win) {
+        for (QLabel *l : win ? win->findChildren<QLabel *>() : QList<QLabel *>())
+            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+                return l->text();
+        return QString();
+    };
+    QPointer<qsoedit::WinQsoSearch_Conroller> search;
+    const QString aaBefore = column("AA1AA", "qsl");
+    struct Case {
+        const char *what;
+        std::function<void()> before;  // with the file free
+        std::function<void()> ask;     // while it is held
+        std::function<bool()> done;    // once it is free
+        std::function<QWidget *()> saysHold;  // the window that says the hold, if any
+    };
+    const Case cases[] = {
+        {"a card listed", [] {}, [&] { sendCard("From: BB1BB\nDate: 01.06.24 Time: 10:02 Band: 40m\n"); },
+         [&] { return paper->qsos().size() == 1 && paper->qsos().first().callsign == "BB1BB"; },
+         [&] { return paper.data(); }},
+        {"a card confirmed at once",
+         [&] {
+             paper->buttonResetPushed();
+             paper->checkAutoCfm()->setChecked(true);
+         },
+         [&] { sendCard("From: AA1AA\nDate: 01.06.24 Time: 10:00 Band: 2m\n"); },
+         [&] {
+             return column("AA1AA", "qsl") == services::paperqsl::confirmedLetter(aaBefore)
+                    && paper->qsls().size() == 1 && paper->qsosToUpdate().size() == 1;
+         },
+         [&] { return paper.data(); }},
+        // Nothing left to say it: the window has gone.
+        {"the window closed", [] {}, [&] { paper->close(); },
+         [&] {
+             for (const test::ClublogRequest &r : clublog.requests())
+                 if (r.path == "realtime.php" && r.formValue("adif").contains("<call:5>AA1AA", Qt::CaseInsensitive))
+                     return true;
+             return false;
+         },
+         {}},
+        {"a search in the search window",
+         [&] {
+             choose("menuWindowSearchQsos");
+             search = dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
+             ASSERT_NE(search, nullptr);
+             search->findChild<qsoedit::PredicateEditor *>()->setPredicateText("callsign ENDSWITH 'BB'");
+         },
+         [&] { search->buttonSearchPushed(); },
+         [&] { return search->tableQsos().size() == 1 && search->tableQsos().first().callsign == "BB1BB"; },
+         [&] { return search.data(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        QStringList said;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString line = c.saysHold ? heldLine(c.saysHold()) : QString();
+            if (!line.isEmpty() && (said.isEmpty() || said.last() != line))
+                said << line;
+        });
+        watch.start(20);
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done));
+        watch.stop();
+        if (c.saysHold) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+            EXPECT_TRUE(test::waitUntil([&] { return heldLine(c.saysHold()).isEmpty(); }));
+        }
+    }
+    if (search)
+        search->close();
 }
 
 } // namespace tvk::test::reach
