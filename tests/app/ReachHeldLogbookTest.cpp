@@ -550,8 +550,16 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
                 return l->text();
         return QString();
     };
+    const auto sentToClublog = [&](const QString &call) {
+        for (const test::ClublogRequest &r : clublog.requests())
+            if (r.path == "realtime.php"
+                && r.formValue("adif").contains(QStringLiteral("<call:%1>%2").arg(call.size()).arg(call), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
     QPointer<qsoedit::WinQsoSearch_Conroller> search;
     const QString aaBefore = column("AA1AA", "qsl");
+    const QString bbBefore = column("BB1BB", "qsl");
     struct Case {
         const char *what;
         std::function<void()> before;  // with the file free
@@ -574,13 +582,22 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
                     && paper->qsls().size() == 1 && paper->qsosToUpdate().size() == 1;
          },
          [&] { return paper.data(); }},
-        // Nothing left to say it: the window has gone.
-        {"the window closed", [] {}, [&] { paper->close(); },
+        // The card confirmed before is sent at the closing; the one booked
+        // with Return waits for the file and is sent once booked. Nothing
+        // left to say the hold: the window has gone.
+        {"the window closed with a card booked and one waiting for the file",
          [&] {
-             for (const test::ClublogRequest &r : clublog.requests())
-                 if (r.path == "realtime.php" && r.formValue("adif").contains("<call:5>AA1AA", Qt::CaseInsensitive))
-                     return true;
-             return false;
+             paper->lookUpCall("BB1BB");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+         },
+         [&] {
+             QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
+             paper->close();
+         },
+         [&] {
+             return column("BB1BB", "qsl") == services::paperqsl::confirmedLetter(bbBefore)
+                    && sentToClublog("AA1AA") && sentToClublog("BB1BB");
          },
          {}},
         {"a search in the search window",
