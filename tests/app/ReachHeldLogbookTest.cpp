@@ -518,10 +518,11 @@ namespace tvk::test::reach {
 // Paper QSL cards that come over the network while another program holds the
 // logbook are read (and, when confirmed at once, booked) off the main thread
 // and show once the file is free; the window's Club Log records, made at its
-// closing, wait for the file on a job; the search window's rows follow a
-// search started meanwhile.
+// closing, wait for the file on a job; the search window's user fields
+// follow its opening meanwhile, and its rows a search.
 TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLogbookFollowOnceItIsFree)
 {
+    storeOwnSettings(path);  // the user field the search window names
     app::installAreaServices();
     test::ClublogTestServer clublog;
     auto &d = platform::UserDefaults::standard();
@@ -595,18 +596,28 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
              QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
              paper->close();
          },
+         // Until Club Log's answers are taken, the next hold would meet their marks.
          [&] {
              return column("BB1BB", "qsl") == services::paperqsl::confirmedLetter(bbBefore)
-                    && sentToClublog("AA1AA") && sentToClublog("BB1BB");
+                    && sentToClublog("AA1AA") && sentToClublog("BB1BB")
+                    && logbook::LogModel(path).getDataForClublog().isEmpty();
          },
          {}},
-        {"a search in the search window",
+        {"the search window opened", [] {},
          [&] {
              choose("menuWindowSearchQsos");
              search = dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
-             ASSERT_NE(search, nullptr);
-             search->findChild<qsoedit::PredicateEditor *>()->setPredicateText("callsign ENDSWITH 'BB'");
          },
+         [&] {
+             for (QTableView *t : search ? search->findChildren<QTableView *>() : QList<QTableView *>())
+                 for (int c = 0; c < t->model()->columnCount(); ++c)
+                     if (t->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "Sota Ref")
+                         return true;
+             return false;
+         },
+         [&] { return search.data(); }},
+        {"a search in the search window",
+         [&] { search->findChild<qsoedit::PredicateEditor *>()->setPredicateText("callsign ENDSWITH 'BB'"); },
          [&] { search->buttonSearchPushed(); },
          [&] { return search->tableQsos().size() == 1 && search->tableQsos().first().callsign == "BB1BB"; },
          [&] { return search.data(); }},

@@ -82,8 +82,9 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Search QSOs"));
     common::applyWindowBackground(this);
+    // The logbook's captions of the user fields follow, read off the main thread.
     for (int n = 1; n <= 4; ++n)
-        m_userLabels.append(m_log->getUserFieldNameForNumber(n));
+        m_userLabels.append(QStringLiteral("User_%1").arg(n));
 
     m_editor = new PredicateEditor(this);
     m_editor->setObjectName(QStringLiteral("pEditor"));
@@ -163,6 +164,21 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
     m_model = new QsoTableModel(kResultColumns, this);
     for (int n = 0; n < 4; ++n)
         m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), m_userLabels.value(n));
+    m_log->readThenInBg(
+        this,
+        [this](logbook::LogModel &log) {
+            QStringList labels;
+            for (int n = 1; n <= 4; ++n)
+                labels.append(log.getUserFieldNameForNumber(n));
+            return std::function<void()>([this, labels] {
+                m_userLabels = labels;
+                for (int n = 0; n < 4; ++n)
+                    m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), labels.value(n));
+                if (!m_loading && m_labelStatus->text() == heldText())
+                    m_labelStatus->clear();
+            });
+        },
+        [this] { showHeld(); });
     m_tableLog = new QTableView(this);
     m_tableLog->setModel(m_model);
     WindowParts::setupResultTable(m_tableLog);
@@ -320,10 +336,19 @@ void WinQsoSearch_Conroller::buttonSearchPushed()
                     showResults(*waiting);
             });
         },
-        [this] {
-            m_labelStatus->setStyleSheet(QString());
-            m_labelStatus->setText(tr("Another program holds the logbook: the QSOs found follow when it lets go"));
-        });
+        [this] { showHeld(); });
+}
+
+QString WinQsoSearch_Conroller::heldText() const
+{
+    return m_loading ? tr("Another program holds the logbook: the QSOs found follow when it lets go")
+                     : tr("Another program holds the logbook: its user fields follow when it lets go");
+}
+
+void WinQsoSearch_Conroller::showHeld()
+{
+    m_labelStatus->setStyleSheet(QString());
+    m_labelStatus->setText(heldText());
 }
 
 void WinQsoSearch_Conroller::showResults(const Predicate &predicate)

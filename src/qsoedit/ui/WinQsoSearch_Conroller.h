@@ -80,6 +80,9 @@ private:
     // What was read of the logbook no longer holds: the next search reads it again.
     void forgetLoaded();
     void showResults(const Predicate &predicate);
+    // The status line while another program holds the logbook.
+    QString heldText() const;
+    void showHeld();
     void tablePrefsChanged();
     void qslMark(bool again);
     void exportSota(const logbook::QsoList &qsos, SearchExports::SotaOptions options);
