@@ -23,6 +23,7 @@
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
 #include "qsoedit/ui/PredicateEditor.h"
+#include "qsoedit/ui/WinSearch_Controller.h"
 #include "services/ClublogTestServer.h"
 
 #include <QLabel>
@@ -519,7 +520,8 @@ namespace tvk::test::reach {
 // logbook are read (and, when confirmed at once, booked) off the main thread
 // and show once the file is free; the window's Club Log records, made at its
 // closing, wait for the file on a job; the search window's user fields
-// follow its opening meanwhile, and its rows a search.
+// follow its opening meanwhile, and its rows a search; so do the entity
+// search window's QSOs, read at its opening.
 TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLogbookFollowOnceItIsFree)
 {
     storeOwnSettings(path);  // the user field the search window names
@@ -568,6 +570,7 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
         std::function<bool()> done;    // once it is free
         std::function<QWidget *()> saysHold;  // the window that says the hold, if any
     };
+    QPointer<qsoedit::WinSearch_Controller> entities;
     const Case cases[] = {
         {"a card listed", [] {}, [&] { sendCard("From: BB1BB\nDate: 01.06.24 Time: 10:02 Band: 40m\n"); },
          [&] { return paper->qsos().size() == 1 && paper->qsos().first().callsign == "BB1BB"; },
@@ -621,6 +624,28 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
          [&] { search->buttonSearchPushed(); },
          [&] { return search->tableQsos().size() == 1 && search->tableQsos().first().callsign == "BB1BB"; },
          [&] { return search.data(); }},
+        {"the entity search window opened",
+         [] {},
+         [&] {
+             choose("menuWindowSearch");
+             entities = dynamic_cast<qsoedit::WinSearch_Controller *>(delegate->window("winSearchCtrler"));
+         },
+         [&] {
+             QPushButton *button = nullptr;
+             for (QPushButton *b : entities ? entities->findChildren<QPushButton *>() : QList<QPushButton *>())
+                 if (b->text() == "Search")
+                     button = b;
+             if (!button || !button->isEnabled())
+                 return false;
+             entities->pushDxSearchPushed();
+             for (QTableView *t : entities->findChildren<QTableView *>())
+                 for (int r = 0; r < t->model()->rowCount(); ++r)
+                     for (int col = 0; col < t->model()->columnCount(); ++col)
+                         if (t->model()->index(r, col).data().toString() == "JA1ABC")
+                             return true;
+             return false;
+         },
+         [&] { return entities.data(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -645,8 +670,9 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
             EXPECT_TRUE(test::waitUntil([&] { return heldLine(c.saysHold()).isEmpty(); }));
         }
     }
-    if (search)
-        search->close();
+    for (QWidget *win : {static_cast<QWidget *>(search.data()), static_cast<QWidget *>(entities.data())})
+        if (win)
+            win->close();
 }
 
 } // namespace tvk::test::reach
