@@ -27,6 +27,9 @@
 #include "network/WsjtxDatagrams.h"
 #include "prefs/ui/PrefsWindowServices.h"
 #include "prefs/ui/WinPrefs_Controller.h"
+#include "qsoedit/ui/PredicateEditor.h"
+#include "qsoedit/ui/WinSearch_Controller.h"
+#include "services/ClublogTestServer.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +41,7 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <sqlite3.h>
 
@@ -716,6 +720,169 @@ TEST_F(ReachProgram, ThePreferencesWindowAndClubLogWhileAnotherProgramHoldsTheLo
     if (prefs)
         prefs->close();
     prefs::PrefsWindowServices::shared().showAlert = nullptr;
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// Paper QSL cards that come over the network while another program holds the
+// logbook are read (and, when confirmed at once, booked) off the main thread
+// and show once the file is free; the window's Club Log records, made at its
+// closing, wait for the file on a job; the search window's user fields
+// follow its opening meanwhile, and its rows a search; so do the entity
+// search window's QSOs, read at its opening.
+TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLogbookFollowOnceItIsFree)
+{
+    storeOwnSettings(path);  // the user field the search window names
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    auto &d = platform::UserDefaults::standard();
+    d.setString("ClublogApiBase", clublog.base());
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    d.setInteger(services::WinQslIn_Controller::kPortKey, test::freePort());
+    choose("menuQslPaperIn");
+    QPointer<services::WinQslIn_Controller> paper =
+        dynamic_cast<services::WinQslIn_Controller *>(delegate->window("winQslInCtrler"));
+    ASSERT_NE(paper, nullptr);
+    ASSERT_NE(paper->boundPort(), 0);
+    const quint16 port = paper->boundPort();
+    QUdpSocket scanner;
+    const auto sendCard = [&](const QByteArray &card) {
+        scanner.writeDatagram(card, QHostAddress(QHostAddress::LocalHost), port);
+    };
+    const auto heldLine = [](QWidget *win) {
+        for (QLabel *l : win ? win->findChildren<QLabel *>() : QList<QLabel *>())
+            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+                return l->text();
+        return QString();
+    };
+    const auto sentToClublog = [&](const QString &call) {
+        for (const test::ClublogRequest &r : clublog.requests())
+            if (r.path == "realtime.php"
+                && r.formValue("adif").contains(QStringLiteral("<call:%1>%2").arg(call.size()).arg(call), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    QPointer<qsoedit::WinQsoSearch_Conroller> search;
+    const QString aaBefore = column("AA1AA", "qsl");
+    const QString bbBefore = column("BB1BB", "qsl");
+    struct Case {
+        const char *what;
+        std::function<void()> before;  // with the file free
+        std::function<void()> ask;     // while it is held
+        std::function<bool()> done;    // once it is free
+        std::function<QWidget *()> saysHold;  // the window that says the hold, if any
+    };
+    QPointer<qsoedit::WinSearch_Controller> entities;
+    const Case cases[] = {
+        {"a card listed", [] {}, [&] { sendCard("From: BB1BB\nDate: 01.06.24 Time: 10:02 Band: 40m\n"); },
+         [&] { return paper->qsos().size() == 1 && paper->qsos().first().callsign == "BB1BB"; },
+         [&] { return paper.data(); }},
+        {"a card confirmed at once",
+         [&] {
+             paper->buttonResetPushed();
+             paper->checkAutoCfm()->setChecked(true);
+         },
+         [&] { sendCard("From: AA1AA\nDate: 01.06.24 Time: 10:00 Band: 2m\n"); },
+         [&] {
+             return column("AA1AA", "qsl") == services::paperqsl::confirmedLetter(aaBefore)
+                    && paper->qsls().size() == 1 && paper->qsosToUpdate().size() == 1;
+         },
+         [&] { return paper.data(); }},
+        // The card confirmed before is sent at the closing; the one booked
+        // with Return waits for the file and is sent once booked. Nothing
+        // left to say the hold: the window has gone.
+        {"the window closed with a card booked and one waiting for the file",
+         [&] {
+             paper->lookUpCall("BB1BB");
+             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
+             paper->tableQsos()->selectRow(0);
+         },
+         [&] {
+             QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
+             paper->close();
+         },
+         // Until Club Log's answers are taken, the next hold would meet their marks.
+         [&] {
+             return column("BB1BB", "qsl") == services::paperqsl::confirmedLetter(bbBefore)
+                    && sentToClublog("AA1AA") && sentToClublog("BB1BB")
+                    && logbook::LogModel(path).getDataForClublog().isEmpty();
+         },
+         {}},
+        {"the search window opened", [] {},
+         [&] {
+             choose("menuWindowSearchQsos");
+             search = dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
+         },
+         [&] {
+             for (QTableView *t : search ? search->findChildren<QTableView *>() : QList<QTableView *>())
+                 for (int c = 0; c < t->model()->columnCount(); ++c)
+                     if (t->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "Sota Ref")
+                         return true;
+             return false;
+         },
+         [&] { return search.data(); }},
+        {"a search in the search window",
+         [&] { search->findChild<qsoedit::PredicateEditor *>()->setPredicateText("callsign ENDSWITH 'BB'"); },
+         [&] { search->buttonSearchPushed(); },
+         [&] { return search->tableQsos().size() == 1 && search->tableQsos().first().callsign == "BB1BB"; },
+         [&] { return search.data(); }},
+        {"the entity search window opened",
+         [] {},
+         [&] {
+             choose("menuWindowSearch");
+             entities = dynamic_cast<qsoedit::WinSearch_Controller *>(delegate->window("winSearchCtrler"));
+         },
+         [&] {
+             QPushButton *button = nullptr;
+             for (QPushButton *b : entities ? entities->findChildren<QPushButton *>() : QList<QPushButton *>())
+                 if (b->text() == "Search")
+                     button = b;
+             if (!button || !button->isEnabled())
+                 return false;
+             entities->pushDxSearchPushed();
+             for (QTableView *t : entities->findChildren<QTableView *>())
+                 for (int r = 0; r < t->model()->rowCount(); ++r)
+                     for (int col = 0; col < t->model()->columnCount(); ++col)
+                         if (t->model()->index(r, col).data().toString() == "JA1ABC")
+                             return true;
+             return false;
+         },
+         [&] { return entities.data(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        QStringList said;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString line = c.saysHold ? heldLine(c.saysHold()) : QString();
+            if (!line.isEmpty() && (said.isEmpty() || said.last() != line))
+                said << line;
+        });
+        watch.start(20);
+        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        EXPECT_TRUE(test::waitUntil(c.done));
+        watch.stop();
+        if (c.saysHold) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+            EXPECT_TRUE(test::waitUntil([&] { return heldLine(c.saysHold()).isEmpty(); }));
+        }
+    }
+    for (QWidget *win : {static_cast<QWidget *>(search.data()), static_cast<QWidget *>(entities.data())})
+        if (win)
+            win->close();
 }
 
 } // namespace tvk::test::reach

@@ -58,8 +58,8 @@ struct WindowFixture : ::testing::Test {
 TEST_F(WindowFixture, QsoSearchFindsAndMarksQsos)
 {
     WinQsoSearch_Conroller w;
-    w.buttonSearchPushed();
-    ASSERT_EQ(w.tableQsos().size(), 2);
+    w.buttonSearchPushed();  // the logbook is read off the main thread
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableQsos().size() == 2; }));
     QString title;
     EXPECT_TRUE(w.validateMenuItem(WinQsoSearch_Conroller::MenuItem::ExportAdif, &title));
     EXPECT_EQ(title, QStringLiteral("Export all QSOs as ADIF..."));
@@ -315,8 +315,8 @@ TEST_F(WindowFixture, EntitySearchModesEnableTheirControls)
 TEST_F(WindowFixture, SotaExportAsksForTheOwnSummit)
 {
     WinQsoSearch_Conroller w;
-    w.buttonSearchPushed();
-    ASSERT_EQ(w.tableQsos().size(), 2);
+    w.buttonSearchPushed();  // the logbook is read off the main thread
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableQsos().size() == 2; }));
     auto *table = w.findChild<QTableView *>(QStringLiteral("tableLog"));
     if (!table)
         for (auto *t : w.findChildren<QTableView *>())
@@ -356,8 +356,8 @@ TEST_F(WindowFixture, SotaExportAsksForTheOwnSummit)
 TEST_F(WindowFixture, MainMenuItemsReachTheSearchWindowInFront)
 {
     WinQsoSearch_Conroller w;
-    w.buttonSearchPushed();
-    ASSERT_EQ(w.tableQsos().size(), 2);
+    w.buttonSearchPushed();  // the logbook is read off the main thread
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableQsos().size() == 2; }));
     QTableView *table = nullptr;
     for (auto *t : w.findChildren<QTableView *>())
         if (t->model() && t->model()->rowCount() == 2)

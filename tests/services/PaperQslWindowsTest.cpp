@@ -589,29 +589,37 @@ TEST_F(PaperQslInTest, DatagramMatching)
     const QHostAddress local(QHostAddress::LocalHost);
     WinQslIn_Controller win;
     const QByteArray one = "From: QQ1ABC\nDate: 05.03.24 Time: 17:42 Band: 20m";
+    // A card's QSOs are read off the main thread, one card after the other.
     win.datagramReceived(one, local);
-    ASSERT_EQ(win.qsos().size(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsos().size() == 1; }));
     EXPECT_EQ(win.qsos().first().rowid, exact);
     win.datagramReceived(one, local);
-    EXPECT_EQ(win.qsos().size(), 2);  // listed again
+    EXPECT_TRUE(test::waitUntil([&] { return win.qsos().size() == 2; }));  // listed again
     EXPECT_EQ(win.beeps(), 0);
     win.datagramReceived("From: QQ7TWO\nDate: 05.03.24 Time: 17:42 Band: 40m", local);
-    EXPECT_EQ(win.beeps(), 1);  // two candidates
+    EXPECT_TRUE(test::waitUntil([&] { return win.beeps() == 1; }));  // two candidates
     win.datagramReceived("From: QQ1ABC\nDate: 05.03.24 Time: 17:42", local);
     win.datagramReceived("From: QQ1ABC", local);
+    // Once a card sent after them is listed, they have had their turn.
+    win.datagramReceived(one, local);
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsos().size() == 3; }));
     EXPECT_EQ(win.beeps(), 1);  // malformed: silent
-    EXPECT_EQ(win.qsos().size(), 2);
 
     win.checkAutoCfm()->setChecked(true);
     win.datagramReceived("From: QQ1ABC\r\nDate: 05.03.24 Time: 17:42 Band: 20m\r\n", QHostAddress("::ffff:127.0.0.1"));
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsls().size() == 1; }));
     EXPECT_EQ(column(QStringLiteral("qsl"), exact), QStringLiteral("X"));
     EXPECT_EQ(column(QStringLiteral("qslindate"), exact), today());
     EXPECT_EQ(win.qsosToUpdate().size(), 1);
     win.datagramReceived(one, local);  // already "X": nothing written, listed again
+    EXPECT_TRUE(test::waitUntil([&] { return win.qsls().size() == 2; }));
     EXPECT_EQ(win.qsosToUpdate().size(), 1);
-    EXPECT_EQ(win.qsls().size(), 2);
+    EXPECT_EQ(win.qsos().size(), 3);
     // Someone else on the network is not listened to.
     win.datagramReceived(one, QHostAddress(QStringLiteral("192.0.2.7")));
+    win.checkAutoCfm()->setChecked(false);
+    win.datagramReceived(one, local);
+    ASSERT_TRUE(test::waitUntil([&] { return win.qsos().size() == 4; }));
     EXPECT_EQ(win.qsls().size(), 2);
 }
 

@@ -82,8 +82,9 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Search QSOs"));
     common::applyWindowBackground(this);
+    // The logbook's captions of the user fields follow, read off the main thread.
     for (int n = 1; n <= 4; ++n)
-        m_userLabels.append(m_log->getUserFieldNameForNumber(n));
+        m_userLabels.append(QStringLiteral("User_%1").arg(n));
 
     m_editor = new PredicateEditor(this);
     m_editor->setObjectName(QStringLiteral("pEditor"));
@@ -163,6 +164,21 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
     m_model = new QsoTableModel(kResultColumns, this);
     for (int n = 0; n < 4; ++n)
         m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), m_userLabels.value(n));
+    m_log->readThenInBg(
+        this,
+        [this](logbook::LogModel &log) {
+            QStringList labels;
+            for (int n = 1; n <= 4; ++n)
+                labels.append(log.getUserFieldNameForNumber(n));
+            return std::function<void()>([this, labels] {
+                m_userLabels = labels;
+                for (int n = 0; n < 4; ++n)
+                    m_model->setHeaderTitle(QStringLiteral("user_%1").arg(n + 1), labels.value(n));
+                if (!m_loading && m_labelStatus->text() == heldText())
+                    m_labelStatus->clear();
+            });
+        },
+        [this] { showHeld(); });
     m_tableLog = new QTableView(this);
     m_tableLog->setModel(m_model);
     WindowParts::setupResultTable(m_tableLog);
@@ -274,10 +290,17 @@ void WinQsoSearch_Conroller::tablePrefsChanged()
     m_tableLog->horizontalHeader()->setStretchLastSection(WindowParts::applyColumnResizing(m_tableLog));
 }
 
-void WinQsoSearch_Conroller::loadLogData()
+void WinQsoSearch_Conroller::forgetLoaded()
 {
     m_allLoaded = false;
     m_allQsos.clear();
+    m_loading = false;
+    ++m_loadAsk;
+}
+
+void WinQsoSearch_Conroller::loadLogData()
+{
+    forgetLoaded();
     buttonSearchPushed();
 }
 
@@ -290,18 +313,53 @@ void WinQsoSearch_Conroller::buttonSearchPushed()
         m_labelStatus->setText(error);
         return;
     }
-    if (!m_allLoaded) {
-        m_allQsos = m_log->getlastQSOs(4);
-        m_allLoaded = true;
+    SavedSearches::storeLastUsedPredicate(m_editor->predicateText());
+    if (m_allLoaded) {
+        showResults(*predicate);
+        return;
     }
-    m_model->setQsos(predicate->filter(m_allQsos));
+    m_waitingSearch = std::make_shared<const Predicate>(*predicate);
+    if (m_loading)
+        return;
+    m_loading = true;
+    const quint64 mine = ++m_loadAsk;
+    m_log->readThenInBg(
+        this,
+        [this, mine](logbook::LogModel &log) {
+            return std::function<void()>([this, mine, qsos = log.getlastQSOs(4)] {
+                if (mine != m_loadAsk)
+                    return;
+                m_loading = false;
+                m_allQsos = qsos;
+                m_allLoaded = true;
+                if (const auto waiting = std::exchange(m_waitingSearch, nullptr))
+                    showResults(*waiting);
+            });
+        },
+        [this] { showHeld(); });
+}
+
+QString WinQsoSearch_Conroller::heldText() const
+{
+    return m_loading ? tr("Another program holds the logbook: the QSOs found follow when it lets go")
+                     : tr("Another program holds the logbook: its user fields follow when it lets go");
+}
+
+void WinQsoSearch_Conroller::showHeld()
+{
+    m_labelStatus->setStyleSheet(QString());
+    m_labelStatus->setText(heldText());
+}
+
+void WinQsoSearch_Conroller::showResults(const Predicate &predicate)
+{
+    m_model->setQsos(predicate.filter(m_allQsos));
     const int col = m_tableLog->horizontalHeader()->sortIndicatorSection();
     if (col >= 0)
         m_model->sort(col, m_tableLog->horizontalHeader()->sortIndicatorOrder());
     m_tableLog->clearSelection();
     m_labelStatus->setStyleSheet(QString());
     m_labelStatus->setText(QStringLiteral("Found log book entries: %1").arg(m_model->rowCount()));
-    SavedSearches::storeLastUsedPredicate(m_editor->predicateText());
 }
 
 void WinQsoSearch_Conroller::buttonExpertSearchPushed()
@@ -595,8 +653,7 @@ void WinQsoSearch_Conroller::menuQsoDelete()
         WindowParts::showDatabaseError(this, QStringLiteral("Error while deleting the QSO"));
         return;
     }
-    m_allLoaded = false;
-    m_allQsos.clear();
+    forgetLoaded();
 }
 
 void WinQsoSearch_Conroller::editFinished()

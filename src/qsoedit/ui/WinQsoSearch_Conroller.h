@@ -31,6 +31,7 @@ class QMenu;
 
 namespace tvk::qsoedit {
 
+class Predicate;
 class PredicateEditor;
 class QsoTableModel;
 
@@ -76,6 +77,12 @@ protected:
 private:
     QList<int> selectedRows() const;
     void loadLogData();
+    // What was read of the logbook no longer holds: the next search reads it again.
+    void forgetLoaded();
+    void showResults(const Predicate &predicate);
+    // The status line while another program holds the logbook.
+    QString heldText() const;
+    void showHeld();
     void tablePrefsChanged();
     void qslMark(bool again);
     void exportSota(const logbook::QsoList &qsos, SearchExports::SotaOptions options);
@@ -87,6 +94,12 @@ private:
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<reference::DXCCModel> m_dx;
     bool m_allLoaded = false;
+    // The whole logbook is read on a job (a file another program holds is
+    // waited for there); the latest search asked for meanwhile is shown
+    // when it is in, and a read the logbook's changes made stale is dropped.
+    bool m_loading = false;
+    quint64 m_loadAsk = 0;
+    std::shared_ptr<const Predicate> m_waitingSearch;
     logbook::QsoList m_allQsos;
     QList<logbook::PairClass> m_tabelePredicates;
     QStringList m_userLabels;

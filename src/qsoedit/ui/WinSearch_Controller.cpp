@@ -169,8 +169,19 @@ WinSearch_Controller::WinSearch_Controller(QWidget *parent)
     nc.addObserver(this, notif::MinorPrefsHaveChanged, [this](const QVariant &) { loadMode(); });
     tablePrefsChanged();
 
-    // The whole logbook, read in the background; the search button waits for it.
-    m_log->getLastQsInBg(4, this, [this](const logbook::QsoList &qsos) { getLogFinished(qsos); });
+    // The whole logbook, read in the background (a file another program
+    // holds is waited for there and said); the search button waits for it.
+    m_log->readThenInBg(
+        this,
+        [this](logbook::LogModel &log) {
+            return std::function<void()>([this, qsos = log.getlastQSOs(4)] { getLogFinished(qsos); });
+        },
+        [this] { m_labelStatus->setText(heldText()); });
+}
+
+QString WinSearch_Controller::heldText() const
+{
+    return tr("Another program holds the logbook: its QSOs follow when it lets go");
 }
 
 WinSearch_Controller::~WinSearch_Controller() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -185,6 +196,8 @@ void WinSearch_Controller::getLogFinished(const logbook::QsoList &qsos)
 {
     m_allQsos = qsos;
     m_buttonSearch->setEnabled(true);
+    if (m_labelStatus->text() == heldText())
+        m_labelStatus->clear();
 }
 
 void WinSearch_Controller::loadMode()

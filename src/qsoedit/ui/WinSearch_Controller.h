@@ -63,6 +63,8 @@ protected:
 
 private:
     void loadMode();
+    // The status line while another program holds the logbook.
+    QString heldText() const;
     void popSearchModeChanged();
     void tablePrefsChanged();
     logbook::QsoList selectedQsos() const;

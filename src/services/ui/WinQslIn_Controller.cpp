@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QGridLayout>
@@ -233,9 +234,9 @@ WinQslIn_Controller::WinQslIn_Controller(QWidget *parent) : QWidget(parent, Qt::
                      });
 
     // The quit waits for the program's queues: a read waiting for a file
-    // another program holds gives up at once.
+    // another program holds gives up at once, also one left by a window gone.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [gone = m_gone, quitting = m_quitting] {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [gone = m_gone, quitting = m_quitting] {
             gone->store(true);
             quitting->store(true);
         });
@@ -263,23 +264,29 @@ template <class T>
 void WinQslIn_Controller::ask(Ask kind, std::function<T(logbook::LogModel &)> read,
                               std::function<void(const T &)> apply)
 {
+    const quint64 mine = ++(*m_asks)[size_t(kind)];
+    onQueue<T>(
+        [asks = m_asks, gone = m_gone, kind, mine] { return gone->load() || (*asks)[size_t(kind)].load() != mine; },
+        false, std::move(read), std::move(apply));
+}
+
+template <class T>
+void WinQslIn_Controller::onQueue(std::function<bool()> moot, bool booking, std::function<T(logbook::LogModel &)> read,
+                                  std::function<void(const T &)> apply)
+{
     if (!m_queue)
         m_queue = std::make_shared<platform::SerialQueue>(QStringLiteral("paperQslLookups"));
-    const quint64 mine = ++(*m_asks)[size_t(kind)];
     std::shared_ptr<logbook::LogModel> log(myLog().twin());
-    const auto moot = [asks = m_asks, gone = m_gone, kind, mine] {
-        return gone->load() || (*asks)[size_t(kind)].load() != mine;
-    };
     log->giveUpWaitingWhen(moot);
-    m_queue->async([log, moot, heldNow = m_heldNow, read = std::move(read), apply = std::move(apply),
+    m_queue->async([log, moot, booking, heldNow = m_heldNow, read = std::move(read), apply = std::move(apply),
                     self = QPointer<WinQslIn_Controller>(this)] {
         if (moot())
             return;
-        const auto tellHeld = [self, heldNow](bool held) {
+        const auto tellHeld = [self, heldNow, booking](bool held) {
             heldNow->store(held);
-            platform::runOnMain([self, held] {
+            platform::runOnMain([self, held, booking] {
                 if (self)
-                    self->logbookHeld(held, false);
+                    self->logbookHeld(held, booking);
             });
         };
         // The logbook's own opening (its writes) is not another program's hold.
@@ -589,9 +596,12 @@ void WinQslIn_Controller::bookWhenFree(const QsoClass &q, const QString &key, bo
     std::shared_ptr<logbook::LogModel> log(myLog().twin());
     // A card the operator booked is booked once the file is free, also when
     // the window has gone meanwhile; only the quit drops it.
-    const auto bookWithoutWindow = [log, q, key, received, fields] {
-        if (bookOnLog(*log, q, key, received, fields))
+    const auto bookWithoutWindow = [log, q, key, received, fields, quitting = m_quitting] {
+        QsoClass booked = q;
+        if (bookOnLog(*log, booked, key, received, fields)) {
+            tellBooked(*log, {booked}, quitting);
             platform::runOnMain([] { platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged); });
+        }
     };
     m_queue->async([log, gone = m_gone, quitting = m_quitting, self = QPointer<WinQslIn_Controller>(this), q, key,
                     received, fields, bookWithoutWindow] {
@@ -602,7 +612,7 @@ void WinQslIn_Controller::bookWhenFree(const QsoClass &q, const QString &key, bo
             return;
         }
         platform::runOnMain([self, q, key, received, fields, bookWithoutWindow] {
-            if (!self) {
+            if (!self || self->m_closed) {
                 logbook::LogModel::readQueue().async(bookWithoutWindow);
                 return;
             }
@@ -636,7 +646,7 @@ void WinQslIn_Controller::takeStoredLetter(QsoClass &q)
         }
 }
 
-bool WinQslIn_Controller::bookOnLog(logbook::LogModel &log, QsoClass q, const QString &keyText, bool received,
+bool WinQslIn_Controller::bookOnLog(logbook::LogModel &log, QsoClass &q, const QString &keyText, bool received,
                                     const CardFields &fields)
 {
     // The letter builds on the logbook's, as a booking in the window does.
@@ -788,6 +798,14 @@ void WinQslIn_Controller::readPending()
     }
 }
 
+struct WinQslIn_Controller::CardAnswer {
+    QsoList listed;     // one QSO for each of the card's lines, when it is not confirmed at once
+    QsoList confirmed;  // or confirmed: every one, as the logbook holds it now
+    QList<bool> changed;  // beside each: its letter changed by this card
+    QsoList booked;       // those changed
+    int beeps = 0;      // lines with no QSO or more than one
+};
+
 void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAddress &sender)
 {
     const QStringList allowed = platform::UserDefaults::standard().stringArrayForKey(kAllowedSendersKey);
@@ -796,46 +814,110 @@ void WinQslIn_Controller::datagramReceived(const QByteArray &data, const QHostAd
     const auto card = pq::parseCardDatagram(data);
     if (!card)
         return;
-    const QsoList all = myLog().getAllQSOsWith(card->call);
     const bool autoConfirm = m_checkAutoCfm->isChecked();
-    for (const pq::CardQsoLine &line : card->lines) {
-        const auto found = pq::cardCandidates(all, pq::cardDateTime(line.date, line.time), line.band);
-        if (found.size() != 1) {
-            beep();
-            continue;
+    // The card's QSOs are read, and booked when confirmed at once, on the
+    // window's queue, after what was asked before. A card confirmed at once
+    // is booked also when the window was closed meanwhile; only the quit
+    // drops it. One only listed is dropped with the window.
+    const auto moot = [gone = m_gone, quitting = m_quitting, autoConfirm] {
+        return autoConfirm ? quitting->load() : gone->load();
+    };
+    const auto read = [card = *card, autoConfirm, quitting = m_quitting, gone = m_gone](logbook::LogModel &log) {
+        CardAnswer a;
+        const QsoList all = log.getAllQSOsWith(card.call);
+        for (const pq::CardQsoLine &line : card.lines) {
+            const auto found = pq::cardCandidates(all, pq::cardDateTime(line.date, line.time), line.band);
+            if (found.size() != 1) {
+                ++a.beeps;
+                continue;
+            }
+            QsoClass q = all[found.first()];
+            if (!autoConfirm) {
+                a.listed.append(q);
+                continue;
+            }
+            const QString letter = pq::confirmedLetter(q.qsl);
+            const bool changed = letter != q.qsl;
+            if (changed) {
+                storeCard(log, q, letter, true, CardFields{});
+                a.booked.append(q);
+            }
+            a.confirmed.append(q);
+            a.changed.append(changed);
         }
-        QsoClass q = all[found.first()];
-        if (!autoConfirm) {
-            m_qsos.append(q);
-            reloadQsos();
-            continue;
+        // No window to take them: told from here.
+        if (gone->load() && !a.booked.isEmpty()) {
+            tellBooked(log, a.booked, quitting);
+            platform::runOnMain([] { platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged); });
         }
-        const QString letter = pq::confirmedLetter(q.qsl);
-        if (letter != q.qsl) {
-            myLog().updateLogbookField(QStringLiteral("qslindate"), q, logbook::sqlDate(QDateTime::currentDateTime()));
-            m_isDirty = true;
-            q.qsl = letter;
-            m_qsosToUpdate.append(q);
-            myLog().updateLogbookField(QStringLiteral("qsl"), q, letter);
-            myLog().updateDxInfoStringFromExtern(q);
+        return a;
+    };
+    onQueue<CardAnswer>(moot, autoConfirm, read, [this, call = card->call, autoConfirm](const CardAnswer &a) {
+        cardRead(call, autoConfirm, a);
+    });
+}
+
+void WinQslIn_Controller::cardRead(const QString &call, bool autoConfirm, const CardAnswer &a)
+{
+    if (m_closed) {
+        // Closed (not yet gone) while the card was read: its bookings are told as at the closing.
+        if (!a.booked.isEmpty()) {
+            tellBooked(myLog(), a.booked, m_quitting);
+            platform::NotificationCenter::defaultCenter().post(notif::LogDataChanged);
         }
-        showEntityLabels(q);
-        showStationLabels(q.callsign);
-        addConfirmed(q);
+        return;
     }
-    if (!autoConfirm) {
-        m_labelCallInfo->setText(card->call);
-        showStationLabels(card->call);
-        // As after a typed call: a QSO is selected, so Return books the card.
-        if (!m_qsos.isEmpty() && !m_tableQsos->selectionModel()->hasSelection())
-            m_tableQsos->selectRow(0);
-        // Never out of a field the operator is typing in: leaving a half-typed
-        // call would look it up in place of the cards just listed, and the
-        // rest of the typing would reach the list as status keys.
-        const auto *typing = qobject_cast<const QLineEdit *>(focusWidget());
-        if (!typing || !isAncestorOf(typing) || typing->text().isEmpty())
-            m_tableQsos->setFocus();
+    for (int i = 0; i < a.beeps; ++i)
+        beep();
+    if (autoConfirm) {
+        for (int i = 0; i < a.confirmed.size(); ++i) {
+            const QsoClass &q = a.confirmed[i];
+            if (a.changed[i]) {
+                m_isDirty = true;
+                m_qsosToUpdate.append(q);
+            }
+            showEntityLabels(q);
+            showStationLabels(q.callsign);
+            addConfirmed(q);
+        }
+        return;
     }
+    if (!a.listed.isEmpty()) {
+        m_qsos += a.listed;
+        reloadQsos();
+    }
+    m_labelCallInfo->setText(call);
+    showStationLabels(call);
+    // As after a typed call: a QSO is selected, so Return books the card.
+    if (!m_qsos.isEmpty() && !m_tableQsos->selectionModel()->hasSelection())
+        m_tableQsos->selectRow(0);
+    // Never out of a field the operator is typing in: leaving a half-typed
+    // call would look it up in place of the cards just listed, and the
+    // rest of the typing would reach the list as status keys.
+    const auto *typing = qobject_cast<const QLineEdit *>(focusWidget());
+    if (!typing || !isAncestorOf(typing) || typing->text().isEmpty())
+        m_tableQsos->setFocus();
+}
+
+void WinQslIn_Controller::tellBooked(const logbook::LogModel &from, const QsoList &qsos,
+                                     std::shared_ptr<std::atomic_bool> quitting)
+{
+    if (qsos.isEmpty())
+        return;
+    platform::runOnMain([qsos] { paperqsl::relayPaperQslChange(qsos, true); });
+    // The Club Log settings and user fields are read, and the queue written,
+    // on the job: a file another program holds is waited for there.
+    std::shared_ptr<logbook::LogModel> log(from.twin());
+    platform::detachJob(QStringLiteral("paperQslClublog"), [log, qsos, quitting] {
+        if (log->waitWhileAnotherProgramHolds([quitting] { return quitting->load(); }))
+            log->updateQsosForClublog(qsos);
+    });
+}
+
+void WinQslIn_Controller::showEvent(QShowEvent *event)
+{
+    m_closed = false;
+    QWidget::showEvent(event);
 }
 
 void WinQslIn_Controller::closeEvent(QCloseEvent *event)
@@ -847,8 +929,8 @@ void WinQslIn_Controller::closeEvent(QCloseEvent *event)
         m_socket->disconnect(this);
         m_socket->close();
     }
-    paperqsl::relayPaperQslChange(m_qsosToUpdate, true);
-    myLog().updateQsosForClublog(m_qsosToUpdate);
+    m_closed = true;
+    tellBooked(myLog(), m_qsosToUpdate, m_quitting);
     auto &nc = platform::NotificationCenter::defaultCenter();
     nc.post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
     nc.post(notif::LogDataChanged);

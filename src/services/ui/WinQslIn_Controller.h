@@ -76,6 +76,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -90,6 +91,14 @@ private:
     enum class Ask { Similar, Qsos, Station, Entity, Count };
     template <class T>
     void ask(Ask kind, std::function<T(logbook::LogModel &)> read, std::function<void(const T &)> apply);
+    // A job on the window's queue that waits there while another program
+    // holds the file (said once in the window), reads, and hands the answer
+    // to apply on the main thread unless moot by then.
+    template <class T>
+    void onQueue(std::function<bool()> moot, bool booking, std::function<T(logbook::LogModel &)> read,
+                 std::function<void(const T &)> apply);
+    struct CardAnswer;
+    void cardRead(const QString &call, bool autoConfirm, const CardAnswer &answer);
     void bookWhenFree(const logbook::QsoClass &q, const QString &key, bool received, const CardFields &fields);
     void logbookHeld(bool held, bool booking);
     CardFields cardFields() const;
@@ -110,14 +119,19 @@ private:
     static void storeCard(logbook::LogModel &log, logbook::QsoClass &q, const QString &letter, bool received,
                           const CardFields &fields);
     // A booking whose window has gone: the key applied to the logbook's letter.
-    static bool bookOnLog(logbook::LogModel &log, logbook::QsoClass q, const QString &keyText, bool received,
+    static bool bookOnLog(logbook::LogModel &log, logbook::QsoClass &q, const QString &keyText, bool received,
                           const CardFields &fields);
+    // Cards booked: told to the other stations, and their Club Log records
+    // made and queued on a job of their own (nobody waits for it).
+    static void tellBooked(const logbook::LogModel &from, const logbook::QsoList &qsos,
+                           std::shared_ptr<std::atomic_bool> quitting);
     logbook::LogModel &myLog();
     reference::DXCCModel &myDx();
 
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<reference::DXCCModel> m_dx;
     bool m_isDirty = false;
+    bool m_closed = false;
     bool m_countyChanged = false;
     logbook::QsoList m_qsosToUpdate;
     logbook::QsoList m_qsos;
