@@ -46,11 +46,12 @@ private:
 
 // The panels stay for the run. Qt's teardown of a panel holds the main
 // thread: it saves the panel's state with a sync of its settings file, and
-// waits for the panel's folder reader, which may be in the middle of a large
-// or slow folder (one typed into its name field). A panel goes back to rest when it closes or its
-// window goes: hidden, no window of its own (out of the window list and the
-// accessibility tree), watching no folder, and given out again for a later
-// question. They go at quit, and write their state then.
+// waits for the panel's folder reader, which may be in the middle of a
+// large or slow folder (one typed into its name field). A panel goes back
+// to rest when it closes or its window goes: hidden, no window of its own
+// (out of the window list and the accessibility tree), watching no folder,
+// and given out again for a later question. They go at quit, and write
+// their state then.
 class PanelRest {
     struct WindowOf : QWidget {
         using QWidget::destroy;
