@@ -102,3 +102,122 @@ TEST(FileDialogs, APanelAskedWithNoFolderStartsInTheDocumentsOrHome)
     EXPECT_NE(shown, QDir(started.path()).absolutePath());
     EXPECT_EQ(ownShown, QDir(common::panelStartFolder()).absolutePath());
 }
+
+namespace {
+
+// A window of the program, as the window list and the accessibility tree
+// see them: a top-level widget, or a widget with a window of its own.
+bool isWindowOfTheProgram(QWidget *panel)
+{
+    return panel->isWindow() || QApplication::topLevelWidgets().contains(panel) || panel->windowHandle() != nullptr;
+}
+
+} // namespace
+
+// Deleting a panel waits for its folder reader, which may be deep in a
+// large or slow folder: a panel that closes, or whose window goes, is not
+// deleted. It rests hidden and is no window of the program (a screen reader
+// or a script looking for a window by its title does not find it), and its
+// question gets one answer, none once the window is gone.
+TEST(FileDialogs, APanelThatClosesOrLosesItsWindowRestsOutOfTheWindowList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    enum class End { Chosen, Cancelled, WindowGone, WindowGoneAfterClose };
+    const struct {
+        const char *name;
+        End end;
+        QStringList answers;
+    } cases[] = {
+        {"a file chosen", End::Chosen, {"chosen.vexl"}},
+        {"cancelled", End::Cancelled, {""}},
+        {"its window deleted while it is open", End::WindowGone, {}},
+        {"its window deleted after it closed", End::WindowGoneAfterClose, {""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *window = new QWidget;
+        window->show();
+        QStringList answers;
+        QPointer<QFileDialog> panel = common::takeFilePanel(window, "Save", [&](const QString &path) {
+            answers << QFileInfo(path).fileName();
+        });
+        panel->setAcceptMode(QFileDialog::AcceptSave);
+        panel->setDirectory(dir.path());
+        panel->show();
+        ASSERT_TRUE(panel->isWindow());
+        switch (c.end) {
+        case End::Chosen:
+            panel->selectFile(dir.filePath("chosen.vexl"));
+            QMetaObject::invokeMethod(panel, "accept");
+            break;
+        case End::Cancelled:
+        case End::WindowGoneAfterClose:
+            panel->close();
+            break;
+        case End::WindowGone:
+            break;
+        }
+        EXPECT_FALSE(panel.isNull());
+        if (c.end == End::WindowGone || c.end == End::WindowGoneAfterClose) {
+            delete window;
+            window = nullptr;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(panel.isNull()) << "the panel was deleted";
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(isWindowOfTheProgram(panel));
+        EXPECT_EQ(answers, c.answers);
+        delete window;
+        test::settleEvents(5, 50);
+    }
+}
+
+// A panel given out again keeps nothing of its last question (its title,
+// name, modes, suffix, filter, typed name, and the answer it was asked
+// for), and shows the folder it was left in.
+TEST(FileDialogs, APanelGivenOutAgainKeepsNothingOfItsLastQuestion)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget window;
+    window.show();
+    int firstAnswers = 0;
+    QPointer<QFileDialog> first = common::takeFilePanel(&window, "Select the location", [&](const QString &) {
+        ++firstAnswers;
+    });
+    first->setObjectName("contestSavePanel");
+    first->setAcceptMode(QFileDialog::AcceptSave);
+    first->setFileMode(QFileDialog::Directory);
+    first->setDefaultSuffix("vexl");
+    first->setNameFilter("Contest log (*.vexl)");
+    first->setWindowModality(Qt::WindowModal);
+    first->setDirectory(dir.path());
+    first->show();
+    if (QLineEdit *name = first->findChild<QLineEdit *>("fileNameEdit"))
+        name->setText("typed");
+    first->reject();
+    ASSERT_EQ(firstAnswers, 1);
+    test::settleEvents(5, 50);
+
+    QStringList answers;
+    QFileDialog *again = common::takeFilePanel(&window, "Import ADIF", [&](const QString &p) { answers << p; });
+    EXPECT_EQ(again, first.data()) << "a new panel was made while one rested";
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("Import ADIF"));
+    EXPECT_TRUE(again->objectName().isEmpty());
+    EXPECT_EQ(again->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(again->fileMode(), QFileDialog::AnyFile);
+    EXPECT_TRUE(again->defaultSuffix().isEmpty());
+    EXPECT_EQ(again->nameFilters(), QStringList{"All Files (*)"});
+    EXPECT_EQ(again->windowModality(), Qt::NonModal);
+    EXPECT_EQ(again->parentWidget(), &window);
+    EXPECT_EQ(again->directory().absolutePath(), QDir(dir.path()).absolutePath());
+    if (QLineEdit *name = again->findChild<QLineEdit *>("fileNameEdit")) {
+        EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+    }
+    again->show();
+    again->selectFile(dir.filePath("log.adi"));
+    QMetaObject::invokeMethod(again, "accept");
+    EXPECT_EQ(firstAnswers, 1) << "the last question was answered again";
+    EXPECT_EQ(answers, QStringList{dir.filePath("log.adi")});
+}

@@ -3,6 +3,7 @@
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QApplication>
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
+
+#include <memory>
+#include <utility>
 
 namespace tvk::common {
 
@@ -40,58 +44,152 @@ private:
     QMimeDatabase m_types;
 };
 
-// Qt keeps a panel's own state (the folders visited, the side bar) when the
-// panel is destroyed, with a sync of its settings file and the teardown of
-// the watcher of the folder shown: on a busy disk that held the main thread
-// for a second. The panels are kept for the whole run and used again; they
-// go at quit, and write their state then.
-QList<QPointer<QFileDialog>> &idlePanels()
-{
-    static QList<QPointer<QFileDialog>> panels;
-    return panels;
-}
+// The panels stay for the run. Qt's teardown of a panel holds the main
+// thread: it saves the panel's state with a sync of its settings file, and
+// waits for the panel's folder reader, which may be in the middle of a
+// large or slow folder (one typed into its name field). A panel goes back
+// to rest when it closes or its window goes: hidden, no window of its own
+// (out of the window list and the accessibility tree), watching no folder,
+// and given out again for a later question. They go at quit, and write
+// their state then.
+class PanelRest {
+    struct WindowOf : QWidget {
+        using QWidget::destroy;
+    };
 
-QFileDialog *takePanel(QWidget *parent)
-{
-    QFileDialog *panel = nullptr;
-    while (!panel && !idlePanels().isEmpty())
-        panel = idlePanels().takeLast();
-    if (!panel) {
-        panel = new QFileDialog(nullptr);
-        typeFilesByExtensionOnly(*panel);
-
-        if (qApp)
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, [panel] {
-                idlePanels().removeAll(panel);
-                delete panel;
-            });
+public:
+    static PanelRest &the()
+    {
+        static PanelRest rest;
+        return rest;
     }
-    // Over its window while it is shown, owned by none between uses.
-    panel->setParent(parent, panel->windowFlags());
-    return panel;
-}
 
-void giveBack(QFileDialog *panel)
-{
-    panel->hide();
-    panel->setParent(nullptr, panel->windowFlags());
-    idlePanels().append(panel);
-}
+    QFileDialog *take(QWidget *parent, const QString &title)
+    {
+        QFileDialog *panel = nullptr;
+        while (!panel && !m_idle.isEmpty())
+            panel = m_idle.takeLast();
+        if (!panel)
+            panel = make();
+        // Over its window while it is in use, a window of its own again.
+        panel->setParent(parent, m_flags);
+        panel->setResult(0);
+        panel->setWindowTitle(title);
+        panel->setObjectName(QString());
+        panel->setWindowModality(Qt::NonModal);
+        panel->setOptions(QFileDialog::Options());
+        panel->setAcceptMode(QFileDialog::AcceptOpen);
+        panel->setFileMode(QFileDialog::AnyFile);
+        panel->setDefaultSuffix(QString());
+        panel->setNameFilter(QStringLiteral("All Files (*)"));
+        if (QLineEdit *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->clear();
+        if (QFileSystemModel *folders = model(panel)) {
+            folders->setOption(QFileSystemModel::DontWatchForChanges, false);
+            // Back where it was left: listed afresh, and watched again.
+            const QString left = panel->property(kLeftIn).toString();
+            if (!left.isEmpty() && QFileInfo(left).isDir())
+                panel->setDirectory(left);
+        }
+        auto *use = new QObject(panel);
+        use->setObjectName(QLatin1String(kUse));
+        if (parent)
+            QObject::connect(parent, &QObject::destroyed, use, [this, panel] { giveBack(panel); });
+        return panel;
+    }
+
+    // Hides the panel and puts it to rest; nothing of its last use is called
+    // any more. A panel at rest already is left as it is.
+    void giveBack(QFileDialog *panel)
+    {
+        QObject *use = useOf(panel);
+        if (!use)
+            return;
+        delete use;
+        panel->hide();
+        if (QFileSystemModel *folders = model(panel)) {
+            // Its folder unwatched and listed afresh when it is shown again;
+            // no other folder watched while it rests.
+            panel->setProperty(kLeftIn, panel->directory().absolutePath());
+            folders->setRootPath(QString());
+            folders->setOption(QFileSystemModel::DontWatchForChanges, true);
+        }
+        // A panel closed through its window (its own close, or accepted) is
+        // no longer made but keeps that window, which Qt's reparenting then
+        // leaves among the program's windows: it goes first.
+        if (panel->windowHandle())
+            (panel->*(&WindowOf::destroy))(true, true);
+        QWidget *rest = restingPlace();
+        panel->setParent(rest, Qt::Widget);
+        // Given out again once its close has run its course: the one closing
+        // it may still be in one of its signals.
+        QPointer<QFileDialog> resting(panel);
+        QMetaObject::invokeMethod(
+            rest,
+            [this, rest, resting] {
+                if (resting && resting->parent() == rest && !m_idle.contains(resting))
+                    m_idle.append(resting);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // What the panel's present use holds: its answers go with it.
+    static QObject *useOf(QFileDialog *panel)
+    {
+        return panel->findChild<QObject *>(QLatin1String(kUse), Qt::FindDirectChildrenOnly);
+    }
+
+private:
+    static constexpr const char *kUse = "tvkPanelUse";
+    static constexpr const char *kLeftIn = "tvkPanelLeftIn";
+
+    // Never shown, never made a window: the panels in it are no windows.
+    QWidget *restingPlace()
+    {
+        if (!m_rest) {
+            m_rest = new QWidget;
+            m_rest->setObjectName(QStringLiteral("restingFilePanels"));
+            if (qApp)
+                QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_rest, [this] {
+                    m_idle.clear();
+                    delete m_rest;
+                });
+        }
+        return m_rest;
+    }
+
+    static QFileSystemModel *model(QFileDialog *panel)
+    {
+        return panel->findChild<QFileSystemModel *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    QFileDialog *make()
+    {
+        auto *panel = new QFileDialog(nullptr);
+        m_flags = panel->windowFlags();
+        typeFilesByExtensionOnly(*panel);
+        if (qApp)
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, [panel] { delete panel; });
+        return panel;
+    }
+
+    QPointer<QWidget> m_rest;
+    QList<QPointer<QFileDialog>> m_idle;
+    Qt::WindowFlags m_flags;
+};
 
 QString ask(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
             QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
 {
-    QPointer<QFileDialog> panel = takePanel(parent);
-    panel->setWindowTitle(title);
-    panel->setOptions(QFileDialog::Options());
+    auto chosen = std::make_shared<QString>();
+    QPointer<QFileDialog> panel = takeFilePanel(parent, title, [chosen](const QString &path) { *chosen = path; });
     panel->setAcceptMode(accept);
     panel->setFileMode(mode);
     if (mode == QFileDialog::Directory)
         panel->setOption(QFileDialog::ShowDirsOnly, true);
-    panel->setNameFilter(filter.isEmpty() ? QStringLiteral("All Files (*)") : filter);
+    if (!filter.isEmpty())
+        panel->setNameFilter(filter);
     // As a new panel takes its folder: a folder, or a file in one.
-    if (QLineEdit *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-        name->clear();
     if (folder.isEmpty()) {
         startInDocumentsUnlessPlaced(*panel);
     } else {
@@ -103,14 +201,8 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
             panel->selectFile(info.fileName());
         }
     }
-    const bool accepted = panel->exec() == QDialog::Accepted;
-    if (!panel)
-        return {};  // gone with its window meanwhile
-    const QStringList chosen = panel->selectedFiles();
-    giveBack(panel);
-    if (!accepted || chosen.isEmpty())
-        return {};
-    return chosen.constFirst();
+    panel->exec();
+    return *chosen;
 }
 
 // With no folder asked for, a panel starts in the user's documents (or
@@ -138,6 +230,24 @@ void typeFilesByExtensionOnly(QFileDialog &panel)
     panel.setIconProvider(provider);
     QObject::connect(&panel, &QObject::destroyed, [provider] { delete provider; });
     startInDocumentsUnlessPlaced(panel);
+}
+
+QFileDialog *takeFilePanel(QWidget *parent, const QString &title, std::function<void(const QString &)> answered)
+{
+    QFileDialog *panel = PanelRest::the().take(parent, title);
+    QObject *use = PanelRest::useOf(panel);
+    auto once = std::make_shared<std::function<void(const QString &)>>(std::move(answered));
+    auto answer = [once](const QString &path) {
+        if (auto call = std::exchange(*once, nullptr))
+            call(path);
+    };
+    QObject::connect(panel, &QFileDialog::fileSelected, use, answer);
+    QObject::connect(panel, &QDialog::finished, use, [panel, answer] {
+        const auto unanswered = answer;  // the connection goes with the use
+        PanelRest::the().giveBack(panel);
+        unanswered(QString());
+    });
+    return panel;
 }
 
 QString askOpenFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)

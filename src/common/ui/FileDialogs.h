@@ -7,6 +7,8 @@
 // under the running program). These panels name types by extension only.
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 
@@ -18,6 +20,12 @@ void typeFilesByExtensionOnly(QFileDialog &panel);
 
 // Where a panel asked with no folder starts: the user's documents, or home.
 QString panelStartFolder();
+
+// A panel for one question, over `parent`, of the panels kept for the run:
+// the caller sets its modes, filter and modality and shows it, and never
+// deletes it. `answered` is called once, with the file chosen or an empty
+// text when the panel closes without one; not once the window is gone.
+QFileDialog *takeFilePanel(QWidget *parent, const QString &title, std::function<void(const QString &)> answered);
 
 // The modal questions, as QFileDialog's static ones ask them, with such a
 // panel; an empty text when the operator cancels.

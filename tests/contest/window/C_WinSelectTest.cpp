@@ -29,6 +29,7 @@
 #include "contest/window/ui/C_WinSelect.h"
 #include "contest/window/ui/ContestQuestionAlerts.h"
 #include "logbook/LogbookTestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/UserDefaults.h"
 
 using namespace tvk;
@@ -592,6 +593,38 @@ TEST_F(ContestSelectWindow, ASecondSavePressClosesThePanelOfTheFirst)
     shown.first()->selectFile(path);
     static_cast<QDialog *>(shown.first())->accept();
     EXPECT_EQ(prefValue(storedPrefs(path), "OH-Station"), QStringLiteral("1"));
+}
+
+// Deleting a save panel waits for its folder reader, which may be deep in
+// a large folder typed into its name field: the dialog going deletes none,
+// whether its panel was answered or still open, and the panel left is no
+// window of the program.
+TEST_F(ContestSelectWindow, TheDialogGoingDeletesNoSavePanel)
+{
+    ContestSelectServices::shared().chooseSavePath = nullptr;
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "still open");
+        C_WinSelect &d = open();
+        typeInto(d.textCallsign, QStringLiteral("DL1ABC"));
+        typeInto(d.textLocator, QStringLiteral("JO62QM"));
+        choose(d.popContest, QStringLiteral("CQ WPX CW/SSB"));
+        d.buttonSavePushed();
+        QPointer<QFileDialog> panel = d.findChild<QFileDialog *>(QStringLiteral("contestSavePanel"));
+        ASSERT_TRUE(panel);
+        const QString path = dir.filePath(answered ? QStringLiteral("wpx.vexl") : QStringLiteral("never.vexl"));
+        if (answered) {
+            panel->selectFile(path);
+            static_cast<QDialog *>(panel.data())->accept();
+        }
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(panel) << "the panel went with the dialog";
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(panel->isWindow());
+        EXPECT_EQ(panel->windowHandle(), nullptr);
+        EXPECT_EQ(QFileInfo::exists(path), answered);
+        test::settleEvents(5, 50);
+    }
 }
 
 TEST_F(ContestSelectWindow, AnExistingFileGivesTheAlertAndTheDialogStays)

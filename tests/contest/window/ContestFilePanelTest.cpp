@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "contest/window/ui/ContestFilePanel.h"
+#include "common/ui/FileDialogs.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(ContestFilePanel, ListingTheFolderOfTheOpenLogKeepsItsLocks)
               SQLITE_OK);
     ASSERT_TRUE(anotherProcessSeesTheLock(path)) << "the open log holds no lock to begin with";
 
-    QFileDialog *panel = tvk::contest::makeContestFilePanel(nullptr, QStringLiteral("Select a log file"));
+    QFileDialog *panel = tvk::common::takeFilePanel(nullptr, QStringLiteral("Select a log file"), [](const QString &) {});
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setDirectory(dir.path());
     panel->show();
@@ -63,7 +63,7 @@ TEST(ContestFilePanel, ListingTheFolderOfTheOpenLogKeepsItsLocks)
         return type.isValid() && !type.data().toString().isEmpty();
     }));
     QTest::qWait(300);  // icons come after the listing
-    delete panel;
+    panel->close();
 
     EXPECT_TRUE(anotherProcessSeesTheLock(path)) << "the panel opened the log and dropped its locks";
     sqlite3_close(db);

@@ -1,7 +1,7 @@
 // The contest window's set-up, settings, timers and shutdown.
 #include "common/ui/FixedPitchFont.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestFilePanel.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,12 +118,13 @@ C_WInMain_Controller::C_WInMain_Controller(const ModuleRegistry &registry, platf
         common::whenNoModalWindow(box, [box] { box->open(); });
     };
     askForContestFile = [this](std::function<void(const QString &)> done) {
-        auto *panel = makeContestFilePanel(this, tr("Select a log file"));
+        auto *panel = common::takeFilePanel(this, tr("Select a log file"), [done](const QString &path) {
+            if (!path.isEmpty())
+                done(path);
+        });
         panel->setNameFilter(QStringLiteral("*.vexl"));
         panel->setFileMode(QFileDialog::ExistingFile);
-        panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setWindowModality(Qt::WindowModal);
-        connect(panel, &QFileDialog::fileSelected, this, [done](const QString &path) { done(path); });
         panel->open();
     };
     buildWindow();

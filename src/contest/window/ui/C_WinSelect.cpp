@@ -1,7 +1,7 @@
 #include "contest/window/ui/C_WinSelect.h"
 
+#include "common/ui/FileDialogs.h"
 #include "common/ui/ScreenFit.h"
-#include "contest/window/ui/ContestFilePanel.h"
 
 #include "common/MyCommonFucs.h"
 #include "common/ui/Widgets.h"
@@ -41,24 +41,16 @@ QString titleOrEmpty(const QComboBox *pop) { return pop->currentIndex() < 0 ? QS
 
 void showSavePanel(QWidget *parent, std::function<void(const QString &)> done)
 {
-    auto *panel = makeContestFilePanel(parent, selectTr("Select the location and a logbook filename"));
+    // One of the panels kept for the run: the dialog closing never waits on
+    // a panel's teardown.
+    auto *panel = common::takeFilePanel(parent, selectTr("Select the location and a logbook filename"), done);
     panel->setObjectName(QStringLiteral("contestSavePanel"));
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setNameFilter(selectTr("Contest log (*.vexl)"));
     panel->setDefaultSuffix(QStringLiteral("vexl"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
     // Not modal: the dialog stays usable behind it.
     panel->setWindowModality(Qt::NonModal);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(panel, &QFileDialog::fileSelected, panel, [done, answered](const QString &path) {
-        *answered = true;
-        done(path);
-    });
-    QObject::connect(panel, &QDialog::finished, panel, [done, answered](int) {
-        if (!*answered)
-            done(QString());
-    });
     panel->show();
 }
 

@@ -1,5 +1,5 @@
 #include "contest/window/ui/C_Win_Adif_Import_Controller.h"
-#include "contest/window/ui/ContestFilePanel.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -66,12 +66,13 @@ C_Win_Adif_Import_Controller::C_Win_Adif_Import_Controller(QWidget *parent)
     connect(m_startTimer, &QTimer::timeout, this, &C_Win_Adif_Import_Controller::requestFile);
 
     askForFile = [this](std::function<void(const QString &)> done) {
-        auto *panel = makeContestFilePanel(this, tr("Import ADIF"));
-        panel->setAttribute(Qt::WA_DeleteOnClose);
+        auto *panel = common::takeFilePanel(this, tr("Import ADIF"), [done](const QString &path) {
+            if (!path.isEmpty())
+                done(path);
+        });
         panel->setFileMode(QFileDialog::ExistingFile);
         panel->setNameFilter(tr("ADIF files (*.adi *.adif *.adx)"));
         panel->setWindowModality(Qt::WindowModal);
-        connect(panel, &QFileDialog::fileSelected, this, [done](const QString &path) { done(path); });
         panel->open();
     };
     showXmlError = [this](const QString &description) {

@@ -8,13 +8,11 @@
 #include <QString>
 
 class QFileDialog;
-class QWidget;
 
 namespace tvk::contest {
 
-// A panel on `parent` with the title, typed by extension only.
-QFileDialog *makeContestFilePanel(QWidget *parent, const QString &title);
-// The same for a panel made elsewhere.
+// Makes a panel made elsewhere type its files by extension only (the
+// window's own panels come from common/ui/FileDialogs.h).
 void typeFilesByExtensionOnly(QFileDialog &panel);
 
 } // namespace tvk::contest
