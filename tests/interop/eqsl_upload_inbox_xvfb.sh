@@ -43,8 +43,11 @@ wait_for 0 inbox_says 'No new QSLs!  :-(' || fail "the empty inbox shows: $(read
 
 sheet_says() { reader texts 'eQSL Upload' 2>/dev/null | grep -Fqx "$1"; }
 sheet_gone() { ! reader windows 2>/dev/null | grep -q 'eQSL Upload'; }
+# The item counts the QSOs waiting ("W" or "R"): three until an upload is answered "OK".
+UPLOAD_ITEM=$'eQSL out for new QSOs\t3'
 upload() {  # posts expected after it; the answer page shown
-  wait_for 0 reader menu "$WIN" 'eQSL out for new QSOs' || fail "the upload item could not be chosen"
+  open_qsl_menu_once "$UPLOAD_ITEM"
+  wait_for 0 reader menu "$WIN" "$UPLOAD_ITEM" || fail "the upload item could not be chosen"
   wait_for 0 sheet_says Finished || fail "the upload did not finish: $(reader texts 'eQSL Upload' | tr '\n' /)"
   [ "$(posts)" = "$1" ] || fail "$(posts) uploads posted, not $1"
 }
@@ -68,9 +71,12 @@ wait_for 0 reader press "$INBOX" 'Read Data' || fail "no Read Data button"
 wait_for 0 inbox_says '1 QSL(s) rcvd, 0 QSO(s) not in log' || fail "the inbox did not book the card: $(reader texts "$INBOX" | tr '\n' /)"
 [ "$(marks)" = RRW ] || fail "the card did not confirm QSO 1"
 answer OK
-[ "$(marks)" = XXS ] || fail "after OK the marks are $(marks), not XXS"
+# The marks are stored QSO by QSO on a job once the sheet has gone.
+marks_are() { [ "$(marks)" = "$1" ]; }
+wait_for 0 marks_are XXS || fail "after OK the marks are $(marks), not XXS"
 
 # Twice in a row: nothing new is left, so nothing is posted.
+open_qsl_menu_once 'eQSL out for new QSOs'
 wait_for 0 reader menu "$WIN" 'eQSL out for new QSOs' || fail "the upload item could not be chosen again"
 nothing_new() { reader texts '^alert' 2>/dev/null | grep -Fqx 'No new QSOs found'; }
 wait_for 0 nothing_new || fail "no note that nothing is new"

@@ -63,14 +63,22 @@ start_logging_window() {
   wait_for 0 no_alert || fail "a note of the start stayed open"
 }
 
-# The logging window sets the items of its QSL menu as the menu opens: before
-# an item of it is chosen the menu is opened once with the keys and closed.
+# The logging window sets the items of its QSL menu as the menu opens (a
+# count known only later reaches the menu while it is open): before an item
+# of it is chosen the menu is opened once with the keys and closed, once it
+# shows the item of the title given, if one is (its count after a tab). A
+# menu not opened keeps the titles it had, whatever the counts now.
 open_qsl_menu_once() {
   local main
   main="$(xdotool search --all --onlyvisible --pid "$PID" --name 'A\.tavl$' 2>/dev/null | head -1)"
   [ -n "$main" ] || fail "no logging window on the screen"
   send_keys "$main" alt+q || fail "the logging window did not take the focus"
   wait_for 0 menus_open "$PID" 1 || fail "the QSL menu did not open"
+  qsl_item_shown() { reader tree "$WIN" 2>/dev/null | grep -Fqx "menu item|$1"; }
+  if [ -n "${1:-}" ]; then
+    wait_for 0 qsl_item_shown "$1" ||
+      fail "the QSL menu shows no \"$1\": $(reader tree "$WIN" 2>/dev/null | grep -i '^menu item|.*qsl' | tr '\n\t' '/ ')"
+  fi
   xdotool key Escape
   menus_gone() { ! menus_open "$PID" 1; }
   wait_for 0 menus_gone || fail "the QSL menu stayed open"
