@@ -32,24 +32,7 @@ PORT="$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK
 card() {  # the datagram's text, with \n between its lines
   python3 -c 'import socket, sys; socket.socket(socket.AF_INET, socket.SOCK_DGRAM).sendto(sys.argv[1].encode().decode("unicode_escape").encode(), ("127.0.0.1", int(sys.argv[2])))' "$1" "$PORT"
 }
-cat >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf" <<INI
-[General]
-QslSocketPort=$PORT
-HamQslUrl=http://127.0.0.1:1/solar101sc.php
-NetatmoApiHost=http://127.0.0.1:1
-ClublogApiBase=http://127.0.0.1:1
-INI
-
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_logging_window "QslSocketPort=$PORT"
 
 CARDS='Paper QSLs Received'
 wait_for 0 reader menu "$WIN" 'Paper QSLs Received...' || fail "the paper QSL item could not be chosen"
