@@ -83,9 +83,12 @@ void SerialPortManager::watchPath(const QString &path)
     if (path.isEmpty())
         return;
     const QString p = QFileInfo(path).absoluteFilePath();
-    if (m_watched[p]++ == 0 && QFileInfo::exists(p)) {
-        m_known.insert(p);
-        m_ids.insert(p, identities({p}).value(p));
+    if (m_watched[p]++ == 0) {
+        m_watchedSince.insert(p, ++m_watchCount);
+        if (QFileInfo::exists(p)) {
+            m_known.insert(p);
+            m_ids.insert(p, identities({p}).value(p));
+        }
     }
     const QString folder = QFileInfo(p).absolutePath();
     if (!m_folders.directories().contains(folder) && QFileInfo(folder).isDir())
@@ -100,6 +103,7 @@ void SerialPortManager::unwatchPath(const QString &path)
         return;
     if (--it.value() <= 0) {
         m_watched.erase(it);
+        m_watchedSince.remove(p);
         m_ids.remove(p);
     }
 }
@@ -166,11 +170,12 @@ void SerialPortManager::pollInBackground()
         return;
     m_scanning = true;
     const QStringList watched = m_watched.keys();
+    const quint64 watchCount = m_watchCount;
     // A change noticed from here on makes the next round read the list again.
     const bool readList = m_devicesChanged || !m_devices;
     m_devicesChanged = false;
     QPointer<SerialPortManager> self(this);
-    m_queue->async([self, watched, readList, system = m_system, list = m_listForTesting]() mutable {
+    m_queue->async([self, watched, watchCount, readList, system = m_system, list = m_listForTesting]() mutable {
         if (readList) {
             if (list) {
                 const QStringList names = list();
@@ -181,19 +186,29 @@ void SerialPortManager::pollInBackground()
         }
         QSet<QString> now = scan(system, watched);
         Identities ids = identities(watched);
-        runOnMain([self, watched, now, ids, system]() mutable {
+        runOnMain([self, watched, watchCount, now, ids, system]() mutable {
             if (!self)
                 return;
             self->m_scanning = false;
             self->m_system = system;
             if (std::exchange(self->m_roundAgain, false))
                 self->m_soon.start();
-            // A path watched since the scan began keeps what watchPath found.
-            for (auto it = self->m_watched.cbegin(); it != self->m_watched.cend(); ++it)
-                if (!watched.contains(it.key()) && self->m_known.contains(it.key())) {
-                    now.insert(it.key());
-                    ids.insert(it.key(), self->m_ids.value(it.key()));
+            // A path watched since the scan began, or given up and watched
+            // again meanwhile (a router object made anew on a terminal whose
+            // number came round again), keeps what watchPath found: the
+            // scan's older view would report a port in use as gone.
+            for (auto it = self->m_watchedSince.cbegin(); it != self->m_watchedSince.cend(); ++it) {
+                if (it.value() <= watchCount)
+                    continue;
+                const QString &path = it.key();
+                if (self->m_known.contains(path)) {
+                    now.insert(path);
+                    ids.insert(path, self->m_ids.value(path));
+                } else if (watched.contains(path)) {
+                    now.remove(path);
+                    ids.remove(path);
                 }
+            }
             self->compare(now, ids);
         });
     });

@@ -10,7 +10,8 @@
 // transmitting), unless rounds are made by hand (a long interval).
 // A watched path that now leads to another device (a link made again for a
 // new pseudo-terminal, a node made again) counts as gone and come back, even
-// when no round saw it missing in between.
+// when no round saw it missing in between. A round that began before a path
+// was watched (or watched again) leaves that path as watchPath found it.
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -78,6 +79,10 @@ private:
     QSet<QString> m_known;
     Identities m_ids;               // of the watched paths, at the last round
     QHash<QString, int> m_watched;  // path → number of watchers
+    // When each watch began, counted up: a round begun before it knows
+    // less of the path than watchPath found.
+    QHash<QString, quint64> m_watchedSince;
+    quint64 m_watchCount = 0;
 };
 
 } // namespace tvk::platform

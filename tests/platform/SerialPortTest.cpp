@@ -13,10 +13,12 @@
 #include "platform/SerialPort.h"
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
+#include "support/BeforeNextQueuedCall.h"
 #include "support/TestSupport.h"
 #include "support/radio/PtyPair.h"
 
 using namespace tvk::platform;
+using tvk::test::BeforeNextQueuedCall;
 using tvk::test::PtyPair;
 using tvk::test::waitUntil;
 
@@ -191,6 +193,38 @@ TEST(SerialPortManagerTest, timedRoundsReadTheSystemListAfterADeviceChange)
     ASSERT_TRUE(node.remove());
     ASSERT_TRUE(removed.wait(tvk::test::kPeerDeadlineMs));
     EXPECT_EQ(removed.at(0).at(0).toStringList(), (QStringList{"/dev/ttyUSB7", "ttyUSB7"}));
+}
+
+// A port's user goes and a new one watches the same path, now leading to
+// another terminal, while a round's result is on its way: the round saw the
+// old terminal and must not report the port in use as gone (nor as new).
+TEST(SerialPortManagerTest, aRoundBegunBeforeAWatchLeavesThatPathAsTheWatchFoundIt)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("keyer");
+    auto first = std::make_unique<PtyPair>();
+    ASSERT_TRUE(first->linkAs(link));
+    std::unique_ptr<PtyPair> second;
+    SerialPortManager manager;
+    manager.watchPath(link);
+    QSignalSpy added(&manager, &SerialPortManager::portsAdded);
+    QSignalSpy removed(&manager, &SerialPortManager::portsRemoved);
+    bool stepped = false;
+    BeforeNextQueuedCall before([&] {
+        manager.unwatchPath(link);
+        first.reset();
+        QFile::remove(link);
+        second = std::make_unique<PtyPair>();
+        stepped = second->linkAs(link);
+        manager.watchPath(link);
+    });
+    manager.setPollInterval(20);
+    // The round that carried the old view, then fresh ones.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.deliveredAfter >= 3; }, tvk::test::kPeerDeadlineMs));
+    ASSERT_TRUE(stepped);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_TRUE(manager.isAvailable(link));
 }
 
 TEST(SleepSourceTest, deliversSleepAndWakeAndCountsHolds)

@@ -2,7 +2,10 @@
 
 #include "platform/NotificationNames.h"
 #include "rig/core/TrcvrMaster.h"
+#include "support/BeforeNextQueuedCall.h"
 #include "support/radio/FakeCivRadio.h"
+
+#include <QTemporaryDir>
 
 namespace tvk::mhtest {
 namespace {
@@ -373,6 +376,39 @@ TEST_F(MicroHamRouterTest, aRemovedPortReportsTheLossAndTheRestartFollowsAnAttac
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(seen.values(notif::microHAMrestarted).size(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return router->isConnected(); }));
+}
+
+// The router object made anew on the same path (its link made again for the
+// new terminal) while a port round that saw the old one is on its way: the
+// new object keeps its port and its link.
+TEST_F(MicroHamRouterTest, aRouterMadeAnewOnItsPathKeepsThePortThroughAnOlderRound)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("microham");
+    const auto make = [&] {
+        router.reset();
+        fake = std::make_unique<test::FakeMicroHam>(18);
+        if (!fake->servePty(link))
+            return false;
+        prefs().setString(QStringLiteral("microHamPort"), link);
+        router = std::make_unique<MicroHam>(clock, &ports, &sleep);
+        router->setControlDelegate(&ctrl);
+        return router->portIsOpen();
+    };
+    ASSERT_TRUE(make());
+    ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
+    bool remade = false;
+    test::BeforeNextQueuedCall before([&] {
+        remade = make();
+        ctrl.calls.clear();  // the old object said goodbye
+    });
+    ports.setPollInterval(20);
+    // The round that carried the old view, then fresh ones.
+    ASSERT_TRUE(test::waitUntil([&] { return before.deliveredAfter >= 3; }));
+    ASSERT_TRUE(remade);
+    EXPECT_TRUE(router->portIsOpen());
+    EXPECT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
+    EXPECT_FALSE(ctrl.calls.contains("connected:0"));
 }
 
 TEST_F(MicroHamRouterTest, withoutAPortEverySendIsDropped)
