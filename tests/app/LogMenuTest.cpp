@@ -64,6 +64,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QPixmap>
@@ -688,6 +689,34 @@ TEST_F(LogMenuWindow, RowsSelectedWhileTheTableReloadsStaySelected)
     select({rowOf("DD1DD")});
     ASSERT_TRUE(test::waitUntil([this] { return rowOf("DD1DD") < 0; }));
     EXPECT_TRUE(selectedCalls().isEmpty());
+}
+
+// The information boxes above the log table keep their height whatever they
+// show: a QSO that comes in fills or empties their lines, and rows the
+// operator is aiming at must not move under the pointer.
+TEST_F(LogMenuWindow, TheLogTableStaysPutWhateverTheBoxesShow)
+{
+    QWidget *top = w->window();
+    top->resize(1200, 900);
+    top->show();
+    const QList<QLabel *> lines = {w->labelDxInfo1, w->labelDxInfo2, w->labelDxInfo3, w->labelDxInfo4,
+                                   w->labelCallInfo1, w->labelCallInfo2, w->labelCallInfo3, w->labelCallInfo4,
+                                   w->labelCallInfo5, w->labelCallInfo6};
+    const auto tableTop = [&](bool filled, bool dxTime) {
+        for (QLabel *l : lines)
+            l->setText(filled ? QStringLiteral("CE, Chile, SA ... ...") : QString());
+        w->datePickerTimeDx->setVisible(dxTime);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        return w->tableLog->mapTo(top, QPoint(0, 0)).y();
+    };
+    const int first = tableTop(false, false);
+    const struct {
+        bool filled, dxTime;
+    } cases[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(tableTop(c.filled, c.dxTime), first) << "lines filled " << c.filled << ", DX time " << c.dxTime;
+    top->hide();
 }
 
 TEST_F(LogMenuWindow, OneTimeDxRenewalRunsOnlyWithoutItsMark)

@@ -678,6 +678,17 @@ void WinMain_Controller::buildUi()
     for (QWidget *w : {labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
         stnLay->addWidget(w);
     boxes->addWidget(stnBox, 3);
+    // The boxes keep their height whatever they show: an empty line or the
+    // hidden DX time would otherwise let the log table below move up and
+    // down as QSOs come in, under a pointer aiming at one of its rows.
+    for (QLabel *l : {labelDxInfo1, labelDxInfo2, labelDxInfo3, labelDxInfo4, labelCallInfo1, labelCallInfo2,
+                      labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
+        l->setMinimumHeight(QFontMetrics(l->font()).height());
+    {
+        QSizePolicy keep = datePickerTimeDx->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        datePickerTimeDx->setSizePolicy(keep);
+    }
 
     viewTrxCtrl = makeBox(tr("Radios"));
     auto *trxLay = new QGridLayout;
