@@ -130,6 +130,22 @@ QList<int> contextTargetRows(int clickedRow, int shownQsos, const QList<int> &se
     return rows;
 }
 
+bool sameShownRecord(const logbook::QsoClass &a, const logbook::QsoClass &b)
+{
+    if (!a.uuid.isNull() && !b.uuid.isNull())
+        return a.uuid == b.uuid;
+    return a.rowid != 0 && a.rowid == b.rowid;
+}
+
+QList<int> rowsOfRecords(const logbook::QsoList &shown, const logbook::QsoList &kept)
+{
+    QList<int> rows;
+    for (int r = 0; r < int(shown.size()); ++r)
+        if (std::any_of(kept.begin(), kept.end(), [&](const logbook::QsoClass &k) { return sameShownRecord(shown[r], k); }))
+            rows << r;
+    return rows;
+}
+
 QString stationWebPage(quint64 tag, const QString &call)
 {
     // Base addresses are settings; the call is percent-encoded so that a

@@ -52,6 +52,13 @@ QString titleWithBadge(const QString &title, qint64 count);
 // the clicked row alone.
 QList<int> contextTargetRows(int clickedRow, int shownQsos, const QList<int> &selectedRows);
 
+// The same stored QSO, as a table row shown earlier and one shown now: where
+// both carry a uuid, that decides (a record id can come back for a newer QSO
+// once the last one was deleted); else the record id.
+bool sameShownRecord(const logbook::QsoClass &a, const logbook::QsoClass &b);
+// The rows of shown that hold the records of kept, in table order.
+QList<int> rowsOfRecords(const logbook::QsoList &shown, const logbook::QsoList &kept);
+
 // The web page of a station for a context-menu tag (1 HamQTH, 2 QRZ, 3 the
 // further XML callbook, 4 Club Log log search); empty for other tags.
 QString stationWebPage(quint64 tag, const QString &call);

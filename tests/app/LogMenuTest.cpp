@@ -64,6 +64,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QPixmap>
@@ -251,6 +252,32 @@ TEST(LogMenuRules, DuplicateSelectionKeepsTheFirstOfEachGroup)
 
     QsoList mixed = {qso("C1C", kT0), qso("C1C", kT0, "40m"), qso("C1C", kT0.addSecs(1)), qso("D1D", kT0)};
     EXPECT_EQ(app::dupeRowsToSelect(mixed), QList<int>({2}));
+}
+
+TEST(LogMenuRules, ARowShownAgainIsFoundByUuidElseByRecordId)
+{
+    QsoList shown = {qso("A", kT0), qso("B", kT0), qso("C", kT0)};
+    for (int i = 0; i < shown.size(); ++i)
+        shown[i].rowid = i + 1;
+    shown[2].uuid = QUuid::createUuid();
+    const auto withId = [](QsoClass q, qint64 id, QUuid uuid = {}) {
+        q.rowid = id;
+        q.uuid = uuid;
+        return q;
+    };
+    const struct {
+        const char *what;
+        QsoList kept;
+        QList<int> expected;
+    } cases[] = {
+        {"by record id, in table order", {withId(qso("B", kT0), 2), withId(qso("A", kT0), 1)}, {0, 1}},
+        {"the uuid decides over a record id that came back", {withId(qso("X", kT0), 3, QUuid::createUuid())}, {}},
+        {"the uuid finds the record under a new id", {withId(qso("C", kT0), 42, shown[2].uuid)}, {2}},
+        {"a record no longer shown", {withId(qso("D", kT0), 9)}, {}},
+        {"a record never stored", {withId(qso("E", kT0), 0)}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(app::rowsOfRecords(shown, c.kept), c.expected) << c.what;
 }
 
 TEST(LogMenuRules, ColourCodeReachesTheTwinsByRowIdOrUuid)
@@ -625,6 +652,71 @@ TEST_F(LogMenuWindow, MenuBarItemsFollowTheSelection)
     mw->menuAction("menuQsoColorCode", 5)->trigger();
     for (const auto &q : logbook::LogModel(path).getlastQSOs(4))
         EXPECT_EQ(q.colorCode, q.rowid == id ? 5 : 0) << q.rowid;
+}
+
+// A QSO of another station stored meanwhile reloads the table (the road a
+// station of the network takes): the reload clears the entry and the
+// selection at once, and its rows come later. What the operator selects in
+// between stays selected once they come, at its new row, and the menu bar's
+// items act on it; a selected QSO that is gone leaves the selection.
+TEST_F(LogMenuWindow, RowsSelectedWhileTheTableReloadsStaySelected)
+{
+    const auto selectedCalls = [this] {
+        QStringList calls;
+        for (const QsoClass &q : w->selectedQsos())
+            calls << q.callsign;
+        return calls;
+    };
+    {
+        logbook::LogModel log(path);
+        QsoClass newer = qso("DD1DD", kT0.addSecs(600));
+        ASSERT_GE(log.saveNewQSOtoLog(newer), 0);
+    }
+    select({0});
+    w->loadLogData();
+    EXPECT_TRUE(selectedCalls().isEmpty());
+    select({rowOf("AA1AA"), rowOf("BB1BB")});
+    ASSERT_TRUE(test::waitUntil([this] { return rowOf("DD1DD") >= 0; }));
+    EXPECT_EQ(selectedCalls(), QStringList({"BB1BB", "AA1AA"}));
+    questions.clear();
+    w->menuQsoDelete();
+    EXPECT_EQ(questions, QStringList({"Attention! | Do you really want to delete the selected QSO(s)?"}));
+    EXPECT_EQ(count(), 3);
+
+    const QsoClass gone = w->tableModel()->qsoAt(rowOf("DD1DD"));
+    ASSERT_TRUE(logbook::LogModel(path).deleteQSOs({gone}));
+    w->loadLogData();
+    select({rowOf("DD1DD")});
+    ASSERT_TRUE(test::waitUntil([this] { return rowOf("DD1DD") < 0; }));
+    EXPECT_TRUE(selectedCalls().isEmpty());
+}
+
+// The information boxes above the log table keep their height whatever they
+// show: a QSO that comes in fills or empties their lines, and rows the
+// operator is aiming at must not move under the pointer.
+TEST_F(LogMenuWindow, TheLogTableStaysPutWhateverTheBoxesShow)
+{
+    QWidget *top = w->window();
+    top->resize(1200, 900);
+    top->show();
+    const QList<QLabel *> lines = {w->labelDxInfo1, w->labelDxInfo2, w->labelDxInfo3, w->labelDxInfo4,
+                                   w->labelCallInfo1, w->labelCallInfo2, w->labelCallInfo3, w->labelCallInfo4,
+                                   w->labelCallInfo5, w->labelCallInfo6};
+    const auto tableTop = [&](bool filled, bool dxTime) {
+        for (QLabel *l : lines)
+            l->setText(filled ? QStringLiteral("CE, Chile, SA ... ...") : QString());
+        w->datePickerTimeDx->setVisible(dxTime);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        return w->tableLog->mapTo(top, QPoint(0, 0)).y();
+    };
+    const int first = tableTop(false, false);
+    const struct {
+        bool filled, dxTime;
+    } cases[] = {{true, false}, {true, true}, {false, true}, {false, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(tableTop(c.filled, c.dxTime), first) << "lines filled " << c.filled << ", DX time " << c.dxTime;
+    top->hide();
 }
 
 TEST_F(LogMenuWindow, OneTimeDxRenewalRunsOnlyWithoutItsMark)

@@ -199,13 +199,7 @@ void WinMain_Controller::setClickedRow(int row)
 
 std::optional<QsoList> WinMain_Controller::shownNow(const QsoList &taken)
 {
-    // A record id can come back for a newer QSO once the last one was deleted:
-    // where both carry a uuid, that decides.
-    const auto same = [](const QsoClass &a, const QsoClass &b) {
-        if (!a.uuid.isNull() && !b.uuid.isNull())
-            return a.uuid == b.uuid;
-        return a.rowid != 0 && a.rowid == b.rowid;
-    };
+    const auto same = sameShownRecord;
     const QsoList shown = m_model->qsos();
     QsoList out;
     for (const QsoClass &q : taken) {

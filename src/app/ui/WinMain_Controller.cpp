@@ -678,6 +678,17 @@ void WinMain_Controller::buildUi()
     for (QWidget *w : {labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
         stnLay->addWidget(w);
     boxes->addWidget(stnBox, 3);
+    // The boxes keep their height whatever they show: an empty line or the
+    // hidden DX time would otherwise let the log table below move up and
+    // down as QSOs come in, under a pointer aiming at one of its rows.
+    for (QLabel *l : {labelDxInfo1, labelDxInfo2, labelDxInfo3, labelDxInfo4, labelCallInfo1, labelCallInfo2,
+                      labelCallInfo3, labelCallInfo4, labelCallInfo5, labelCallInfo6})
+        l->setMinimumHeight(QFontMetrics(l->font()).height());
+    {
+        QSizePolicy keep = datePickerTimeDx->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        datePickerTimeDx->setSizePolicy(keep);
+    }
 
     viewTrxCtrl = makeBox(tr("Radios"));
     auto *trxLay = new QGridLayout;
@@ -2825,7 +2836,23 @@ void WinMain_Controller::setLogMode(const QString &mode)
 void WinMain_Controller::setTableRows(const QsoList &rows, bool keepOrder)
 {
     Q_UNUSED(keepOrder);
+    // A reload comes at any moment (a station of the network sends a QSO):
+    // what the operator selected stays selected where it is still shown, so
+    // the selection's menu items act on it and not on nothing.
+    const QsoList selected = selectedQsos();
     m_model->setQsos(rows);
+    if (!selected.isEmpty() && tableLog->selectionModel()) {
+        QsoList shown;
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            shown << m_model->qsoAt(r);
+        QItemSelection selection;
+        for (int r : rowsOfRecords(shown, selected))
+            selection.select(m_model->index(r, 0), m_model->index(r, m_model->columnCount() - 1));
+        // Selected again, not by the operator: the boxes keep what they show.
+        m_reselecting = true;
+        tableLog->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_reselecting = false;
+    }
     countShownQSOs();
 }
 
@@ -3052,9 +3079,13 @@ void WinMain_Controller::showQsoWith(const QsoClass &qso)
 void WinMain_Controller::tableSelectionChanged()
 {
     // The weather shown belongs to the station shown before.
-    clearWeather();
     QItemSelectionModel *selection = tableLog->selectionModel();
     const QModelIndexList rows = selection->selectedRows();
+    if (m_reselecting) {
+        countShownQSOs();
+        return;
+    }
+    clearWeather();
     if (!rows.isEmpty()) {
         // The row selected last is the current one while it is selected.
         const QModelIndex current = selection->currentIndex();

@@ -669,6 +669,7 @@ private:
     std::atomic<bool> m_chartsAreComputing{false};
     QPointer<QWidget> m_winChartsQpB, m_winChartsQpYearByMode, m_winChartsQpYearByBand;
     logbook::QsoList m_contextQsos;
+    bool m_reselecting = false;
     std::optional<logbook::QsoClass> m_clickedQso;
     // The fresh records of `taken`, or none (and the operator told) when one has left the table.
     std::optional<logbook::QsoList> shownNow(const logbook::QsoList &taken);
