@@ -13,6 +13,7 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "logbook/LogModel.h"
+#include "network/UdpListener.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "prefs/PrefsWorkingSet.h"
@@ -112,6 +113,16 @@ void quietPrefsWindow(QList<prefs::PrefsAlert> *alerts)
             *alerts << a;
     };
     services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
+}
+
+network::UdpListener *wsjtListenerBoundTo(app::AppDelegate &d, quint16 port)
+{
+    platform::UserDefaults::standard().setInteger(QStringLiteral("UdpWjstPort"), port);
+    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
+    auto *listener = qobject_cast<network::UdpListener *>(d.myUdpListener());
+    if (!listener || !waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) == port; }))
+        return nullptr;
+    return listener;
 }
 
 void quietDelegate(app::AppDelegate &d)

@@ -21,6 +21,10 @@ namespace tvk::cluster {
 class WinDX_Controller;
 }
 
+namespace tvk::network {
+class UdpListener;
+}
+
 namespace tvk::app {
 class WinMain_Controller;
 }
@@ -155,6 +159,9 @@ void registerFakeServices(app::AppDelegate &d);
 
 // The delegate with its waiting alerts and timers out of the way.
 void quietDelegate(app::AppDelegate &d);
+// The program's WSJT-X listener moved to `port` through its settings, as the
+// preferences window tells it; null unless it is bound there in time.
+network::UdpListener *wsjtListenerBoundTo(app::AppDelegate &d, quint16 port);
 // The preferences window as a test meets it: its alerts go into `alerts`
 // (or nowhere), and the system offers no voices.
 void quietPrefsWindow(QList<prefs::PrefsAlert> *alerts = nullptr);

@@ -181,11 +181,8 @@ TEST_F(ContestWindowInProgram, TheLogTableMenuDeletesTheQsoItOpenedOnWhileAQsoAr
     ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
     const quint16 port = probe.localPort();
     probe.close();
-    d.setInteger(QStringLiteral("UdpWjstPort"), port);
-    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
-    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    network::UdpListener *listener = test::wsjtListenerBoundTo(*delegate, port);
     ASSERT_NE(listener, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) == port; }));
     test::DatagramPeer wsjtx;
     wsjtx.send(test::wsjtxHeartbeat(), port);  // a QSO is stored only from a program that announced itself
     ASSERT_TRUE(test::waitUntil([&] { return listener->peers().size() == 1; }));

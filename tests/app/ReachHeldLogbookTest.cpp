@@ -95,6 +95,14 @@ void storeOwnSettings(const QString &path)
     ASSERT_TRUE(log.updatePrefs("TextUserPreset_1", "DL/AM-001\nDL/AM-002"));
 }
 
+// The paper-QSL window lists the call's one QSO, selected.
+void listTheQsoOf(services::WinQslIn_Controller &paper, const char *call)
+{
+    paper.lookUpCall(call);
+    ASSERT_TRUE(test::waitUntil([&] { return paper.qsos().size() == 1; }));
+    paper.tableQsos()->selectRow(0);
+}
+
 } // namespace
 
 TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
@@ -245,9 +253,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
         {"a card booked with Return on the listed QSO",
          [&] {
              paper->buttonResetPushed();
-             paper->lookUpCall("BB1BB");
-             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
-             paper->tableQsos()->selectRow(0);
+             listTheQsoOf(*paper, "BB1BB");
          },
          [&] { QTest::keyClick(paper->tableQsos(), Qt::Key_Return); },
          [&] {
@@ -257,9 +263,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
         // The waiting card is booked; the list the next call left is not booked from.
         {"a card booked, then the next call typed before the file is free",
          [&] {
-             paper->lookUpCall("AA1AA");
-             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
-             paper->tableQsos()->selectRow(0);
+             listTheQsoOf(*paper, "AA1AA");
          },
          [&] {
              QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
@@ -275,9 +279,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
          }},
         {"a status key on the list of the call before, once the next is entered",
          [&] {
-             paper->lookUpCall("AA1AA");
-             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
-             paper->tableQsos()->selectRow(0);
+             listTheQsoOf(*paper, "AA1AA");
              aaBefore = column("AA1AA", "qsl");
          },
          [&] {
@@ -532,11 +534,8 @@ TEST_F(ReachProgram, ADecodeAndTheContestSelectionWhileAnotherProgramHoldsTheLog
     d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
     d.setBool(QStringLiteral("UdbWsjtFillDx"), true);
     const quint16 port = test::freeUdpPort();
-    d.setInteger(QStringLiteral("UdpWjstPort"), port);
-    platform::NotificationCenter::defaultCenter().post(notif::UdpHasChanged);
-    auto *listener = qobject_cast<network::UdpListener *>(delegate->myUdpListener());
+    network::UdpListener *listener = wsjtListenerBoundTo(*delegate, port);
     ASSERT_NE(listener, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return listener->boundPort(network::UdpListener::Socket::Wsjt) == port; }));
     test::DatagramPeer wsjtx;
     wsjtx.send(test::wsjtxHeartbeat(), port);
     wsjtx.send(test::wsjtxStatus({}), port);
@@ -801,9 +800,7 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
         // left to say the hold: the window has gone.
         {"the window closed with a card booked and one waiting for the file",
          [&] {
-             paper->lookUpCall("BB1BB");
-             ASSERT_TRUE(test::waitUntil([&] { return paper->qsos().size() == 1; }));
-             paper->tableQsos()->selectRow(0);
+             listTheQsoOf(*paper, "BB1BB");
          },
          [&] {
              QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
