@@ -103,6 +103,17 @@ void listTheQsoOf(services::WinQslIn_Controller &paper, const char *call)
     paper.tableQsos()->selectRow(0);
 }
 
+// An ask made while `other` holds the file for 2 s: the main loop keeps
+// going meanwhile, and done comes true once it lets go.
+void expectGoesOnWhileHeld(OtherProgramHold &other, const std::function<void()> &ask,
+                           const std::function<bool()> &done, const std::function<std::string()> &said = {})
+{
+    // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
+    const qint64 gap = other.longestMainLoopGap(2000, ask);
+    EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+    EXPECT_TRUE(test::waitUntil(done)) << (said ? said() : std::string());
+}
+
 } // namespace
 
 TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
@@ -176,15 +187,18 @@ TEST_F(ReachProgram, QsosListedWhileAnotherProgramHoldsTheLogbookArriveWithTheMa
             << w->labelCallInfo1->text().toStdString() << " / " << w->activeCntry().adif;
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil([&] {
-            QStringList calls;
-            for (int r = 0; r < w->tableModel()->rowCount(); ++r)
-                calls << w->tableModel()->qsoAt(r).callsign;
-            return calls == c.calls && w->labelLogMode->text() == c.mode;
-        })) << w->tableModel()->rowCount() << " rows, " << w->labelLogMode->text().toStdString();
+        expectGoesOnWhileHeld(
+            other, c.ask,
+            [&] {
+                QStringList calls;
+                for (int r = 0; r < w->tableModel()->rowCount(); ++r)
+                    calls << w->tableModel()->qsoAt(r).callsign;
+                return calls == c.calls && w->labelLogMode->text() == c.mode;
+            },
+            [&] {
+                return std::to_string(w->tableModel()->rowCount()) + " rows, "
+                       + w->labelLogMode->text().toStdString();
+            });
     }
 }
 
@@ -307,10 +321,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
                 said << held->text();
         });
         watch.start(20);
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil(c.done));
+        expectGoesOnWhileHeld(other, c.ask, c.done);
         watch.stop();
         ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
         EXPECT_TRUE(said.first().startsWith("Another program holds the logbook")) << said.first().toStdString();
@@ -395,10 +406,7 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
         w->tableLog->clearSelection();
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(2000, c.start);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil(c.done)) << alerts.join(" / ").toStdString();
+        expectGoesOnWhileHeld(other, c.start, c.done, [&] { return alerts.join(" / ").toStdString(); });
     }
     if (w->winEqslCtrler())
         w->winEqslCtrler()->reject();
@@ -508,10 +516,7 @@ TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSetti
         SCOPED_TRACE(c.what);
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(2000, c.start);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil(c.done));
+        expectGoesOnWhileHeld(other, c.start, c.done);
     }
     for (const char *name : {"winLotwInCtrler", "winEqslInController", "winCW", "winDXclusterController",
                              "winActivity_skimmer"})
@@ -571,10 +576,7 @@ TEST_F(ReachProgram, ADecodeAndTheContestSelectionWhileAnotherProgramHoldsTheLog
         SCOPED_TRACE(c.what);
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil(c.done));
+        expectGoesOnWhileHeld(other, c.ask, c.done);
     }
     if (QWidget *select = window("winContestSelectCtrler"))
         select->close();
@@ -867,10 +869,7 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
                 said << line;
         });
         watch.start(20);
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(2000, c.ask);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil(c.done));
+        expectGoesOnWhileHeld(other, c.ask, c.done);
         watch.stop();
         if (c.saysHold) {
             EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
