@@ -114,6 +114,23 @@ void expectGoesOnWhileHeld(OtherProgramHold &other, const std::function<void()> 
     EXPECT_TRUE(test::waitUntil(done)) << (said ? said() : std::string());
 }
 
+// The texts `line` showed, each change once, while an ask made during the
+// hold went on as expectGoesOnWhileHeld checks.
+QStringList linesWhileHeld(OtherProgramHold &other, const std::function<QString()> &line,
+                           const std::function<void()> &ask, const std::function<bool()> &done)
+{
+    QStringList said;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString now = line();
+        if (!now.isEmpty() && (said.isEmpty() || said.last() != now))
+            said << now;
+    });
+    watch.start(20);
+    expectGoesOnWhileHeld(other, ask, done);
+    return said;
+}
+
 } // namespace
 
 TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
@@ -313,16 +330,13 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
         c.before();
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        QStringList said;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QLabel *held = paper->labelLogbookHeld();
-            if (held->isVisible() && (said.isEmpty() || said.last() != held->text()))
-                said << held->text();
-        });
-        watch.start(20);
-        expectGoesOnWhileHeld(other, c.ask, c.done);
-        watch.stop();
+        const QStringList said = linesWhileHeld(
+            other,
+            [&] {
+                QLabel *held = paper->labelLogbookHeld();
+                return held->isVisible() ? held->text() : QString();
+            },
+            c.ask, c.done);
         ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
         EXPECT_TRUE(said.first().startsWith("Another program holds the logbook")) << said.first().toStdString();
         EXPECT_TRUE(test::waitUntil([&] { return !paper->labelLogbookHeld()->isVisible(); }));
@@ -861,16 +875,8 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
         c.before();
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        QStringList said;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const QString line = c.saysHold ? heldLine(c.saysHold()) : QString();
-            if (!line.isEmpty() && (said.isEmpty() || said.last() != line))
-                said << line;
-        });
-        watch.start(20);
-        expectGoesOnWhileHeld(other, c.ask, c.done);
-        watch.stop();
+        const QStringList said = linesWhileHeld(
+            other, [&] { return c.saysHold ? heldLine(c.saysHold()) : QString(); }, c.ask, c.done);
         if (c.saysHold) {
             EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
             EXPECT_TRUE(test::waitUntil([&] { return heldLine(c.saysHold()).isEmpty(); }));
