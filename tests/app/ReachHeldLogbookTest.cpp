@@ -103,13 +103,14 @@ void listTheQsoOf(services::WinQslIn_Controller &paper, const char *call)
     paper.tableQsos()->selectRow(0);
 }
 
-// An ask made while `other` holds the file for 2 s: the main loop keeps
+// An ask made while `other` holds the file (2 s): the main loop keeps
 // going meanwhile, and done comes true once it lets go.
 void expectGoesOnWhileHeld(OtherProgramHold &other, const std::function<void()> &ask,
-                           const std::function<bool()> &done, const std::function<std::string()> &said = {})
+                           const std::function<bool()> &done, const std::function<std::string()> &said = {},
+                           qint64 holdMs = 2000)
 {
     // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-    const qint64 gap = other.longestMainLoopGap(2000, ask);
+    const qint64 gap = other.longestMainLoopGap(holdMs, ask);
     EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
     EXPECT_TRUE(test::waitUntil(done)) << (said ? said() : std::string());
 }
@@ -117,18 +118,19 @@ void expectGoesOnWhileHeld(OtherProgramHold &other, const std::function<void()> 
 // The texts `line` showed, each change once, while an ask made during the
 // hold went on as expectGoesOnWhileHeld checks.
 QStringList linesWhileHeld(OtherProgramHold &other, const std::function<QString()> &line,
-                           const std::function<void()> &ask, const std::function<bool()> &done)
+                           const std::function<void()> &ask, const std::function<bool()> &done,
+                           const std::function<std::string()> &said = {}, qint64 holdMs = 2000)
 {
-    QStringList said;
+    QStringList lines;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const QString now = line();
-        if (!now.isEmpty() && (said.isEmpty() || said.last() != now))
-            said << now;
+        if (!now.isEmpty() && (lines.isEmpty() || lines.last() != now))
+            lines << now;
     });
     watch.start(20);
-    expectGoesOnWhileHeld(other, ask, done);
-    return said;
+    expectGoesOnWhileHeld(other, ask, done, said, holdMs);
+    return lines;
 }
 
 } // namespace
@@ -712,19 +714,8 @@ TEST_F(ReachProgram, ThePreferencesWindowAndClubLogWhileAnotherProgramHoldsTheLo
         prefsAlerts.clear();
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        QStringList said;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const QString line = heldLine();
-            if (!line.isEmpty() && (said.isEmpty() || said.last() != line))
-                said << line;
-        });
-        watch.start(20);
-        // A wait for the file lasts the hold (or SQLite's 5 s); a loaded machine's moment does not.
-        const qint64 gap = other.longestMainLoopGap(c.holdMs, c.ask);
-        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
-        EXPECT_TRUE(test::waitUntil(c.done)) << prefsAlertsText().toStdString();
-        watch.stop();
+        const QStringList said = linesWhileHeld(
+            other, heldLine, c.ask, c.done, [&] { return prefsAlertsText().toStdString(); }, c.holdMs);
         if (c.saysHold) {
             EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
             EXPECT_TRUE(test::waitUntil([&] { return heldLine().isEmpty(); }));
