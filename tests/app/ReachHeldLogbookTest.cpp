@@ -295,9 +295,7 @@ TEST_F(ReachProgram, PaperQslsTypedAndBookedWhileAnotherProgramHoldsTheLogbookFo
          }},
         // The waiting card is booked; the list the next call left is not booked from.
         {"a card booked, then the next call typed before the file is free",
-         [&] {
-             listTheQsoOf(*paper, "AA1AA");
-         },
+         [&] { listTheQsoOf(*paper, "AA1AA"); },
          [&] {
              QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
              call->setFocus();
@@ -806,9 +804,7 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
         // with Return waits for the file and is sent once booked. Nothing
         // left to say the hold: the window has gone.
         {"the window closed with a card booked and one waiting for the file",
-         [&] {
-             listTheQsoOf(*paper, "BB1BB");
-         },
+         [&] { listTheQsoOf(*paper, "BB1BB"); },
          [&] {
              QTest::keyClick(paper->tableQsos(), Qt::Key_Return);
              paper->close();
