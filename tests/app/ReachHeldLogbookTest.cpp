@@ -103,6 +103,14 @@ void listTheQsoOf(services::WinQslIn_Controller &paper, const char *call)
     paper.tableQsos()->selectRow(0);
 }
 
+// A row of the tables below: what is asked while the file is held, and the
+// answer looked for once it is free.
+struct HeldAsk {
+    const char *what;
+    std::function<void()> ask;
+    std::function<bool()> done;
+};
+
 // An ask made while `other` holds the file (2 s): the main loop keeps
 // going meanwhile, and done comes true once it lets go.
 void expectGoesOnWhileHeld(OtherProgramHold &other, const std::function<void()> &ask,
@@ -374,11 +382,7 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
     });
 
     QPointer<services::WinClublogUpload_Controller> clublog;
-    struct Case {
-        const char *what;
-        std::function<void()> start;
-        std::function<bool()> done;
-    };
+    using Case = HeldAsk;
     const Case cases[] = {
         {"the LoTW upload of the waiting QSOs", [&] { choose("menuQslLotwOut"); },
          [&] { return column("BB1BB", "lotwqsl") == "S" && alerts.join('\n').contains("1 QSOs signed and uploaded"); }},
@@ -420,7 +424,7 @@ TEST_F(ReachProgram, ActionsStartedWhileAnotherProgramHoldsTheLogbookGoOnOnceItI
         w->tableLog->clearSelection();
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        expectGoesOnWhileHeld(other, c.start, c.done, [&] { return alerts.join(" / ").toStdString(); });
+        expectGoesOnWhileHeld(other, c.ask, c.done, [&] { return alerts.join(" / ").toStdString(); });
     }
     if (w->winEqslCtrler())
         w->winEqslCtrler()->reject();
@@ -494,11 +498,7 @@ TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSetti
             texts << l->text();
         return texts.join('\n');
     };
-    struct Case {
-        const char *what;
-        std::function<void()> start;
-        std::function<bool()> done;
-    };
+    using Case = HeldAsk;
     const Case cases[] = {
         {"the LoTW confirmations' download", [&] { choose("menuQslLotwIn"); },
          [&] {
@@ -530,7 +530,7 @@ TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSetti
         SCOPED_TRACE(c.what);
         test::OtherProgramHold other;
         ASSERT_TRUE(other.hold(path));
-        expectGoesOnWhileHeld(other, c.start, c.done);
+        expectGoesOnWhileHeld(other, c.ask, c.done);
     }
     for (const char *name : {"winLotwInCtrler", "winEqslInController", "winCW", "winDXclusterController",
                              "winActivity_skimmer"})
@@ -567,11 +567,7 @@ TEST_F(ReachProgram, ADecodeAndTheContestSelectionWhileAnotherProgramHoldsTheLog
     });
     const auto window = [&](const char *name) { return delegate->window(QLatin1String(name)); };
 
-    struct Case {
-        const char *what;
-        std::function<void()> ask;
-        std::function<bool()> done;
-    };
+    using Case = HeldAsk;
     const Case cases[] = {
         {"a WSJT-X decode's completion",
          [&] { wsjtx.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), port); },
