@@ -329,9 +329,24 @@ QString LogModel::credentialAccount(bool create)
     // Each logbook file names its own credentials, so a moved file keeps them.
     QString id = readPrefsForEntry(QStringLiteral("CredentialId"));
     if (id.isEmpty() && create) {
-        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!updatePrefs(QStringLiteral("CredentialId"), id))
+        // Two objects on one file may make one at the same moment (their
+        // openings both move old passwords): only the first stored counts,
+        // so no password is kept under a name the file then forgets.
+        const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        bool ok = false;
+        writeJob([&](sql::Connection &db) {
+            ok = db.exec(QStringLiteral("UPDATE prefs SET value=? WHERE entry='CredentialId' AND "
+                                        "(value IS NULL OR value='')"),
+                         {made})
+                 && db.exec(QStringLiteral("INSERT INTO prefs (entry,value) SELECT 'CredentialId',? WHERE NOT "
+                                           "EXISTS (SELECT 1 FROM prefs WHERE entry='CredentialId')"),
+                            {made});
+            if (!ok)
+                qWarning("Error storing the logbook's credential name: %s", qPrintable(db.errorMessage()));
+        });
+        if (!ok)
             return QString();
+        id = readPrefsForEntry(QStringLiteral("CredentialId"));
     }
     return id;
 }

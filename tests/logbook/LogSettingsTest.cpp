@@ -9,6 +9,9 @@
 #include "platform/Process.h"
 #include "platform/Queues.h"
 
+#include <latch>
+#include <thread>
+
 using namespace tvk::logbook;
 using namespace tvk::test;
 
@@ -109,6 +112,31 @@ TEST_F(LogSettings, LegacyPasswordsMoveToTheCredentialStore)
     }));
     EXPECT_EQ(log->getLotwPrefs().value("lotwpassword").toString(), "päss wörd");
     EXPECT_EQ(log->getEqslPrefs().value("eqslpassword").toString(), "!!!");
+}
+
+// Two objects on one file storing their first passwords at the same moment
+// (two openings moving old ones, say): both passwords stay readable, under
+// the one credential name the file keeps.
+TEST_F(LogSettings, FirstPasswordsStoredAtOnceFromTwoObjectsStayReadable)
+{
+    for (int round = 0; round < 20; ++round) {
+        TempLogbook fresh;
+        LogModel a(fresh.path), b(fresh.path);
+        std::latch go(2);
+        std::thread first([&] {
+            go.arrive_and_wait();
+            a.saveLotwPrefs({{"lotwpassword", "one"}});
+        });
+        std::thread second([&] {
+            go.arrive_and_wait();
+            b.saveEqslPrefs({{"eqslpassword", "two"}});
+        });
+        first.join();
+        second.join();
+        LogModel later(fresh.path);
+        EXPECT_EQ(later.getLotwPrefs().value("lotwpassword").toString(), "one") << "round " << round;
+        EXPECT_EQ(later.getEqslPrefs().value("eqslpassword").toString(), "two") << "round " << round;
+    }
 }
 
 // A desktop with no credential service (or one that refuses): a password
