@@ -45,6 +45,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <thread>
 
 namespace tvk::test::reach {
@@ -868,6 +869,118 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
     for (QWidget *win : {static_cast<QWidget *>(search.data()), static_cast<QWidget *>(entities.data())})
         if (win)
             win->close();
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+namespace {
+// A station network that keeps the calls it was told Club Log took.
+struct ToldStations : logbook::StationNetworkRelay {
+    std::mutex lock;
+    QStringList calls;
+    void postClubLogStatusChange(const logbook::QsoList &qsos) override
+    {
+        std::lock_guard g(lock);
+        for (const QsoClass &q : qsos)
+            calls << q.callsign;
+    }
+    QStringList told()
+    {
+        std::lock_guard g(lock);
+        return calls;
+    }
+};
+} // namespace
+
+// Club Log's answer to real-time records that lands while another program
+// holds the logbook: the marks wait for the file off the main thread (longer
+// than SQLite's own wait, which used to end the mark in a failure), the
+// records stay on their way meanwhile, so a try then sends none of them
+// again, and once the file is free they are marked and leave the queue.
+TEST_F(ReachProgram, ClubLogsAnswersThatLandWhileAnotherProgramHoldsTheLogbookAreMarkedOnceItIsFree)
+{
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    clublog.answer("realtime.php", {200, "OK", true});
+    clublog.answer("putlogs.php", {200, "OK", true});
+    platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    auto *client = dynamic_cast<services::ClublogLogStuff *>(delegate->clublog());
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return client->userName() == "op@example.org"; }));
+    const auto sentTimes = [&](const QString &call) {
+        const QString tag = QStringLiteral("<call:%1>%2").arg(call.size()).arg(call);
+        int times = 0;
+        for (const test::ClublogRequest &r : clublog.requests())
+            if ((r.path == "realtime.php" && r.formValue("adif").contains(tag, Qt::CaseInsensitive))
+                || (r.path == "putlogs.php" && QString::fromUtf8(r.body).contains(tag, Qt::CaseInsensitive)))
+                ++times;
+        return times;
+    };
+    const auto previousRelay = logbook::LogAnswerServices::stationNetworkRelay();
+    struct Case {
+        const char *what;
+        QStringList calls;  // logged together, with the file free
+        bool toldStations;
+    };
+    const Case cases[] = {
+        {"one record", {"K1AB"}, false},
+        {"one record, told to the station network", {"K2AB"}, true},
+        {"records sent as a file", {"K3AB", "K4AB", "K5AB"}, false},
+    };
+    int day = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stations = std::make_shared<ToldStations>();
+        logbook::LogAnswerServices::setStationNetworkRelay(c.toldStations ? stations : previousRelay);
+        {
+            logbook::LogModel log(path);
+            logbook::QsoList qsos;
+            for (const QString &call : c.calls) {
+                QsoClass q = reachQso(call, kReachT0.addDays(day++), "20m", "CW");
+                q.clublog = "Q";
+                ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+                qsos << q;
+            }
+            log.newQsosImported(qsos);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return clublog.heldCount() == 1; }));
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        expectGoesOnWhileHeld(
+            other,
+            [&] {
+                clublog.releaseHeld();
+                // A QSO logged meanwhile brings a try of the queue.
+                logbook::LogAnswerServices::clubLogUploader()->tryToUploadData();
+            },
+            [&] {
+                for (const QString &call : c.calls)
+                    if (column(call, "clublog") != "X")
+                        return false;
+                return logbook::LogModel(path).getDataForClublog().isEmpty()
+                       && (!c.toldStations || stations->told() == c.calls);
+            },
+            [&] {
+                return column(c.calls.first(), "clublog").toStdString() + " / "
+                       + logbook::LogModel(path).getDataForClublog().left(80).toStdString();
+            },
+            6000);
+        for (const QString &call : c.calls)
+            EXPECT_EQ(sentTimes(call), 1) << call.toStdString();
+    }
+    logbook::LogAnswerServices::setStationNetworkRelay(previousRelay);
+    for (const Case &c : cases)
+        for (const QString &call : c.calls)
+            EXPECT_EQ(sentTimes(call), 1) << call.toStdString() << " sent again later";
 }
 
 } // namespace tvk::test::reach
