@@ -1117,3 +1117,38 @@ TEST_F(ReachProgram, LogbookAccountsCopiedAndExpertSearchesWhileAnotherProgramHo
 }
 
 } // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// A WSJT-X decode that waits for a file another program holds longer than
+// the listener gives a quiet WSJT-X (20 s) keeps the datagrams behind it
+// waiting: the QSO WSJT-X logged meanwhile is stored once the file is free,
+// not refused as coming from a program that no longer announced itself.
+TEST_F(ReachProgram, AQsoWsjtxLoggedBehindADecodeWaitingForAHeldLogbookIsStoredOnceItIsFree)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
+    d.setBool(QStringLiteral("UdbWsjtFillDx"), true);
+    d.setInteger(QStringLiteral("UdbWsjtSaveQs"), 1);
+    const quint16 port = test::freeUdpPort();
+    network::UdpListener *listener = wsjtListenerBoundTo(*delegate, port);
+    ASSERT_NE(listener, nullptr);
+    test::DatagramPeer wsjtx;
+    wsjtx.send(test::wsjtxHeartbeat(), port);
+    wsjtx.send(test::wsjtxStatus({}), port);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return listener->peers().size() == 1 && listener->peers().first().frequency > 14000.0; }));
+    const QDateTime off = QDateTime::currentDateTimeUtc().addSecs(-60);
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    expectGoesOnWhileHeld(
+        other,
+        [&] {
+            wsjtx.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), port);
+            wsjtx.send(test::wsjtxQsoLogged(QStringLiteral("K1ABC"), off, off.addSecs(-90)), port);
+        },
+        [&] { return column("K1ABC", "callsign") == "K1ABC"; },
+        [&] { return alerts.join(" / ").toStdString(); }, 32000);
+}
+
+} // namespace tvk::test::reach
