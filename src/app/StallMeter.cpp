@@ -101,34 +101,50 @@ struct MainThreadWatchdog {
     QByteArray path;
     std::thread thread;
 
-    void report(std::chrono::milliseconds stalled)
+    void append(const QByteArray &text)
+    {
+        // One write per piece: several instances of one test share the file.
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, text.constData(), size_t(text.size()));
+            ::close(fd);
+        }
+    }
+
+    void report(std::chrono::milliseconds stalled, const QByteArray &stack, std::chrono::milliseconds stackAt)
     {
         const QByteArray line = QByteArray("Tavrikon ") + QByteArray::number(qint64(::getpid()))
                                 + ": the main thread stalled for more than "
                                 + QByteArray::number(qint64(stalled.count())) + " ms (" + threadState(mainTid) + ")\n";
-        // One write per line: several instances of one test share the file.
-        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(fd, line.constData(), size_t(line.size()));
-            ::close(fd);
-        }
+        append(line);
         std::fputs(line.constData(), stderr);
-        dumpMainThread();
+        if (!stack.isEmpty())
+            append("where it waited " + QByteArray::number(qint64(stackAt.count())) + " ms into the stall:\n" + stack);
+        else if (dumps < 2) {
+            ++dumps;
+            append(backtraceOfMainThread());
+        }
     }
 
-    // Where the main thread waits, under the line, when gdb is there: a
-    // stall in a wait on another program (a socket's poll) names no culprit
-    // by itself. Twice at most, so a hung program does not keep gdb busy.
-    void dumpMainThread()
+    // Where the main thread waits, when gdb is there: a stall in a wait on
+    // another program (a socket's poll) names no culprit by itself. Taken
+    // three quarters into a stall too, since under load gdb attaches only
+    // once the main thread has moved on. Twice at most, so a hung program
+    // does not keep gdb busy.
+    QByteArray backtraceOfMainThread()
     {
-        if (dumps >= 2)
-            return;
-        ++dumps;
+        char name[] = "/tmp/tavrikon-stack-XXXXXX";
+        const int out = ::mkostemp(name, O_CLOEXEC);
+        if (out < 0)
+            return {};
+        ::unlink(name);
         posix_spawn_file_actions_t files;
-        if (posix_spawn_file_actions_init(&files) != 0)
-            return;
-        posix_spawn_file_actions_addopen(&files, 1, path.constData(), O_WRONLY | O_APPEND | O_CREAT, 0600);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        if (posix_spawn_file_actions_init(&files) != 0) {
+            ::close(out);
+            return {};
+        }
+        posix_spawn_file_actions_adddup2(&files, out, 1);
+        posix_spawn_file_actions_adddup2(&files, out, 2);
         posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
         const QByteArray pid = QByteArray::number(qint64(::getpid()));
         char *argv[] = {const_cast<char *>("gdb"), const_cast<char *>("-nx"), const_cast<char *>("-batch"),
@@ -140,6 +156,14 @@ struct MainThreadWatchdog {
             ::waitpid(child, &status, 0);
         }
         posix_spawn_file_actions_destroy(&files);
+        QByteArray text;
+        if (::lseek(out, 0, SEEK_SET) == 0) {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;)
+                text.append(buf, n);
+        }
+        ::close(out);
+        return text;
     }
     int dumps = 0;
 
@@ -150,6 +174,12 @@ struct MainThreadWatchdog {
         Clock::time_point since = Clock::now();
         qint64 waitedBefore = runQueueWaitNs(mainTid);
         bool told = false;
+        // The stack taken three quarters in, and the time gdb held the program
+        // stopped for it, which is not the program's own stall.
+        QByteArray earlyStack;
+        std::chrono::milliseconds earlyAt{0};
+        Clock::duration heldByGdb{0};
+        bool earlyTaken = false;
         std::unique_lock g(lock);
         while (!wake.wait_for(g, kWatchdogBeat, [this] { return stop; })) {
             // Before the first beat the time since arming counts: a start
@@ -160,16 +190,30 @@ struct MainThreadWatchdog {
                 since = Clock::now();
                 waitedBefore = runQueueWaitNs(mainTid);
                 told = false;
+                earlyTaken = false;
+                earlyStack.clear();
+                heldByGdb = Clock::duration{0};
                 continue;
             }
             const qint64 waitedNow = runQueueWaitNs(mainTid);
             const auto waited = std::chrono::nanoseconds(
                 waitedBefore >= 0 && waitedNow >= waitedBefore ? waitedNow - waitedBefore : 0);
             const auto stalled =
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since - waited);
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since - waited - heldByGdb);
+            if (!earlyTaken && dumps < 2 && stalled > kWatchdogStall * 3 / 4) {
+                earlyTaken = true;
+                ++dumps;
+                earlyAt = stalled;
+                const auto t0 = Clock::now();
+                g.unlock();
+                earlyStack = backtraceOfMainThread();
+                g.lock();
+                heldByGdb += Clock::now() - t0;
+                continue;
+            }
             if (!told && stalled > kWatchdogStall) {
                 told = true;
-                report(stalled);
+                report(stalled, earlyStack, earlyAt);
             }
         }
     }

@@ -6,8 +6,11 @@ namespace tvk::platform {
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: objects destroyed at the program's end (a country
+    // resolver kept by a service or by an observer's handler) remove their
+    // observers as they go, whatever the order of the ends.
+    static NotificationCenter *center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::ObserverId NotificationCenter::addObserver(QObject *owner, const QString &name, Handler handler)

@@ -49,6 +49,16 @@ public:
             },
             std::move(held));
     }
+    void readLastLotwQslLater(QObject *receiver, const QString &call, std::function<void(const QString &)> done,
+                              std::function<void()> held) override
+    {
+        m_log->readThenInBg(
+            receiver,
+            [call, done = std::move(done)](logbook::LogModel &log) -> std::function<void()> {
+                return [done, date = log.getLastLotwQslForMyCall(call)] { done(date); };
+            },
+            std::move(held));
+    }
 
 private:
     std::shared_ptr<logbook::LogModel> m_log;
@@ -61,6 +71,13 @@ void PrefsLogbook::readValuesLater(QObject *, const QStringList &lotwCalls,
 {
     if (done)
         done(readPrefsLogbookValues(*this, lotwCalls));
+}
+
+void PrefsLogbook::readLastLotwQslLater(QObject *, const QString &call, std::function<void(const QString &)> done,
+                                        std::function<void()>)
+{
+    if (done)
+        done(getLastLotwQslForMyCall(call));
 }
 
 PrefsLogbookValues readPrefsLogbookValues(PrefsLogbook &log, const QStringList &lotwCalls)

@@ -80,6 +80,9 @@ public:
     // holds the file meanwhile.
     virtual void readValuesLater(QObject *receiver, const QStringList &lotwCalls,
                                  std::function<void(const PrefsLogbookValues &)> done, std::function<void()> held);
+    // The last LoTW confirmation of one own call, read the same way.
+    virtual void readLastLotwQslLater(QObject *receiver, const QString &call, std::function<void(const QString &)> done,
+                                      std::function<void()> held);
 };
 
 // Every value the window shows, read at once; lotwCalls: the own calls

@@ -361,15 +361,15 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
     // The logbook's own groups wait while another program holds it (a write
     // would wait for the file) or its values are still to come: what was
     // typed is kept for a Save once the file is free.
-    const bool logbookEdited =
-        flag(PrefsFlag::exCallsChanged) || flag(PrefsFlag::lotwChanged) || flag(PrefsFlag::clublogHasChanged);
+    const bool logbookEdited = flag(PrefsFlag::exCallsChanged) || flag(PrefsFlag::lotwChanged)
+                               || flag(PrefsFlag::clublogHasChanged) || logbookWritesWaiting();
     const bool held = log && logbookEdited && log->heldByAnotherProgram();
     const bool logbookWaits = log && (m_logbookPending || held);
     if (logbookWaits && logbookEdited)
         out.alerts.append({held ? trWs("Another program holds the logbook.") : trWs("The logbook is still being read."),
-                           trWs("The former callsigns and the LoTW, eQSL and Club Log accounts were not written; "
-                                "the changes are kept and the window stays open. Please save again once the "
-                                "logbook is free.")});
+                           trWs("The former callsigns, the user fields' kinds, switches and presets and the LoTW, "
+                                "eQSL and Club Log accounts were not written; the changes are kept and the window "
+                                "stays open. Please save again once the logbook is free.")});
 
     // 2.
     d.setInteger(QStringLiteral("WinPrefsLastUsedTabIdx"), tabIndex);
@@ -379,6 +379,12 @@ SaveOutcome PrefsWorkingSet::save(int tabIndex)
         if (log)
             log->saveExCalls(exCallSignsArray);
         done(PrefsFlag::exCallsChanged);
+    }
+    // Values written at once that met a hold before.
+    if (logbookWritesWaiting() && !logbookWaits) {
+        bool heldNow = false;
+        if (!writeKeptLogbookWrites(&heldNow))
+            out.alerts.append(keptLogbookWritesAlert(heldNow));
     }
 
     // 5. Band plan.
@@ -680,6 +686,9 @@ void PrefsWorkingSet::takeLogbookValues(const PrefsLogbookValues &v)
     eQslPrefs = v.eqsl;
     clublogPrefs = v.clublog;
     m_lastLotwQsl = v.lastLotwQsl;
+    m_lotwCallToRead.clear();
+    m_logbookWrites.clear();
+    m_logbookWritesSaid = false;
     eqslComment = eQslPrefs.value(QStringLiteral("eqslcomment")).toString();
     m_changedPasswords.clear();
     for (PrefsFlag f : {PrefsFlag::exCallsChanged, PrefsFlag::lotwChanged, PrefsFlag::clublogHasChanged})
@@ -693,11 +702,89 @@ void PrefsWorkingSet::awaitLogbookValues()
     m_logbookPending = true;
 }
 
-QString PrefsWorkingSet::lastLotwQslFor(const QString &call)
+std::optional<QString> PrefsWorkingSet::lastLotwQslNow(const QString &call)
 {
     if (const auto it = m_lastLotwQsl.constFind(call); it != m_lastLotwQsl.constEnd())
         return it.value();
-    return m_env.logbook ? m_env.logbook->getLastLotwQslForMyCall(call) : QString();
+    if (!m_env.logbook)
+        return QString();
+    if (m_env.logbook->readWouldWait()) {
+        m_lotwCallToRead = call;
+        return std::nullopt;
+    }
+    return m_env.logbook->getLastLotwQslForMyCall(call);
+}
+
+QString PrefsWorkingSet::lastLotwQslRead(const QString &call, const QString &date)
+{
+    if (!m_lastLotwQsl.contains(call))
+        m_lastLotwQsl.insert(call, date);
+    if (!lotwPrefs.value(QStringLiteral("lotwowncallonly")).toBool()
+        || lotwPrefs.value(QStringLiteral("lotwmycall")).toString() != call)
+        return QString();
+    return lotwDateTaken(m_lastLotwQsl.value(call));
+}
+
+QString PrefsWorkingSet::lotwDateTaken(const QString &date)
+{
+    if (!logbook::dateFromSqlDateTime(date).isValid())
+        return QString();
+    lotwPrefs.insert(QStringLiteral("lotwlastqsl"), date);
+    return date;
+}
+
+void PrefsWorkingSet::keepLogbookWrite(const QString &key, std::function<bool(PrefsLogbook &)> write, bool announce)
+{
+    m_logbookWrites.insert(key, {std::move(write), announce});
+}
+
+bool PrefsWorkingSet::writeKeptLogbookWrites(bool *held)
+{
+    PrefsLogbook *log = m_env.logbook.get();
+    *held = false;
+    bool announce = false;
+    if (!log || !m_logbookOpen) {
+        // No logbook open: nowhere to keep them, as before.
+        for (const LogbookWrite &w : std::as_const(m_logbookWrites)) {
+            if (log)
+                w.write(*log);
+            announce = announce || w.announce;
+        }
+        m_logbookWrites.clear();
+    } else if ((*held = log->heldByAnotherProgram())) {
+        return false;
+    }
+    while (!m_logbookWrites.isEmpty()) {
+        const auto it = m_logbookWrites.begin();
+        if (!it->write(*log)) {
+            // A hold begun meanwhile, or the file refused it: the rest wait too.
+            *held = log->heldByAnotherProgram();
+            break;
+        }
+        announce = announce || it->announce;
+        m_logbookWrites.erase(it);
+    }
+    if (announce)
+        post(notif::MinorPrefsHaveChanged);
+    if (!m_logbookWrites.isEmpty())
+        return false;
+    m_logbookWritesSaid = false;
+    return true;
+}
+
+std::optional<PrefsAlert> PrefsWorkingSet::writeKeptLogbookWritesNow()
+{
+    bool held = false;
+    if (writeKeptLogbookWrites(&held) || std::exchange(m_logbookWritesSaid, true))
+        return std::nullopt;
+    return keptLogbookWritesAlert(held);
+}
+
+PrefsAlert PrefsWorkingSet::keptLogbookWritesAlert(bool held)
+{
+    return {held ? trWs("Another program holds the logbook.") : trWs("The logbook refused the write."),
+            trWs("The change was not written; it is kept with any made meanwhile, and Save writes it once the "
+                 "logbook is free.")};
 }
 
 void PrefsWorkingSet::endEditMyName(const QString &text)
@@ -736,24 +823,32 @@ void PrefsWorkingSet::endEditUserFieldName(int n, const QString &text)
     post(notif::MinorPrefsHaveChanged);
 }
 
-void PrefsWorkingSet::setUserFieldAdifIdx(int n, int index)
+std::optional<PrefsAlert> PrefsWorkingSet::setUserFieldAdifIdx(int n, int index)
 {
     if (n < 1 || n > 4)
-        return;
+        return std::nullopt;
     userFieldAdifIdx[n - 1] = index;
-    if (m_env.logbook)
-        m_env.logbook->updateUserFieldAdifIdx(index, n);
-    post(notif::MinorPrefsHaveChanged);
+    if (!m_env.logbook) {
+        post(notif::MinorPrefsHaveChanged);
+        return std::nullopt;
+    }
+    keepLogbookWrite(QStringLiteral("UserFieldAdifIdx_%1").arg(n),
+                     [index, n](PrefsLogbook &log) { return log.updateUserFieldAdifIdx(index, n); }, true);
+    return writeKeptLogbookWritesNow();
 }
 
-void PrefsWorkingSet::setUserFieldRemember(int n, bool on)
+std::optional<PrefsAlert> PrefsWorkingSet::setUserFieldRemember(int n, bool on)
 {
     if (n < 1 || n > 4)
-        return;
+        return std::nullopt;
     userFieldRemember[n - 1] = on;
-    if (m_env.logbook)
-        m_env.logbook->updateUserFieldRemember(on, n);
-    post(notif::MinorPrefsHaveChanged);
+    if (!m_env.logbook) {
+        post(notif::MinorPrefsHaveChanged);
+        return std::nullopt;
+    }
+    keepLogbookWrite(QStringLiteral("UserFieldRemember_%1").arg(n),
+                     [on, n](PrefsLogbook &log) { return log.updateUserFieldRemember(on, n); }, true);
+    return writeKeptLogbookWritesNow();
 }
 
 QString PrefsWorkingSet::userPresetsText(int n)
@@ -763,15 +858,27 @@ QString PrefsWorkingSet::userPresetsText(int n)
     return fromLog.isEmpty() ? defaults().stringForKey(key) : fromLog;
 }
 
-void PrefsWorkingSet::confirmUserPresets(const QStringList &texts)
+std::optional<PrefsAlert> PrefsWorkingSet::confirmUserPresets(const QStringList &texts)
 {
+    if (!m_env.logbook) {
+        for (int n = 1; n <= 4; ++n)
+            defaults().setString(QStringLiteral("TextUserPreset_%1").arg(n), QLatin1String(""));
+        post(notif::MinorPrefsHaveChanged);
+        return std::nullopt;
+    }
     for (int n = 1; n <= 4; ++n) {
         const QString key = QStringLiteral("TextUserPreset_%1").arg(n);
-        if (m_env.logbook && m_env.logbook->updatePrefs(key, texts.value(n - 1)))
-            m_userPresets[n - 1] = texts.value(n - 1);
-        defaults().setString(key, QLatin1String(""));
+        const QString text = texts.value(n - 1);
+        m_userPresets[n - 1] = text;
+        // The older user-defaults text goes once the logbook keeps the new one.
+        keepLogbookWrite(key, [this, key, text](PrefsLogbook &log) {
+            if (!log.updatePrefs(key, text))
+                return false;
+            defaults().setString(key, QLatin1String(""));
+            return true;
+        }, true);
     }
-    post(notif::MinorPrefsHaveChanged);
+    return writeKeptLogbookWritesNow();
 }
 
 void PrefsWorkingSet::addAutostartApps(const QStringList &paths)
@@ -1050,24 +1157,25 @@ QString PrefsWorkingSet::lotwMyCallChanged(int index, const QString &text)
     }
     setFlag(PrefsFlag::lotwChanged);
     if (index != 0 && !text.isEmpty() && m_env.logbook) {
-        const QString date = lastLotwQslFor(text);
-        if (logbook::dateFromSqlDateTime(date).isValid()) {
-            lotwPrefs.insert(QStringLiteral("lotwlastqsl"), date);
-            return date;
-        }
-        return QString();
+        const std::optional<QString> date = lastLotwQslNow(text);
+        return date ? lotwDateTaken(*date) : QString();
     }
     const QString stored = lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString();
     return logbook::dateFromSqlDateTime(stored).isValid() ? stored : QString();
 }
 
-void PrefsWorkingSet::lotwLastQslChanged(const QDateTime &date, int comboIndex, const QString &comboText)
+std::optional<PrefsAlert> PrefsWorkingSet::lotwLastQslChanged(const QDateTime &date, int comboIndex,
+                                                              const QString &comboText)
 {
     const QString text = logbook::sqlDateTime(date);
     lotwPrefs.insert(QStringLiteral("lotwlastqsl"), text);
-    if (comboIndex != 0 && !comboText.isEmpty() && m_env.logbook && m_env.logbook->updateLastLotwQslDate(text, comboText))
-        m_lastLotwQsl.insert(comboText, text);
     setFlag(PrefsFlag::lotwChanged);
+    if (comboIndex == 0 || comboText.isEmpty() || !m_env.logbook)
+        return std::nullopt;
+    m_lastLotwQsl.insert(comboText, text);
+    keepLogbookWrite(QStringLiteral("LastLotwQsl_") + comboText,
+                     [text, comboText](PrefsLogbook &log) { return log.updateLastLotwQslDate(text, comboText); }, false);
+    return writeKeptLogbookWritesNow();
 }
 
 void PrefsWorkingSet::eqslLastQslChanged(const QDateTime &date)

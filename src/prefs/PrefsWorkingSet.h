@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "cluster/ClusterAddress.h"
 #include "logbook/LogbookServices.h"
@@ -152,8 +153,15 @@ public:
     // The own calls whose last LoTW confirmation the values bring.
     QStringList lotwCallsWanted() const { return tqslData.calls; }
     // The last LoTW confirmation of an own call: the one read with the
-    // values, else read now.
-    QString lastLotwQslFor(const QString &call);
+    // values, else read now; nothing while a read would wait, and the call
+    // is kept for takeLotwCallToRead.
+    std::optional<QString> lastLotwQslNow(const QString &call);
+    // The own call whose date could not be read at once, once (empty: none).
+    QString takeLotwCallToRead() { return std::exchange(m_lotwCallToRead, QString()); }
+    // A date read later for an own call: kept unless one was set meanwhile;
+    // answers the text the picker is to show while the combo box names the
+    // call (empty: leave it).
+    QString lastLotwQslRead(const QString &call, const QString &date);
     // Why a value the logbook keeps cannot be written now: another program
     // holds the file (a write would wait for it). Empty when it can.
     QString logbookHeldReason() const;
@@ -167,11 +175,18 @@ public:
     void writeNow(const QString &key, const QVariant &value, const QString &notification = QString());
     void setDateStyleIdx(int index);
     void endEditUserFieldName(int n, const QString &text);
-    void setUserFieldAdifIdx(int n, int index);
-    void setUserFieldRemember(int n, bool on);
+    // The user fields' kinds, Remember switches and presets and an own call's
+    // last LoTW confirmation are written at once. One that meets another
+    // program's hold (or fails) is kept, the newest of each, and written by
+    // the next of these or by Save once the file is free; the alert to show
+    // comes once until what was kept is written.
+    std::optional<PrefsAlert> setUserFieldAdifIdx(int n, int index);
+    std::optional<PrefsAlert> setUserFieldRemember(int n, bool on);
     // Presets: the logbook's, else the older user-defaults texts.
     QString userPresetsText(int n);
-    void confirmUserPresets(const QStringList &texts);
+    std::optional<PrefsAlert> confirmUserPresets(const QStringList &texts);
+    // Logbook writes kept for later.
+    bool logbookWritesWaiting() const { return !m_logbookWrites.isEmpty(); }
     void addAutostartApps(const QStringList &paths);
     void deleteAutostartRows(const QList<int> &rows);
     // Previous-QSO switches by tag (1201..1207, 1209..1212); false for a tag that has none.
@@ -226,7 +241,7 @@ public:
     // The own-call combo box: index 0 "All callsigns". Answers the date text
     // the picker is to show (empty: leave it).
     QString lotwMyCallChanged(int index, const QString &text);
-    void lotwLastQslChanged(const QDateTime &date, int comboIndex, const QString &comboText);
+    std::optional<PrefsAlert> lotwLastQslChanged(const QDateTime &date, int comboIndex, const QString &comboText);
     void eqslLastQslChanged(const QDateTime &date);
     // A download's newer date, already stored by the download: taken into the
     // account so that Save keeps it. Nothing is stored, no flag is set.
@@ -321,6 +336,21 @@ private:
     bool m_logbookPending = false;
     QString m_userPresets[4];  // as the logbook keeps them
     QMap<QString, QString> m_lastLotwQsl;
+    QString m_lotwCallToRead;
+    struct LogbookWrite {
+        std::function<bool(PrefsLogbook &)> write;
+        bool announce = false;  // the windows hear of it once written
+    };
+    // By the setting they write; the newest wins.
+    QMap<QString, LogbookWrite> m_logbookWrites;
+    bool m_logbookWritesSaid = false;
+    void keepLogbookWrite(const QString &key, std::function<bool(PrefsLogbook &)> write, bool announce);
+    // Writes what is kept while the file is free; true when nothing is kept
+    // any more, else held tells whether another program holds the file.
+    bool writeKeptLogbookWrites(bool *held);
+    std::optional<PrefsAlert> writeKeptLogbookWritesNow();
+    static PrefsAlert keptLogbookWritesAlert(bool held);
+    QString lotwDateTaken(const QString &date);
 };
 
 } // namespace tvk::prefs

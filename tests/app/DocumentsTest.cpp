@@ -38,6 +38,15 @@ using test::journal;
 
 namespace {
 
+// What the window tells, without the start's country-data alert: it comes
+// from a job a moment after the start, whenever that is on a busy machine.
+QStringList told()
+{
+    QStringList lines = journal();
+    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("alert ")); });
+    return lines;
+}
+
 class DocumentsFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -245,12 +254,12 @@ TEST_F(DocumentsFixture, AHandedOverLogbookWithATriggerIsRefusedWithTheReason)
     posted.clear();
     journal().clear();
     d.openDocuments({crafted}, dir.path());
-    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !told().isEmpty(); }));
     EXPECT_EQ(inUse(), good);
     EXPECT_TRUE(posted.isEmpty());
-    ASSERT_EQ(journal().size(), 1);
-    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!"));
-    EXPECT_TRUE(journal().first().contains("triggers or views")) << qPrintable(journal().first());
+    ASSERT_EQ(told().size(), 1);
+    EXPECT_TRUE(told().first().startsWith("warning Not a Tavrik file!"));
+    EXPECT_TRUE(told().first().contains("triggers or views")) << qPrintable(told().first());
 }
 
 TEST_F(DocumentsFixture, ALogbookHandedOverBeforeTheWindowIsTakenOverAtSetUp)
@@ -288,7 +297,7 @@ TEST_F(DocumentsFixture, ALogbookRefusedBeforeTheWindowIsToldOnceTheWindowShows)
     EXPECT_FALSE(delegate->openFile(crafted));
     test::settleEvents(20, 300);  // the check is done before the window
     ASSERT_TRUE(delegate->applicationWillFinishLaunching());
-    EXPECT_TRUE(journal().isEmpty()) << "told before the window showed";
+    EXPECT_TRUE(told().isEmpty()) << "told before the window showed";
     // Told once; a note of another kind (the country data's, say) may come too.
     ASSERT_TRUE(test::waitUntil([&] { return !journal().filter(QStringLiteral("triggers or views")).isEmpty(); }))
         << qPrintable(journal().join(QStringLiteral(" | ")));
@@ -429,8 +438,8 @@ TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
     existing.write("precious");
     existing.close();
     EXPECT_FALSE(d.createNewLogbook(path));
-    ASSERT_FALSE(journal().isEmpty());
-    EXPECT_TRUE(journal().last().startsWith("warning Can't create new logfile:"));
+    ASSERT_FALSE(told().isEmpty());
+    EXPECT_TRUE(told().last().startsWith("warning Can't create new logfile:"));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("precious"));
     EXPECT_TRUE(posted.isEmpty());
@@ -475,13 +484,13 @@ TEST_F(DocumentsFixture, RecentItemsOpenByTheirIndexAndGoneFilesAreTold)
     journal().clear();
     mw->menuLogOpenRecentFile(7);
     EXPECT_EQ(inUse(), a);
-    EXPECT_TRUE(journal().isEmpty());
+    EXPECT_TRUE(told().isEmpty());
 
     // A file gone since the submenu was built: told, and the logbook in use stays.
     QFile::remove(c);
     mw->menuLogOpenRecentFile(1);
-    ASSERT_FALSE(journal().isEmpty());
-    EXPECT_TRUE(journal().first().startsWith("warning Can't open file:"));
+    ASSERT_FALSE(told().isEmpty());
+    EXPECT_TRUE(told().first().startsWith("warning Can't open file:"));
     EXPECT_EQ(inUse(), a);
 
     // A file that is no logbook (any more): refused once the check in the
@@ -495,8 +504,8 @@ TEST_F(DocumentsFixture, RecentItemsOpenByTheirIndexAndGoneFilesAreTold)
     d.setObject(app::kRecentFilesKey, QStringList{b, notALogbook});
     journal().clear();
     mw->menuLogOpenRecentFile(1);
-    ASSERT_TRUE(test::waitUntil([&] { return !journal().isEmpty(); }));
-    EXPECT_TRUE(journal().first().startsWith("warning Not a Tavrik file!")) << qPrintable(journal().first());
+    ASSERT_TRUE(test::waitUntil([&] { return !told().isEmpty(); }));
+    EXPECT_TRUE(told().first().startsWith("warning Not a Tavrik file!")) << qPrintable(told().first());
     EXPECT_EQ(inUse(), a);
 
     // Index 0 opens b; the logbook left goes to the front of the list.

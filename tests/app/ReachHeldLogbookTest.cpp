@@ -40,11 +40,14 @@
 #include <QPushButton>
 
 #include <QCompleter>
+#include <QDateTimeEdit>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QStringListModel>
 #include <QTableWidget>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -1149,6 +1152,170 @@ TEST_F(ReachProgram, AQsoWsjtxLoggedBehindADecodeWaitingForAHeldLogbookIsStoredO
         },
         [&] { return column("K1ABC", "callsign") == "K1ABC"; },
         [&] { return alerts.join(" / ").toStdString(); }, 32000);
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// What the preferences window writes of the logbook at once (a user field's
+// kind or Remember box, the presets, the last LoTW confirmation of an own
+// call) while another program holds it is kept and said once, and a Save
+// once the file is free writes it; the last LoTW confirmation of an own call
+// the window has not read yet (typed, or of a TQSL folder chosen meanwhile)
+// is read off the main thread and shown once the file is free.
+TEST_F(ReachProgram, ThePreferencesWindowsAtOnceWritesAndLotwDatesWhileAnotherProgramHoldsTheLogbook)
+{
+    storeOwnSettings(path);
+    const auto tqslFolder = [&](const char *name, const char *call) {
+        const QString folder = dir.filePath(QLatin1String(name) + "/.tqsl");
+        QDir().mkpath(folder);
+        QFile data(QDir(folder).filePath(QStringLiteral("station_data")));
+        EXPECT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write(QStringLiteral("<StationDataFile><StationData name=\"Home\"><CALL>%1</CALL></StationData>"
+                                  "</StationDataFile>")
+                       .arg(QLatin1String(call))
+                       .toUtf8());
+        return folder;
+    };
+    platform::UserDefaults::standard().setString("tqslFolderUrlStringSecured", tqslFolder("tqsl-a", "DL2TVK"));
+    const QString secondFolder = tqslFolder("tqsl-b", "DL5NEW");
+    const QDateTime typedDate(QDate(2024, 3, 4), QTime(5, 6, 0), Qt::UTC);
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.updateLastLotwQslDate("2023-01-02 03:04:00", "DL5NEW"));
+        ASSERT_TRUE(log.updateLastLotwQslDate("2022-05-06 07:08:00", "DL7TYP"));
+    }
+    QList<prefs::PrefsAlert> alerts;
+    test::quietPrefsWindow(&alerts);
+    auto &services = prefs::PrefsWindowServices::shared();
+    const auto realChooser = services.chooseFiles;
+    services.chooseFiles = [&](QWidget *, prefs::FileChoice choice, const QString &, const QString &) {
+        return choice == prefs::FileChoice::TqslFolder ? QStringList{secondFolder} : QStringList();
+    };
+    const auto heldAlerts = [&] {
+        QStringList texts;
+        for (const prefs::PrefsAlert &a : alerts)
+            if (a.message.startsWith("Another program holds the logbook"))
+                texts << a.message + " | " + a.informative;
+        return texts;
+    };
+    QPointer<prefs::WinPrefs_Controller> prefs;
+    const auto open = [&] {
+        delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
+        prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+        ASSERT_TRUE(prefs);
+        ASSERT_TRUE(test::waitUntil([&] { return prefs->textLotwUsername->isEnabled(); }));
+    };
+    const auto heldLine = [&] {
+        return prefs && prefs->labelLogbookHeld->isVisible() ? prefs->labelLogbookHeld->text() : QString();
+    };
+    const auto stored = [&](const char *entry) { return logbook::LogModel(path).readPrefsForEntry(entry); };
+    const auto chooseLotwCall = [&](const QString &call) {
+        const int i = prefs->comboLotwCallsign->findText(call);
+        ASSERT_GT(i, 0) << call.toStdString();
+        prefs->comboLotwCallsign->setCurrentIndex(i);
+        emit prefs->comboLotwCallsign->activated(i);
+    };
+    const auto pickerShows = [&](const char *date) {
+        return prefs && prefs->pickerLotwLastQsl->dateTime() == logbook::dateFromSqlDateTime(date);
+    };
+    // The presets sheet, its second text replaced and taken with OK.
+    const auto presetsTaken = [&](const QString &text) {
+        QTimer sheetWatch;
+        QObject::connect(&sheetWatch, &QTimer::timeout, [&] {
+            for (QDialog *sheet : prefs->findChildren<QDialog *>())
+                if (sheet->isVisible() && sheet->windowTitle() == "User field presets") {
+                    sheet->findChildren<QPlainTextEdit *>().value(1)->setPlainText(text);
+                    sheet->accept();
+                }
+        });
+        sheetWatch.start(20);
+        for (QPushButton *b : prefs->findChildren<QPushButton *>())
+            if (b->text() == "Presets…")
+                b->click();
+    };
+    const auto savedOnceFree = [&](const char *entry, const QString &value) {
+        return [&, entry, value] {
+            ASSERT_TRUE(prefs);
+            prefs->pushSavepushed();
+            EXPECT_TRUE(test::waitUntil([&] { return !prefs || !prefs->isVisible(); }))
+                << heldAlerts().join('\n').toStdString();
+            EXPECT_EQ(stored(entry), value);
+            open();
+        };
+    };
+
+    struct Case {
+        const char *what;
+        std::function<void()> before;  // with the file free
+        std::function<void()> ask;     // while it is held
+        std::function<bool()> done;    // once it is free
+        bool saysHoldInLine;           // else in one alert
+        std::function<void()> after;   // with the file free again
+        // Longer than SQLite's 5 s: a write that waited there would end in a failure.
+        qint64 holdMs = 2000;
+    };
+    const Case cases[] = {
+        {"a user field's kind chosen", [] {},
+         [&] {
+             prefs->popGeneralAdifMap[1]->setCurrentIndex(2);
+             emit prefs->popGeneralAdifMap[1]->activated(2);
+         },
+         [&] { return !heldAlerts().isEmpty() && prefs->popGeneralAdifMap[1]->currentIndex() == 2; }, false,
+         savedOnceFree("UserFieldAdifIdx_2", "2"), 6000},
+        {"a user field's Remember box", [] {}, [&] { prefs->checkGeneralRememberUser[2]->setChecked(true); },
+         [&] { return !heldAlerts().isEmpty() && prefs->checkGeneralRememberUser[2]->isChecked(); }, false,
+         savedOnceFree("UserFieldRemember_3", "1"), 6000},
+        {"the presets sheet's OK", [] {}, [&] { presetsTaken("P1\nP2"); },
+         [&] { return !heldAlerts().isEmpty(); }, false,
+         savedOnceFree("TextUserPreset_2", "P1\nP2"),
+         6000},
+        {"the last LoTW confirmation of an own call", [&] { chooseLotwCall("DL2TVK"); },
+         [&] {
+             prefs->pickerLotwLastQsl->setDateTime(typedDate);
+             emit prefs->pickerLotwLastQsl->editingFinished();
+         },
+         [&] { return !heldAlerts().isEmpty(); }, false,
+         savedOnceFree("LastLotwQsl_DL2TVK", logbook::sqlDateTime(typedDate)), 6000},
+        {"a LoTW own call typed that the TQSL data lack", [] {},
+         [&] {
+             prefs->comboLotwCallsign->lineEdit()->setText("DL7TYP");
+             emit prefs->comboLotwCallsign->lineEdit()->editingFinished();
+         },
+         [&] { return pickerShows("2022-05-06 07:08:00"); }, true, {}},
+        {"an own call of a TQSL folder chosen meanwhile",
+         [&] {
+             for (QPushButton *b : prefs->findChildren<QPushButton *>())
+                 if (b->text() == "Choose…" && b->parentWidget() == prefs->labelLotwTqslFolderPath->parentWidget())
+                     b->click();
+             ASSERT_GT(prefs->comboLotwCallsign->findText("DL5NEW"), 0);
+         },
+         [&] { chooseLotwCall("DL5NEW"); }, [&] { return pickerShows("2023-01-02 03:04:00"); }, true, {}},
+    };
+    open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        alerts.clear();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        const QStringList said = linesWhileHeld(
+            other, heldLine, c.ask, [&] { return prefs && c.done(); },
+            [&] { return heldAlerts().join('\n').toStdString(); }, c.holdMs);
+        if (c.saysHoldInLine) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+            EXPECT_TRUE(test::waitUntil([&] { return heldLine().isEmpty(); }));
+        } else {
+            EXPECT_EQ(heldAlerts().size(), 1) << heldAlerts().join('\n').toStdString();
+        }
+        if (c.after)
+            c.after();
+    }
+    if (prefs)
+        prefs->close();
+    services.chooseFiles = realChooser;
+    services.showAlert = nullptr;
 }
 
 } // namespace tvk::test::reach

@@ -312,6 +312,63 @@ TEST(PrefsSave, FailedWritesAlertAndKeepTheWindowOpen)
     }
 }
 
+// A user field's kind or switch, the presets and an own call's last LoTW
+// confirmation are written at once; one the logbook refuses is said once,
+// kept (the newest of each), and written by Save once it can be, which
+// closes the window only then. With no logbook open nothing is kept.
+TEST(PrefsSave, AtOnceLogbookWritesThatFailAreKeptForSave)
+{
+    struct Case {
+        const char *what;
+        // The change made twice: the second value is the one kept.
+        std::function<std::optional<prefs::PrefsAlert>(prefs::PrefsWorkingSet &, int)> change;
+        const char *entry;
+        QString written;
+    };
+    const QDateTime t(QDate(2024, 2, 3), QTime(4, 5), Qt::UTC);
+    const Case cases[] = {
+        {"a user field's kind", [](auto &ws, int k) { return ws.setUserFieldAdifIdx(2, k + 3); }, "UserFieldAdifIdx_2",
+         "5"},
+        {"a user field's Remember switch", [](auto &ws, int k) { return ws.setUserFieldRemember(3, k == 2); },
+         "UserFieldRemember_3", "1"},
+        {"the presets",
+         [](auto &ws, int k) { return ws.confirmUserPresets({"A", QStringLiteral("B%1").arg(k)}); },
+         "TextUserPreset_2", "B2"},
+        {"an own call's last LoTW confirmation",
+         [&](auto &ws, int k) { return ws.lotwLastQslChanged(t.addDays(k), 1, QStringLiteral("DL1ABC")); },
+         "LastLotwQsl_DL1ABC", "2024-02-05 04:05:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WorkingSetRig rig;
+        rig.defaults->setString("TextUserPreset_2", "older text");
+        auto ws = rig.make();
+        rig.log->refuseWrites = true;
+        test::SaveRecorder rec(rig.center, {notif::MinorPrefsHaveChanged});
+        const auto first = c.change(*ws, 1);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_TRUE(first->informative.contains("Save writes it")) << first->informative.toStdString();
+        EXPECT_FALSE(c.change(*ws, 2).has_value()) << "said once";
+        prefs::SaveOutcome out = ws->save(0);
+        EXPECT_FALSE(out.closeWindow);
+        EXPECT_EQ(out.alerts.size(), 1);
+        EXPECT_FALSE(rig.log->entries.contains(c.entry));
+        EXPECT_TRUE(rec.seen.isEmpty()) << rec.seen.join(' ').toStdString();
+        EXPECT_EQ(rig.defaults->stringForKey("TextUserPreset_2"), "older text");
+
+        rig.log->refuseWrites = false;
+        out = ws->save(0);
+        EXPECT_TRUE(out.closeWindow);
+        EXPECT_EQ(rig.log->entries.value(c.entry), c.written);
+
+        // No logbook open: nothing to keep, Save closes.
+        rig.log->open = false;
+        auto none = rig.make();
+        EXPECT_FALSE(c.change(*none, 1).has_value());
+        EXPECT_TRUE(none->save(0).closeWindow);
+    }
+}
+
 TEST(PrefsSave, FailedExceptionExportNamesTheFile)
 {
     test::WorkingSetRig rig;

@@ -26,11 +26,12 @@ public:
     int exCallSaves = 0;
 
     bool open = true;  // false: no logbook is open, nothing is kept
+    bool refuseWrites = false;  // open, but a setting row is not written
     bool isOpen() override { return open; }
     QString readPrefsForEntry(const QString &e) override { return entries.value(e, QLatin1String("")); }
     bool updatePrefs(const QString &e, const QString &v) override
     {
-        if (!open)
+        if (!open || refuseWrites)
             return false;
         entries.insert(e, v);
         return true;

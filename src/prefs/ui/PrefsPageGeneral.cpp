@@ -244,10 +244,15 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
         ug->addWidget(textGeneralUserFieldName[i], i, 1);
         ug->addWidget(popGeneralAdifMap[i], i, 2);
         ug->addWidget(checkGeneralRememberUser[i], i, 3);
-        connect(popGeneralAdifMap[i], &QComboBox::activated, this, [this, n](int idx) { m_ws->setUserFieldAdifIdx(n, idx); });
+        connect(popGeneralAdifMap[i], &QComboBox::activated, this, [this, n](int idx) {
+            if (const auto notWritten = m_ws->setUserFieldAdifIdx(n, idx))
+                alert(*notWritten);
+        });
         connect(checkGeneralRememberUser[i], &QCheckBox::toggled, this, [this, n](bool on) {
-            if (!m_loading)
-                m_ws->setUserFieldRemember(n, on);
+            if (m_loading)
+                return;
+            if (const auto notWritten = m_ws->setUserFieldRemember(n, on))
+                alert(*notWritten);
         });
     }
     auto *presets = new QPushButton(tr("Presets…"), user);
@@ -269,7 +274,8 @@ QWidget *WinPrefs_Controller::buildGeneralPage()
             QStringList texts;
             for (auto *view : views)
                 texts << view->toPlainText();
-            m_ws->confirmUserPresets(texts);
+            if (const auto notWritten = m_ws->confirmUserPresets(texts))
+                alert(*notWritten);
         }
     });
     ug->addWidget(presets, 4, 1);

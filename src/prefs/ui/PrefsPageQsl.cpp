@@ -118,13 +118,16 @@ QWidget *WinPrefs_Controller::buildLotwPage()
         const QString text = comboLotwCallsign->currentText();
         const int index = text == comboLotwCallsign->itemText(0) ? 0 : std::max(comboLotwCallsign->findText(text), -1);
         pickerFromDateText(pickerLotwLastQsl, m_ws->lotwMyCallChanged(index == -1 ? 1 : index, text));
+        readLotwDateLater();
     };
     connect(comboLotwCallsign, &QComboBox::activated, this, callChanged);
     connect(comboLotwCallsign->lineEdit(), &QLineEdit::editingFinished, this, callChanged);
     connect(pickerLotwLastQsl, &QDateTimeEdit::editingFinished, this, [this] {
         const QString text = comboLotwCallsign->currentText();
         const int index = text == comboLotwCallsign->itemText(0) ? 0 : 1;
-        m_ws->lotwLastQslChanged(pickerLotwLastQsl->dateTime(), index, text);
+        ++m_lotwDateAsk;  // the date set here wins over one still being read
+        if (const auto notWritten = m_ws->lotwLastQslChanged(pickerLotwLastQsl->dateTime(), index, text))
+            alert(*notWritten);
     });
     connect(checkLotwUseQslDetails, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_loading)
@@ -372,10 +375,11 @@ void WinPrefs_Controller::loadLogbookAccounts()
     textLotwSigningPW->setText(ws.lotwPrefs.value(QStringLiteral("LoTWSigningPW")).toString());
     reloadTqslLists();
     const QString call = comboLotwCallsign->currentText();
+    std::optional<QString> callDate;
     if (comboLotwCallsign->currentIndex() != 0 && !call.isEmpty() && ws.environment().logbook)
-        pickerFromDateText(pickerLotwLastQsl, ws.lastLotwQslFor(call));
-    else
-        pickerFromDateText(pickerLotwLastQsl, ws.lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString());
+        callDate = ws.lastLotwQslNow(call);
+    pickerFromDateText(pickerLotwLastQsl, callDate ? *callDate : ws.lotwPrefs.value(QStringLiteral("lotwlastqsl")).toString());
+    readLotwDateLater();
     checkLotwUseQslDetails->setChecked(ws.lotwPrefs.value(QStringLiteral("lotwqsodetails")).toBool());
     textEqslUsername->setText(ws.eQslPrefs.value(QStringLiteral("eqsluser")).toString());
     textEqslPassword->setText(ws.eQslPrefs.value(QStringLiteral("eqslpassword")).toString());

@@ -124,6 +124,7 @@ WinPrefs_Controller::WinPrefs_Controller(PrefsEnvironment env, QWidget *parent)
     setup();
     // A logbook created from the station page takes the station data from now on.
     m_ws->environment().center->addObserver(this, notif::NewLogfileIsInUse, [this](const QVariant &) {
+        ++m_lotwDateAsk;  // a date still on its way is of the logbook before
         PrefsLogbook *log = m_ws->environment().logbook.get();
         if (log && log->readWouldWait()) {
             m_ws->awaitLogbookValues();
@@ -379,6 +380,29 @@ void WinPrefs_Controller::readLogbookLater()
         },
         [this, ask] {
             if (ask == m_logbookAsk && !m_closed)
+                labelLogbookHeld->show();
+        });
+}
+
+void WinPrefs_Controller::readLotwDateLater()
+{
+    const QString call = m_ws->takeLotwCallToRead();
+    PrefsLogbook *log = m_ws->environment().logbook.get();
+    if (call.isEmpty() || !log)
+        return;
+    const quint64 ask = ++m_lotwDateAsk;
+    log->readLastLotwQslLater(
+        this, call,
+        [this, ask, call](const QString &date) {
+            if (ask != m_lotwDateAsk)
+                return;
+            if (!m_ws->logbookValuesPending())
+                labelLogbookHeld->hide();
+            if (comboLotwCallsign->currentText() == call)
+                pickerFromDateText(pickerLotwLastQsl, m_ws->lastLotwQslRead(call, date));
+        },
+        [this, ask] {
+            if (ask == m_lotwDateAsk && !m_closed)
                 labelLogbookHeld->show();
         });
 }

@@ -168,6 +168,9 @@ private:
     // the values are still to come.
     void showLogbookValues();
     void readLogbookLater();
+    // The last LoTW confirmation of the own call that could not be read at
+    // once, into the picker when it comes while the call is still chosen.
+    void readLotwDateLater();
     void loadBandPlan();
     void loadQsl();
     void loadCluster();
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<PrefsWorkingSet> m_ws;
     QHash<QLineEdit *, std::function<QString(const QString &)>> m_endEdit;
     quint64 m_logbookAsk = 0;  // the newest read of the logbook's values wins
+    quint64 m_lotwDateAsk = 0;  // the same for the own call's LoTW date
     platform::LocationRequest *m_location = nullptr;
     QPointer<QLineEdit> m_rejectedField;
     QHash<QLineEdit *, QString> m_refused;  // fields whose typed value was refused, with the reason
