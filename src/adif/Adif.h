@@ -143,8 +143,8 @@ public:
     // The same with the user-field targets already read.
     static QString makeOneLotwRecord(const QsoClass &qso, const QStringList &mapping);
     static QString makeOneLotwRecordFromContest(const ContestAdifQso &qso);
-    static QString makeADIF4eQSLfromQSO(const QsoClass &qso, const QString &note);
-    // targetIndexes: the stored target index of user fields 1 to 4.
+    // targetIndexes: the stored target index of user fields 1 to 4, read
+    // with the QSOs (off the main thread: another program may hold the logbook).
     static QString makeADIF4eQSLfromQSO(const QsoClass &qso, const QString &note, const QList<qint64> &targetIndexes);
     static QString makeGlobalQslAdifFile(const QsoList &qsos);
 

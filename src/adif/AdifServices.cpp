@@ -195,15 +195,6 @@ QString Adif::makeOneLotwRecordFromContest(const ContestAdifQso &q)
     return r.text();
 }
 
-QString Adif::makeADIF4eQSLfromQSO(const QsoClass &qso, const QString &note)
-{
-    logbook::LogModel log;
-    QList<qint64> idx;
-    for (int n = 1; n <= 4; ++n)
-        idx << log.getUserFieldAdifIdxForNumber(n);
-    return makeADIF4eQSLfromQSO(qso, note, idx);
-}
-
 QString Adif::makeADIF4eQSLfromQSO(const QsoClass &q, const QString &note, const QList<qint64> &targetIndexes)
 {
     QStringList map;

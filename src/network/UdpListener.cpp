@@ -611,6 +611,8 @@ void UdpListener::stationLoggedOut(const QString &station, const QString &host, 
 
 void UdpListener::sweepPeers()
 {
+    if (m_completingSpot)
+        return;
     const QDateTime now = m_clock->now();
     QList<std::shared_ptr<WsjtClass>> gone;
     {
@@ -621,6 +623,14 @@ void UdpListener::sweepPeers()
     }
     for (const auto &p : gone)
         p->invalidateTimer();
+}
+
+void UdpListener::heardPeersAgain()
+{
+    const QDateTime now = m_clock->now();
+    std::lock_guard g(m_lockConnectionArray);
+    for (const auto &p : m_connectedWsjt)
+        p->update([&](WsjtClass::State &st) { st.timeStamp = now; });
 }
 
 QList<WsjtClass::State> UdpListener::peers() const

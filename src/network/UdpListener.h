@@ -144,6 +144,9 @@ public:
                           const QString &dbName);
     // Drops peers silent for more than 20 s (the 10 s timer's action).
     void sweepPeers();
+    // Peers are heard again from now: the time the listener could not read
+    // (a decode waiting for the logbook) does not count against them.
+    void heardPeersAgain();
     QList<WsjtClass::State> peers() const;
     int spclMode() const { return m_spclMode; }
     QString lastPostedCallsign() const;
@@ -248,6 +251,9 @@ private:
     QSet<QString> m_lookingUp;
     RefusalReporter m_refusals;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    // A decode is being completed (which may wait for a logbook another
+    // program holds): the datagrams behind it wait, so no peer is swept.
+    std::atomic<bool> m_completingSpot{false};
     // Which program keyed the radio over UDP (main thread, anyKeyed() from the worker).
     std::unique_ptr<PeerPtt> m_peerPtt = std::make_unique<PeerPtt>(*m_clock);
     void peerPtt(const QHostAddress &address, const QString &fromHost, quint16 port, bool on);

@@ -3,6 +3,7 @@
 #include "network/UdpListener.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
 #include "network/ContestNetworkTarget.h"
 #include "network/NetClock.h"
@@ -82,7 +83,14 @@ void UdpListener::message_2(const QByteArray &data, const QHostAddress &address,
     if (!stemlab)
         spot.wsjtData = reply;
     if (m_hooks.completeSpot) {
+        m_completingSpot = true;
+        QElapsedTimer took;
+        took.start();
         spot = m_hooks.completeSpot(spot, [alive = m_alive] { return !alive->load(); });
+        // A long wait held up the heartbeats behind it, not the programs.
+        if (took.elapsed() > 1000)
+            heardPeersAgain();
+        m_completingSpot = false;
         if (!*m_alive)
             return;
     }

@@ -1,5 +1,6 @@
 #include "services/ClublogLogStuff.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QNetworkReply>
@@ -116,6 +117,10 @@ ClublogLogStuff::ClublogLogStuff(PrefsOnJob)
 
 void ClublogLogStuff::observePrefs()
 {
+    // The quit waits for the program's queues: a mark waiting for a file
+    // another program holds gives up at once.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, this, [quitting = m_quitting] { quitting->store(true); });
     platform::NotificationCenter::defaultCenter().addObserver(
         this, notif::ClublogPrefsChanged, [this](const QVariant &object) { onOwnThread([this, object] { prefsChanged(object); }); });
 }
@@ -129,6 +134,9 @@ ClublogLogStuff::~ClublogLogStuff()
             logbook::LogAnswerServices::setClubLogUploader(nullptr);
     }
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // A mark on its way still lands; the client is not waited for.
+    if (m_marks)
+        platform::retireQueue(std::move(m_marks));
     m_reach.reset();
     // Transfers still running end here and report to no one.
     for (QNetworkReply *r : m_nam.findChildren<QNetworkReply *>()) {
@@ -318,6 +326,12 @@ void ClublogLogStuff::uploadQueue(const QString &queue)
     }
     m_reach.reset();
     const clublog::QueueSplit split = clublog::splitQueue(queue);
+    if (split.records.size() > 2)
+        for (const clublog::QueueRecord &r : split.records)
+            if (m_recordsOnTheirWay.contains(r.slice)) {
+                m_tryWhenLanded = true;
+                return;
+            }
     QList<clublog::QueueRecord> records;
     for (const clublog::QueueRecord &r : split.records)
         if (split.records.size() > 2 || !m_recordsOnTheirWay.contains(r.slice))
@@ -354,31 +368,71 @@ void ClublogLogStuff::uploadSingleRecord(const clublog::QueueRecord &record)
     m_recordsOnTheirWay.insert(record.slice);
     send(QStringLiteral("realtime.php"), "POST", kFormType, clublog::formBody(fields), kShortTimeoutMs,
          [this, slice = record.slice](const QString &error, int status, const QByteArray &body) {
-             m_recordsOnTheirWay.remove(slice);
+             const auto landed = [this, slice] {
+                 m_recordsOnTheirWay.remove(slice);
+                 recordsLanded();
+             };
              if (!error.isNull()) {
+                 landed();
                  realTimeValue(-2);
                  realTimeStatus(tr("Club Log error: %1").arg(error));
                  return;
              }
              const QString text = clublogAnswerLine(body);
-             // Only what the service took, or refused for good, leaves the queue.
+             // Only what the service took, or refused for good, leaves the
+             // queue; until its marks are stored it counts as on its way.
              if (status == 400) {
                  realTimeStatus(tr("Club Log: QSO Rejected - %1").arg(text));
-                 myLog().markAllQueuedAsClublogOkay(slice);
+                 markQueuedOnJob(slice, [landed](bool, const QString &) { landed(); });
              } else if (status == 403) {
+                 landed();
                  realTimeStatus(tr("Club Log: Forbidden - %1").arg(text));
              } else if (status == 500) {
+                 landed();
                  realTimeStatus(tr("Club Log: Internal Error - %1").arg(text));
              } else if (isSuccess(status)) {
                  realTimeStatus(tr("Club Log: %1").arg(text));
-                 if (!myLog().markAllQueuedAsClublogOkay(slice) && !myLog().lastSaveFailure().isEmpty())
-                     realTimeStatus(tr("Club Log took the QSO, but it could not be marked as uploaded in the "
-                                       "logbook: %1")
-                                        .arg(myLog().lastSaveFailure()));
+                 markQueuedOnJob(slice, [this, landed](bool marked, const QString &failure) {
+                     landed();
+                     if (!marked && !failure.isEmpty())
+                         realTimeStatus(tr("Club Log took the QSO, but it could not be marked as uploaded in the "
+                                           "logbook: %1")
+                                            .arg(failure));
+                 });
              } else {
+                 landed();
                  realTimeStatus(tr("Club Log error: HTTP %1 - %2").arg(status).arg(text));
              }
          });
+}
+
+void ClublogLogStuff::markQueuedOnJob(const QString &uploaded,
+                                      std::function<void(bool marked, const QString &failure)> done)
+{
+    if (!m_marks)
+        m_marks = std::make_shared<platform::SerialQueue>(QStringLiteral("clublogMarks"));
+    std::shared_ptr<LogModel> log(myLog().twin());
+    QPointer<ClublogLogStuff> self(this);
+    m_marks->async([self, log, uploaded, quitting = m_quitting, done = std::move(done)] {
+        if (!log->waitWhileAnotherProgramHolds([quitting] { return quitting->load(); }))
+            return;
+        const bool marked = log->markAllQueuedAsClublogOkay(uploaded);
+        platform::runOnMain([self, done, marked, failure = log->lastSaveFailure()] {
+            if (self)
+                self->onOwnThread([self, done, marked, failure] {
+                    if (self)
+                        done(marked, failure);
+                });
+        });
+    });
+}
+
+void ClublogLogStuff::recordsLanded()
+{
+    if (m_tryWhenLanded && m_recordsOnTheirWay.isEmpty()) {
+        m_tryWhenLanded = false;
+        tryToUploadData();
+    }
 }
 
 void ClublogLogStuff::performFileUpload(const clublog::QueueSplit &queue, const QString &storedQueue)
@@ -390,7 +444,13 @@ void ClublogLogStuff::performFileUpload(const clublog::QueueSplit &queue, const 
                                  {QStringLiteral("callsign"), m_callsign},
                                  {QStringLiteral("api"), m_apiKey}};
     startFileUpload(Channel::QueueUpload, fields, adif::Adif::makeAdifHeadUtf8() + queue.normalised.toUtf8());
-    m_channels[int(Channel::QueueUpload)].uploadedQueue = storedQueue;
+    ChannelState &ch = m_channels[int(Channel::QueueUpload)];
+    ch.uploadedQueue = storedQueue;
+    // On their way until the answer's marks are stored: a try meanwhile sends none of them again.
+    for (const clublog::QueueRecord &r : queue.records) {
+        ch.slices << r.slice;
+        m_recordsOnTheirWay.insert(r.slice);
+    }
 }
 
 // ----- whole log and new QSOs -----
@@ -480,6 +540,8 @@ void ClublogLogStuff::startFileUpload(Channel channel, const clublog::Fields &fi
     ch.data.clear();
     ch.httpStatus = 0;
     ch.uploadedQueue.clear();
+    for (const QString &slice : std::exchange(ch.slices, {}))
+        m_recordsOnTheirWay.remove(slice);
 
     QString error;
     std::optional<QUrl> url = endpoint(QStringLiteral("putlogs.php"), &error);
@@ -536,6 +598,12 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
     ch.reply = nullptr;
     const QString uploaded = ch.uploadedQueue;
     ch.uploadedQueue.clear();
+    const QStringList slices = std::exchange(ch.slices, {});
+    const auto landed = [this, slices] {
+        for (const QString &slice : slices)
+            m_recordsOnTheirWay.remove(slice);
+        recordsLanded();
+    };
     const QString text = clublogAnswerLine(body);
     switch (channel) {
     case Channel::LogUpload:
@@ -561,10 +629,11 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
                 setValue(channel, -2);
             };
             if (m_fullLogUpload) {
-                if (!uploaded.isEmpty() && !myLog().markAllQueuedAsClublogOkay(uploaded)
-                    && !myLog().lastSaveFailure().isEmpty())
-                    qWarning("The queued Club Log records could not be marked: %s",
-                             qPrintable(myLog().lastSaveFailure()));
+                if (!uploaded.isEmpty())
+                    markQueuedOnJob(uploaded, [](bool marked, const QString &failure) {
+                        if (!marked && !failure.isEmpty())
+                            qWarning("The queued Club Log records could not be marked: %s", qPrintable(failure));
+                    });
                 myLog().markAllAsClublogOkay(finished);
             } else {
                 myLog().markNewQsosAsClublogOkay(finished);
@@ -576,19 +645,24 @@ void ClublogLogStuff::channelComplete(Channel channel, const QString &error, int
         break;
     case Channel::QueueUpload:
         if (!error.isNull()) {
+            landed();
             setValue(channel, -2);
             setStatus(channel, tr("Club Log error: %1").arg(error));
         } else if (status == 200) {
             setValue(channel, -1);
             setStatus(channel, tr("Updating log database ..."));
-            if (myLog().markAllQueuedAsClublogOkay(uploaded) || myLog().lastSaveFailure().isEmpty())
-                setStatus(channel, tr("Club Log: %1").arg(text));
-            else
-                setStatus(channel, tr("Club Log took the QSOs, but they could not be marked as uploaded in the "
-                                      "logbook: %1")
-                                       .arg(myLog().lastSaveFailure()));
-            setValue(channel, -2);
+            markQueuedOnJob(uploaded, [this, channel, text, landed](bool marked, const QString &failure) {
+                landed();
+                if (marked || failure.isEmpty())
+                    setStatus(channel, tr("Club Log: %1").arg(text));
+                else
+                    setStatus(channel, tr("Club Log took the QSOs, but they could not be marked as uploaded in "
+                                          "the logbook: %1")
+                                           .arg(failure));
+                setValue(channel, -2);
+            });
         } else {
+            landed();
             setStatus(channel, tr("Club Log Error: %1").arg(text));
             setValue(channel, -2);
         }

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -30,6 +31,10 @@
 #include "services/ClublogProtocol.h"
 
 class QNetworkReply;
+
+namespace tvk::platform {
+class SerialQueue;
+}
 
 namespace tvk::logbook {
 class LogModel;
@@ -168,6 +173,7 @@ private:
         QByteArray data;
         qint64 httpStatus = 0;
         QString uploadedQueue;  // the stored queue text the upload carries
+        QStringList slices;     // its records, on their way while it runs
     };
     using Done = std::function<void(const QString &error, int status, const QByteArray &body)>;
 
@@ -179,6 +185,14 @@ private:
               int timeoutMs, Done done);
     void reachabilityChanged(bool reachable);
     void uploadQueue(const QString &queue);
+    // Marks what Club Log took of the queue (`uploaded`, a head of the stored
+    // queue) on the client's mark queue, after waiting there for a file
+    // another program holds; done gets, on this thread while the client
+    // lives, whether it was marked and why not. Only the quit drops a mark:
+    // its records are then sent again at the next start.
+    void markQueuedOnJob(const QString &uploaded, std::function<void(bool marked, const QString &failure)> done);
+    // A slice has left m_recordsOnTheirWay: a try held back for it goes now.
+    void recordsLanded();
     // Set when this goes: its jobs' waits for the logbook end.
     std::shared_ptr<std::atomic_bool> m_gone = std::make_shared<std::atomic_bool>(false);
     void startFileUpload(Channel channel, const clublog::Fields &fields, const QByteArray &file);
@@ -213,7 +227,16 @@ private:
     int m_secondRecordDelayMs = 2000;
     // Real-time records sent and not yet answered (their stored text): a try
     // that comes before the answer does not send them again.
+    // A record stays here until its marks are stored.
     QSet<QString> m_recordsOnTheirWay;
+    // A try that met a longer queue while records were on their way: it
+    // would send them again in the file, so it waits for them to land.
+    bool m_tryWhenLanded = false;
+    // One mark after the other, in the order of the answers: each takes its
+    // records off the head of the stored queue.
+    std::shared_ptr<platform::SerialQueue> m_marks;
+    // Set at the quit: a mark still waiting for the logbook gives up.
+    std::shared_ptr<std::atomic_bool> m_quitting = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<logbook::ClubLogUploader> m_uploaderBridge;
 
     friend std::unique_ptr<ClublogLogStuff> makeClublogRealTime(ClublogRealTimeDelegate *);

@@ -22,6 +22,9 @@
 #include "services/ClublogLogStuff.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
+#include "contest/store/C_LogModel.h"
+#include "contest/window/ui/C_WIn_Prefs_Controller.h"
+#include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_WinSelect.h"
 #include "network/UdpListener.h"
 #include "network/WsjtxDatagrams.h"
@@ -30,8 +33,10 @@
 #include "qsoedit/ui/PredicateEditor.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
 #include "services/ClublogTestServer.h"
+#include "support/MainLoopWatch.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <QCompleter>
@@ -48,6 +53,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <thread>
 
 namespace tvk::test::reach {
@@ -871,6 +877,281 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
     for (QWidget *win : {static_cast<QWidget *>(search.data()), static_cast<QWidget *>(entities.data())})
         if (win)
             win->close();
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+namespace {
+// A station network that keeps the calls it was told Club Log took.
+struct ToldStations : logbook::StationNetworkRelay {
+    std::mutex lock;
+    QStringList calls;
+    void postClubLogStatusChange(const logbook::QsoList &qsos) override
+    {
+        std::lock_guard g(lock);
+        for (const QsoClass &q : qsos)
+            calls << q.callsign;
+    }
+    QStringList told()
+    {
+        std::lock_guard g(lock);
+        return calls;
+    }
+};
+} // namespace
+
+// Club Log's answer to real-time records that lands while another program
+// holds the logbook: the marks wait for the file off the main thread (longer
+// than SQLite's own wait, which used to end the mark in a failure), the
+// records stay on their way meanwhile, so a try then sends none of them
+// again, and once the file is free they are marked and leave the queue.
+TEST_F(ReachProgram, ClubLogsAnswersThatLandWhileAnotherProgramHoldsTheLogbookAreMarkedOnceItIsFree)
+{
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    clublog.answer("realtime.php", {200, "OK", true});
+    clublog.answer("putlogs.php", {200, "OK", true});
+    platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    auto *client = dynamic_cast<services::ClublogLogStuff *>(delegate->clublog());
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return client->userName() == "op@example.org"; }));
+    const auto sentTimes = [&](const QString &call) {
+        const QString tag = QStringLiteral("<call:%1>%2").arg(call.size()).arg(call);
+        int times = 0;
+        for (const test::ClublogRequest &r : clublog.requests())
+            if ((r.path == "realtime.php" && r.formValue("adif").contains(tag, Qt::CaseInsensitive))
+                || (r.path == "putlogs.php" && QString::fromUtf8(r.body).contains(tag, Qt::CaseInsensitive)))
+                ++times;
+        return times;
+    };
+    const auto previousRelay = logbook::LogAnswerServices::stationNetworkRelay();
+    struct Case {
+        const char *what;
+        QStringList calls;  // logged together, with the file free
+        bool toldStations;
+    };
+    const Case cases[] = {
+        {"one record", {"K1AB"}, false},
+        {"one record, told to the station network", {"K2AB"}, true},
+        {"records sent as a file", {"K3AB", "K4AB", "K5AB"}, false},
+    };
+    int day = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stations = std::make_shared<ToldStations>();
+        logbook::LogAnswerServices::setStationNetworkRelay(c.toldStations ? stations : previousRelay);
+        {
+            logbook::LogModel log(path);
+            logbook::QsoList qsos;
+            for (const QString &call : c.calls) {
+                QsoClass q = reachQso(call, kReachT0.addDays(day++), "20m", "CW");
+                q.clublog = "Q";
+                ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+                qsos << q;
+            }
+            log.newQsosImported(qsos);
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return clublog.heldCount() == 1; }));
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        expectGoesOnWhileHeld(
+            other,
+            [&] {
+                clublog.releaseHeld();
+                // A QSO logged meanwhile brings a try of the queue.
+                logbook::LogAnswerServices::clubLogUploader()->tryToUploadData();
+            },
+            [&] {
+                for (const QString &call : c.calls)
+                    if (column(call, "clublog") != "X")
+                        return false;
+                return logbook::LogModel(path).getDataForClublog().isEmpty()
+                       && (!c.toldStations || stations->told() == c.calls);
+            },
+            [&] {
+                return column(c.calls.first(), "clublog").toStdString() + " / "
+                       + logbook::LogModel(path).getDataForClublog().left(80).toStdString();
+            },
+            6000);
+        for (const QString &call : c.calls)
+            EXPECT_EQ(sentTimes(call), 1) << call.toStdString();
+    }
+    logbook::LogAnswerServices::setStationNetworkRelay(previousRelay);
+    for (const Case &c : cases)
+        for (const QString &call : c.calls)
+            EXPECT_EQ(sentTimes(call), 1) << call.toStdString() << " sent again later";
+}
+
+// The contest preferences' copies of the logbook's accounts and the Search
+// QSOs window's expert search while another program holds the logbook: the
+// main loop keeps going, and what was asked for arrives once it is free.
+TEST_F(ReachProgram, LogbookAccountsCopiedAndExpertSearchesWhileAnotherProgramHoldsTheLogbookFollowOnceItIsFree)
+{
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.saveClublogPrefs({{"Username", "op@example.org"}, {"Password", "secret"}, {"Callsign", "DL1XYZ"}}));
+        ASSERT_TRUE(log.saveLotwPrefs({{"lotwuser", "dl1xyz"}, {"LoTWSigningPW", "cert"}}));
+    }
+    // The contest window on a log of its own, and its preferences.
+    const QString contestLog = dir.filePath(QStringLiteral("field day.vexl"));
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(contestLog));
+    {
+        contest::C_LogModel log(contestLog);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
+    }
+    choose("menuContestWindow");
+    auto *contestWindow = qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));
+    ASSERT_NE(contestWindow, nullptr);
+    ASSERT_TRUE(delegate->openFile(contestLog));
+    ASSERT_TRUE(test::waitUntil([&] { return contestWindow->buttonSaveQso->isEnabled(); }, 120000));
+    contestWindow->menuContestpreferences();
+    QPointer<contest::C_WIn_Prefs_Controller> sheet = contestWindow->prefsSheet();
+    ASSERT_NE(sheet, nullptr);
+    QList<QPushButton *> copies;  // Club Log's, then LoTW's
+    for (QPushButton *b : sheet->findChildren<QPushButton *>())
+        if (b->text() == "Copy from the logbook")
+            copies << b;
+    ASSERT_EQ(copies.size(), 2);
+    using Case = HeldAsk;
+    const Case cases[] = {
+        {"the Club Log account copied", [&] { copies[0]->click(); },
+         [&] { return sheet && sheet->textClublogUser->text() == "op@example.org" && sheet->clublogHasChanged(); }},
+        {"the LoTW account copied", [&] { copies[1]->click(); },
+         [&] { return sheet && sheet->textLotwSigningPassword->text() == "cert" && sheet->lotwChanged(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        expectGoesOnWhileHeld(other, c.ask, c.done);
+    }
+    sheet->reject();
+
+    // The expert search: its sheet is modal, so the other program lets go
+    // from a timer while the sheet waits.
+    choose("menuWindowSearchQsos");
+    QPointer<qsoedit::WinQsoSearch_Conroller> search =
+        dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
+    ASSERT_NE(search, nullptr);
+    const auto heldLine = [&] {
+        for (QLabel *l : search ? search->findChildren<QLabel *>() : QList<QLabel *>())
+            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+                return l->text();
+        return QString();
+    };
+    struct Expert {
+        const char *what;
+        const char *clause;
+        QStringList calls;   // the table's rows once the file is free
+        const char *error;   // or the alert then
+    };
+    const Expert searches[] = {
+        {"a query that finds a QSO", "callsign = \"BB1BB\"", {"BB1BB"}, nullptr},
+        {"a query with an error", "no_such_column = 1", {}, "no such column"},
+    };
+    for (const Expert &e : searches) {
+        SCOPED_TRACE(e.what);
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        QStringList said, alertsSeen;
+        QElapsedTimer sinceHeld;
+        sinceHeld.start();
+        bool asked = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            const QString line = heldLine();
+            if (!line.isEmpty() && (said.isEmpty() || said.last() != line))
+                said << line;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                alertsSeen << box->informativeText();
+                box->done(QMessageBox::Ok);
+            } else if (modal && modal->windowTitle() == "Expert search" && !asked) {
+                asked = true;
+                modal->findChild<QLineEdit *>()->setText(QString::fromUtf8(e.clause));
+                for (QPushButton *b : modal->findChildren<QPushButton *>())
+                    if (b->text() == "Search")
+                        b->click();
+            }
+            if (sinceHeld.elapsed() > 2000)
+                other.letGo();
+            // The sheet stays open after an alert, or when no answer came at all.
+            if (modal && modal->windowTitle() == "Expert search" && (!alertsSeen.isEmpty() || sinceHeld.elapsed() > 20000))
+                qobject_cast<QDialog *>(modal)->reject();
+        });
+        driver.start(20);
+        const MainLoopWatch watch;
+        // Runs until the sheet closes.
+        QTimer::singleShot(0, search, [&] { search->buttonExpertSearchPushed(); });
+        const bool answered = test::waitUntil(
+            [&] {
+                if (e.error)
+                    return !alertsSeen.isEmpty();
+                QStringList calls;
+                for (const QsoClass &q : search->tableQsos())
+                    calls << q.callsign;
+                return calls == e.calls && !QApplication::activeModalWidget();
+            },
+            30000);
+        const qint64 gap = qint64(watch.longestStallMs());
+        if (QWidget *modal = QApplication::activeModalWidget())
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        EXPECT_TRUE(answered) << alertsSeen.join(" / ").toStdString();
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        if (e.error) {
+            EXPECT_TRUE(alertsSeen.join('\n').contains(QString::fromUtf8(e.error))) << alertsSeen.join(" / ").toStdString();
+        }
+        EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return heldLine().isEmpty() && !QApplication::activeModalWidget(); }));
+    }
+    if (search)
+        search->close();
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// A WSJT-X decode that waits for a file another program holds longer than
+// the listener gives a quiet WSJT-X (20 s) keeps the datagrams behind it
+// waiting: the QSO WSJT-X logged meanwhile is stored once the file is free,
+// not refused as coming from a program that no longer announced itself.
+TEST_F(ReachProgram, AQsoWsjtxLoggedBehindADecodeWaitingForAHeldLogbookIsStoredOnceItIsFree)
+{
+    auto &d = platform::UserDefaults::standard();
+    d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
+    d.setBool(QStringLiteral("UdbWsjtFillDx"), true);
+    d.setInteger(QStringLiteral("UdbWsjtSaveQs"), 1);
+    const quint16 port = test::freeUdpPort();
+    network::UdpListener *listener = wsjtListenerBoundTo(*delegate, port);
+    ASSERT_NE(listener, nullptr);
+    test::DatagramPeer wsjtx;
+    wsjtx.send(test::wsjtxHeartbeat(), port);
+    wsjtx.send(test::wsjtxStatus({}), port);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return listener->peers().size() == 1 && listener->peers().first().frequency > 14000.0; }));
+    const QDateTime off = QDateTime::currentDateTimeUtc().addSecs(-60);
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    expectGoesOnWhileHeld(
+        other,
+        [&] {
+            wsjtx.send(test::wsjtxDecode(QStringLiteral("CQ K1ABC FN42")), port);
+            wsjtx.send(test::wsjtxQsoLogged(QStringLiteral("K1ABC"), off, off.addSecs(-90)), port);
+        },
+        [&] { return column("K1ABC", "callsign") == "K1ABC"; },
+        [&] { return alerts.join(" / ").toStdString(); }, 32000);
 }
 
 } // namespace tvk::test::reach

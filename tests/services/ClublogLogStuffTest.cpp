@@ -144,7 +144,8 @@ TEST_F(ClublogClientTest, OneQueuedRecordGoesAsOneRealTimeRequest)
     EXPECT_EQ(r.formValue(QStringLiteral("adif")), recordBody(a));
     ASSERT_TRUE(test::waitUntil([&] { return !rec.statuses.isEmpty(); }));
     EXPECT_EQ(rec.statuses.last(), QStringLiteral("Club Log: OK"));
-    EXPECT_EQ(letter(QStringLiteral("K1AB")), QStringLiteral("X"));
+    // The marks are stored on a job after the answer.
+    EXPECT_TRUE(test::waitUntil([&] { return letter(QStringLiteral("K1AB")) == QStringLiteral("X"); }));
     EXPECT_TRUE(queue().isEmpty());
 }
 
@@ -179,8 +180,11 @@ TEST_F(ClublogClientTest, RealTimeAnswerDecidesWhatLeavesTheQueue)
         client.tryToUploadData();
         ASSERT_TRUE(test::waitUntil([&] { return !rec.statuses.isEmpty(); }));
         EXPECT_EQ(rec.statuses.last(), c.text);
-        EXPECT_EQ(queue().isEmpty(), c.leaves);
-        EXPECT_EQ(letter(QStringLiteral("K1AB")), c.leaves ? QStringLiteral("X") : QStringLiteral("Q"));
+        // What leaves is marked on a job after the answer.
+        EXPECT_TRUE(test::waitUntil([&] {
+            return queue().isEmpty() == c.leaves
+                   && letter(QStringLiteral("K1AB")) == (c.leaves ? QStringLiteral("X") : QStringLiteral("Q"));
+        })) << letter(QStringLiteral("K1AB")).toStdString();
     }
 }
 
@@ -301,7 +305,8 @@ TEST_F(ClublogClientTest, WholeLogUpload)
     EXPECT_EQ(rec.values.last(), -2);
     EXPECT_EQ(letter(QStringLiteral("K1AB")), QStringLiteral("X"));
     EXPECT_EQ(letter(QStringLiteral("K2CD")), QStringLiteral("X"));
-    EXPECT_TRUE(queue().isEmpty());
+    // The queue's part leaves it on the client's mark queue.
+    EXPECT_TRUE(test::waitUntil([&] { return queue().isEmpty(); }));
 }
 
 TEST_F(ClublogClientTest, NewQsoUploadTouchesOnlyNewQsos)

@@ -341,7 +341,8 @@ void WinQsoSearch_Conroller::buttonSearchPushed()
 
 QString WinQsoSearch_Conroller::heldText() const
 {
-    return m_loading ? tr("Another program holds the logbook: the QSOs found follow when it lets go")
+    return m_loading || m_expertSearching
+               ? tr("Another program holds the logbook: the QSOs found follow when it lets go")
                      : tr("Another program holds the logbook: its user fields follow when it lets go");
 }
 
@@ -397,24 +398,47 @@ void WinQsoSearch_Conroller::buttonExpertSearchPushed()
     v->addLayout(fields);
     v->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);
+    QPushButton *search = buttons->button(QDialogButtonBox::Ok);
+    const auto clearHeld = [this] {
+        if (m_labelStatus->text() == heldText())
+            m_labelStatus->clear();
+    };
     connect(buttons, &QDialogButtonBox::accepted, &sheet, [&] {
-        const auto r = ExpertSqlSearch::run(*m_log, text->text());
-        if (!r.ok) {
-            QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Error in query string:"), QMessageBox::Ok,
-                            &sheet);
-            box.setInformativeText(r.error);
-            box.exec();
+        if (m_expertSearching)
             return;
-        }
-        m_model->setQsos(r.qsos);
-        m_tableLog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-        m_tableLog->clearSelection();
-        m_labelStatus->setStyleSheet(QString());
-        m_labelStatus->setText(QStringLiteral("Found log book entries: %1").arg(r.qsos.size()));
-        hist = ExpertSqlSearch::historyWith(hist, text->text());
-        sheet.accept();
+        m_expertSearching = true;
+        search->setEnabled(false);
+        // The query runs on a job (it may take its whole time limit, or meet
+        // a file another program holds); a sheet closed meanwhile takes nothing.
+        m_log->readThenInBg(
+            &sheet,
+            [&, clause = text->text()](logbook::LogModel &log) {
+                return std::function<void()>([&, clause, r = ExpertSqlSearch::run(log, clause)] {
+                    clearHeld();
+                    m_expertSearching = false;
+                    search->setEnabled(true);
+                    if (!r.ok) {
+                        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Error in query string:"),
+                                        QMessageBox::Ok, &sheet);
+                        box.setInformativeText(r.error);
+                        box.exec();
+                        return;
+                    }
+                    m_model->setQsos(r.qsos);
+                    m_tableLog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+                    m_tableLog->clearSelection();
+                    m_labelStatus->setStyleSheet(QString());
+                    m_labelStatus->setText(QStringLiteral("Found log book entries: %1").arg(r.qsos.size()));
+                    hist = ExpertSqlSearch::historyWith(hist, clause);
+                    sheet.accept();
+                });
+            },
+            [this] { showHeld(); });
     });
     sheet.exec();
+    if (m_expertSearching)
+        clearHeld();
+    m_expertSearching = false;
     ExpertSqlSearch::storeHistory(hist);
 }
 

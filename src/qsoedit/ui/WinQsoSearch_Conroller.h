@@ -98,6 +98,7 @@ private:
     // waited for there); the latest search asked for meanwhile is shown
     // when it is in, and a read the logbook's changes made stale is dropped.
     bool m_loading = false;
+    bool m_expertSearching = false;  // the expert search's query runs on a job
     quint64 m_loadAsk = 0;
     std::shared_ptr<const Predicate> m_waitingSearch;
     logbook::QsoList m_allQsos;

@@ -87,8 +87,8 @@ protected:
             promptedWith = current;
             return bankAnswer;
         };
-        sheet.logbookClublogPrefs = [] { return QVariantMap(); };
-        sheet.logbookLotwPrefs = [] {
+        sheet.logbookClublogPrefs = [](tvk::logbook::LogModel &) { return QVariantMap(); };
+        sheet.logbookLotwPrefs = [](tvk::logbook::LogModel &) {
             return QVariantMap{{QStringLiteral("lotwuser"), QStringLiteral("dl9me")},
                                {QStringLiteral("lotwpassword"), QStringLiteral("web")},
                                {QStringLiteral("LoTWSigningPW"), QStringLiteral("cert")},
@@ -389,7 +389,7 @@ TEST_F(ContestPrefsSheetTest, LotwLocationsComeFromTqslsStationList)
               (QStringList{QStringLiteral("Ask for"), QStringLiteral("Home"), QStringLiteral("Portable")}));
     // Copying from the logbook adds its location when the list lacks it.
     sheet->loadLotwFromLog();
-    EXPECT_EQ(sheet->popLotwLocation->currentText(), QStringLiteral("Field Day"));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return sheet->popLotwLocation->currentText() == QStringLiteral("Field Day"); }));
     EXPECT_EQ(sheet->textLotwSigningPassword->text(), QStringLiteral("cert"));
     EXPECT_TRUE(sheet->lotwChanged());
     // A damaged file keeps the locations read before the damage.

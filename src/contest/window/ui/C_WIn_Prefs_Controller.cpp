@@ -193,8 +193,8 @@ C_WIn_Prefs_Controller::C_WIn_Prefs_Controller(platform::UserDefaults &defaults,
             return std::nullopt;
         return dialog.textValue();
     };
-    logbookClublogPrefs = [] { return logbook::LogModel().getClublogPrefs(); };
-    logbookLotwPrefs = [] { return logbook::LogModel().getLotwPrefs(); };
+    logbookClublogPrefs = [](logbook::LogModel &log) { return log.getClublogPrefs(); };
+    logbookLotwPrefs = [](logbook::LogModel &log) { return log.getLotwPrefs(); };
     cheatDbExists = [] {
         const QString folder = platform::getApplicationDirectory();
         return !folder.isEmpty() && QFileInfo::exists(folder + QStringLiteral("/Cheat.db"));
@@ -1240,9 +1240,22 @@ void C_WIn_Prefs_Controller::locationUpdated(const platform::LocationFix &fix)
     }
 }
 
-void C_WIn_Prefs_Controller::loadClublogFromLog()
+void C_WIn_Prefs_Controller::readLogbookPrefs(const std::function<QVariantMap(logbook::LogModel &)> &read,
+                                              void (C_WIn_Prefs_Controller::*take)(const QVariantMap &))
 {
-    const QVariantMap logbook = logbookClublogPrefs ? logbookClublogPrefs() : QVariantMap();
+    // Read on a job: another program may hold the logbook. A sheet closed
+    // meanwhile takes nothing.
+    logbook::LogModel().readThenInBg(this, [this, read, take](logbook::LogModel &log) -> std::function<void()> {
+        return [this, take, values = read ? read(log) : QVariantMap()] { (this->*take)(values); };
+    });
+}
+
+void C_WIn_Prefs_Controller::loadClublogFromLog() { readLogbookPrefs(logbookClublogPrefs, &C_WIn_Prefs_Controller::takeClublogFromLog); }
+
+void C_WIn_Prefs_Controller::loadLotwFromLog() { readLogbookPrefs(logbookLotwPrefs, &C_WIn_Prefs_Controller::takeLotwFromLog); }
+
+void C_WIn_Prefs_Controller::takeClublogFromLog(const QVariantMap &logbook)
+{
     for (const char *key : {"Username", "Password", "Callsign", "RealTime"})
         m_clublog.insert(QLatin1String(key), logbook.value(QLatin1String(key)));
     m_clublog.insert(QStringLiteral("RealTime"), logbook.value(QStringLiteral("RealTime")).toBool());
@@ -1253,9 +1266,8 @@ void C_WIn_Prefs_Controller::loadClublogFromLog()
     m_clublogHasChanged = true;
 }
 
-void C_WIn_Prefs_Controller::loadLotwFromLog()
+void C_WIn_Prefs_Controller::takeLotwFromLog(const QVariantMap &logbook)
 {
-    const QVariantMap logbook = logbookLotwPrefs ? logbookLotwPrefs() : QVariantMap();
     for (const char *key : {"lotwuser", "lotwpassword", "LoTWSigningPW", "lotwlocation"})
         m_lotw.insert(QLatin1String(key), logbook.value(QLatin1String(key)).toString());
     selectLotwLocation(m_lotw.value(QStringLiteral("lotwlocation")).toString());

@@ -49,6 +49,10 @@ class AudioBackend;
 class VoiceMemoryCards;
 }
 
+namespace tvk::logbook {
+class LogModel;
+}
+
 namespace tvk::platform {
 class LocationRequest;
 struct LocationFix;
@@ -79,9 +83,10 @@ public:
     std::function<void(const QUrl &url)> openUrl;
     // "Enter a memory name:" with "Okay" and "Cancel"; nothing for "Cancel".
     std::function<std::optional<QString>(const QString &currentName)> askBankName;
-    // The logbook's Club Log and LoTW settings (copied, never edited here).
-    std::function<QVariantMap()> logbookClublogPrefs;
-    std::function<QVariantMap()> logbookLotwPrefs;
+    // The logbook's Club Log and LoTW settings (copied, never edited here),
+    // read on a job through its own logbook object.
+    std::function<QVariantMap(logbook::LogModel &)> logbookClublogPrefs;
+    std::function<QVariantMap(logbook::LogModel &)> logbookLotwPrefs;
     std::function<bool()> cheatDbExists;
     // The folder of TQSL's station list.
     std::function<QString()> tqslFolder;
@@ -113,6 +118,7 @@ public:
     void checkWsjtColorizeCallChanged();
     void checkSbCabrilloUploadChanged();
     void buttomGetLocationPushed();
+    // Copy the logbook's account into the sheet once it is read.
     void loadClublogFromLog();
     void loadLotwFromLog();
     // Bank save and load: `item` is the pop-up's item (0 is its title).
@@ -212,6 +218,10 @@ private:
     void locationUpdated(const platform::LocationFix &fix);
     void insertPlaceholder(const QString &text);
     void stepperChanged(QSpinBox *stepper, QLabel *label, const QString &key);
+    void readLogbookPrefs(const std::function<QVariantMap(logbook::LogModel &)> &read,
+                          void (C_WIn_Prefs_Controller::*take)(const QVariantMap &));
+    void takeClublogFromLog(const QVariantMap &logbook);
+    void takeLotwFromLog(const QVariantMap &logbook);
     void zeroRuleChanged(QCheckBox *changed, const QString &key, QCheckBox *other, const QString &otherKey);
     QStringList bankTexts(int kind) const;
 
