@@ -348,13 +348,13 @@ void Ic705MemoryManager::chooseFile(int what)
         openFileSheet(this, false, tr("Load Memories"), [this](const QString &f) { loadFrom(f); });
     } else {
         // CSV files only.
-        auto *d = new QFileDialog(this, tr("Import CSV"));
-        common::typeFilesByExtensionOnly(*d);
+        auto *d = common::takeFilePanel(this, tr("Import CSV"), [this](const QString &f) {
+            if (!f.isEmpty())
+                importCsvFile(f);
+        });
         d->setFileMode(QFileDialog::ExistingFile);
         d->setNameFilter(tr("CSV files (*.csv)"));
-        d->setAttribute(Qt::WA_DeleteOnClose);
         d->setWindowModality(Qt::WindowModal);
-        connect(d, &QFileDialog::fileSelected, this, [this](const QString &f) { importCsvFile(f); });
         d->open();
     }
 }
