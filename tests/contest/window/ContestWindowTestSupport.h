@@ -161,6 +161,7 @@ inline QStringList exportCabrilloQsoLines(contest::C_WInMain_Controller &w, cons
         contest->count() > 1 && contest->currentIndex() < 0)
         contest->setCurrentIndex(0);
     w.winCabrillo->buttonSavePushed();
+    waitUntil([&] { return QFile::exists(cabrillo); });
     QFile file(cabrillo);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -116,6 +116,7 @@ TEST_F(ContestWindowVhfWalk, ArrlJanuaryRoverFromTwoGridsAndItsCabrillo)
     tvk::test::shootWalkPicture(*w->winCabrillo, "contest-arrl-vhf-cabrillo.png");
     nextPath = dir.filePath(QStringLiteral("rover.cbr"));
     w->winCabrillo->buttonSavePushed();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(nextPath); }));
     const QStringList lines = readAll(nextPath).split(QStringLiteral("\r\n"));
     const QStringList qsos = lines.filter(QRegularExpression(QStringLiteral("^QSO: ")));
     ASSERT_EQ(qsos.size(), 2) << lines.join(u'\n').toStdString();
@@ -157,6 +158,7 @@ TEST_F(ContestWindowVhfWalk, MoonContestQsoAndItsSummarySheet)
     ASSERT_TRUE(w->menuExportSummary->isEnabled());
     nextPath = dir.filePath(QStringLiteral("moon-summary.txt"));
     w->menuContestExportSummary();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(nextPath); }));
     const QString sheet = readAll(nextPath);
     EXPECT_TRUE(sheet.contains(QStringLiteral("Call sign:             W1VHF"))) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("QTH:                   West Hartford"))) << sheet.toStdString();

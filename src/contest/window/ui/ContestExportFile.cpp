@@ -37,18 +37,21 @@ ContestExportHooks contestExportHooks(QWidget *parent, const QStringList &suffix
     return given;
 }
 
-bool writeContestExport(const QString &path, const QString &text, const ContestExportHooks &hooks)
+void writeContestExport(QObject *owner, const QString &path, const QString &text, const ContestExportHooks &hooks,
+                        std::function<void()> written)
 {
-    QString error;
-    if (!platform::writeFileAtomically(path, text.toUtf8(), &error)) {
-        if (hooks.showAlert)
-            hooks.showAlert(QCoreApplication::translate("ContestExport", "Error while saving file:"),
-                            error.isEmpty() ? QStringLiteral("No Error") : error);
-        return false;
-    }
-    if (hooks.reveal)
-        hooks.reveal(path);
-    return true;
+    platform::writeFileOnJob(owner, path, text.toUtf8(), [path, hooks, written](bool ok, const QString &error) {
+        if (!ok) {
+            if (hooks.showAlert)
+                hooks.showAlert(QCoreApplication::translate("ContestExport", "Error while saving file:"),
+                                error.isEmpty() ? QStringLiteral("No Error") : error);
+            return;
+        }
+        if (hooks.reveal)
+            hooks.reveal(path);
+        if (written)
+            written();
+    });
 }
 
 } // namespace tvk::contest
