@@ -284,12 +284,13 @@ void Ic705MemoryManager::alert(const QString &text)
 
 bool Ic705MemoryManager::saveTo(const QString &path)
 {
-    QString error;
-    if (!platform::writeFileAtomically(path, memoryListData(*m_model->list()), &error)) {
-        alert(tr("The memory set could not be saved: %1").arg(error));
-        return false;
-    }
-    m_status->setText(tr("Saved %1").arg(path));
+    const auto said = [this, path](bool written, const QString &error) {
+        if (written)
+            m_status->setText(tr("Saved %1").arg(path));
+        else
+            alert(tr("The memory set could not be saved: %1").arg(error));
+    };
+    platform::writeFileOnJob(this, path, memoryListData(*m_model->list()), said);
     return true;
 }
 
