@@ -192,6 +192,11 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
         panel->setNameFilter(filter);
     panel->setDefaultSuffix(suffix);
     panel->setWindowModality(modality);
+    // Untitled, a panel is named for its question as a new one is.
+    if (title.isEmpty())
+        panel->setWindowTitle(mode == QFileDialog::Directory ? QFileDialog::tr("Find Directory")
+                              : accept == QFileDialog::AcceptSave ? QFileDialog::tr("Save As")
+                                                                  : QFileDialog::tr("Open"));
     // As a new panel takes its folder: a folder, or a file in one.
     if (folder.isEmpty()) {
         startInDocumentsUnlessPlaced(*panel);
