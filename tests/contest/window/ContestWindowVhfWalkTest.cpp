@@ -116,7 +116,8 @@ TEST_F(ContestWindowVhfWalk, ArrlJanuaryRoverFromTwoGridsAndItsCabrillo)
     tvk::test::shootWalkPicture(*w->winCabrillo, "contest-arrl-vhf-cabrillo.png");
     nextPath = dir.filePath(QStringLiteral("rover.cbr"));
     w->winCabrillo->buttonSavePushed();
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(nextPath); }));
+    // The sheet closes once its file is on the disk.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->winCabrillo || !w->winCabrillo->isVisible(); }));
     const QStringList lines = readAll(nextPath).split(QStringLiteral("\r\n"));
     const QStringList qsos = lines.filter(QRegularExpression(QStringLiteral("^QSO: ")));
     ASSERT_EQ(qsos.size(), 2) << lines.join(u'\n').toStdString();
