@@ -158,16 +158,17 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
     warning = alertOfStyle(QMessageBox::Warning);
     critical = alertOfStyle(QMessageBox::Critical);
     askNewLogbookPath = [this](std::function<void(const QString &)> done) {
-        auto *dialog = new QFileDialog(m_mainWindow, tr("Select the location and a logbook filename"));
-        common::typeFilesByExtensionOnly(*dialog);
+        auto *dialog = common::takeFilePanel(m_mainWindow, tr("Select the location and a logbook filename"),
+                                             [done](const QString &path) {
+                                                 if (!path.isEmpty())
+                                                     done(path);
+                                             });
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setNameFilter(tr("Logbook (*.tavl)"));
         dialog->setDefaultSuffix(QStringLiteral("tavl"));
         // The template is copied without replacing; the copy reports a taken name.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QFileDialog::fileSelected, this, [done](const QString &path) { done(path); });
         dialog->open();
     };
     installMenuActions();

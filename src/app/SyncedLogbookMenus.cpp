@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -256,15 +255,14 @@ void importIntoSyncedLogbook(AppDelegate &d)
 void exportSyncedLogbookToFile(AppDelegate &d)
 {
     QWidget *parent = d.mainWindow();
-    QFileDialog dialog(parent, QObject::tr("Select the location and a logbook filename"));
-    common::typeFilesByExtensionOnly(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QObject::tr("Logbook (*.tavl)"));
-    dialog.setDefaultSuffix(QStringLiteral("tavl"));
     auto store = installedSyncedStore();
-    if (!store || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!store)
         return;
-    const QString target = dialog.selectedFiles().constFirst();
+    const QString target =
+        common::askSaveFileName(parent, QObject::tr("Select the location and a logbook filename"), QString(),
+                                QObject::tr("Logbook (*.tavl)"), QStringLiteral("tavl"));
+    if (target.isEmpty())
+        return;
     const QPointer<QWidget> window(parent);
     // The export reads the whole store and writes a file: off the main thread.
     syncedTransferQueue().async([store, target, window] {

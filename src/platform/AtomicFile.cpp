@@ -1,21 +1,61 @@
 #include "platform/AtomicFile.h"
+#include "platform/Queues.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 
 namespace tvk::platform {
 
+namespace {
+std::atomic<std::chrono::milliseconds::rep> g_syncDelayMs{0};
+
+bool commitAfterDelay(QSaveFile &file)
+{
+    if (const auto ms = g_syncDelayMs.load(); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return file.commit();
+}
+
+// One queue: two writes of the same file land in the order they were asked.
+SerialQueue &fileWrites()
+{
+    static SerialQueue queue(QStringLiteral("fileWrites"));
+    return queue;
+}
+} // namespace
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitAfterDelay(file);
     if (!ok && error)
         *error = file.errorString().isEmpty() ? QStringLiteral("No Error") : file.errorString();
     return ok;
 }
+
+void writeFileOnJob(QObject *owner, const QString &path, QByteArray bytes,
+                    std::function<void(bool written, const QString &error)> written)
+{
+    QPointer<QObject> alive(owner);
+    const bool owned = owner != nullptr;
+    fileWrites().async([alive, owned, path, bytes = std::move(bytes), written = std::move(written)] {
+        QString error;
+        const bool ok = writeFileAtomically(path, bytes, &error);
+        runOnMain([alive, owned, ok, error, written] {
+            if ((alive || !owned) && written)
+                written(ok, error);
+        });
+    });
+}
+
+void delaySyncsForTests(std::chrono::milliseconds delay) { g_syncDelayMs = delay.count(); }
 
 void startWritingBack(QFileDevice &file)
 {

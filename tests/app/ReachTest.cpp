@@ -4,9 +4,14 @@
 #include "ReachFixture.h"
 #include "cluster/ActivityMap.h"
 #include "cluster/ui/WinAnnDx.h"
+#include "platform/AtomicFile.h"
 #include "services/CallbookTestDoubles.h"
+#include "support/MainLoopWatch.h"
 
+#include <QFileInfo>
 #include <QPushButton>
+
+#include <cstdio>
 
 using namespace tvk;
 using namespace tvk::test::reach;
@@ -54,6 +59,34 @@ TEST_F(ReachProgram, MostWantedListIsSavedFromTheLogbookMenu)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.first().startsWith("Can't save file:"));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// On a busy disk the sync that completes the file takes its time: the
+// logging window goes on meanwhile, and the file is there when it says so.
+TEST_F(ReachProgram, MostWantedListOnABusyDiskLeavesTheWindowGoing)
+{
+    auto *exporter = delegate->findChild<app::MostWantedExport *>();
+    ASSERT_NE(exporter, nullptr);
+    const QString target = dir.filePath("busy.cfd");
+    exporter->choosePath = [&](QWidget *) { return target; };
+    QStringList failures;
+    exporter->showAlert = [&](QWidget *, const QString &m, const QString &i) { failures << m + " " + i; };
+    QStringList done;
+    QObject::connect(exporter, &app::MostWantedExport::finished, [&](const QString &p) { done << p; });
+    constexpr int kSyncMs = 1200;
+    platform::delaySyncsForTests(std::chrono::milliseconds(kSyncMs));
+    test::MainLoopWatch watch;
+    choose("menuLogSaveMoWa");
+    const bool finished = test::waitUntil([&] { return done.size() == 1; }, 60000);
+    // The watch sees a stall at its next tick.
+    QTest::qWait(50);
+    platform::delaySyncsForTests(std::chrono::milliseconds(0));
+    ASSERT_TRUE(finished);
+    std::printf("a %d ms sync: longest stall %.1f ms\n", kSyncMs, watch.longestStallMs());
+    EXPECT_LT(watch.longestStallMs(), kSyncMs / 3);
+    EXPECT_EQ(done.first(), target);
+    EXPECT_TRUE(QFileInfo(target).size() > 0);
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(ReachProgram, EditWindowsShowTheSatelliteOfASatelliteQso)

@@ -103,6 +103,53 @@ TEST(FileDialogs, APanelAskedWithNoFolderStartsInTheDocumentsOrHome)
     EXPECT_EQ(ownShown, QDir(common::panelStartFolder()).absolutePath());
 }
 
+// A question asked without a title is named as a new panel names itself
+// (scripts and screen readers find the panel by it), also when the panel
+// given out answered a titled question before; a save question with a type
+// gives a name typed without one that type, and is over its window only
+// when asked so.
+TEST(FileDialogs, AnUntitledQuestionIsNamedForWhatItAsks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget window;
+    window.show();
+    const struct {
+        const char *what;
+        std::function<QString()> ask;
+        QString title;
+        QString suffix;
+        Qt::WindowModality modality;
+    } cases[] = {
+        {"titled", [&] { return common::askSaveFileName(&window, "Export", dir.path(), "ADIF files (*.adi)"); },
+         "Export", "", Qt::ApplicationModal},
+        {"save", [&] { return common::askSaveFileName(&window, QString(), dir.path(), "CSV (*.csv)", "csv",
+                                                       Qt::WindowModal); },
+         "Save As", "csv", Qt::WindowModal},
+        {"open", [&] { return common::askOpenFileName(&window, QString(), dir.path(), "ADIF files (*.adi)"); },
+         "Open", "", Qt::ApplicationModal},
+        {"folder", [&] { return common::askExistingFolder(&window, QString(), dir.path()); }, "Find Directory", "",
+         Qt::ApplicationModal},
+        {"save again", [&] { return common::askSaveFileName(&window, QString(), dir.path(), "ADIF files (*.adi)"); },
+         "Save As", "", Qt::ApplicationModal},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString title, suffix;
+        Qt::WindowModality modality = Qt::NonModal;
+        whenPanelShows([&](QFileDialog *panel) {
+            title = panel->windowTitle();
+            suffix = panel->defaultSuffix();
+            modality = panel->windowModality();
+            panel->reject();
+        });
+        EXPECT_TRUE(c.ask().isEmpty());
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(suffix, c.suffix);
+        EXPECT_EQ(modality, c.modality);
+    }
+}
+
 namespace {
 
 // A window of the program, as the window list and the accessibility tree

@@ -6,7 +6,6 @@
 #include "platform/Queues.h"
 #include "common/ui/FileDialogs.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -38,33 +37,27 @@ void MostWantedExport::save(QWidget *window, const QString &report)
     if (choosePath) {
         path = choosePath(window);
     } else {
-        QFileDialog panel(window, tr("Select the location to save the *.cfd file"));
-        common::typeFilesByExtensionOnly(panel);
-        panel.setAcceptMode(QFileDialog::AcceptSave);
-        panel.setFileMode(QFileDialog::AnyFile);
-        panel.setNameFilter(tr("Most wanted list (*.cfd)"));
-        panel.setDefaultSuffix(QStringLiteral("cfd"));
-        if (panel.exec() == QDialog::Accepted && !panel.selectedFiles().isEmpty())
-            path = panel.selectedFiles().first();
+        path = common::askSaveFileName(window, tr("Select the location to save the *.cfd file"), QString(),
+                                       tr("Most wanted list (*.cfd)"), QStringLiteral("cfd"));
     }
     if (path.isEmpty()) {
         emit finished(QString());
         return;
     }
-    QString error;
-    if (!platform::writeFileAtomically(path, report.toUtf8(), &error)) {
-        if (showAlert) {
-            showAlert(window, tr("Can't save file:"), error);
-        } else {
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Can't save file:"), QMessageBox::Ok,
-                            window);
-            box.setInformativeText(error);
-            box.exec();
+    QPointer<QWidget> target(window);
+    platform::writeFileOnJob(this, path, report.toUtf8(), [this, target, path](bool written, const QString &error) {
+        if (!written) {
+            if (showAlert) {
+                showAlert(target, tr("Can't save file:"), error);
+            } else {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Can't save file:"),
+                                QMessageBox::Ok, target);
+                box.setInformativeText(error);
+                box.exec();
+            }
         }
-        emit finished(QString());
-        return;
-    }
-    emit finished(path);
+        emit finished(written ? path : QString());
+    });
 }
 
 } // namespace tvk::app

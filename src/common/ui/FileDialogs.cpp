@@ -179,7 +179,8 @@ private:
 };
 
 QString ask(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
-            QFileDialog::AcceptMode accept, QFileDialog::FileMode mode)
+            QFileDialog::AcceptMode accept, QFileDialog::FileMode mode, const QString &suffix = QString(),
+            Qt::WindowModality modality = Qt::ApplicationModal)
 {
     auto chosen = std::make_shared<QString>();
     QPointer<QFileDialog> panel = takeFilePanel(parent, title, [chosen](const QString &path) { *chosen = path; });
@@ -189,6 +190,13 @@ QString ask(QWidget *parent, const QString &title, const QString &folder, const 
         panel->setOption(QFileDialog::ShowDirsOnly, true);
     if (!filter.isEmpty())
         panel->setNameFilter(filter);
+    panel->setDefaultSuffix(suffix);
+    panel->setWindowModality(modality);
+    // Untitled, a panel is named for its question as a new one is.
+    if (title.isEmpty())
+        panel->setWindowTitle(mode == QFileDialog::Directory ? QFileDialog::tr("Find Directory")
+                              : accept == QFileDialog::AcceptSave ? QFileDialog::tr("Save As")
+                                                                  : QFileDialog::tr("Open"));
     // As a new panel takes its folder: a folder, or a file in one.
     if (folder.isEmpty()) {
         startInDocumentsUnlessPlaced(*panel);
@@ -258,6 +266,12 @@ QString askOpenFileName(QWidget *parent, const QString &title, const QString &fo
 QString askSaveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
 {
     return ask(parent, title, folder, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+QString askSaveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
+                        const QString &suffix, Qt::WindowModality modality)
+{
+    return ask(parent, title, folder, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile, suffix, modality);
 }
 
 QString askExistingFolder(QWidget *parent, const QString &title, const QString &folder)

@@ -6,6 +6,7 @@
 // the file then takes it for unused (and may remove its write-ahead log
 // under the running program). These panels name types by extension only.
 #include <QString>
+#include <Qt>
 
 #include <functional>
 
@@ -31,6 +32,10 @@ QFileDialog *takeFilePanel(QWidget *parent, const QString &title, std::function<
 // panel; an empty text when the operator cancels.
 QString askOpenFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
 QString askSaveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
+// A name typed without a type gets `suffix`; a window-modal question leaves
+// the program's other windows usable.
+QString askSaveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter,
+                        const QString &suffix, Qt::WindowModality modality = Qt::ApplicationModal);
 QString askExistingFolder(QWidget *parent, const QString &title, const QString &folder);
 
 } // namespace tvk::common

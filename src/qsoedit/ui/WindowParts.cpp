@@ -150,16 +150,19 @@ void saveExport(QWidget *window, const QByteArray &data, const QString &filter, 
         common::askSaveFileName(over ? over : window, QString(), QString(), filter), platform::filterExtensions(filter));
     if (path.isEmpty())
         return;
-    QString error;
-    if (!platform::writeFileAtomically(path, data, &error)) {
-        QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error while saving file:"), QMessageBox::Ok,
-                        window);
-        box.setInformativeText(error);
-        box.exec();
-    }
     if (clear)
         clear->clearSelection();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // Written on a job; the folder is shown only once the file is in it.
+    platform::writeFileOnJob(window, path, data, [window, path](bool written, const QString &error) {
+        if (!written) {
+            QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("Error while saving file:"),
+                            QMessageBox::Ok, window);
+            box.setInformativeText(error);
+            box.exec();
+            return;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    });
 }
 
 } // namespace tvk::qsoedit::WindowParts

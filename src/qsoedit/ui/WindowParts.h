@@ -74,9 +74,9 @@ void selectOqrsRows(QTableView *table, QsoTableModel *model);
 // Queues the eQSL card of each QSO, once the account is read off the main
 // thread (another program may hold the logbook); not after window is gone.
 void requestEqslImages(QObject *window, logbook::LogModel &log, const logbook::QsoList &qsos);
-// Asks where to save an export (over `over`, else the window) and writes it;
-// a failure is shown. Then clears the selection of `clear` (when given) and
-// opens the folder.
+// Asks where to save an export (over `over`, else the window), clears the
+// selection of `clear` (when given) and writes the file on a job: then, while
+// the window lives, a failure is shown, or the folder opened.
 void saveExport(QWidget *window, const QByteArray &data, const QString &filter, QTableView *clear,
                 QWidget *over = nullptr);
 

@@ -19,6 +19,7 @@
 #include "app/exports/SotaWwffExport.h"
 #include "app/exports/ui/SotaExportFlow.h"
 #include "logbook/DateTVK.h"
+#include "support/TestSupport.h"
 
 using namespace tvk;
 using namespace tvk::exports;
@@ -174,8 +175,10 @@ public:
                     d->reject();
                 return;
             }
-            // A new dialog may sit where the last one was: mark, do not compare addresses.
-            const int answered = w->property("scriptStep").toInt();  // step + 1
+            // A new dialog may sit where the last one was, and a file panel
+            // is given out again for a later question: mark, with a mark of
+            // this script's own, do not compare addresses.
+            const int answered = w->property(m_mark.constData()).toInt();  // step + 1
             if (answered > 0) {
                 // Still open (the file panel may not take the name while it reads the folder): again.
                 if (m_sinceAnswer.elapsed() > 200) {
@@ -186,7 +189,7 @@ public:
             }
             if (m_next >= m_steps.size())
                 return;
-            w->setProperty("scriptStep", m_next + 1);
+            w->setProperty(m_mark.constData(), m_next + 1);
             seen << QString::fromLatin1(w->metaObject()->className());
             m_sinceAnswer.start();
             m_steps[m_next++](w);
@@ -201,6 +204,8 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_sinceAnswer;
     int m_next = 0;
+    inline static int s_scripts = 0;
+    const QByteArray m_mark = "scriptStep" + QByteArray::number(++s_scripts);
 };
 
 TEST(SotaExportFlow, CancelInTheSummitQuestionWritesNothing)
@@ -249,6 +254,7 @@ TEST(SotaExportFlow, AnswersGoIntoTheFile)
     const QString path = exportSota(nullptr, {qso("DL1ABC", utc(3, 9, 5), 14062, "CW", "note")}, SotaFields{},
                                     QStringLiteral("DL1XX"), [&](const QString &p) { revealed = p; });
     ASSERT_EQ(path, target) << script.seen.join(u',').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !revealed.isEmpty(); }));
     EXPECT_EQ(revealed, target);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -287,6 +293,7 @@ TEST(SotaExportFlow, AFailedWriteIsSaidAndNothingIsRevealed)
     const QString path = exportSota(nullptr, {qso("DL1ABC", utc(3, 9, 5), 14062, "CW")}, SotaFields{},
                                     QStringLiteral("DL1XX"), [&](const QString &) { revealed = true; });
     EXPECT_EQ(path, target) << script.seen.join(u',').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !alertText.isEmpty(); }));
     EXPECT_EQ(alertText, "Error while saving file:");
     EXPECT_FALSE(alertReason.isEmpty());
     EXPECT_FALSE(revealed);

@@ -10,6 +10,7 @@
 #include "app/exports/ui/SpecialExportSheet.h"
 #include "logbook/DateTVK.h"
 #include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
 
 using namespace tvk;
 using namespace tvk::exports;
@@ -79,6 +80,7 @@ TEST(SpecialExport, SheetSavesTheFileAndKeepsTheLastValues)
         sheet.choosePath = [&](bool adx) { return adx ? QString() : path; };
         sheet.reveal = [&](const QString &p) { revealed = p; };
         sheet.specialExportSavePushed();
+        ASSERT_TRUE(test::waitUntil([&] { return !revealed.isEmpty(); }));
         EXPECT_EQ(revealed, path);
         EXPECT_EQ(readAll(path).count("OHFF-0002"), 2);
     }
@@ -91,13 +93,16 @@ TEST(SpecialExport, SheetSavesTheFileAndKeepsTheLastValues)
         sheet.specialExportCancelPushed();
     }
     EXPECT_EQ(loadExportDefaults(platform::UserDefaults::standard()).value(2), "OHFF-0002");
+    // A failed write is told, and claims nothing, also when the sheet has
+    // gone before the disk answered.
+    QStringList alerts;
     {
-        // A failed write is told, and claims nothing.
         SpecialExportSheet sheet(twoQsos());
-        QStringList alerts;
         sheet.choosePath = [&](bool) { return dir.filePath("missing/x.adi"); };
         sheet.showAlert = [&](const QString &t, const QString &) { alerts << t; };
         sheet.specialExportSavePushed();
-        EXPECT_EQ(alerts, QStringList{"Error while saving file:"});
     }
+    ASSERT_TRUE(test::waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts, QStringList{"Error while saving file:"});
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/x.adi")));
 }

@@ -201,6 +201,8 @@ TEST_F(ContestExportWindow, CabrilloSheetWritesTheEntryOfTheWpxLog)
     EXPECT_FALSE(named.contains(QStringLiteral("CONTEST")));
 
     sheet.buttonSavePushed();
+    // The sheet stays until the file is on the disk.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !revealed.isEmpty(); }));
     EXPECT_EQ(revealed, QStringList{nextPath});
     EXPECT_FALSE(w->winCabrillo && w->winCabrillo->isVisible());
     const QString file = readAll(nextPath);
@@ -261,6 +263,7 @@ TEST_F(ContestExportWindow, AdifOfTheSelectedRowsInTableOrderThenTheSelectionIsC
     nextPath = out.filePath(QStringLiteral("three.adi"));
     w->menuContestExportAdif();
     EXPECT_TRUE(w->tableLog->selectionModel()->selectedRows().isEmpty());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !revealed.isEmpty(); }));
     EXPECT_EQ(revealed.last(), nextPath);
     const QString adif = readAll(nextPath);
     EXPECT_EQ(adif.count(QStringLiteral("<eor>")), 3);
@@ -289,7 +292,9 @@ TEST_F(ContestExportWindow, AWriteThatFailsAlertsAndRevealsNothing)
         nextPath = blocker.fileName() + QStringLiteral("/all.adx");
     }
     w->menuContestExportAdx();
+    const bool told = tvk::test::waitUntil([&] { return !alerts.isEmpty(); });
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(told);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Error while saving file:|")));
     EXPECT_GT(alerts[0].size(), QStringLiteral("Error while saving file:|").size());
@@ -298,6 +303,8 @@ TEST_F(ContestExportWindow, AWriteThatFailsAlertsAndRevealsNothing)
 
     nextPath = out.filePath(QStringLiteral("all.adx"));
     w->menuContestExportAdx();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !revealed.isEmpty(); }));
+    EXPECT_EQ(alerts.size(), 1);
     const QString adx = readAll(nextPath);
     EXPECT_TRUE(adx.contains(QStringLiteral("<ADX")));
     EXPECT_EQ(adx.count(QStringLiteral("<RECORD>")), 2);
@@ -374,7 +381,9 @@ TEST(ContestEdiSheet, KeepsOpenWhileBandsRemainAndFillsTheHeader)
         sheet.textSoapbox->setPlainText(QStringLiteral("Rain all day"));
         if (!closes)
             shootExportSheet(sheet, "contest-edi-sheet.png");
+        const qsizetype shown = revealed.size();
         sheet.buttonSavePushed();
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return revealed.size() > shown; }));
         EXPECT_EQ(sheet.isVisible(), !closes);
         QFile f(dir.filePath(QStringLiteral("band.edi")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

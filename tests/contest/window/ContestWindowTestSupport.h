@@ -161,6 +161,8 @@ inline QStringList exportCabrilloQsoLines(contest::C_WInMain_Controller &w, cons
         contest->count() > 1 && contest->currentIndex() < 0)
         contest->setCurrentIndex(0);
     w.winCabrillo->buttonSavePushed();
+    // The sheet closes once its file is on the disk.
+    waitUntil([&] { return !w.winCabrillo || !w.winCabrillo->isVisible(); });
     QFile file(cabrillo);
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -113,6 +113,7 @@ TEST_F(ContestWindowUkacWalk, ThreeQsosOnTwoMetresAndTheirEdiFile)
     ASSERT_TRUE(w->winEdi);
     EXPECT_EQ(w->winEdi->popBand->currentText(), QStringLiteral("2m"));
     w->winEdi->buttonSavePushed();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(ediPath); }));
     QFile file(ediPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const tvk::test::Reg1TestFile edi = tvk::test::readReg1Test(QString::fromUtf8(file.readAll()));

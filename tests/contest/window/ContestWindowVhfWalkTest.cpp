@@ -116,6 +116,8 @@ TEST_F(ContestWindowVhfWalk, ArrlJanuaryRoverFromTwoGridsAndItsCabrillo)
     tvk::test::shootWalkPicture(*w->winCabrillo, "contest-arrl-vhf-cabrillo.png");
     nextPath = dir.filePath(QStringLiteral("rover.cbr"));
     w->winCabrillo->buttonSavePushed();
+    // The sheet closes once its file is on the disk.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return !w->winCabrillo || !w->winCabrillo->isVisible(); }));
     const QStringList lines = readAll(nextPath).split(QStringLiteral("\r\n"));
     const QStringList qsos = lines.filter(QRegularExpression(QStringLiteral("^QSO: ")));
     ASSERT_EQ(qsos.size(), 2) << lines.join(u'\n').toStdString();
@@ -157,6 +159,7 @@ TEST_F(ContestWindowVhfWalk, MoonContestQsoAndItsSummarySheet)
     ASSERT_TRUE(w->menuExportSummary->isEnabled());
     nextPath = dir.filePath(QStringLiteral("moon-summary.txt"));
     w->menuContestExportSummary();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(nextPath); }));
     const QString sheet = readAll(nextPath);
     EXPECT_TRUE(sheet.contains(QStringLiteral("Call sign:             W1VHF"))) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("QTH:                   West Hartford"))) << sheet.toStdString();

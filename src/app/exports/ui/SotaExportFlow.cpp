@@ -4,7 +4,6 @@
 #include "common/ui/FileDialogs.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -39,30 +38,26 @@ QString exportSota(QWidget *window, const logbook::QsoList &selected, const Sota
 
     const QByteArray data = makeSotaCsv(selected, options);
 
-    QFileDialog save(window);
-    common::typeFilesByExtensionOnly(save);
-    save.setAcceptMode(QFileDialog::AcceptSave);
-    save.setFileMode(QFileDialog::AnyFile);
-    save.setNameFilter(QObject::tr("CSV (*.csv)"));
-    save.setDefaultSuffix(QStringLiteral("csv"));
-    save.setWindowModality(Qt::WindowModal);
-    if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty())
+    const QString path = common::askSaveFileName(window, QString(), QString(), QObject::tr("CSV (*.csv)"),
+                                                 QStringLiteral("csv"), Qt::WindowModal);
+    if (path.isEmpty())
         return QString();
-    const QString path = save.selectedFiles().constFirst();
 
-    QString error;
-    if (!platform::writeFileAtomically(path, data, &error)) {
-        QMessageBox box(QMessageBox::Critical, QString(), QObject::tr("Error while saving file:"), QMessageBox::Ok,
-                        window);
-        box.setInformativeText(error.isEmpty() ? QObject::tr("No Error") : error);
-        box.setWindowModality(Qt::WindowModal);
-        box.exec();
-        return path;  // chosen all the same: the selection goes; there is no file to show
-    }
-    if (reveal)
-        reveal(path);
-    else
-        platform::revealInFileManager(path);
+    // Chosen all the same: the selection goes. The file is shown once it is
+    // on the disk; a failed write has nothing to show.
+    platform::writeFileOnJob(window, path, data, [window, path, reveal](bool written, const QString &error) {
+        if (!written) {
+            QMessageBox box(QMessageBox::Critical, QString(), QObject::tr("Error while saving file:"),
+                            QMessageBox::Ok, window);
+            box.setInformativeText(error.isEmpty() ? QObject::tr("No Error") : error);
+            box.setWindowModality(Qt::WindowModal);
+            box.exec();
+        } else if (reveal) {
+            reveal(path);
+        } else {
+            platform::revealInFileManager(path);
+        }
+    });
     return path;
 }
 

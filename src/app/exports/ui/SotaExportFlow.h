@@ -13,9 +13,9 @@ class QWidget;
 
 namespace tvk::exports {
 
-// The path chosen; empty when the operator cancelled. A failed write has
-// been shown in an alert by then.
-// A written file is shown in the file manager (reveal replaces that).
+// The path chosen; empty when the operator cancelled. The file is written on
+// a job: a failed write is then shown in an alert, a written file in the file
+// manager (reveal replaces that), while the window lives.
 QString exportSota(QWidget *window, const logbook::QsoList &selected, const SotaFields &fields,
                    const QString &myCallsign, const std::function<void(const QString &path)> &reveal = {});
 

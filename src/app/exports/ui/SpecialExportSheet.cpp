@@ -93,22 +93,25 @@ void SpecialExportSheet::save(bool adx)
     path = platform::withFileExtension(path, adx ? QStringList{QStringLiteral("adx")}
                                                  : QStringList{QStringLiteral("adi"), QStringLiteral("adif")});
     if (!path.isEmpty()) {
-        QString error;
-        if (!platform::writeFileAtomically(path, data, &error)) {
-            const QString info = error.isEmpty() ? tr("No Error") : error;
-            if (showAlert)
-                showAlert(tr("Error while saving file:"), info);
-            else {
-                QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrikon"), tr("Error while saving file:"),
-                                QMessageBox::Ok, parentWidget());
-                box.setInformativeText(info);
-                box.exec();
-            }
-        } else if (reveal) {
-            reveal(path);
-        } else {
-            platform::revealInFileManager(path);
-        }
+        // The sheet goes at once; the file is written on a job and what
+        // follows is said over the window the sheet was on, while it lives.
+        QWidget *over = parentWidget();
+        platform::writeFileOnJob(over, path, data,
+                                 [over, path, alert = showAlert, show = reveal](bool written, const QString &error) {
+                                     const QString info = error.isEmpty() ? tr("No Error") : error;
+                                     if (!written && alert) {
+                                         alert(tr("Error while saving file:"), info);
+                                     } else if (!written) {
+                                         QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrikon"),
+                                                         tr("Error while saving file:"), QMessageBox::Ok, over);
+                                         box.setInformativeText(info);
+                                         box.exec();
+                                     } else if (show) {
+                                         show(path);
+                                     } else {
+                                         platform::revealInFileManager(path);
+                                     }
+                                 });
     }
     accept();
 }

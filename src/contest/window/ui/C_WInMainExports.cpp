@@ -89,7 +89,7 @@ void C_WInMain_Controller::saveLogExport(const QString &text, const QStringList 
     const QString path = use.askSavePath();
     if (path.isEmpty())
         return;
-    writeContestExport(path, text, use);
+    writeContestExport(this, path, text, use);
     if (clearsSelection && tableLog->selectionModel())
         tableLog->selectionModel()->clearSelection();
 }

@@ -402,8 +402,7 @@ void C_Win_Cabrillo_Controller::buttonSavePushed()
         return;
     // A failed write keeps the sheet, so the typed soapbox and off-times are
     // not lost and another folder can be chosen.
-    if (writeContestExport(path, text, use))
-        accept();
+    writeContestExport(this, path, text, use, [this] { accept(); });
 }
 
 void C_Win_Cabrillo_Controller::buttonCancelPushed()

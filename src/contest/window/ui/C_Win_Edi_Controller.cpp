@@ -110,8 +110,10 @@ void C_Win_Edi_Controller::buttonSavePushed()
     if (path.isEmpty())
         return;
     // With more bands to go the sheet stays for the next one.
-    if (writeContestExport(path, text, use) && popBand->count() < 2)
-        accept();
+    writeContestExport(this, path, text, use, [this] {
+        if (popBand->count() < 2)
+            accept();
+    });
 }
 
 void C_Win_Edi_Controller::buttonCancelPushed()

@@ -1,8 +1,7 @@
 #include "contest/window/ui/ContestExportFile.h"
-#include "contest/window/ui/ContestFilePanel.h"
+#include "common/ui/FileDialogs.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include "platform/AtomicFile.h"
@@ -16,16 +15,7 @@ QString askContestExportPath(QWidget *parent, const QStringList &suffixes)
     for (const QString &s : suffixes)
         patterns << QStringLiteral("*.") + s;
     const QString filter = patterns.join(QLatin1Char(' '));
-    QFileDialog dialog(parent);
-    typeFilesByExtensionOnly(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffixes.value(0));
-    dialog.setWindowModality(Qt::WindowModal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return common::askSaveFileName(parent, QString(), QString(), filter, suffixes.value(0), Qt::WindowModal);
 }
 
 void showContestExportAlert(QWidget *parent, const QString &message, const QString &informative)
@@ -47,18 +37,21 @@ ContestExportHooks contestExportHooks(QWidget *parent, const QStringList &suffix
     return given;
 }
 
-bool writeContestExport(const QString &path, const QString &text, const ContestExportHooks &hooks)
+void writeContestExport(QObject *owner, const QString &path, const QString &text, const ContestExportHooks &hooks,
+                        std::function<void()> written)
 {
-    QString error;
-    if (!platform::writeFileAtomically(path, text.toUtf8(), &error)) {
-        if (hooks.showAlert)
-            hooks.showAlert(QCoreApplication::translate("ContestExport", "Error while saving file:"),
-                            error.isEmpty() ? QStringLiteral("No Error") : error);
-        return false;
-    }
-    if (hooks.reveal)
-        hooks.reveal(path);
-    return true;
+    platform::writeFileOnJob(owner, path, text.toUtf8(), [path, hooks, written](bool ok, const QString &error) {
+        if (!ok) {
+            if (hooks.showAlert)
+                hooks.showAlert(QCoreApplication::translate("ContestExport", "Error while saving file:"),
+                                error.isEmpty() ? QStringLiteral("No Error") : error);
+            return;
+        }
+        if (hooks.reveal)
+            hooks.reveal(path);
+        if (written)
+            written();
+    });
 }
 
 } // namespace tvk::contest

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace tvk::contest {
@@ -26,8 +27,10 @@ void showContestExportAlert(QWidget *parent, const QString &message, const QStri
 // manager.
 ContestExportHooks contestExportHooks(QWidget *parent, const QStringList &suffixes, ContestExportHooks given);
 
-// Writes the text atomically as UTF-8. A failure shows "Error while saving
-// file:" with the reason; only a written file is revealed. True when written.
-bool writeContestExport(const QString &path, const QString &text, const ContestExportHooks &hooks);
+// Writes the text atomically as UTF-8, on a job. Then, while `owner` lives, a
+// failure shows "Error while saving file:" with the reason; only a written
+// file is revealed, and `written` called.
+void writeContestExport(QObject *owner, const QString &path, const QString &text, const ContestExportHooks &hooks,
+                        std::function<void()> written = {});
 
 } // namespace tvk::contest

@@ -108,36 +108,37 @@ void WinP3ImageView_Controller::buttonClipboardPushed()
     }
 }
 
-bool WinP3ImageView_Controller::saveTo(const QString &path, QString *error)
+void WinP3ImageView_Controller::saveTo(const QString &path, std::function<void(bool saved, const QString &error)> done)
 {
+    const auto said = [done](bool saved, const QString &error) {
+        if (!saved)
+            qWarning("P3 image not saved: %s", qPrintable(error));
+        if (done)
+            done(saved, error);
+    };
     if (m_image.isNull()) {
-        if (error)
-            *error = tr("There is no image to save.");
-        return false;
+        said(false, tr("There is no image to save."));
+        return;
     }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!m_image.save(&buffer, "PNG")) {
-        if (error)
-            *error = tr("The image could not be turned into PNG.");
-        return false;
+        said(false, tr("The image could not be turned into PNG."));
+        return;
     }
-    return platform::writeFileAtomically(path, png, error);
+    platform::writeFileOnJob(this, path, png, said);
 }
 
 void WinP3ImageView_Controller::buttonSavePushed()
 {
-    auto *dialog = new QFileDialog(this, tr("Save the P3 screen"), QString(), tr("PNG image (*.png)"));
-    common::typeFilesByExtensionOnly(*dialog);
+    auto *dialog = common::takeFilePanel(this, tr("Save the P3 screen"), [this](const QString &path) {
+        if (!path.isEmpty())
+            saveTo(path);
+    });
+    dialog->setNameFilter(tr("PNG image (*.png)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("png"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        QString error;
-        if (!saveTo(path, &error))
-            qWarning("P3 image not saved: %s", qPrintable(error));
-    });
     dialog->open();
 }
 

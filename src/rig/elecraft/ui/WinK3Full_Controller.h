@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The control window of the K3, KX3 and KX2: the engine's state as lamps and
 // read-outs, the front-panel buttons, frequency entry, quick memories and
 // macros, the P3 (PX3) panadapter window with its markers and screen
@@ -39,8 +40,9 @@ public:
     void setImage(const QImage &image);
     QImage image() const { return m_image; }
     void buttonClipboardPushed();
-    // The save button asks for a file; this writes it (PNG, atomically).
-    bool saveTo(const QString &path, QString *error = nullptr);
+    // The save button asks for a file; this writes it (PNG, atomically) on a
+    // job. `done` follows while the window lives; the reason when not saved.
+    void saveTo(const QString &path, std::function<void(bool saved, const QString &error)> done = {});
     QLabel *p3Image() const { return m_view; }
 
 signals:

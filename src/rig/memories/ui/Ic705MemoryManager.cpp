@@ -284,12 +284,13 @@ void Ic705MemoryManager::alert(const QString &text)
 
 bool Ic705MemoryManager::saveTo(const QString &path)
 {
-    QString error;
-    if (!platform::writeFileAtomically(path, memoryListData(*m_model->list()), &error)) {
-        alert(tr("The memory set could not be saved: %1").arg(error));
-        return false;
-    }
-    m_status->setText(tr("Saved %1").arg(path));
+    const auto said = [this, path](bool written, const QString &error) {
+        if (written)
+            m_status->setText(tr("Saved %1").arg(path));
+        else
+            alert(tr("The memory set could not be saved: %1").arg(error));
+    };
+    platform::writeFileOnJob(this, path, memoryListData(*m_model->list()), said);
     return true;
 }
 
@@ -348,13 +349,13 @@ void Ic705MemoryManager::chooseFile(int what)
         openFileSheet(this, false, tr("Load Memories"), [this](const QString &f) { loadFrom(f); });
     } else {
         // CSV files only.
-        auto *d = new QFileDialog(this, tr("Import CSV"));
-        common::typeFilesByExtensionOnly(*d);
+        auto *d = common::takeFilePanel(this, tr("Import CSV"), [this](const QString &f) {
+            if (!f.isEmpty())
+                importCsvFile(f);
+        });
         d->setFileMode(QFileDialog::ExistingFile);
         d->setNameFilter(tr("CSV files (*.csv)"));
-        d->setAttribute(Qt::WA_DeleteOnClose);
         d->setWindowModality(Qt::WindowModal);
-        connect(d, &QFileDialog::fileSelected, this, [this](const QString &f) { importCsvFile(f); });
         d->open();
     }
 }

@@ -46,6 +46,8 @@ public:
     void readFromRadio();
     void writeChanged();
     void writeSelected();
+    // Writes the list on a job: "Saved" in the status once it is on the
+    // disk, an alert when it could not be; true once the write is on its way.
     bool saveTo(const QString &path);
     bool loadFrom(const QString &path);
     // Reads a CSV file as UTF-8 and fills the group list from it.

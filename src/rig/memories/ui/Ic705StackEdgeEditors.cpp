@@ -106,12 +106,12 @@ void Ic705ListEditor::alert(const QString &text)
 
 bool Ic705ListEditor::writeFile(const QString &path, const QByteArray &data)
 {
-    QString error;
-    if (!platform::writeFileAtomically(path, data, &error)) {
-        alert(tr("The file could not be saved: %1").arg(error));
-        return false;
-    }
-    m_status->setText(tr("Saved %1").arg(path));
+    platform::writeFileOnJob(this, path, data, [this, path](bool written, const QString &error) {
+        if (written)
+            m_status->setText(tr("Saved %1").arg(path));
+        else
+            alert(tr("The file could not be saved: %1").arg(error));
+    });
     return true;
 }
 

@@ -41,6 +41,8 @@ public:
     QString lastAlert() const { return m_lastAlert; }
     virtual void readFromRadio() = 0;
     virtual void writeToRadio(bool selectedOnly) = 0;
+    // Writes the list on a job: "Saved" in the status once it is on the
+    // disk, an alert when it could not be; true once the write is on its way.
     virtual bool saveTo(const QString &path) = 0;
     virtual bool loadFrom(const QString &path) = 0;
 
@@ -52,6 +54,7 @@ protected:
     void startRun(QList<QByteArray> frames, bool write, int paceMs, const QString &text, int barMaximum,
                   std::function<void()> done = {});
     void alert(const QString &text);
+    // Writes on a job; true once the write is on its way.
     bool writeFile(const QString &path, const QByteArray &data);
     // The file's bytes, or nothing when it cannot be read.
     std::optional<QByteArray> readFile(const QString &path);

@@ -463,12 +463,16 @@ void IcomStackEditorBase::choose(bool save, const QString &title, std::function<
 
 bool IcomStackEditorBase::writeSet(const QString &path, const QByteArray &data)
 {
-    QString error;
-    if (data.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
-        alert(tr("The set could not be saved: %1").arg(error.isEmpty() ? path : error));
+    if (data.isEmpty()) {
+        alert(tr("The set could not be saved: %1").arg(path));
         return false;
     }
-    m_status->setText(tr("Saved %1").arg(path));
+    platform::writeFileOnJob(this, path, data, [this, path](bool written, const QString &error) {
+        if (written)
+            m_status->setText(tr("Saved %1").arg(path));
+        else
+            alert(tr("The set could not be saved: %1").arg(error.isEmpty() ? path : error));
+    });
     return true;
 }
 

@@ -117,6 +117,8 @@ protected:
     void alert(const QString &text);
     // An open or save panel as a sheet; `act` gets the chosen file.
     void choose(bool save, const QString &title, std::function<void(const QString &)> act);
+    // Writes the set on a job: "Saved" in the status once it is on the disk,
+    // an alert when it could not be; false (with the alert) for no data.
     bool writeSet(const QString &path, const QByteArray &data);
     std::optional<QByteArray> readSet(const QString &path);
     QPushButton *addButton(QBoxLayout *row, const char *name, const QString &text, std::function<void()> act);

@@ -36,15 +36,15 @@ void showErrorSheet(QWidget *owner, const QString &text)
 
 void openFileSheet(QWidget *owner, bool save, const QString &title, std::function<void(const QString &)> act)
 {
-    auto *d = new QFileDialog(owner, title);
-    common::typeFilesByExtensionOnly(*d);
+    auto *d = common::takeFilePanel(owner, title, [act = std::move(act)](const QString &f) {
+        if (!f.isEmpty())
+            act(f);
+    });
     if (save)
         d->setAcceptMode(QFileDialog::AcceptSave);
     else
         d->setFileMode(QFileDialog::ExistingFile);
-    d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::WindowModal);
-    QObject::connect(d, &QFileDialog::fileSelected, owner, [act](const QString &f) { act(f); });
     d->open();
 }
 

@@ -112,12 +112,16 @@ void IcomMemoryWindow::chooseFile(bool save)
 
 bool IcomMemoryWindow::writeSetFile(const QString &path, const QByteArray &data)
 {
-    QString error;
-    if (data.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
-        alert(tr("The memory set could not be saved: %1").arg(error));
+    if (data.isEmpty()) {
+        alert(tr("The memory set could not be saved: %1").arg(QString()));
         return false;
     }
-    m_status->setText(tr("Saved %1").arg(path));
+    platform::writeFileOnJob(this, path, data, [this, path](bool written, const QString &error) {
+        if (written)
+            m_status->setText(tr("Saved %1").arg(path));
+        else
+            alert(tr("The memory set could not be saved: %1").arg(error));
+    });
     return true;
 }
 

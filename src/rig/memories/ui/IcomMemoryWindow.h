@@ -24,7 +24,9 @@ public:
     QString lastAlert() const { return m_lastAlert; }
     // Alerts are shown as sheets unless switched off (tests).
     void setAlertsShown(bool on) { m_alertsShown = on; }
-    // Set files; false with an alert when refused or not written.
+    // Set files; false with an alert when refused. A set is written on a
+    // job: "Saved" in the status once it is on the disk, an alert when it
+    // could not be.
     virtual bool saveTo(const QString &path) = 0;
     virtual bool loadFrom(const QString &path) = 0;
     // The run keys: read all, write the changed rows, write the selected rows.
@@ -49,7 +51,7 @@ protected:
     static QList<int> selectedRows(QTableView *table);
     // A save or open dialog as a sheet; the chosen file goes to saveTo/loadFrom.
     void chooseFile(bool save);
-    // Atomic write; an alert when it fails.
+    // Atomic write on a job; an alert when it fails (at once for no data).
     bool writeSetFile(const QString &path, const QByteArray &data);
     // The bytes of a set file; `refusal` as the alert when it cannot be read
     // or is far too large for a set.

@@ -157,15 +157,21 @@ TEST_F(K3WindowTest, p3CaptureOpensAnImageWindowThatCopiesAndSavesPng)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(480, 272));
     QTemporaryDir dir;
     const QString path = dir.filePath("p3.png");
-    ASSERT_TRUE(w->saveTo(path));
+    QList<std::pair<bool, QString>> saved;
+    const auto keep = [&](bool ok, const QString &error) { saved.append({ok, error}); };
+    w->saveTo(path, keep);
+    ASSERT_TRUE(test::waitUntil([&] { return saved.size() == 1; }));
+    ASSERT_TRUE(saved.last().first) << saved.last().second.toStdString();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(8).startsWith("\x89PNG"));
     EXPECT_EQ(QImage(path).size(), QSize(480, 272));
     // A folder that cannot be written leaves no file and says why.
-    QString error;
-    EXPECT_FALSE(w->saveTo(dir.filePath("missing/p3.png"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    w->saveTo(dir.filePath("missing/p3.png"), keep);
+    ASSERT_TRUE(test::waitUntil([&] { return saved.size() == 2; }));
+    EXPECT_FALSE(saved.last().first);
+    EXPECT_FALSE(saved.last().second.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/p3.png")));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->p3ImageWinCntlrs().isEmpty());

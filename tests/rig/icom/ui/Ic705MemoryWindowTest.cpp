@@ -172,6 +172,7 @@ TEST_F(Ic705MemoryWindowTest, managerReadsEditsWritesAndKeepsGroups)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("group.set"));
     ASSERT_TRUE(mgr->saveTo(path));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(path); }));
     w->memoryDesk()->book().groupList()[5].name = QStringLiteral("changed");
     ASSERT_TRUE(mgr->loadFrom(path));
     EXPECT_EQ(cell(5, "name"), QStringLiteral("DB0ABC Relais We"));
@@ -510,6 +511,7 @@ TEST_F(Ic705MemoryWindowTest, bandStacksAndFixedEdgesRoundTrip)
     const QString regs = dir.filePath(QStringLiteral("bsr")), edgeFile = dir.filePath(QStringLiteral("edges"));
     ASSERT_TRUE(bsr->saveTo(regs));
     ASSERT_TRUE(edges->saveTo(edgeFile));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(regs) && QFile::exists(edgeFile); }));
     EXPECT_FALSE(edges->loadFrom(regs));
     EXPECT_EQ(edges->lastAlert(), QStringLiteral("Scope band edge data not found!"));
     EXPECT_FALSE(bsr->loadFrom(edgeFile));

@@ -476,6 +476,7 @@ TEST_F(Icom9700MemoryEditorTest, setFilesReplaceOnlyWhatFits)
     twoM->records()[4] = golden(1, 5, 145500.0, QStringLiteral("SAVED"));
     const QString path = dir.filePath(QStringLiteral("2m.set"));
     ASSERT_TRUE(twoM->saveTo(path));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(path); }));
     // A 107-record set into the satellite editor: refused, nothing replaced.
     sat->records()[0].name = QStringLiteral("MINE");
     EXPECT_FALSE(sat->loadFrom(path));
@@ -491,8 +492,9 @@ TEST_F(Icom9700MemoryEditorTest, setFilesReplaceOnlyWhatFits)
     EXPECT_EQ(seventy->lastAlert(), QStringLiteral("Check Frequency 1 for memory 5"));
     EXPECT_FALSE(twoM->loadFrom(dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(twoM->lastAlert(), QStringLiteral("Memory data not found!"));
-    EXPECT_FALSE(twoM->saveTo(dir.filePath(QStringLiteral("no/such/dir/set"))));
-    EXPECT_TRUE(twoM->lastAlert().startsWith(QStringLiteral("The memory set could not be saved")));
+    twoM->saveTo(dir.filePath(QStringLiteral("no/such/dir/set")));
+    EXPECT_TRUE(tvk::test::waitUntil([&] { return twoM->lastAlert().startsWith(QStringLiteral("The memory set could not be saved")); }))
+        << twoM->lastAlert().toStdString();
 }
 
 // Quick memories against the engine's queue on the deterministic clock.

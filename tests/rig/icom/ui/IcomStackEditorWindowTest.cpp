@@ -202,14 +202,16 @@ TEST_F(IcomStackEditorWindowTest, bandStackEditorReadsEditsWritesAndKeepsSets)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("stacks"));
         ASSERT_TRUE(ed->saveTo(path));
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(path); }));
         ed->close();
         EXPECT_EQ(cell(m1, vhfRadio ? 5 : 4, freqCol), QStringLiteral("No Data")) << "closing blanks the registers";
         EXPECT_FALSE(ed->loadFrom(dir.filePath(QStringLiteral("missing"))));
         EXPECT_TRUE(ed->lastAlert().contains(QStringLiteral("not found!")));
         ASSERT_TRUE(ed->loadFrom(path));
         EXPECT_EQ(cell(m1, vhfRadio ? 5 : 4, freqCol), vhfRadio ? QStringLiteral("438,950.000") : QStringLiteral("14,080.000"));
-        EXPECT_FALSE(ed->saveTo(dir.filePath(QStringLiteral("no/such/dir/set"))));
-        EXPECT_TRUE(ed->lastAlert().startsWith(QStringLiteral("The set could not be saved")));
+        ed->saveTo(dir.filePath(QStringLiteral("no/such/dir/set")));
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return ed->lastAlert().startsWith(QStringLiteral("The set could not be saved")); }))
+            << ed->lastAlert().toStdString();
         controller.reset();
         settle(50);
     }
@@ -317,6 +319,9 @@ TEST_F(IcomStackEditorWindowTest, edgeEditorReadsEditsWritesAndKeepsSets)
         ASSERT_NE(panel, nullptr);
         panel->reject();
         settle(20);
+        if (vhfRadio) {
+            ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(copy); }));
+        }
         EXPECT_EQ(QFile::exists(copy), vhfRadio) << "the documents copy belongs to the IC-9700";
         if (vhfRadio) {
             QFile f(copy);
@@ -326,6 +331,7 @@ TEST_F(IcomStackEditorWindowTest, edgeEditorReadsEditsWritesAndKeepsSets)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("edges"));
         ASSERT_TRUE(ed->saveTo(path));
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(path); }));
         EXPECT_EQ(QFile::exists(copy), vhfRadio) << "the documents copy belongs to the IC-9700";
         ed->close();
         EXPECT_EQ(cell(1, lowCol), QStringLiteral("No Data")) << "closing blanks the edges";

@@ -1534,6 +1534,7 @@ TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("set.plist"));
         ASSERT_TRUE(mgr->saveTo(path));
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(path); }));
         EXPECT_TRUE(model->setData(model->index(4, 2), QStringLiteral("Other"), Qt::EditRole));
         ASSERT_TRUE(mgr->loadFrom(path));
         EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
@@ -1548,8 +1549,9 @@ TEST_F(IcomWindowTest, memoryManagerReadsEditsWritesAndKeepsSets)
         EXPECT_FALSE(mgr->loadFrom(junk.fileName()));
         EXPECT_EQ(mgr->lastAlert(), QStringLiteral("Memory data not found!"));
         EXPECT_EQ(cell(4, 2), QStringLiteral("ABCDEFGHIJ"));
-        EXPECT_FALSE(mgr->saveTo(dir.filePath(QStringLiteral("no/such/dir/set"))));
-        EXPECT_TRUE(mgr->lastAlert().startsWith(QStringLiteral("The memory set could not be saved")));
+        mgr->saveTo(dir.filePath(QStringLiteral("no/such/dir/set")));
+        EXPECT_TRUE(tvk::test::waitUntil([&] { return mgr->lastAlert().startsWith(QStringLiteral("The memory set could not be saved")); }))
+            << mgr->lastAlert().toStdString();
 
         if (const QString shots = qEnvironmentVariable("TAVRIKON_SCREENSHOT_DIR"); !shots.isEmpty())
             mgr->grab().save(QStringLiteral("%1/%2-memories.png").arg(shots, w->objectName()));
