@@ -238,6 +238,48 @@ TEST(LogbookThreads, AReadWaitingForAHeldFileGivesUpOnceMoot)
     }
 }
 
+// A logbook in the documents folder, still on the rollback journal, that
+// another connection is reading: the opening cannot turn it to WAL until
+// that reader goes, but the settings are answered from the rows it read
+// before, while it is still under way. A long value is read from the file
+// (once the opening is done), and after the opening a setting written is
+// read back, not the rows.
+TEST(LogbookThreads, SettingsAnswerBeforeTheOpeningTurnsTheJournal)
+{
+    TempLogbook file(true);
+    const QString queue(5000, u'Q');
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("pragma journal_mode = DELETE; "
+                                                  "insert or replace into prefs (entry, value) values "
+                                                  "('mycall', 'DL1TVK'), ('mylocator', 'jo30aa'), "
+                                                  "('ClublogQueueLong', '%1')")
+                                       .arg(queue)));
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path.toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogModel log(file.path);
+    ASSERT_TRUE(log.usesWal());
+    EXPECT_EQ(log.getMyLocator(), "JO30AA");
+    const QHash<QString, QString> some = log.readPrefsForEntries({"mycall", "absent"});
+    EXPECT_EQ(some.value("mycall"), "DL1TVK");
+    EXPECT_EQ(some.value("absent"), "");
+    EXPECT_EQ(log.readPrefsEntryIfAnswered("absent"), std::optional<QString>(""));
+    EXPECT_FALSE(log.settingsFilePath().isEmpty());
+    EXPECT_TRUE(log.openingUnderWay()) << "the settings waited for the whole opening";
+
+    QString longOne;
+    std::thread longRead([&] { longOne = log.readPrefsForEntry("ClublogQueueLong"); });
+    ASSERT_EQ(sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(reader);
+    longRead.join();
+    EXPECT_EQ(longOne, queue);
+    EXPECT_FALSE(log.openingUnderWay());
+    EXPECT_EQ(querySingle(file.path, "pragma journal_mode"), "wal");
+
+    ASSERT_TRUE(log.updatePrefs("mycall", "DL2TVK"));
+    EXPECT_EQ(log.readPrefsForEntries({"mycall"}).value("mycall"), "DL2TVK");
+}
+
 namespace {
 void stress(bool inDocuments)
 {
