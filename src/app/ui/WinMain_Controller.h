@@ -166,12 +166,16 @@ public:
             bool remember = false;
         };
         std::array<UserField, 4> user;
-        // The last QSO's mode and frequency, read for the window's first entry only.
-        std::optional<QString> lastMode, lastQrg;
     };
-    static OwnSettings readOwnSettings(logbook::LogModel &log, bool withLastQso);
+    // The last QSO's mode and frequency, read for the window's first entry only.
+    struct LastQso {
+        std::optional<QString> mode, qrg;
+    };
+    static OwnSettings readOwnSettings(logbook::LogModel &log);
+    static LastQso readLastQso(logbook::LogModel &log);
     void askOwnSettings(bool withLastQso = false);
     void ownSettingsArrived(const OwnSettings &s);
+    void lastQsoArrived(const LastQso &q);
     void popRealTimeHasChanged();
     void oneMinuteActions();
     void oneHourActions();
@@ -620,6 +624,7 @@ private:
         IotaStatus,
         ServiceMarks,
         OwnSettings,
+        LastQso,
         SearchYears,
         ListedQsos,
         // From here: actions the operator started, carried on in the logbook
@@ -648,6 +653,8 @@ private:
     std::shared_ptr<logbook::LogModel> m_userLists;
     std::shared_ptr<std::array<std::atomic<quint64>, size_t(Lookup::Count)>> m_lookupAsks =
         std::make_shared<std::array<std::atomic<quint64>, size_t(Lookup::Count)>>();
+    // The ask number of the own settings' lookup until it begins to read (0: none waits).
+    std::shared_ptr<std::atomic<quint64>> m_ownSettingsToRead = std::make_shared<std::atomic<quint64>>(0);
     bool m_logbookHeldShown = false;
     std::shared_ptr<std::atomic_bool> m_logbookHeldNow = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
