@@ -605,6 +605,12 @@ struct LogbookOpening {
     // its journal (which syncs the whole file to the disk): the reads of
     // settings answer from them while the rest of the opening runs.
     std::shared_ptr<const LogModel::SettingsRows> settings;
+    // They stand after it while the file is as it was before they were read
+    // and no write of this process came since; on a local disk only (a
+    // network file system may show another computer's change late).
+    bool settingsStand = false;
+    counting::FileStamp settingsStamp;
+    quint64 settingsWrites = 0;
     std::optional<QString> refusal;
     bool writable = false, upgraded = false;
     LogModel::ClublogSettings clublog;
@@ -699,10 +705,14 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
                     if (upgraded) {
                         // A window's first reads (its own call and locator) need
                         // no more than these; the journal's change may take long.
+                        const bool local = !platform::isOnNetworkFileSystem(o->path);
+                        const counting::FileStamp stamp = counting::stampOf(o->path);
                         std::shared_ptr<const LogModel::SettingsRows> rows = readSettingsRows(db);
                         {
                             std::lock_guard g(o->lock);
                             o->settings = std::move(rows);
+                            o->settingsStamp = stamp;
+                            o->settingsStand = local;
                         }
                         o->finishedCv.notify_all();
                     }
@@ -743,6 +753,7 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
         o->upgraded = upgraded;
         o->clublog = clublog;
         o->clublogChange = clublogChange;
+        o->settingsWrites = LogModel::writeGeneration();
         o->finished = true;
     }
     platform::lockorder::released(o.get());
@@ -889,8 +900,20 @@ std::shared_ptr<const LogModel::SettingsRows> LogModel::openingSettings() const
     if (m_isSyncLog || m_path.isEmpty() || !o)
         return nullptr;
     waitForOpeningOrSettings(o, true);
-    std::lock_guard g(o->lock);
-    return o->finished ? nullptr : o->settings;
+    std::shared_ptr<const SettingsRows> rows;
+    counting::FileStamp stamp;
+    {
+        std::lock_guard g(o->lock);
+        if (!o->finished || !o->settings)
+            return o->settings;
+        if (!o->settingsStand || o->settingsWrites != writeGeneration())
+            return nullptr;
+        rows = o->settings;
+        stamp = o->settingsStamp;
+    }
+    // A reader of a file on the rollback journal need not wait at the gate
+    // behind a write job that has not changed the file yet.
+    return counting::stampOf(m_path) == stamp ? rows : nullptr;
 }
 
 QString LogModel::settingsFilePath() const { return openingSettings() ? m_path : usablePath(); }

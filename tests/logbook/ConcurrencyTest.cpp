@@ -280,6 +280,30 @@ TEST(LogbookThreads, SettingsAnswerBeforeTheOpeningTurnsTheJournal)
     EXPECT_EQ(log.readPrefsForEntries({"mycall"}).value("mycall"), "DL2TVK");
 }
 
+// After the opening (rollback journal) the settings rows stand while the
+// file is as they found it: a read does not wait at the gate behind a write
+// job that has not changed the file yet; once another program or a write of
+// ours changed it, the file is read again.
+TEST(LogbookThreads, SettingsRowsStandWhileTheFileIsUnchanged)
+{
+    TempLogbook file;
+    ASSERT_TRUE(execSql(file.path, "insert or replace into prefs (entry, value) values ('mylocator', 'JO30AA')"));
+    LogModel log(file.path);
+    ASSERT_FALSE(log.usesWal());
+    ASSERT_EQ(log.openError(), "");
+    ASSERT_FALSE(log.openingUnderWay());
+
+    ASSERT_TRUE(LogModel::gate().enterWrite(false));
+    const QString besideTheWriter = log.getMyLocator();
+    LogModel::gate().leaveWrite();
+    EXPECT_EQ(besideTheWriter, "JO30AA");
+
+    ASSERT_TRUE(execSql(file.path, "update prefs set value = 'JO62QM' where entry = 'mylocator'"));
+    EXPECT_EQ(log.getMyLocator(), "JO62QM") << "another program's change";
+    ASSERT_TRUE(log.updatePrefs("mylocator", "IO81QL"));
+    EXPECT_EQ(log.getMyLocator(), "IO81QL") << "a write of ours";
+}
+
 namespace {
 void stress(bool inDocuments)
 {

@@ -3290,24 +3290,38 @@ void WinMain_Controller::askOwnSettings(bool withLastQso)
         ownSettingsArrived(OwnSettings());
         return;
     }
-    // An ask still to read answers with the settings as they are then: a
-    // second one (a switch also tells of changed settings) would only queue
-    // behind the lookups asked meanwhile, which wait for the whole opening.
-    auto &asked = (*m_lookupAsks)[size_t(Lookup::OwnSettings)];
-    if (const quint64 waiting = m_ownSettingsToRead->load(); waiting == 0 || waiting != asked.load()) {
-        const quint64 next = asked.load() + 1;  // the number lookUp gives it
-        m_ownSettingsToRead->store(next);
-        lookUp<OwnSettings>(
-            Lookup::OwnSettings,
-            [toRead = m_ownSettingsToRead, next](logbook::LogModel &log) {
-                quint64 mine = next;
-                toRead->compare_exchange_strong(mine, 0);
-                return readOwnSettings(log);
-            },
-            [this](const OwnSettings &s) { ownSettingsArrived(s); });
+    // The newest ask answers with the settings as they are when it reads,
+    // or read since no write of ours to the file: another (a switch also
+    // tells of changed settings) would only queue behind the lookups asked
+    // meanwhile, which wait for the whole opening.
+    const quint64 asked = (*m_lookupAsks)[size_t(Lookup::OwnSettings)].load();
+    OwnSettingsAsk &newest = *m_ownSettingsAsk;
+    {
+        std::lock_guard g(newest.lock);
+        if (newest.ask != 0 && newest.ask == asked
+            && (newest.readAt == 0 || (!m_log->isSyncLog() && newest.readAt == logbook::LogModel::writeGeneration() + 1)))
+            return askLastQso(withLastQso);
+        newest.ask = asked + 1;  // the number lookUp gives it
+        newest.readAt = 0;
     }
+    lookUp<OwnSettings>(
+        Lookup::OwnSettings,
+        [newest = m_ownSettingsAsk, mine = asked + 1](logbook::LogModel &log) {
+            {
+                std::lock_guard g(newest->lock);
+                if (newest->ask == mine)
+                    newest->readAt = logbook::LogModel::writeGeneration() + 1;
+            }
+            return readOwnSettings(log);
+        },
+        [this](const OwnSettings &s) { ownSettingsArrived(s); });
+    askLastQso(withLastQso);
+}
+
+void WinMain_Controller::askLastQso(bool wanted)
+{
     // Read apart: the settings need not wait for the logbook's rows.
-    if (withLastQso)
+    if (wanted)
         lookUp<LastQso>(
             Lookup::LastQso, [](logbook::LogModel &log) { return readLastQso(log); },
             [this](const LastQso &q) { lastQsoArrived(q); });

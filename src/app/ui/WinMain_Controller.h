@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "awards/AwardTables.h"
@@ -174,6 +175,7 @@ public:
     static OwnSettings readOwnSettings(logbook::LogModel &log);
     static LastQso readLastQso(logbook::LogModel &log);
     void askOwnSettings(bool withLastQso = false);
+    void askLastQso(bool wanted);
     void ownSettingsArrived(const OwnSettings &s);
     void lastQsoArrived(const LastQso &q);
     void popRealTimeHasChanged();
@@ -653,8 +655,14 @@ private:
     std::shared_ptr<logbook::LogModel> m_userLists;
     std::shared_ptr<std::array<std::atomic<quint64>, size_t(Lookup::Count)>> m_lookupAsks =
         std::make_shared<std::array<std::atomic<quint64>, size_t(Lookup::Count)>>();
-    // The ask number of the own settings' lookup until it begins to read (0: none waits).
-    std::shared_ptr<std::atomic<quint64>> m_ownSettingsToRead = std::make_shared<std::atomic<quint64>>(0);
+    // The newest ask of the own settings, and the logbook writes counted
+    // (plus one) when it began to read (0: still to read).
+    // A lock of its own, taken for these two numbers only.
+    struct OwnSettingsAsk {
+        std::mutex lock;
+        quint64 ask = 0, readAt = 0;
+    };
+    std::shared_ptr<OwnSettingsAsk> m_ownSettingsAsk = std::make_shared<OwnSettingsAsk>();
     bool m_logbookHeldShown = false;
     std::shared_ptr<std::atomic_bool> m_logbookHeldNow = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
