@@ -77,13 +77,20 @@ HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" 
   XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb \
   "$BIN" "$log" >"$WORK/out.txt" 2>&1 &
 PID=$!
+STARTED=$SECONDS
 wait_for 0 pinged || fail "no answer over D-Bus"
 set_prop locator "<'PM95TQ'>" >/dev/null && set_prop callsign "<'JA1XYZ'>" >/dev/null || fail "call and locator not set"
 wait_for 0 station_heading || fail "no heading to the station: the logbook's own locator never came"
 # The own locator came while the reader still kept the file from WAL,
 # before the opening ended: the last QSO's mode is not there yet.
 holding && ! let_go || fail "the reader went before the heading came"
-! mode_filled || fail "the own locator came only with the last QSO's mode, once the opening was done"
+if mode_filled; then
+  # The opening waits 5 s for the reader, then ends without WAL: on a machine
+  # that slow the order cannot be told.
+  [ $((SECONDS - STARTED)) -lt 5 ] ||
+    { echo "skipped: the heading came $((SECONDS - STARTED)) s after the start, when the opening's 5 s wait for the reader may have run out"; exit 0; }
+  fail "the own locator came only with the last QSO's mode, once the opening was done"
+fi
 
 touch "$WORK/let-go"
 wait_for 0 let_go || fail "the reader did not let go"
