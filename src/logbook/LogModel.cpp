@@ -545,12 +545,17 @@ void setJournalMode(sql::Connection &db, bool wal)
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
 
-void setUpConnection(sql::Connection &db, bool wal)
+void waitWhenBusyTelling(sql::Connection &db)
 {
     if (t_busyBegins)
         sqlite3_busy_handler(db.handle(), &busyTellingTheWaiter, const_cast<std::function<void()> *>(t_busyBegins));
     else
         sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+}
+
+void setUpConnection(sql::Connection &db, bool wal)
+{
+    waitWhenBusyTelling(db);
     setJournalMode(db, wal);
 }
 
@@ -596,6 +601,16 @@ struct LogbookOpening {
     std::mutex lock;
     std::condition_variable finishedCv;
     bool started = false, finished = false;
+    // The settings rows, read once the file passed and before the change of
+    // its journal (which syncs the whole file to the disk): the reads of
+    // settings answer from them while the rest of the opening runs.
+    std::shared_ptr<const LogModel::SettingsRows> settings;
+    // They stand after it while the file is as it was before they were read
+    // and no write of this process came since; on a local disk only (a
+    // network file system may show another computer's change late).
+    bool settingsStand = false;
+    counting::FileStamp settingsStamp;
+    quint64 settingsWrites = 0;
     std::optional<QString> refusal;
     bool writable = false, upgraded = false;
     LogModel::ClublogSettings clublog;
@@ -630,6 +645,34 @@ LogModel::ClublogSettings readClublog(sql::Connection &db)
     return c;
 }
 
+// Every settings row as `select value from prefs where entry=?` answers it
+// (the first row of an entry, an empty text for null); a long value (the
+// Club Log queue) is only named, and read from the file when asked for.
+std::shared_ptr<const LogModel::SettingsRows> readSettingsRows(sql::Connection &db)
+{
+    constexpr int kLongValue = 4096;
+    auto rows = std::make_shared<LogModel::SettingsRows>();
+    sql::Statement st(db.handle(),
+                      QStringLiteral("select entry, length(value) > %1, case when length(value) > %1 then null else "
+                                     "value end from prefs")
+                          .arg(kLongValue));
+    if (!st.isValid())
+        return nullptr;
+    int step = SQLITE_ROW;
+    while ((step = st.step()) == SQLITE_ROW) {
+        if (st.isNull(0))
+            continue;
+        const QString entry = st.text(0);
+        if (rows->values.contains(entry) || rows->longOnes.contains(entry))
+            continue;
+        if (st.int64(1) != 0)
+            rows->longOnes.insert(entry);
+        else
+            rows->values.insert(entry, st.isNull(2) ? QLatin1String("") : st.text(2));
+    }
+    return step == SQLITE_DONE ? std::shared_ptr<const LogModel::SettingsRows>(std::move(rows)) : nullptr;
+}
+
 // Runs the opening once, on the thread that comes first (the write queue's job, or a
 // write job of that queue that cannot wait for it).
 void runOpening(const std::shared_ptr<LogbookOpening> &o)
@@ -652,14 +695,29 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
             counting::CountedWrite counted(o->path, true);
             sql::Connection db;
             if (openWithRetry(db, o->path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
-                setUpConnection(db, o->wal);
+                waitWhenBusyTelling(db);
                 counted.watch(db.handle());
                 // A file that gained a trigger or a view since it was chosen (a shared
                 // folder, another program) would run its SQL with our first write.
                 if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
                     upgraded = LogbookFile::runOpeningSequence(db);
                     clublog = readClublog(db);
+                    if (upgraded) {
+                        // A window's first reads (its own call and locator) need
+                        // no more than these; the journal's change may take long.
+                        const bool local = !platform::isOnNetworkFileSystem(o->path);
+                        const counting::FileStamp stamp = counting::stampOf(o->path);
+                        std::shared_ptr<const LogModel::SettingsRows> rows = readSettingsRows(db);
+                        {
+                            std::lock_guard g(o->lock);
+                            o->settings = std::move(rows);
+                            o->settingsStamp = stamp;
+                            o->settingsStand = local;
+                        }
+                        o->finishedCv.notify_all();
+                    }
                 }
+                setJournalMode(db, o->wal);
                 counted.unwatch();
                 db.close();
                 LogModel::bumpWriteGeneration();
@@ -695,6 +753,7 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
         o->upgraded = upgraded;
         o->clublog = clublog;
         o->clublogChange = clublogChange;
+        o->settingsWrites = LogModel::writeGeneration();
         o->finished = true;
     }
     platform::lockorder::released(o.get());
@@ -720,6 +779,30 @@ void waitForOpening(const std::shared_ptr<LogbookOpening> o)
         runOpening(o);
     std::unique_lock g(o->lock);
     o->finishedCv.wait(g, [&] { return o->finished; });
+}
+
+// Until the opening is done or, with settingsOnly, has read the settings
+// rows; at most timeout when given. True once that is so.
+bool waitForOpeningOrSettings(const std::shared_ptr<LogbookOpening> o, bool settingsOnly,
+                              std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+{
+    if (!o)
+        return true;
+    const auto ready = [&] { return o->finished || (settingsOnly && o->settings); };
+    {
+        std::lock_guard g(o->lock);
+        if (ready())
+            return true;
+    }
+    platform::lockorder::check(o.get(), platform::LockRank::LogbookOpening, "logbook opening");
+    if (LogModel::writeQueue().isCurrent())
+        runOpening(o);
+    std::unique_lock g(o->lock);
+    if (!timeout) {
+        o->finishedCv.wait(g, ready);
+        return true;
+    }
+    return o->finishedCv.wait_for(g, *timeout, ready);
 }
 
 } // namespace
@@ -802,6 +885,38 @@ bool LogModel::runAfterOpening(QObject *receiver, std::function<void()> then) co
     });
     return true;
 }
+
+bool LogModel::waitForOpeningFor(std::chrono::milliseconds timeout, bool settingsOnly) const
+{
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (m_path.isEmpty() || !o)
+        return true;
+    return waitForOpeningOrSettings(o, settingsOnly, timeout);
+}
+
+std::shared_ptr<const LogModel::SettingsRows> LogModel::openingSettings() const
+{
+    const std::shared_ptr<LogbookOpening> o = m_opening;
+    if (m_isSyncLog || m_path.isEmpty() || !o)
+        return nullptr;
+    waitForOpeningOrSettings(o, true);
+    std::shared_ptr<const SettingsRows> rows;
+    counting::FileStamp stamp;
+    {
+        std::lock_guard g(o->lock);
+        if (!o->finished || !o->settings)
+            return o->settings;
+        if (!o->settingsStand || o->settingsWrites != writeGeneration())
+            return nullptr;
+        rows = o->settings;
+        stamp = o->settingsStamp;
+    }
+    // A reader of a file on the rollback journal need not wait at the gate
+    // behind a write job that has not changed the file yet.
+    return counting::stampOf(m_path) == stamp ? rows : nullptr;
+}
+
+QString LogModel::settingsFilePath() const { return openingSettings() ? m_path : usablePath(); }
 
 bool LogModel::openingUnderWay() const
 {

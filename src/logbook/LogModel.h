@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,18 @@ public:
     bool runAfterOpening(QObject *receiver, std::function<void()> then) const;
     // The same question, told at once without waiting or asking for anything.
     bool openingUnderWay() const;
+    // Waits at most `timeout` for the opening under way; with settingsOnly
+    // only until it has read the settings rows, which the reads of settings
+    // answer from while the rest of it runs. True once nothing is left to wait for.
+    bool waitForOpeningFor(std::chrono::milliseconds timeout, bool settingsOnly = false) const;
+    // logFilePath as the reads of settings see it: told as soon as the
+    // opening read the settings rows.
+    QString settingsFilePath() const;
+    // The settings rows of a file as its opening read them.
+    struct SettingsRows {
+        QHash<QString, QString> values;
+        QSet<QString> longOnes;  // there, but read from the file when asked for
+    };
     // Why the last loadPrefs left no usable file (empty when it did).
     QString openError() const;
     // Why the last single save (saveNewQSOtoLog), list save or field change
@@ -438,6 +451,9 @@ private:
     QList<DxEntity> listing(int variant);
     // The file to read and write once its opening is done; empty when it is not to be used.
     QString usablePath() const;
+    // The opening's settings rows while the rest of it runs (waited for);
+    // none once it is done, or when it gave none.
+    std::shared_ptr<const SettingsRows> openingSettings() const;
     static std::shared_ptr<LogbookOpening> openingOf(const QString &path, bool wal);
     ClublogSettings clublogSettings() const;
     QString credentialAccount(bool create);

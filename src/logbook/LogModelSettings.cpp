@@ -1,5 +1,7 @@
 // Settings of one logbook: rows of its prefs table (or the synced store's
 // key-value settings). Passwords live only in the credential store.
+#include <algorithm>
+
 #include <QDebug>
 #include <QRegularExpression>
 #include <QUuid>
@@ -95,6 +97,8 @@ QString LogModel::readPrefsForEntry(const QString &entry)
         const QString v = backend ? backend->readSetting(entry) : QString();
         return v.isNull() ? QLatin1String("") : v;
     }
+    if (const auto rows = openingSettings(); rows && !rows->longOnes.contains(entry))
+        return rows->values.value(entry, QLatin1String(""));
     QString value = QLatin1String("");
     readJob([&](sql::Connection &db) {
         sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
@@ -110,6 +114,8 @@ std::optional<QString> LogModel::readPrefsEntryIfAnswered(const QString &entry)
 {
     if (m_isSyncLog)
         return readPrefsForEntry(entry);
+    if (const auto rows = openingSettings(); rows && !rows->longOnes.contains(entry))
+        return rows->values.value(entry, QLatin1String(""));
     std::optional<QString> value;
     readJob([&](sql::Connection &db) {
         sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
@@ -174,6 +180,12 @@ QHash<QString, QString> LogModel::readPrefsForEntries(const QStringList &entries
     if (m_isSyncLog) {
         for (const QString &e : entries)
             values[e] = readPrefsForEntry(e);
+        return values;
+    }
+    if (const auto rows = openingSettings();
+        rows && std::none_of(entries.begin(), entries.end(), [&](const QString &e) { return rows->longOnes.contains(e); })) {
+        for (const QString &e : entries)
+            values[e] = rows->values.value(e, QLatin1String(""));
         return values;
     }
     // One connection for all of them: each connection checks the file's schema.

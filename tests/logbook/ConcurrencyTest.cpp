@@ -238,6 +238,72 @@ TEST(LogbookThreads, AReadWaitingForAHeldFileGivesUpOnceMoot)
     }
 }
 
+// A logbook in the documents folder, still on the rollback journal, that
+// another connection is reading: the opening cannot turn it to WAL until
+// that reader goes, but the settings are answered from the rows it read
+// before, while it is still under way. A long value is read from the file
+// (once the opening is done), and after the opening a setting written is
+// read back, not the rows.
+TEST(LogbookThreads, SettingsAnswerBeforeTheOpeningTurnsTheJournal)
+{
+    TempLogbook file(true);
+    const QString queue(5000, u'Q');
+    ASSERT_TRUE(execSql(file.path, QStringLiteral("pragma journal_mode = DELETE; "
+                                                  "insert or replace into prefs (entry, value) values "
+                                                  "('mycall', 'DL1TVK'), ('mylocator', 'jo30aa'), "
+                                                  "('ClublogQueueLong', '%1')")
+                                       .arg(queue)));
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path.toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogModel log(file.path);
+    ASSERT_TRUE(log.usesWal());
+    EXPECT_EQ(log.getMyLocator(), "JO30AA");
+    const QHash<QString, QString> some = log.readPrefsForEntries({"mycall", "absent"});
+    EXPECT_EQ(some.value("mycall"), "DL1TVK");
+    EXPECT_EQ(some.value("absent"), "");
+    EXPECT_EQ(log.readPrefsEntryIfAnswered("absent"), std::optional<QString>(""));
+    EXPECT_FALSE(log.settingsFilePath().isEmpty());
+    EXPECT_TRUE(log.openingUnderWay()) << "the settings waited for the whole opening";
+
+    QString longOne;
+    std::thread longRead([&] { longOne = log.readPrefsForEntry("ClublogQueueLong"); });
+    ASSERT_EQ(sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(reader);
+    longRead.join();
+    EXPECT_EQ(longOne, queue);
+    EXPECT_FALSE(log.openingUnderWay());
+    EXPECT_EQ(querySingle(file.path, "pragma journal_mode"), "wal");
+
+    ASSERT_TRUE(log.updatePrefs("mycall", "DL2TVK"));
+    EXPECT_EQ(log.readPrefsForEntries({"mycall"}).value("mycall"), "DL2TVK");
+}
+
+// After the opening (rollback journal) the settings rows stand while the
+// file is as they found it: a read does not wait at the gate behind a write
+// job that has not changed the file yet; once another program or a write of
+// ours changed it, the file is read again.
+TEST(LogbookThreads, SettingsRowsStandWhileTheFileIsUnchanged)
+{
+    TempLogbook file;
+    ASSERT_TRUE(execSql(file.path, "insert or replace into prefs (entry, value) values ('mylocator', 'JO30AA')"));
+    LogModel log(file.path);
+    ASSERT_FALSE(log.usesWal());
+    ASSERT_EQ(log.openError(), "");
+    ASSERT_FALSE(log.openingUnderWay());
+
+    ASSERT_TRUE(LogModel::gate().enterWrite(false));
+    const QString besideTheWriter = log.getMyLocator();
+    LogModel::gate().leaveWrite();
+    EXPECT_EQ(besideTheWriter, "JO30AA");
+
+    ASSERT_TRUE(execSql(file.path, "update prefs set value = 'JO62QM' where entry = 'mylocator'"));
+    EXPECT_EQ(log.getMyLocator(), "JO62QM") << "another program's change";
+    ASSERT_TRUE(log.updatePrefs("mylocator", "IO81QL"));
+    EXPECT_EQ(log.getMyLocator(), "IO81QL") << "a write of ours";
+}
+
 namespace {
 void stress(bool inDocuments)
 {

@@ -289,18 +289,23 @@ void WinMain_Controller::lookUp(Lookup kind, std::function<T(logbook::LogModel &
         if (!wanted())
             return;
         // The logbook's own opening (its writes) is not another program's
-        // hold; one that waits for another program's hold says so.
+        // hold; one that waits for another program's hold says so. The own
+        // settings need only the settings rows, which the opening reads
+        // before its longer part: they answer from those meanwhile.
+        const bool settingsOnly = kind == Lookup::OwnSettings;
         if (readsLogbook) {
-            while (wanted() && log->openingUnderWay()) {
+            while (wanted() && !log->waitForOpeningFor(std::chrono::milliseconds(50), settingsOnly))
                 if (!heldNow->load() && log->anotherProgramHolds())
                     tellHeld(true);
-                QThread::msleep(50);
-            }
             if (!wanted())
                 return;
-            log->logFilePath();
+            if (settingsOnly)
+                log->settingsFilePath();
+            else
+                log->logFilePath();
         }
-        bool held = readsLogbook && log->anotherProgramHolds();
+        // Nothing of the file is read while its opening still runs.
+        bool held = readsLogbook && !(settingsOnly && log->openingUnderWay()) && log->anotherProgramHolds();
         if (held) {
             tellHeld(true);
             QElapsedTimer waited;
@@ -3243,11 +3248,11 @@ void WinMain_Controller::prefsChanged()
     askOwnSettings(m_lastQsoWanted);
 }
 
-WinMain_Controller::OwnSettings WinMain_Controller::readOwnSettings(logbook::LogModel &log, bool withLastQso)
+WinMain_Controller::OwnSettings WinMain_Controller::readOwnSettings(logbook::LogModel &log)
 {
     OwnSettings s;
     // No file in use (a first start): nothing to read.
-    if (!log.isSyncLog() && log.logFilePath().isEmpty())
+    if (!log.isSyncLog() && log.settingsFilePath().isEmpty())
         return s;
     const auto user = [](const char *what, int n) { return QStringLiteral("%1_%2").arg(QLatin1String(what)).arg(n + 1); };
     QStringList entries{QStringLiteral("mylocator"), QStringLiteral("mycall")};
@@ -3265,12 +3270,18 @@ WinMain_Controller::OwnSettings WinMain_Controller::readOwnSettings(logbook::Log
             u.presets = v.value(user("TextUserPreset", n)).split(u'\n', Qt::SkipEmptyParts);
         u.remember = logbook::LogModel::userFieldRememberOf(v.value(user("UserFieldRemember", n)));
     }
-    if (withLastQso) {
-        const std::optional<QsoClass> last = log.getLastLoggedQSO();
-        s.lastMode = last ? last->mode : QString();
-        s.lastQrg = last ? last->qrgString : QString();
-    }
     return s;
+}
+
+WinMain_Controller::LastQso WinMain_Controller::readLastQso(logbook::LogModel &log)
+{
+    LastQso q;
+    if (!log.isSyncLog() && log.logFilePath().isEmpty())
+        return q;
+    const std::optional<QsoClass> last = log.getLastLoggedQSO();
+    q.mode = last ? last->mode : QString();
+    q.qrg = last ? last->qrgString : QString();
+    return q;
 }
 
 void WinMain_Controller::askOwnSettings(bool withLastQso)
@@ -3279,9 +3290,57 @@ void WinMain_Controller::askOwnSettings(bool withLastQso)
         ownSettingsArrived(OwnSettings());
         return;
     }
+    // The newest ask answers with the settings as they are when it reads,
+    // or read since no write of ours to the file: another (a switch also
+    // tells of changed settings) would only queue behind the lookups asked
+    // meanwhile, which wait for the whole opening.
+    const quint64 asked = (*m_lookupAsks)[size_t(Lookup::OwnSettings)].load();
+    OwnSettingsAsk &newest = *m_ownSettingsAsk;
+    {
+        std::lock_guard g(newest.lock);
+        if (newest.ask != 0 && newest.ask == asked
+            && (newest.readAt == 0 || (!m_log->isSyncLog() && newest.readAt == logbook::LogModel::writeGeneration() + 1)))
+            return askLastQso(withLastQso);
+        newest.ask = asked + 1;  // the number lookUp gives it
+        newest.readAt = 0;
+    }
     lookUp<OwnSettings>(
-        Lookup::OwnSettings, [withLastQso](logbook::LogModel &log) { return readOwnSettings(log, withLastQso); },
+        Lookup::OwnSettings,
+        [newest = m_ownSettingsAsk, mine = asked + 1](logbook::LogModel &log) {
+            {
+                std::lock_guard g(newest->lock);
+                if (newest->ask == mine)
+                    newest->readAt = logbook::LogModel::writeGeneration() + 1;
+            }
+            return readOwnSettings(log);
+        },
         [this](const OwnSettings &s) { ownSettingsArrived(s); });
+    askLastQso(withLastQso);
+}
+
+void WinMain_Controller::askLastQso(bool wanted)
+{
+    // Read apart: the settings need not wait for the logbook's rows.
+    if (wanted)
+        lookUp<LastQso>(
+            Lookup::LastQso, [](logbook::LogModel &log) { return readLastQso(log); },
+            [this](const LastQso &q) { lastQsoArrived(q); });
+}
+
+void WinMain_Controller::lastQsoArrived(const LastQso &q)
+{
+    if (!q.mode)
+        return;
+    m_lastQsoWanted = false;
+    // Unless the operator, a script or the radio filled them meanwhile.
+    if (q.mode->size() >= 2 && comboMode->currentText().isEmpty()) {
+        comboMode->setEditText(*q.mode);
+        setRST();
+    }
+    if (q.qrg && q.qrg->size() >= 2 && textFrequency->text().isEmpty()) {
+        textFrequency->setText(*q.qrg);
+        setBandLabel(myFucs().qrg2mBand(frequencyFieldKHz()));
+    }
 }
 
 void WinMain_Controller::ownSettingsArrived(const OwnSettings &s)
@@ -3312,18 +3371,6 @@ void WinMain_Controller::ownSettingsArrived(const OwnSettings &s)
         if (!m_locatorFromShownStation.isEmpty())
             updateGeoData(m_locatorFromShownStation);
         schedulePublish();
-    }
-    if (s.lastMode) {
-        m_lastQsoWanted = false;
-        // Unless the operator, a script or the radio filled them meanwhile.
-        if (s.lastMode->size() >= 2 && comboMode->currentText().isEmpty()) {
-            comboMode->setEditText(*s.lastMode);
-            setRST();
-        }
-        if (s.lastQrg && s.lastQrg->size() >= 2 && textFrequency->text().isEmpty()) {
-            textFrequency->setText(*s.lastQrg);
-            setBandLabel(myFucs().qrg2mBand(frequencyFieldKHz()));
-        }
     }
     m_comboTimeOn = nullptr;
     for (int n = 0; n < 4; ++n) {

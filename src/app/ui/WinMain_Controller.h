@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "awards/AwardTables.h"
@@ -166,12 +167,17 @@ public:
             bool remember = false;
         };
         std::array<UserField, 4> user;
-        // The last QSO's mode and frequency, read for the window's first entry only.
-        std::optional<QString> lastMode, lastQrg;
     };
-    static OwnSettings readOwnSettings(logbook::LogModel &log, bool withLastQso);
+    // The last QSO's mode and frequency, read for the window's first entry only.
+    struct LastQso {
+        std::optional<QString> mode, qrg;
+    };
+    static OwnSettings readOwnSettings(logbook::LogModel &log);
+    static LastQso readLastQso(logbook::LogModel &log);
     void askOwnSettings(bool withLastQso = false);
+    void askLastQso(bool wanted);
     void ownSettingsArrived(const OwnSettings &s);
+    void lastQsoArrived(const LastQso &q);
     void popRealTimeHasChanged();
     void oneMinuteActions();
     void oneHourActions();
@@ -620,6 +626,7 @@ private:
         IotaStatus,
         ServiceMarks,
         OwnSettings,
+        LastQso,
         SearchYears,
         ListedQsos,
         // From here: actions the operator started, carried on in the logbook
@@ -648,6 +655,14 @@ private:
     std::shared_ptr<logbook::LogModel> m_userLists;
     std::shared_ptr<std::array<std::atomic<quint64>, size_t(Lookup::Count)>> m_lookupAsks =
         std::make_shared<std::array<std::atomic<quint64>, size_t(Lookup::Count)>>();
+    // The newest ask of the own settings, and the logbook writes counted
+    // (plus one) when it began to read (0: still to read).
+    // A lock of its own, taken for these two numbers only.
+    struct OwnSettingsAsk {
+        std::mutex lock;
+        quint64 ask = 0, readAt = 0;
+    };
+    std::shared_ptr<OwnSettingsAsk> m_ownSettingsAsk = std::make_shared<OwnSettingsAsk>();
     bool m_logbookHeldShown = false;
     std::shared_ptr<std::atomic_bool> m_logbookHeldNow = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
