@@ -512,9 +512,10 @@ void NetStationClass::applyWaitingDocuments()
     bool touched = false;
     qsizetype applied = 0;
     m_log.reset();  // a fresh store for each read
-    // Stops while a catch-up's QSOs are being stored: what came after them
-    // (an edit of one of them, say) waits for them.
-    while (!m_toApply.empty() && !m_importRunning && !m_askingOperator) {
+    // Stops while a catch-up's QSOs or a document's logbook changes are
+    // being stored: what came after them (an edit of one of them, say)
+    // waits for them.
+    while (!m_toApply.empty() && !m_importRunning && !m_logbookStoring && !m_askingOperator) {
         ReceivedDocument *front = m_toApply.front().get();
         if (front->deletions == ReceivedDocument::Deletions::NotAsked) {
             if (const qsizetype n = front->deletionCount(); n > kMaxUnaskedDeletions) {
@@ -586,6 +587,32 @@ void NetStationClass::importFinished(bool stored)
     applyWaitingDocuments();
 }
 
+struct NetStationClass::LogbookChanges {
+    QString sender;
+    QString peer;  // the address it came from
+    bool noNewQsos = false;
+    QsoList logged;
+    QsoList deleted;
+    struct Field {
+        QString column;
+        bool updateDx = false;
+        QsoList qsos;
+        QString line;  // the count follows it
+    };
+    std::vector<Field> fields;
+    bool touches = false;  // QSL marks change what the table shows, counted or not
+    enum class ClubLogMark { None, Allowed, Refused } clubLogMark = ClubLogMark::None;
+
+    bool needsLogbook() const { return !logged.isEmpty() || !deleted.isEmpty() || !fields.empty(); }
+};
+
+struct NetStationClass::LogbookOutcome {
+    QStringList lines;
+    QsoList logged;
+    QsoList deleted;
+    bool touched = false;
+};
+
 void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
 {
     const XmlElement *nameElement = root.child(QStringLiteral("StationName"));
@@ -594,18 +621,71 @@ void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
     const QString sender = nameElement->text;
     applyContestPiece(root, sender);
 
-    if (const XmlElement *logged = root.child(QStringLiteral("QsoLogged")))
-        applyLoggedQsos(*logged, sender, touched);
+    LogbookChanges changes = logbookChangesOf(root, sender);
+    if (!changes.needsLogbook() || !QCoreApplication::instance()) {
+        LogbookOutcome outcome = changes.needsLogbook() ? storeLogbookChanges(log(), changes) : LogbookOutcome{};
+        touched = touched || changes.touches || outcome.touched;
+        tellLogbookOutcome(changes, outcome);
+        return;
+    }
+    // The main thread never waits for the writes; what comes after this
+    // document (an edit of a QSO it logs, say) waits for them.
+    m_logbookStoring = true;
+    m_storingBytes = m_document ? m_document->bytes : 0;
+    if (!m_storeQueue)
+        m_storeQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkStores"));
+    auto shared = std::make_shared<const LogbookChanges>(std::move(changes));
+    m_storeQueue->async([self = QPointer<NetStationClass>(this), changes = shared, open = services().openLogbook] {
+        const auto log = open ? open() : std::make_unique<logbook::LogModel>();
+        auto outcome = std::make_shared<LogbookOutcome>(storeLogbookChanges(*log, *changes));
+        platform::runOnMain([self, changes, outcome] {
+            // Stored is stored: the windows hear of it also when the link has gone.
+            if (!self) {
+                LogbookOutcome told = *outcome;
+                told.lines.clear();
+                auto &center = platform::NotificationCenter::defaultCenter();
+                for (const QsoClass &q : std::as_const(told.logged))
+                    center.post(notif::NewQsoWasLogged, QVariant::fromValue(q));
+                for (const QsoClass &q : std::as_const(told.deleted))
+                    center.post(notif::QsoWasDeleted, QVariant::fromValue(q));
+                if (told.touched || changes->touches)
+                    center.post(notif::LogWinMainChanged);
+                return;
+            }
+            self->tellLogbookOutcome(*changes, *outcome);
+            if (outcome->touched || changes->touches)
+                platform::NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+            self->m_logbookStoring = false;
+            self->m_storingBytes = 0;
+            if (changes->logged.size() > kMaxQsosStoredHere)
+                self->returnMemoryLater();
+            self->applyWaitingDocuments();
+        });
+    });
+}
+
+NetStationClass::LogbookChanges NetStationClass::logbookChangesOf(const XmlElement &root, const QString &sender) const
+{
+    LogbookChanges c;
+    c.sender = sender;
+    c.peer = m_peer.isNull() ? ipAddress : m_peer.toString();
+    if (const XmlElement *logged = root.child(QStringLiteral("QsoLogged"))) {
+        if (!logged->child(QStringLiteral("QSO_Data")))
+            c.noNewQsos = true;
+        else
+            c.logged = ReceivedDocument::all<QsoClass>(m_document, *logged, QStringLiteral("QSO_Data"));
+    }
     if (const XmlElement *deleted = root.child(QStringLiteral("QsoDeleted"));
         deleted && !(m_document && m_document->deletions == ReceivedDocument::Deletions::Refused))
-        applyDeletedQsos(*deleted, sender, touched);
+        c.deleted = ReceivedDocument::all<QsoClass>(m_document, *deleted, QStringLiteral("QSO_Data"));
     if (const XmlElement *paper = root.child(QStringLiteral("PaperQslStatusChange"))) {
         const bool updateDx = paper->childText(QStringLiteral("UpdateDx")) == QLatin1String("1");
-        if (!ReceivedDocument::all<QsoClass>(m_document, *paper, QStringLiteral("QSO_Data")).isEmpty()) {
-            touched = true;
-            const int n = applyQslField(*paper, QStringLiteral("qsl"), updateDx);
-            if (n > 0)
-                post(QStringLiteral("[%1] QSLs %2 --> %3").arg(sender, updateDx ? QStringLiteral("imported") : QStringLiteral("exported")).arg(n));
+        QsoList qsos = ReceivedDocument::all<QsoClass>(m_document, *paper, QStringLiteral("QSO_Data"));
+        if (!qsos.isEmpty()) {
+            c.touches = true;
+            c.fields.push_back({QStringLiteral("qsl"), updateDx, std::move(qsos),
+                                QStringLiteral("[%1] QSLs %2 --> ")
+                                    .arg(sender, updateDx ? QStringLiteral("imported") : QStringLiteral("exported"))});
         }
     }
     struct Kind {
@@ -621,141 +701,122 @@ void NetStationClass::handlePiece(const XmlElement &root, bool &touched)
     };
     for (const Kind &k : kinds) {
         const XmlElement *e = root.child(QLatin1String(k.element));
-        if (!e || ReceivedDocument::all<QsoClass>(m_document, *e, QStringLiteral("QSO_Data")).isEmpty())
+        if (!e)
             continue;
-        touched = touched || k.touches;
-        const int n = applyQslField(*e, QLatin1String(k.field), false);
-        if (n > 0)
-            post(QStringLiteral("[%1] %2 --> %3").arg(sender, QLatin1String(k.line)).arg(n));
+        QsoList qsos = ReceivedDocument::all<QsoClass>(m_document, *e, QStringLiteral("QSO_Data"));
+        if (qsos.isEmpty())
+            continue;
+        c.touches = c.touches || k.touches;
+        c.fields.push_back({QLatin1String(k.field), false, std::move(qsos),
+                            QStringLiteral("[%1] %2 --> ").arg(sender, QLatin1String(k.line))});
     }
-    if (root.child(QStringLiteral("ClubLogAllUploaded"))) {
-        // Marks the whole log: only from the station this link was opened to.
-        if (fromPinnedPeer() && sender == stationName) {
-            log().markAllAsClublogOkay();
-            post(QStringLiteral("[%1] Club Log full log uploaded").arg(sender));
-        } else {
-            post(QStringLiteral("[%1] Club Log full-log mark refused: not the linked station").arg(sender));
-        }
-    }
+    // Marks the whole log: only from the station this link was opened to.
+    if (root.child(QStringLiteral("ClubLogAllUploaded")))
+        c.clubLogMark = fromPinnedPeer() && sender == stationName ? LogbookChanges::ClubLogMark::Allowed
+                                                                  : LogbookChanges::ClubLogMark::Refused;
+    return c;
 }
 
-void NetStationClass::applyLoggedQsos(const XmlElement &element, const QString &sender, bool &touched)
+NetStationClass::LogbookOutcome NetStationClass::storeLogbookChanges(logbook::LogModel &log, const LogbookChanges &c)
 {
-    if (!element.child(QStringLiteral("QSO_Data"))) {
-        post(QStringLiteral("[%1] No new QSOs").arg(sender));
-        return;
-    }
-    QsoList qsos = ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"));
-    if (qsos.size() > kMaxQsosStoredHere && QCoreApplication::instance()) {
-        storeInBackground(std::move(qsos), sender);
-        return;
-    }
-    for (QsoClass q : qsos) {
-        q.checked = true;
-        const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
-        // A catch-up may send QSOs this log already has.
-        if (log().checkIfDupe(q)) {
-            post(QStringLiteral("[Local] QSO already in the log --> %1").arg(what));
-            continue;
-        }
-        const qint64 id = log().saveNewQSOtoLog(q);
-        if (id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() > 10) {
-            touched = true;
-            platform::NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(q));
-            post(QStringLiteral("[Local] QSO imported --> %1").arg(what));
-        } else {
-            post(QStringLiteral("[Local] QSO import failed --> %1").arg(what));
-        }
-    }
-}
-
-void NetStationClass::storeInBackground(QsoList qsos, const QString &sender)
-{
-    // What came after these waits for them, as after a contest catch-up.
-    m_importRunning = true;
-    m_storingBytes = m_document ? m_document->bytes : 0;
-    if (!m_storeQueue)
-        m_storeQueue = std::make_shared<platform::SerialQueue>(QStringLiteral("stationLinkStores"));
-    m_storeQueue->async([self = QPointer<NetStationClass>(this), qsos = std::move(qsos), sender,
-                         open = services().openLogbook]() mutable {
-        const auto log = open ? open() : std::make_unique<logbook::LogModel>();
+    LogbookOutcome out;
+    if (c.logged.size() > kMaxQsosStoredHere) {
         QsoList fresh;
         qsizetype dupes = 0;
-        for (QsoClass &q : qsos) {
+        for (QsoClass q : c.logged) {
             q.checked = true;
-            if (log->checkIfDupe(q))
+            if (log.checkIfDupe(q))
                 ++dupes;  // a catch-up may send QSOs this log already has
             else
                 fresh << q;
         }
-        auto stored = std::make_shared<QsoList>(fresh.isEmpty() ? QsoList() : log->saveNewQSOsQuietly(fresh));
-        const qsizetype failed = fresh.size() - stored->size();
-        platform::runOnMain([self, stored, dupes, failed, sender] {
-            auto &center = platform::NotificationCenter::defaultCenter();
-            for (const QsoClass &q : *stored)
-                center.post(notif::NewQsoWasLogged, QVariant::fromValue(q));
-            if (!stored->isEmpty())
-                center.post(notif::LogWinMainChanged);
-            if (!self)
-                return;
-            self->post(QStringLiteral("[Local] %1 QSOs imported from %2 (%3 already in the log, %4 not stored)")
-                           .arg(stored->size())
-                           .arg(sender)
-                           .arg(dupes)
-                           .arg(failed));
-            self->m_importRunning = false;
-            self->m_storingBytes = 0;
-            self->returnMemoryLater();
-            self->applyWaitingDocuments();
-        });
-    });
-}
-
-void NetStationClass::applyDeletedQsos(const XmlElement &element, const QString &sender, bool &touched)
-{
+        out.logged = fresh.isEmpty() ? QsoList() : log.saveNewQSOsQuietly(fresh);
+        out.touched = !out.logged.isEmpty();
+        out.lines << QStringLiteral("[Local] %1 QSOs imported from %2 (%3 already in the log, %4 not stored)")
+                         .arg(out.logged.size())
+                         .arg(c.sender)
+                         .arg(dupes)
+                         .arg(fresh.size() - out.logged.size());
+    } else {
+        for (QsoClass q : c.logged) {
+            q.checked = true;
+            const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
+            // A catch-up may send QSOs this log already has.
+            if (log.checkIfDupe(q)) {
+                out.lines << QStringLiteral("[Local] QSO already in the log --> %1").arg(what);
+                continue;
+            }
+            const qint64 id = log.saveNewQSOtoLog(q);
+            if (id >= 1 || q.uuid.toString(QUuid::WithoutBraces).size() > 10) {
+                out.touched = true;
+                out.logged << q;
+                out.lines << QStringLiteral("[Local] QSO imported --> %1").arg(what);
+            } else {
+                out.lines << QStringLiteral("[Local] QSO import failed --> %1").arg(what);
+            }
+        }
+    }
     int deleted = 0;
-    for (QsoClass q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
+    for (QsoClass q : c.deleted) {
         q.checked = true;
         const QString what = QStringLiteral("%1 %2 %3").arg(q.callsign, q.band, q.mode);
-        const QsoClass local = log().getIdOrUuidFromQso(q);
+        const QsoClass local = log.getIdOrUuidFromQso(q);
         if (local.rowid < 0 && local.uuid.isNull()) {
-            post(QStringLiteral("[Local] Failed to delete a QSO --> %1").arg(what));
+            out.lines << QStringLiteral("[Local] Failed to delete a QSO --> %1").arg(what);
             continue;
         }
-        if (log().deleteQSOs({local})) {
-            touched = true;
+        if (log.deleteQSOs({local})) {
+            out.touched = true;
             ++deleted;
-            platform::NotificationCenter::defaultCenter().post(notif::QsoWasDeleted, QVariant::fromValue(q));
-            post(QStringLiteral("[Local] QSO deleted remotely --> %1").arg(what));
+            out.deleted << q;
+            out.lines << QStringLiteral("[Local] QSO deleted remotely --> %1").arg(what);
         } else {
-            post(QStringLiteral("[Local] DB error deleting QSO remotely --> %1").arg(what));
+            out.lines << QStringLiteral("[Local] DB error deleting QSO remotely --> %1").arg(what);
         }
     }
     // Who did it, by the name it sent and the address it came from.
     if (deleted > 0)
-        post(QStringLiteral("[Local] %1 QSO(s) deleted remotely by %2 at %3")
-                 .arg(deleted)
-                 .arg(sender, m_peer.isNull() ? ipAddress : m_peer.toString()));
+        out.lines << QStringLiteral("[Local] %1 QSO(s) deleted remotely by %2 at %3").arg(deleted).arg(c.sender, c.peer);
+    for (const LogbookChanges::Field &f : c.fields) {
+        int count = 0;
+        for (const QsoClass &q : f.qsos) {
+            const QsoClass local = log.getIdOrUuidFromQso(q);
+            if (local.rowid < 0 && local.uuid.isNull())
+                continue;
+            const QString value = f.column == QLatin1String("qsl")       ? q.qsl
+                                  : f.column == QLatin1String("lotwqsl") ? q.lotwqsl
+                                  : f.column == QLatin1String("eqsl")    ? q.eqsl
+                                                                         : q.clublog;
+            if (log.updateLogbookField(f.column, local, value)) {
+                ++count;
+                if (f.updateDx)
+                    log.updateDxInfoStringFromExtern(local);
+            }
+        }
+        if (count > 0)
+            out.lines << f.line + QString::number(count);
+    }
+    return out;
 }
 
-int NetStationClass::applyQslField(const XmlElement &element, const QString &field, bool updateDx)
+void NetStationClass::tellLogbookOutcome(const LogbookChanges &c, const LogbookOutcome &outcome)
 {
-    int count = 0;
-    for (const QsoClass &q : ReceivedDocument::all<QsoClass>(m_document, element, QStringLiteral("QSO_Data"))) {
-        const QsoClass local = log().getIdOrUuidFromQso(q);
-        if (local.rowid < 0 && local.uuid.isNull())
-            continue;
-        const QString value = field == QLatin1String("qsl")       ? q.qsl
-                              : field == QLatin1String("lotwqsl") ? q.lotwqsl
-                              : field == QLatin1String("eqsl")    ? q.eqsl
-                                                                  : q.clublog;
-        if (log().updateLogbookField(field, local, value)) {
-            ++count;
-            if (updateDx)
-                log().updateDxInfoStringFromExtern(local);
-        }
+    if (c.noNewQsos)
+        post(QStringLiteral("[%1] No new QSOs").arg(c.sender));
+    auto &center = platform::NotificationCenter::defaultCenter();
+    for (const QsoClass &q : outcome.logged)
+        center.post(notif::NewQsoWasLogged, QVariant::fromValue(q));
+    for (const QsoClass &q : outcome.deleted)
+        center.post(notif::QsoWasDeleted, QVariant::fromValue(q));
+    for (const QString &line : outcome.lines)
+        post(line);
+    // After the document's QSOs are stored, so that they are marked too.
+    if (c.clubLogMark == LogbookChanges::ClubLogMark::Allowed) {
+        log().markAllAsClublogOkay();
+        post(QStringLiteral("[%1] Club Log full log uploaded").arg(c.sender));
+    } else if (c.clubLogMark == LogbookChanges::ClubLogMark::Refused) {
+        post(QStringLiteral("[%1] Club Log full-log mark refused: not the linked station").arg(c.sender));
     }
-    return count;
 }
 
 void NetStationClass::applyContestPiece(const XmlElement &root, const QString &sender)

@@ -127,7 +127,10 @@ public:
     void handleReceived(const QByteArray &bytes);
     // Reads still on their way through the queue, or waiting for a
     // catch-up's QSOs to be stored.
-    bool readsPending() const { return m_readsPending > 0 || m_importRunning || !m_toApply.empty(); }
+    bool readsPending() const
+    {
+        return m_readsPending > 0 || m_importRunning || m_logbookStoring || !m_toApply.empty();
+    }
     // More deletions than this in one document are asked of the operator first.
     static constexpr qsizetype kMaxUnaskedDeletions = 5;
     // A check-in reopens a closed link one attempt at a time, the next one
@@ -143,7 +146,7 @@ public:
     static constexpr qsizetype kMaxUnappliedBytes = 4 * 1024 * 1024;
     static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     // More new QSOs than this in one document are stored in one
-    // transaction off the main thread.
+    // transaction; fewer one by one, each told in the window.
     static constexpr qsizetype kMaxQsosStoredHere = 20;
     // After documents of this much have been applied, the memory they
     // took is handed back to the system (see platform::returnFreedMemory).
@@ -180,9 +183,14 @@ private:
     // One document; sets touched when the logbook changed.
     void handlePiece(const XmlElement &root, bool &touched);
     void applyContestPiece(const XmlElement &root, const QString &sender);
-    void applyLoggedQsos(const XmlElement &element, const QString &sender, bool &touched);
-    void applyDeletedQsos(const XmlElement &element, const QString &sender, bool &touched);
-    int applyQslField(const XmlElement &element, const QString &field, bool updateDx);
+    // What a document changes in the logbook, taken from it on the main
+    // thread and stored off it (the writes wait for the disk and for the
+    // other writers); what it did is told on the main thread.
+    struct LogbookChanges;
+    struct LogbookOutcome;
+    LogbookChanges logbookChangesOf(const XmlElement &root, const QString &sender) const;
+    static LogbookOutcome storeLogbookChanges(logbook::LogModel &log, const LogbookChanges &changes);
+    void tellLogbookOutcome(const LogbookChanges &changes, const LogbookOutcome &outcome);
     logbook::LogModel &log();
     bool fromPinnedPeer() const;
     ContestNetworkTarget *contestWindow() const;
@@ -204,12 +212,12 @@ private:
     std::deque<std::unique_ptr<ReceivedDocument>> m_toApply;  // in the order read
     bool m_applying = false;
     bool m_importRunning = false;  // a catch-up's QSOs are being stored
+    bool m_logbookStoring = false;  // a document's logbook changes are being stored
     qsizetype m_queuedBytes = 0;    // read, on the queue
     qsizetype m_unappliedBytes = 0;  // ready, waiting in m_toApply
     qsizetype m_storingBytes = 0;    // of the document being stored off the main thread
     bool m_pauseSaid = false;
     std::shared_ptr<platform::SerialQueue> m_storeQueue;
-    void storeInBackground(logbook::QsoList qsos, const QString &sender);
     void readMore();
     void returnMemoryLater();
     std::shared_ptr<std::atomic<bool>> m_returnQueued = std::make_shared<std::atomic<bool>>(false);

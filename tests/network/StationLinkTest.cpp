@@ -3,6 +3,10 @@
 // network window's station table.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QTcpServer>
 #include <QTimer>
 #include <QTcpSocket>
@@ -13,6 +17,7 @@
 #include "network/NetClock.h"
 #include "network/NetStationClass.h"
 #include "network/NetStationTable.h"
+#include "platform/Queues.h"
 #include "support/MainLoopWatch.h"
 
 using namespace tvk;
@@ -128,7 +133,9 @@ TEST_F(StationLinkTest, DocumentsAreAppliedHoweverTheReadsFall)
     // A "Ping" echo glued to the next document.
     server.write("Ping" + document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), {linkQso("K1DDD", 4)}));
     ASSERT_TRUE(waitUntil([&] { return rows() == 4; }));
-    // Announced with the mark, so this station's broadcaster and server do not pass them on.
+    // Announced with the mark, so this station's broadcaster and server do not
+    // pass them on; once stored, on the main thread.
+    ASSERT_TRUE(waitUntil([&] { return logged.size() >= 4; }));
     ASSERT_EQ(logged.size(), 4);
     for (const auto &q : logged)
         EXPECT_TRUE(q.checked);
@@ -160,6 +167,50 @@ TEST_F(StationLinkTest, DeletionsAndTheFullLogMarkOnlyFromTheLinkedStation)
     own.add(XmlElement(QStringLiteral("ClubLogAllUploaded"), QStringLiteral("1")));
     server.write(protocol::frameDocument(own));
     EXPECT_TRUE(waitUntil([&] { return delegate.events.contains(QStringLiteral("[garage] Club Log full log uploaded")); }));
+}
+
+// The logbook's writes wait for the disk and for the program's other
+// writers: a peer's QSOs and deletions are stored while the main loop goes
+// on, in the order they came.
+TEST_F(StationLinkTest, APeersChangesWaitForTheDiskOffTheMainThreadInTheirOrder)
+{
+    connectStation();
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), {linkQso("K1AAA", 1)}));
+    ASSERT_TRUE(waitUntil([&] { return rows() == 1 && !station->readsPending(); }));
+    // A slow disk: the write queue is held until the documents are in (or
+    // for 4 s, should the main thread itself wait for it).
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    struct Releaser {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Releaser() { *flag = true; }
+    } releaseAtEnd{release};
+    logbook::LogModel::writeQueue().async([release] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (!*release && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    const qsizetype before = delegate.events.size();
+    test::MainLoopWatch watch;
+    settle(50);  // its first tick
+    server.write(document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), {linkQso("K1BBB", 2)})
+                 + document(QStringLiteral("garage"), QStringLiteral("QsoDeleted"), {linkQso("K1AAA", 1)})
+                 + document(QStringLiteral("garage"), QStringLiteral("QsoLogged"), {linkQso("K1CCC", 3)}));
+    settle(1500);
+    EXPECT_LT(watch.longestStallMs(), 500.0);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(station->readsPending());
+    *release = true;
+    ASSERT_TRUE(waitUntil([&] { return !station->readsPending(); }));
+    EXPECT_EQ(test::querySingle(file.path, QStringLiteral("select group_concat(callsign) from logbook order by id")),
+              QStringLiteral("K1BBB,K1CCC"));
+    QStringList told;
+    for (const QString &e : delegate.events.mid(before))
+        if (e.startsWith(QLatin1String("[Local] QSO")))
+            told << e;
+    EXPECT_EQ(told, (QStringList{QStringLiteral("[Local] QSO imported --> K1BBB 20m CW"),
+                                 QStringLiteral("[Local] QSO deleted remotely --> K1AAA 20m CW"),
+                                 QStringLiteral("[Local] QSO imported --> K1CCC 20m CW")}))
+        << delegate.events.join(QLatin1Char('\n')).toStdString();
 }
 
 // More than a few deletions at once are asked first, naming the station
@@ -211,7 +262,9 @@ TEST_F(StationLinkTest, ManyDeletionsAtOnceAreAskedFirst)
     ASSERT_TRUE(waitUntil([&] { return bool(asking.pending); }));
     std::exchange(asking.pending, nullptr)(true);
     ASSERT_TRUE(waitUntil([&] { return rows() == 1; }));
-    EXPECT_TRUE(asking.events.contains(QStringLiteral("[Local] 10 QSO(s) deleted remotely by garage at 127.0.0.1")));
+    EXPECT_TRUE(waitUntil([&] {
+        return asking.events.contains(QStringLiteral("[Local] 10 QSO(s) deleted remotely by garage at 127.0.0.1"));
+    }));
 
     // A few at once are not asked.
     logbook::QsoList five = ten.mid(0, 5);
