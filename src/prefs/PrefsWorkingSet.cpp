@@ -828,13 +828,8 @@ std::optional<PrefsAlert> PrefsWorkingSet::setUserFieldAdifIdx(int n, int index)
     if (n < 1 || n > 4)
         return std::nullopt;
     userFieldAdifIdx[n - 1] = index;
-    if (!m_env.logbook) {
-        post(notif::MinorPrefsHaveChanged);
-        return std::nullopt;
-    }
-    keepLogbookWrite(QStringLiteral("UserFieldAdifIdx_%1").arg(n),
-                     [index, n](PrefsLogbook &log) { return log.updateUserFieldAdifIdx(index, n); }, true);
-    return writeKeptLogbookWritesNow();
+    return writeUserFieldSetting(QStringLiteral("UserFieldAdifIdx_%1").arg(n),
+                                 [index, n](PrefsLogbook &log) { return log.updateUserFieldAdifIdx(index, n); });
 }
 
 std::optional<PrefsAlert> PrefsWorkingSet::setUserFieldRemember(int n, bool on)
@@ -842,12 +837,18 @@ std::optional<PrefsAlert> PrefsWorkingSet::setUserFieldRemember(int n, bool on)
     if (n < 1 || n > 4)
         return std::nullopt;
     userFieldRemember[n - 1] = on;
+    return writeUserFieldSetting(QStringLiteral("UserFieldRemember_%1").arg(n),
+                                 [on, n](PrefsLogbook &log) { return log.updateUserFieldRemember(on, n); });
+}
+
+std::optional<PrefsAlert> PrefsWorkingSet::writeUserFieldSetting(const QString &key,
+                                                                 std::function<bool(PrefsLogbook &)> write)
+{
     if (!m_env.logbook) {
         post(notif::MinorPrefsHaveChanged);
         return std::nullopt;
     }
-    keepLogbookWrite(QStringLiteral("UserFieldRemember_%1").arg(n),
-                     [on, n](PrefsLogbook &log) { return log.updateUserFieldRemember(on, n); }, true);
+    keepLogbookWrite(key, std::move(write), true);
     return writeKeptLogbookWritesNow();
 }
 

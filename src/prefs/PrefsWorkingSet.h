@@ -344,6 +344,8 @@ private:
     // By the setting they write; the newest wins.
     QMap<QString, LogbookWrite> m_logbookWrites;
     bool m_logbookWritesSaid = false;
+    // A user field's kind or switch, written now or kept while the file is held.
+    std::optional<PrefsAlert> writeUserFieldSetting(const QString &key, std::function<bool(PrefsLogbook &)> write);
     void keepLogbookWrite(const QString &key, std::function<bool(PrefsLogbook &)> write, bool announce);
     // Writes what is kept while the file is free; true when nothing is kept
     // any more, else held tells whether another program holds the file.

@@ -115,6 +115,17 @@ void quietPrefsWindow(QList<prefs::PrefsAlert> *alerts)
     services.installedVoices = [] { return QList<platform::SpeechVoiceInfo>(); };
 }
 
+void storeClublogRealTimeAccount(const QString &path)
+{
+    {
+        logbook::LogModel log(path);
+        log.updatePrefs("ClublogUser", "op@example.org");
+        log.updatePrefs("ClublogCallsign", "DL1XYZ");
+        log.updatePrefs("ClublogRealTime", "True");
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+}
+
 network::UdpListener *wsjtListenerBoundTo(app::AppDelegate &d, quint16 port)
 {
     platform::UserDefaults::standard().setInteger(QStringLiteral("UdpWjstPort"), port);

@@ -159,6 +159,9 @@ void registerFakeServices(app::AppDelegate &d);
 
 // The delegate with its waiting alerts and timers out of the way.
 void quietDelegate(app::AppDelegate &d);
+// A Club Log account with real-time upload on, stored in the logbook at
+// `path` as the preferences store it, then told as they tell it.
+void storeClublogRealTimeAccount(const QString &path);
 // The program's WSJT-X listener moved to `port` through its settings, as the
 // preferences window tells it; null unless it is bound there in time.
 network::UdpListener *wsjtListenerBoundTo(app::AppDelegate &d, quint16 port);

@@ -395,14 +395,7 @@ TEST_F(ReachProgram, AQsoLoggedWithRealTimeUploadOnReachesClubLog)
     app::installAreaServices();
     test::ClublogTestServer clublog;
     platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
-    // The account with real-time upload on, as the preferences store it and tell it.
-    {
-        logbook::LogModel log(path);
-        log.updatePrefs("ClublogUser", "op@example.org");
-        log.updatePrefs("ClublogCallsign", "DL1XYZ");
-        log.updatePrefs("ClublogRealTime", "True");
-    }
-    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    storeClublogRealTimeAccount(path);
 
     w->textCallsign->setFocus();
     QTest::keyClicks(w->textCallsign, "ja1xyz");

@@ -104,6 +104,24 @@ void storeOwnSettings(const QString &path)
     ASSERT_TRUE(log.updatePrefs("TextUserPreset_1", "DL/AM-001\nDL/AM-002"));
 }
 
+// A WSJT-X on this machine that announced itself and its dial frequency to
+// the program's listener: the port it sends to, 0 when it was not heard in time.
+quint16 announceWsjtx(app::AppDelegate &d, DatagramPeer &wsjtx)
+{
+    auto &defaults = platform::UserDefaults::standard();
+    defaults.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
+    defaults.setBool(QStringLiteral("UdbWsjtFillDx"), true);
+    const quint16 port = freeUdpPort();
+    network::UdpListener *listener = wsjtListenerBoundTo(d, port);
+    if (!listener)
+        return 0;
+    wsjtx.send(wsjtxHeartbeat(), port);
+    wsjtx.send(wsjtxStatus({}), port);
+    const bool heard = waitUntil(
+        [&] { return listener->peers().size() == 1 && listener->peers().first().frequency > 14000.0; });
+    return heard ? port : 0;
+}
+
 // The paper-QSL window lists the call's one QSO, selected.
 void listTheQsoOf(services::WinQslIn_Controller &paper, const char *call)
 {
@@ -553,22 +571,13 @@ TEST_F(ReachProgram, WindowsOpenedWhileAnotherProgramHoldsTheLogbookTakeItsSetti
 // arrives once the file is free.
 TEST_F(ReachProgram, ADecodeAndTheContestSelectionWhileAnotherProgramHoldsTheLogbookArriveOnceItIsFree)
 {
-    auto &d = platform::UserDefaults::standard();
     storeOwnSettings(path);
     platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     ASSERT_TRUE(test::waitUntil([&] { return w->labelUser[0]->text() == "Sota Ref"; }));
 
-    // A WSJT-X on this machine that announced itself and its dial frequency.
-    d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
-    d.setBool(QStringLiteral("UdbWsjtFillDx"), true);
-    const quint16 port = test::freeUdpPort();
-    network::UdpListener *listener = wsjtListenerBoundTo(*delegate, port);
-    ASSERT_NE(listener, nullptr);
     test::DatagramPeer wsjtx;
-    wsjtx.send(test::wsjtxHeartbeat(), port);
-    wsjtx.send(test::wsjtxStatus({}), port);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return listener->peers().size() == 1 && listener->peers().first().frequency > 14000.0; }));
+    const quint16 port = announceWsjtx(*delegate, wsjtx);
+    ASSERT_NE(port, 0);
     QObject observer;
     QList<common::OneDxSpotClass> spots;
     platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::NewDxSpot, [&](const QVariant &v) {
@@ -748,13 +757,7 @@ TEST_F(ReachProgram, CardsFromTheNetworkAndSearchesWhileAnotherProgramHoldsTheLo
     test::ClublogTestServer clublog;
     auto &d = platform::UserDefaults::standard();
     d.setString("ClublogApiBase", clublog.base());
-    {
-        logbook::LogModel log(path);
-        log.updatePrefs("ClublogUser", "op@example.org");
-        log.updatePrefs("ClublogCallsign", "DL1XYZ");
-        log.updatePrefs("ClublogRealTime", "True");
-    }
-    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    storeClublogRealTimeAccount(path);
     d.setInteger(services::WinQslIn_Controller::kPortKey, test::freePort());
     choose("menuQslPaperIn");
     QPointer<services::WinQslIn_Controller> paper =
@@ -914,13 +917,7 @@ TEST_F(ReachProgram, ClubLogsAnswersThatLandWhileAnotherProgramHoldsTheLogbookAr
     clublog.answer("realtime.php", {200, "OK", true});
     clublog.answer("putlogs.php", {200, "OK", true});
     platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
-    {
-        logbook::LogModel log(path);
-        log.updatePrefs("ClublogUser", "op@example.org");
-        log.updatePrefs("ClublogCallsign", "DL1XYZ");
-        log.updatePrefs("ClublogRealTime", "True");
-    }
-    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    storeClublogRealTimeAccount(path);
     auto *client = dynamic_cast<services::ClublogLogStuff *>(delegate->clublog());
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return client->userName() == "op@example.org"; }));
@@ -1130,17 +1127,10 @@ namespace tvk::test::reach {
 TEST_F(ReachProgram, AQsoWsjtxLoggedBehindADecodeWaitingForAHeldLogbookIsStoredOnceItIsFree)
 {
     auto &d = platform::UserDefaults::standard();
-    d.setString(QStringLiteral("NetworkListenAddress"), QStringLiteral("127.0.0.1"));
-    d.setBool(QStringLiteral("UdbWsjtFillDx"), true);
     d.setInteger(QStringLiteral("UdbWsjtSaveQs"), 1);
-    const quint16 port = test::freeUdpPort();
-    network::UdpListener *listener = wsjtListenerBoundTo(*delegate, port);
-    ASSERT_NE(listener, nullptr);
     test::DatagramPeer wsjtx;
-    wsjtx.send(test::wsjtxHeartbeat(), port);
-    wsjtx.send(test::wsjtxStatus({}), port);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return listener->peers().size() == 1 && listener->peers().first().frequency > 14000.0; }));
+    const quint16 port = announceWsjtx(*delegate, wsjtx);
+    ASSERT_NE(port, 0);
     const QDateTime off = QDateTime::currentDateTimeUtc().addSecs(-60);
     test::OtherProgramHold other;
     ASSERT_TRUE(other.hold(path));
