@@ -1,8 +1,11 @@
 #include "platform/SerialPort.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+
+#include <sys/stat.h>
 
 namespace tvk::platform {
 
@@ -22,7 +25,8 @@ bool SerialPort::open(const SerialSettings &s)
         return true;
     m_port = std::make_unique<QSerialPort>();
     // A name with a slash is a path: QSerialPort would otherwise look under /dev.
-    m_port->setPortName(m_name.contains(u'/') ? QFileInfo(m_name).absoluteFilePath() : m_name);
+    m_path = m_name.contains(u'/') ? QFileInfo(m_name).absoluteFilePath() : QStringLiteral("/dev/") + m_name;
+    m_port->setPortName(m_name.contains(u'/') ? m_path : m_name);
     connect(m_port.get(), &QSerialPort::readyRead, this, [this] {
         const QByteArray bytes = m_port->readAll();
         if (!bytes.isEmpty())
@@ -80,6 +84,19 @@ void SerialPort::flush(int ms)
 
 bool SerialPort::setRts(bool on) { return isOpen() && m_port->setRequestToSend(on); }
 bool SerialPort::setDtr(bool on) { return isOpen() && m_port->setDataTerminalReady(on); }
+
+bool SerialPort::nameLeadsToTheOpenDevice() const
+{
+    if (!isOpen())
+        return false;
+    struct stat held{}, named{};
+    if (::fstat(m_port->handle(), &held) != 0 || ::stat(QFile::encodeName(m_path).constData(), &named) != 0)
+        return false;
+    // A terminal number comes round again only once every user of the old
+    // one has let go, and a node made anew is another inode: the same inode
+    // is the same device.
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino && held.st_rdev == named.st_rdev;
+}
 
 void SerialPort::handleError(int error)
 {

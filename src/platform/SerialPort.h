@@ -43,6 +43,10 @@ public:
     void flush(int ms);
     bool setRts(bool on);
     bool setDtr(bool on);
+    // Whether the name still leads to the device the port has open. A report
+    // that the name went away, made from a look taken before the port was
+    // opened on a device new there, is not about this port.
+    bool nameLeadsToTheOpenDevice() const;
 
 signals:
     void opened();
@@ -57,6 +61,7 @@ private:
     void handleError(int error);
 
     QString m_name;
+    QString m_path;  // what the name leads to in the file system
     std::unique_ptr<QSerialPort> m_port;
 };
 

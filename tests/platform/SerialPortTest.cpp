@@ -65,6 +65,52 @@ TEST(SerialPortTest, reportsTheDeviceVanishingAndRefusesMissingPorts)
     EXPECT_EQ(errors.count(), 1);
 }
 
+// What the port's name leads to after it was opened, against the device the
+// port holds: only that device counts, however the name reaches it.
+TEST(SerialPortTest, tellsWhetherItsNameStillLeadsToTheOpenDevice)
+{
+    enum class After { Nothing, LinkMadeAgainToTheSameTerminal, LinkToAnotherTerminal, LinkRemoved, PortClosed };
+    const struct {
+        After after;
+        bool leads;
+    } cases[] = {
+        {After::Nothing, true},        {After::LinkMadeAgainToTheSameTerminal, true},
+        {After::LinkToAnotherTerminal, false}, {After::LinkRemoved, false},
+        {After::PortClosed, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.after));
+        QTemporaryDir dir;
+        const QString link = dir.filePath("radio");
+        PtyPair held, other;
+        ASSERT_TRUE(held.linkAs(link));
+        SerialPort port(link);
+        ASSERT_TRUE(port.open({}));
+        switch (c.after) {
+        case After::Nothing:
+            break;
+        case After::LinkMadeAgainToTheSameTerminal:
+            ASSERT_TRUE(held.linkAs(link));
+            break;
+        case After::LinkToAnotherTerminal:
+            ASSERT_TRUE(other.linkAs(link));
+            break;
+        case After::LinkRemoved:
+            ASSERT_TRUE(QFile::remove(link));
+            break;
+        case After::PortClosed:
+            port.close();
+            break;
+        }
+        EXPECT_EQ(port.nameLeadsToTheOpenDevice(), c.leads);
+    }
+    // A terminal opened by its own name.
+    PtyPair pty;
+    SerialPort port(pty.slavePath());
+    ASSERT_TRUE(port.open({}));
+    EXPECT_TRUE(port.nameLeadsToTheOpenDevice());
+}
+
 TEST(SerialPortManagerTest, signalsLinksThatAppearAndDisappear)
 {
     QTemporaryDir dir;

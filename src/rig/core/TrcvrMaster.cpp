@@ -507,9 +507,13 @@ void TrcvrMaster::catPortRemoved()
 
 void TrcvrMaster::serialPortsRemoved(const QStringList &names)
 {
-    if (m_link == Link::Serial && m_serPort && m_serPort->isOpen() && names.contains(m_serPortName))
+    // The round may speak of the device before the one a reopen (a wake, a
+    // retry) found on the same name: a port still on its device is not gone.
+    if (m_link == Link::Serial && m_serPort && m_serPort->isOpen() && names.contains(m_serPortName)
+        && !m_serPort->nameLeadsToTheOpenDevice())
         catPortRemoved();
-    if (m_rttyPort && m_rttyPort->isOpen() && names.contains(m_rttyPort->name())) {
+    if (m_rttyPort && m_rttyPort->isOpen() && names.contains(m_rttyPort->name())
+        && !m_rttyPort->nameLeadsToTheOpenDevice()) {
         m_rttyPort->disconnect(this);
         m_rttyPort->close();
         NotificationCenter::defaultCenter().post(notif::RttyFrom7610,

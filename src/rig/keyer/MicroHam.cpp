@@ -114,7 +114,11 @@ void MicroHam::observe()
     auto &c = NotificationCenter::defaultCenter();
     connect(m_ports, &platform::SerialPortManager::portsAdded, this, [this] { serialPortsAdded(); });
     connect(m_ports, &platform::SerialPortManager::portsRemoved, this, [this](const QStringList &names) {
-        if (m_serPort && m_serPort->isOpen() && names.contains(m_serPort->name()))
+        // The round may speak of the router before a restart opened the one
+        // now on the path (a terminal number come round again, a link made
+        // anew): a port still on its device is not gone.
+        if (m_serPort && m_serPort->isOpen() && names.contains(m_serPort->name())
+            && !m_serPort->nameLeadsToTheOpenDevice())
             serialPortWasRemovedFromSystem();
     });
     c.addObserver(this, notif::NewFrequencyFromTrx, [this](const QVariant &v) {

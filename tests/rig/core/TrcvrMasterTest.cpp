@@ -571,6 +571,33 @@ TEST_F(ControllerTest, sleepClosesTheLinkAndWakeRebuildsIt)
     EXPECT_TRUE(driver()->calls.contains("initTrx"));
 }
 
+// The adapter is made anew while the computer sleeps (its link now leads to
+// another terminal) and the wake reopens it before any port round: the next
+// round, which still knew the old terminal, leaves the live link alone.
+TEST_F(ControllerTest, aLinkMadeAnewInSleepStaysUpThroughTheNextRound)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("cat");
+    auto asleep = std::make_unique<test::PtyPair>();
+    ASSERT_TRUE(asleep->linkAs(link));
+    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
+                 {"TrxSerialPort", link}});
+    auto c = controller(1, {CatOp::DeinitTrxDied});
+    c->setup();
+    ASSERT_TRUE(c->linkIsOpen());
+    sleep.simulate(true);
+    ASSERT_FALSE(c->linkIsOpen());
+    asleep.reset();
+    test::PtyPair awake;
+    ASSERT_TRUE(awake.linkAs(link));
+    sleep.simulate(false);
+    ASSERT_TRUE(c->linkIsOpen());
+    NotificationLog log({notif::TrxIsAvailableNotif});
+    ports.poll();
+    EXPECT_TRUE(c->linkIsOpen());
+    EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), QList<QVariant>{});
+}
+
 TEST(BleLinkWriterTest, cutsMessagesIntoTenBytePiecesAPauseApart)
 {
     ManualScheduler clock;

@@ -411,6 +411,54 @@ TEST_F(MicroHamRouterTest, aRouterMadeAnewOnItsPathKeepsThePortThroughAnOlderRou
     EXPECT_FALSE(ctrl.calls.contains("connected:0"));
 }
 
+// The router hangs up, its port sees it at once and a new one comes on the
+// same path before the port rounds have looked; the restart opens the new
+// one. A round that then compares with the old router (made after the new one
+// came, or begun while the path was empty) must not take the open port away.
+TEST_F(MicroHamRouterTest, aRoundThatKnowsOnlyTheOldRouterLeavesTheRestartedOneOpen)
+{
+    enum class Round { AfterTheRestart, BegunBeforeTheNewRouter };
+    for (const Round round : {Round::AfterTheRestart, Round::BegunBeforeTheNewRouter}) {
+        SCOPED_TRACE(int(round));
+        QTemporaryDir dir;
+        const QString link = dir.filePath("microham");
+        ports.setPollInterval(24 * 3600 * 1000);  // rounds by hand
+        router.reset();
+        fake = std::make_unique<test::FakeMicroHam>(18);
+        ASSERT_TRUE(fake->servePty(link));
+        prefs().setString(QStringLiteral("microHamPort"), link);
+        router = std::make_unique<MicroHam>(clock, &ports, &sleep);
+        router->setControlDelegate(&ctrl);
+        ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
+        fake->unplug();
+        ASSERT_TRUE(test::waitUntil([this] { return !router->portIsOpen(); }));
+        const auto restart = [&] {
+            fake = std::make_unique<test::FakeMicroHam>(18);
+            if (!fake->servePty(link))
+                return false;
+            router->serialPortsAdded();
+            clock.advance(2000);
+            ctrl.calls.clear();
+            return router->portIsOpen();
+        };
+        if (round == Round::AfterTheRestart) {
+            ASSERT_TRUE(restart());
+            ASSERT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
+            ports.poll();
+        } else {
+            bool restarted = false;
+            test::BeforeNextQueuedCall before([&] { restarted = restart(); });
+            ports.setPollInterval(20);
+            ASSERT_TRUE(test::waitUntil([&] { return before.deliveredAfter >= 3; }));
+            ASSERT_TRUE(restarted);
+        }
+        settle();
+        EXPECT_TRUE(router->portIsOpen());
+        EXPECT_TRUE(test::waitUntil([this] { return router->isConnected(); }));
+        EXPECT_FALSE(ctrl.calls.contains("connected:0"));
+    }
+}
+
 TEST_F(MicroHamRouterTest, withoutAPortEverySendIsDropped)
 {
     prefs().setString(QStringLiteral("microHamPort"), QStringLiteral("NIL"));
