@@ -158,17 +158,19 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
     warning = alertOfStyle(QMessageBox::Warning);
     critical = alertOfStyle(QMessageBox::Critical);
     askNewLogbookPath = [this](std::function<void(const QString &)> done) {
-        auto *dialog = common::takeFilePanel(m_mainWindow, tr("Select the location and a logbook filename"),
-                                             [done](const QString &path) {
-                                                 if (!path.isEmpty())
-                                                     done(path);
-                                             });
+        // A panel of its own, not one kept for the run: a kept panel here
+        // left the preferences window made for the new logbook without the
+        // keys now and then, on a loaded machine.
+        auto *dialog = new QFileDialog(m_mainWindow, tr("Select the location and a logbook filename"));
+        common::typeFilesByExtensionOnly(*dialog);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setNameFilter(tr("Logbook (*.tavl)"));
         dialog->setDefaultSuffix(QStringLiteral("tavl"));
         // The template is copied without replacing; the copy reports a taken name.
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QFileDialog::fileSelected, this, [done](const QString &path) { done(path); });
         dialog->open();
     };
     installMenuActions();
@@ -361,12 +363,19 @@ void AppDelegate::countryDataAgeCheck()
         countryDataAlert(lastCountryDataUpdate ? lastCountryDataUpdate() : QString(), QDateTime::currentDateTime());
     if (alert == CountryDataAlert::None)
         return;
-    // Shown once any alert already open (no logbook at a first start) is answered.
+    // Shown once any alert already open is answered, and after the start's
+    // own "No open log file!", whose check answers from a job.
     QTimer::singleShot(alertDelayMs, this, [this, alert] {
-        common::whenNoModalWindow(this, [this, alert] {
-            if (showAlert)
-                showAlert(alert);
-        });
+        const auto show = [this, alert] {
+            common::whenNoModalWindow(this, [this, alert] {
+                if (showAlert)
+                    showAlert(alert);
+            });
+        };
+        if (WinMain_Controller *c = m_mainWindow ? m_mainWindow->controller() : nullptr)
+            c->whenStartCheckAnswered(this, show);
+        else
+            show();
     });
 }
 

@@ -1304,16 +1304,36 @@ void WinMain_Controller::checkLogbookAtStart()
     // waiting; the alert comes when the check answers, unless another
     // logbook was chosen meanwhile.
     const QString named = defaults().stringForKey(QStringLiteral("LogFileUrlStringSecured"));
+    m_startCheckPending = true;
     m_log->readSettingsInBg([](logbook::LogModel &log) { return QVariant(log.checkIfLogAvailable()); }, this,
                             [this, named](const QVariant &available) {
                                 if (available.toBool()
-                                    || defaults().stringForKey(QStringLiteral("LogFileUrlStringSecured")) != named)
+                                    || defaults().stringForKey(QStringLiteral("LogFileUrlStringSecured")) != named) {
+                                    startCheckAnswered();
                                     return;
-                                noLogbookAlert(named);
+                                }
+                                noLogbookAlert(named, [this] { startCheckAnswered(); });
                             });
 }
 
-void WinMain_Controller::noLogbookAlert(const QString &named)
+void WinMain_Controller::whenStartCheckAnswered(QObject *context, std::function<void()> then)
+{
+    if (!m_startCheckPending) {
+        then();
+        return;
+    }
+    m_afterStartCheck.emplace_back(QPointer<QObject>(context), std::move(then));
+}
+
+void WinMain_Controller::startCheckAnswered()
+{
+    m_startCheckPending = false;
+    for (auto &[context, then] : std::exchange(m_afterStartCheck, {}))
+        if (context)
+            then();
+}
+
+void WinMain_Controller::noLogbookAlert(const QString &named, std::function<void()> opened)
 {
     // A logbook that is named but cannot be used says which and why.
     const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
@@ -1325,7 +1345,13 @@ void WinMain_Controller::noLogbookAlert(const QString &named)
                             + tr("Use the Logbook menu to open or create a log file."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    QTimer::singleShot(0, box, [box] { common::whenNoModalWindow(box, [box] { box->open(); }); });
+    QTimer::singleShot(0, box, [box, opened = std::move(opened)] {
+        common::whenNoModalWindow(box, [box, opened] {
+            box->open();
+            if (opened)
+                opened();
+        });
+    });
 }
 
 void WinMain_Controller::startUp()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "awards/AwardTables.h"
 #include "common/ui/Widgets.h"
@@ -449,6 +450,12 @@ public:
     QTableWidget *tableQrz = nullptr;
     QSplitter *splitViewQrz = nullptr;
 
+public:
+    // Runs `then` once the start's logbook check has answered and its alert,
+    // if any, is open (at once when no check is under way): the alerts of a
+    // start that come after it wait behind it.
+    void whenStartCheckAnswered(QObject *context, std::function<void()> then);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void sidePanelWindowEvent(QObject *watched, QEvent *event);
@@ -469,7 +476,10 @@ private:
     void startUp();
     void checkLogbookAtStart();
     bool m_countAfterOpening = false;  // a count waits for the logbook's opening
-    void noLogbookAlert(const QString &named);
+    bool m_startCheckPending = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_afterStartCheck;
+    void startCheckAnswered();
+    void noLogbookAlert(const QString &named, std::function<void()> opened = {});
     void callTextChanged(const QString &text);
     void callEditingFinished();
     void frequencyEditingFinished();
