@@ -91,12 +91,11 @@ void CreditWindowBase::openPage(const QString &hostKey, const QString &path, con
 void CreditWindowBase::pickFile(const QString &title, const QString &filter,
                                 std::function<void(const QString &)> picked)
 {
-    auto *dlg = common::takeFilePanel(this, title, [picked = std::move(picked)](const QString &path) {
-        if (!path.isEmpty())
-            picked(path);
-    });
-    dlg->setNameFilter(filter);
+    auto *dlg = new QFileDialog(this, title, QString(), filter);
+    common::typeFilesByExtensionOnly(*dlg);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setFileMode(QFileDialog::ExistingFile);
+    connect(dlg, &QFileDialog::fileSelected, this, std::move(picked));
     dlg->open();
 }
 
