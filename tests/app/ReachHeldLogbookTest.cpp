@@ -717,10 +717,8 @@ TEST_F(ReachProgram, ThePreferencesWindowAndClubLogWhileAnotherProgramHoldsTheLo
          [&] { w->doubleClickInQrzTable(1); },
          [&] { return w->popoverClSearchResult->isVisible(); }, false, {}},
     };
-    delegate->performMenuAction(QStringLiteral("menuApplicatiomPreferences"), 0);
-    prefs = qobject_cast<prefs::WinPrefs_Controller *>(delegate->window(QStringLiteral("winPrefsController")));
+    // The first row opens the preferences window; the others use it.
     for (const Case &c : cases) {
-        if (std::string(c.what) == "the preferences window opened") continue;
         SCOPED_TRACE(c.what);
         c.before();
         prefsAlerts.clear();
