@@ -1160,21 +1160,24 @@ TEST_F(WinMainFixture, TheSavedStationIsShownUntilTheNextCallIsBegun)
     d.setString("UdpN1mmInfoHost", "127.0.0.1");
     d.setInteger("UdpN1mmInfoPort", peer.localPort());
     WinMain_Controller &w = launch(true);
-    // The next periodic AppInfo, those before it dropped.
+    // The next AppInfo made after now, those before it dropped. A periodic
+    // one is made on the main thread and sent from a queue: the first to come
+    // after the drop may still have been made before it.
     const auto nextAppInfo = [&] {
         while (peer.hasPendingDatagrams())
             peer.receiveDatagram();
         QByteArray got;
+        int seen = 0;
         const bool came = test::waitUntil(
             [&] {
                 while (got.isEmpty() && peer.hasPendingDatagrams()) {
                     const QByteArray data = peer.receiveDatagram().data();
-                    if (data.contains("<AppInfo>"))
+                    if (data.contains("<AppInfo>") && ++seen == 2)
                         got = data;
                 }
                 return !got.isEmpty();
             },
-            20000);
+            60000);
         EXPECT_TRUE(came) << "no AppInfo";
         return got;
     };
