@@ -1,8 +1,12 @@
 #include "support/SmallVolume.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
+#include <cerrno>
 #include <sys/mount.h>
 
 namespace tvk::test {
@@ -32,9 +36,21 @@ bool SmallVolume::setReadOnly(bool readOnly)
     if (!m_mounted)
         return false;
     const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
-    return ::mount("tvk-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags,
-                   options(m_bytes).constData())
-           == 0;
+    // A file open for writing keeps a volume from turning read-only (EBUSY);
+    // a program's own jobs may hold the logbook open for a moment, so wait
+    // for a moment when none does.
+    QDeadlineTimer deadline(30000);
+    for (;;) {
+        if (::mount("tvk-test", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags,
+                    options(m_bytes).constData())
+            == 0)
+            return true;
+        if (errno != EBUSY || deadline.hasExpired())
+            return false;
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
 }
 
 bool SmallVolume::fill()
