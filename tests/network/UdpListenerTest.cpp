@@ -493,6 +493,10 @@ TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
             peer.send(alive, wsjtPort());
             ASSERT_TRUE(arrived([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
                 << c.name;
+            // The beat's "heard" was queued to the main thread before its
+            // time stamp was set: let it land before the clock jumps past
+            // the silence of the beat before.
+            QCoreApplication::sendPostedEvents();
             clock.advance(15000);
         }
         settle(100);
