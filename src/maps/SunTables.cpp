@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMutex>
 
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
@@ -63,39 +64,73 @@ QString ownAreasPath()
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("Own_Areas.data"));
 }
 
-void copyOwnAreasFileIfMissing()
+namespace {
+// The list last handed to the disk, until the disk has answered: read in its
+// place meanwhile, so that the map shows what was stored with OK.
+struct PendingOwnAreas {
+    QMutex lock;
+    std::optional<SunDataList> areas;
+    quint64 generation = 0;
+    bool copying = false;  // the shipped list is being put in place
+};
+
+PendingOwnAreas &pendingOwnAreas()
 {
-    const QString path = ownAreasPath();
-    if (path.isEmpty() || QFile::exists(path))
-        return;
-    QFile resource(QStringLiteral(":/maps/Own_Areas.data"));
-    if (!resource.open(QIODevice::ReadOnly)) {
-        qWarning("Can't coppy Own_Areas.data");
-        return;
-    }
-    QString error;
-    if (!platform::writeFileAtomically(path, resource.readAll(), &error))
-        qWarning("Can't coppy Own_Areas.data: %s", qPrintable(error));
+    static PendingOwnAreas p;
+    return p;
 }
+
+std::optional<SunDataList> unarchiveLogged(const QByteArray &data)
+{
+    QString error;
+    auto list = unarchiveOwnAreas(data, &error);
+    if (!list)
+        qWarning("Error: %s", qPrintable(error));
+    return list;
+}
+} // namespace
 
 SunDataList loadOwnAreas()
 {
-    copyOwnAreasFileIfMissing();
-    QFile file(ownAreasPath());
-    if (ownAreasPath().isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QString path = ownAreasPath();
+    if (path.isEmpty())
+        return {};
+    PendingOwnAreas &pending = pendingOwnAreas();
+    {
+        QMutexLocker locker(&pending.lock);
+        if (pending.areas)
+            return *pending.areas;
+    }
+    QFile file(path);
+    if (!file.exists()) {
+        // A first use reads the shipped list, which a job puts in place (a
+        // synced write on a busy disk would hold the window).
+        QFile resource(QStringLiteral(":/maps/Own_Areas.data"));
+        if (!resource.open(QIODevice::ReadOnly)) {
+            qWarning("Can't coppy Own_Areas.data");
+            return {};
+        }
+        const QByteArray shipped = resource.readAll();
+        QMutexLocker locker(&pending.lock);
+        if (!pending.copying) {
+            pending.copying = true;
+            platform::writeFileOnJob(nullptr, path, shipped, [](bool written, const QString &error) {
+                if (!written)
+                    qWarning("Can't coppy Own_Areas.data: %s", qPrintable(error));
+                QMutexLocker locker(&pendingOwnAreas().lock);
+                pendingOwnAreas().copying = false;
+            });
+        }
+        return unarchiveLogged(shipped).value_or(SunDataList());
+    }
+    if (!file.open(QIODevice::ReadOnly))
         return {};
     // Own lists are small; a huge file is not one of ours.
     if (file.size() > 4 * 1024 * 1024) {
         qWarning("Error: Own_Areas.data is too large");
         return {};
     }
-    QString error;
-    auto list = unarchiveOwnAreas(file.readAll(), &error);
-    if (!list) {
-        qWarning("Error: %s", qPrintable(error));
-        return {};
-    }
-    return *list;
+    return unarchiveLogged(file.readAll()).value_or(SunDataList());
 }
 
 bool saveOwnAreas(const SunDataList &areas)
@@ -107,10 +142,25 @@ bool saveOwnAreas(const SunDataList &areas)
         return false;
     }
     const QString path = ownAreasPath();
-    if (path.isEmpty() || !platform::writeFileAtomically(path, data, &error)) {
-        qWarning("Error: %s", qPrintable(error));
+    if (path.isEmpty()) {
+        qWarning("Error: no folder for Own_Areas.data");
         return false;
     }
+    PendingOwnAreas &pending = pendingOwnAreas();
+    quint64 generation = 0;
+    {
+        QMutexLocker locker(&pending.lock);
+        pending.areas = areas;
+        generation = ++pending.generation;
+    }
+    platform::writeFileOnJob(nullptr, path, data, [generation](bool written, const QString &error) {
+        if (!written)
+            qWarning("Error: %s", qPrintable(error));
+        PendingOwnAreas &pending = pendingOwnAreas();
+        QMutexLocker locker(&pending.lock);
+        if (pending.generation == generation)
+            pending.areas.reset();
+    });
     return true;
 }
 

@@ -34,12 +34,13 @@ using SunDataList = QList<SunDataSet>;
 QByteArray archiveOwnAreas(const SunDataList &areas, QString *error = nullptr);
 std::optional<SunDataList> unarchiveOwnAreas(const QByteArray &data, QString *error = nullptr);
 
-// "Own_Areas.data" in the data folder, put there from the shipped list when
-// missing; an unreadable file gives an empty list (logged).
+// "Own_Areas.data" in the data folder, put there from the shipped list by a
+// job when missing; an unreadable file gives an empty list (logged).
 QString ownAreasPath();
-void copyOwnAreasFileIfMissing();
 SunDataList loadOwnAreas();
-// Written atomically; false (logged) when it could not be.
+// Written atomically and synced on a job, which logs a failure; until the
+// disk has answered, loadOwnAreas gives this list. False (logged) when it
+// cannot even be encoded.
 bool saveOwnAreas(const SunDataList &areas);
 
 // A place that may be in the grayline now.

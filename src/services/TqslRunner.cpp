@@ -71,12 +71,12 @@ QString TqslRunner::reasonFromOutput(const QString &standardError)
     return lines.join(QLatin1Char('\n')).left(1000);
 }
 
-bool TqslRunner::isRunning() const { return m_process != nullptr; }
+bool TqslRunner::isRunning() const { return m_writing || m_process != nullptr; }
 
 bool TqslRunner::start(const QString &program, const QString &tqslDir, const QString &location,
                        const QString &adifRecords, Done done)
 {
-    if (m_process)
+    if (isRunning())
         return false;
     m_done = std::move(done);
     m_cancelled = false;
@@ -94,16 +94,41 @@ bool TqslRunner::start(const QString &program, const QString &tqslDir, const QSt
         QTimer::singleShot(0, this, [this, fail] { finish(fail); });
         return true;
     }
-    m_dir = std::make_unique<QTemporaryDir>();
-    QString error;
-    const QString file = m_dir->isValid() ? m_dir->filePath(QStringLiteral("lotw.adi")) : QString();
-    if (file.isEmpty() || !platform::writeFileAtomically(file, adifRecords.toUtf8(), &error)) {
+    auto dir = std::make_shared<QTemporaryDir>();
+    const QString file = dir->isValid() ? dir->filePath(QStringLiteral("lotw.adi")) : QString();
+    if (file.isEmpty()) {
         fail.message = QObject::tr("Can't save file!");
-        fail.informative = error.isEmpty() ? QObject::tr("No private temporary folder.") : error;
-        m_dir.reset();
+        fail.informative = QObject::tr("No private temporary folder.");
         QTimer::singleShot(0, this, [this, fail] { finish(fail); });
         return true;
     }
+    // The sync that completes the file waits for a busy disk: on a job. The
+    // folder lives until the write has ended, also when the runner goes first.
+    m_writing = true;
+    platform::writeFileOnJob(this, file, adifRecords.toUtf8(),
+                             [this, dir, file, program, tqslDir, location](bool written, const QString &error) {
+                                 m_writing = false;
+                                 if (m_cancelled) {
+                                     TqslResult r;
+                                     r.killed = true;
+                                     r.message = QStringLiteral("Fatal tqsl error!");
+                                     r.informative = QStringLiteral("tqsl ended unexpected");
+                                     return finish(r);
+                                 }
+                                 if (!written) {
+                                     TqslResult r;
+                                     r.message = QObject::tr("Can't save file!");
+                                     r.informative = error;
+                                     return finish(r);
+                                 }
+                                 m_dir = dir;
+                                 run(program, tqslDir, location, file);
+                             });
+    return true;
+}
+
+void TqslRunner::run(const QString &program, const QString &tqslDir, const QString &location, const QString &file)
+{
     const QStringList args = arguments(file, location, m_dir->filePath(QStringLiteral("Tqsl_error_Log.txt")));
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -143,11 +168,12 @@ bool TqslRunner::start(const QString &program, const QString &tqslDir, const QSt
         finish(r);
     });
     m_process->start();
-    return true;
 }
 
 void TqslRunner::cancel()
 {
+    if (m_writing)
+        m_cancelled = true;  // TQSL is not started once the file is there
     if (!m_process)
         return;
     m_cancelled = true;

@@ -1,9 +1,10 @@
 #pragma once
 // Signs and uploads QSOs to LoTW with the operator's TQSL program: writes
-// the ADIF records into a private temporary folder, starts TQSL with an
-// argument list (never a shell) and the chosen ".tqsl" folder as TQSLDIR,
-// and turns its exit into a message. The signing password is never passed:
-// TQSL asks for it itself. The run is asynchronous; cancel() kills TQSL.
+// the ADIF records into a private temporary folder (synced on a job), starts
+// TQSL once the file is there with an argument list (never a shell) and the
+// chosen ".tqsl" folder as TQSLDIR, and turns its exit into a message. The
+// signing password is never passed: TQSL asks for it itself. The run is
+// asynchronous; cancel() kills TQSL, or keeps it from starting.
 // The logging window and the contest window both use it.
 #include <QObject>
 #include <QProcess>
@@ -49,9 +50,11 @@ public:
     bool isRunning() const;
 
 private:
+    void run(const QString &program, const QString &tqslDir, const QString &location, const QString &file);
     void finish(const TqslResult &r);
     std::unique_ptr<QProcess> m_process;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<QTemporaryDir> m_dir;
+    bool m_writing = false;  // the upload file is being written and synced
     Done m_done;
     bool m_cancelled = false;
 };

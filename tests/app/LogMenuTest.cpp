@@ -2,6 +2,7 @@
 // items are enabled and how they read, what an action works on, and what it
 // does to the logbook and the table.
 #include <atomic>
+#include <cstdio>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -32,12 +33,14 @@
 #include "logbook/Media.h"
 #include "network/TcpServer.h"
 #include "network/Udp.h"
+#include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -1667,6 +1670,32 @@ TEST_F(LogMenuWindow, ALotwConfirmationStoredWhileTqslSignsIsKept)
     EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
     EXPECT_EQ(letter("AA1AA"), "S");
     EXPECT_EQ(letter("BB1BB"), "X") << "the confirmation was overwritten";
+    qunsetenv("FAKE_TQSL_EXIT");
+    qunsetenv("FAKE_TQSL_RECORD");
+}
+
+// On a busy disk the sync of the upload file takes its time: the logging
+// window goes on meanwhile, and TQSL is given the whole file once it is there.
+TEST_F(LogMenuWindow, ALotwUploadOnABusyDiskLeavesTheWindowGoing)
+{
+    QTemporaryDir tools;
+    twoWaitForASucceedingTqsl(tools, path, *w);
+    questions.clear();
+    constexpr int kSyncMs = 1200;
+    platform::delaySyncsForTests(std::chrono::milliseconds(kSyncMs));
+    test::MainLoopWatch watch;
+    delegate->mainWindow()->menuAction("menuQslLotwOut")->trigger();
+    const bool answered = test::waitUntil([this] { return !questions.isEmpty(); }, 60000);
+    // The watch sees a stall at its next tick.
+    QTest::qWait(50);
+    platform::delaySyncsForTests(std::chrono::milliseconds(0));
+    ASSERT_TRUE(answered);
+    std::printf("a %d ms sync: longest stall %.1f ms\n", kSyncMs, watch.longestStallMs());
+    EXPECT_LT(watch.longestStallMs(), kSyncMs / 3);
+    EXPECT_TRUE(questions.last().startsWith("alert Success!")) << questions.last().toStdString();
+    QFile record(tools.filePath("record.txt"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(record.readLine().trimmed().endsWith("/lotw.adi"));
     qunsetenv("FAKE_TQSL_EXIT");
     qunsetenv("FAKE_TQSL_RECORD");
 }

@@ -15,7 +15,16 @@
 #include "maps/ui/Win_Dxcc_Map_Controller.h"
 #include "maps/ui/Win_Weather_Controller.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/Queues.h"
+#include "support/MainLoopWatch.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
 #include <QFile>
 
 namespace tvk::test::reach {
@@ -102,6 +111,66 @@ TEST_F(ReachProgram, OwnAreasSheetClosedWithoutOkKeepsTheStoredList)
     w->buttonOkayPushed();
     ASSERT_EQ(w->ownDataArray.size(), stored.size() + 1);
     EXPECT_EQ(maps::loadOwnAreas(), w->ownDataArray);
+    // Also from the disk, once the job has written it.
+    ASSERT_TRUE(platform::drainQueues(std::chrono::seconds(60)));
+    EXPECT_EQ(maps::loadOwnAreas(), w->ownDataArray);
+    QFile::remove(maps::ownAreasPath());
+}
+
+// On a busy disk the syncs of the own-area list and of the grayline
+// window's map image take their time: the program goes on meanwhile, and
+// the files are there once the disk has answered.
+TEST_F(ReachProgram, OwnAreasAndTheGraylineImageOnABusyDiskLeaveTheProgramGoing)
+{
+    app::installAreaServices();
+    constexpr int kSyncMs = 1200;
+    const QString appDir = platform::getApplicationDirectory();
+    for (const QString &png : QDir(appDir).entryList({"*.png"}, QDir::Files))
+        QFile::remove(QDir(appDir).filePath(png));
+    QFile::remove(maps::ownAreasPath());
+    const auto stored = [] {
+        QFile f(maps::ownAreasPath());
+        return f.open(QIODevice::ReadOnly) ? maps::unarchiveOwnAreas(f.readAll()) : std::nullopt;
+    };
+    const auto cachedImages = [&] { return QDir(appDir).entryList({"*.png"}, QDir::Files); };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        std::function<bool()> landed;
+    } steps[] = {
+        {"the grayline window", [this] { choose("menuWindowGrayline"); },
+         [&] { return !cachedImages().isEmpty(); }},
+        {"the places in the grayline", [this] { choose("menuWinDxInGrayline"); },
+         [&] { return stored().has_value(); }},
+        {"their own areas stored with OK",
+         [this] {
+             auto *w = qobject_cast<maps::WinCurrentGrayline *>(delegate->window("winDxInGrayline"));
+             ASSERT_TRUE(w);
+             w->buttonAreasPushed();
+             w->buttonAddPushed();
+             ASSERT_TRUE(w->setOwnAreaValue(int(w->ownDataArray.size()) - 1, "area", "Busy"));
+             w->buttonOkayPushed();
+             // The map reads the list just stored, also before the disk has answered.
+             EXPECT_EQ(maps::loadOwnAreas(), w->ownDataArray);
+         },
+         [&] {
+             const auto list = stored();
+             return list && !list->isEmpty() && list->last().area == "Busy";
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        platform::delaySyncsForTests(std::chrono::milliseconds(kSyncMs));
+        test::MainLoopWatch watch;
+        step.act();
+        const bool landed = test::waitUntil(step.landed, 60000);
+        QTest::qWait(50);
+        platform::delaySyncsForTests(std::chrono::milliseconds(0));
+        ASSERT_TRUE(landed);
+        std::printf("%s, a %d ms sync: longest stall %.1f ms\n", step.what, kSyncMs, watch.longestStallMs());
+        EXPECT_LT(watch.longestStallMs(), kSyncMs / 3);
+    }
+    ASSERT_TRUE(platform::drainQueues(std::chrono::seconds(60)));
     QFile::remove(maps::ownAreasPath());
 }
 

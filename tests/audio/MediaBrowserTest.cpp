@@ -18,13 +18,19 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
 #include "../logbook/LogbookTestSupport.h"
 #include "audio/MediaList.h"
 #include "audio/ui/Win_Media_Controller.h"
 #include "logbook/LogModel.h"
 #include "logbook/Media.h"
+#include "platform/AtomicFile.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
 
 using namespace tvk;
@@ -271,7 +277,14 @@ TEST_F(BrowserFixture, ShowsEachKindOfItem)
     select({"G4[X]"});
     EXPECT_EQ(win->shown(), Win_Media_Controller::Shown::Other);
     EXPECT_TRUE(win->buttonOpenExternally->isVisible());
-    const QString path = win->writeShownItemForOpening();
+    // What the write answers, once the disk has.
+    const auto writeNow = [this] {
+        std::optional<QString> written;
+        win->writeShownItemForOpening([&](const QString &p) { written = p; });
+        EXPECT_TRUE(test::waitUntil([&] { return written.has_value(); }));
+        return written.value_or(QString());
+    };
+    const QString path = writeNow();
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).fileName(), "log.pdf");  // stays in the private folder
     QFile written(path);
@@ -281,13 +294,47 @@ TEST_F(BrowserFixture, ShowsEachKindOfItem)
     select({"EA3ZZ"});  // content that cannot be read: an empty page
     EXPECT_EQ(win->shown(), Win_Media_Controller::Shown::Empty);
     EXPECT_TRUE(win->buttonDelete->isEnabled());
-    EXPECT_TRUE(win->writeShownItemForOpening().isEmpty());
+    EXPECT_TRUE(writeNow().isEmpty());
 
     win->tableMedia->clearSelection();
     EXPECT_FALSE(win->buttonDelete->isEnabled());
     EXPECT_EQ(win->shown(), Win_Media_Controller::Shown::Empty);
     EXPECT_TRUE(win->imageView->pixmap().isNull());
     EXPECT_FALSE(win->buttonPlayStart->isEnabled());
+}
+
+// On a busy disk the item written for another program is synced on a job:
+// the window goes on meanwhile, and a window gone before the disk answered
+// hears nothing of it.
+TEST_F(BrowserFixture, AnItemWrittenForOpeningOnABusyDiskLeavesTheWindowGoing)
+{
+    select({"G4[X]"});
+    ASSERT_EQ(win->shown(), Win_Media_Controller::Shown::Other);
+    constexpr int kSyncMs = 1200;
+    platform::delaySyncsForTests(std::chrono::milliseconds(kSyncMs));
+    QString path;
+    {
+        test::MainLoopWatch watch;
+        win->writeShownItemForOpening([&](const QString &p) { path = p; });
+        const bool written = test::waitUntil([&] { return !path.isEmpty(); }, 60000);
+        // The watch sees a stall at its next tick.
+        test::settleEvents(50);
+        ASSERT_TRUE(written);
+        std::printf("a %d ms sync: longest stall %.1f ms\n", kSyncMs, watch.longestStallMs());
+        EXPECT_LT(watch.longestStallMs(), kSyncMs / 3);
+    }
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "%PDF-1.4 ...");
+
+    bool heard = false;
+    win->writeShownItemForOpening([&](const QString &) { heard = true; });
+    win.reset();
+    // The private folder goes once the late write has ended.
+    const bool gone = test::waitUntil([&] { return !QFileInfo::exists(QFileInfo(path).path()); }, 60000);
+    platform::delaySyncsForTests(std::chrono::milliseconds(0));
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(heard);
 }
 
 TEST_F(BrowserFixture, ItemGoneFromTheStoreShowsEmpty)

@@ -22,6 +22,7 @@
 #include "maps/GraylineMath.h"
 #include "maps/SunTables.h"
 #include "maps/ui/GrayLine_Controller.h"
+#include "platform/Queues.h"
 #include "maps/ui/GraylineImages.h"
 #include "maps/ui/WinCurrentGrayline.h"
 #include "maps/ui/WinSunTimes_Controller.h"
@@ -415,6 +416,8 @@ TEST(CurrentGraylineWindow, OwnAreasAreEditedAndSaved)
     EXPECT_EQ(w.ownDataArray.size(), 2);
     w.buttonOkayPushed();
     EXPECT_TRUE(w.timerUpdate->isActive());
+    // Read back from the disk, once the job has written it.
+    ASSERT_TRUE(platform::drainQueues(std::chrono::seconds(60)));
     const SunDataList saved = loadOwnAreas();
     ASSERT_EQ(saved.size(), 2);
     EXPECT_EQ(saved[0].area, "Home");
@@ -438,6 +441,8 @@ TEST(CurrentGraylineWindow, AClickInAnOwnAreaSelectsItsRow)
     w.buttonDeletePushed();
     EXPECT_EQ(w.ownDataArray, shipped);
     w.winConfig->reject();
+    // The shipped list is put in place by a job: done before the file goes.
+    ASSERT_TRUE(platform::drainQueues(std::chrono::seconds(60)));
     QFile::remove(ownAreasPath());
 }
 

@@ -15,6 +15,7 @@
 #include "common/MyCommonFucs.h"
 #include "maps/GraylineMath.h"
 #include "maps/SunTables.h"
+#include "support/TestSupport.h"
 
 using namespace tvk;
 using namespace tvk::maps;
@@ -277,12 +278,19 @@ TEST(OwnAreas, ArchiveRoundTripShippedListAndBadFiles)
     EXPECT_EQ(loadOwnAreas().size(), 1);
     ASSERT_TRUE(saveOwnAreas(areas));
     EXPECT_EQ(loadOwnAreas(), areas);
+    // The list is on the disk once the job has written it, after the shipped one.
+    ASSERT_TRUE(test::waitUntil([&] {
+        QFile f(ownAreasPath());
+        return f.open(QIODevice::ReadOnly) && f.readAll() == data;
+    }));
+    EXPECT_EQ(loadOwnAreas(), areas);
     {
         QFile f(ownAreasPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("damaged");
     }
-    EXPECT_TRUE(loadOwnAreas().isEmpty());
+    // Once the disk's answer has been heard, the file is read again.
+    EXPECT_TRUE(test::waitUntil([] { return loadOwnAreas().isEmpty(); }));
     QFile::remove(ownAreasPath());
 }
 

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <optional>
 #include <memory>
 #include <chrono>
 #include <thread>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,11 +29,13 @@
 #include "ClublogTestServer.h"
 #include "app/downloads/TestHttpServer.h"
 #include "logbook/LogbookTestSupport.h"
+#include "support/MainLoopWatch.h"
 #include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "services/QslExchange.h"
@@ -541,8 +546,14 @@ TEST_F(QslWindowsTest, CardPageToImageAndSave)
     w.setQso(q);
     w.loadurl(QUrl(server.base() + QStringLiteral("/qslcard/GeteQSL.cfm?Username=a&Password=b")));
     ASSERT_TRUE(test::waitUntil([&] { return w.imageReady(); }));
-    QString error;
-    const QString path = w.saveToFolder(&error);
+    // What a save answers, once the disk has.
+    const auto saveNow = [&w] {
+        std::optional<std::pair<QString, QString>> saved;
+        w.saveToFolder([&](const QString &p, const QString &e) { saved = std::pair{p, e}; });
+        EXPECT_TRUE(test::waitUntil([&] { return saved.has_value(); }));
+        return saved.value_or(std::pair<QString, QString>{});
+    };
+    const auto [path, error] = saveNow();
     ASSERT_FALSE(path.isNull()) << error.toStdString();
     EXPECT_TRUE(path.endsWith(QLatin1String("QQ1AA-P_20m_SSB_2024-03-05_100000.png")));
     QFile f(path);
@@ -551,9 +562,9 @@ TEST_F(QslWindowsTest, CardPageToImageAndSave)
     // The QSO carried only its SQL time: the file still carries it.
     EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), QDateTime(QDate(2024, 3, 5), QTime(10, 0), QTimeZone::utc()));
     // Saving the same card again fails because the file exists (the QSO requested twice).
-    error.clear();
-    EXPECT_TRUE(w.saveToFolder(&error).isNull());
-    EXPECT_FALSE(error.isEmpty());
+    const auto again = saveNow();
+    EXPECT_TRUE(again.first.isNull());
+    EXPECT_FALSE(again.second.isEmpty());
 
     // The Save button says why it wrote nothing, and keeps the controls for another try.
     const QString gone = folder.path() + QStringLiteral("/gone");
@@ -568,17 +579,39 @@ TEST_F(QslWindowsTest, CardPageToImageAndSave)
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.message);
         UserDefaults::standard().setString(Win_EqslShowImage_Controller::kFolderKey, r.folder);
+        // The last refusal comes once the disk has answered.
         QString shown;
-        QTimer::singleShot(0, [&] {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 shown = box->text();
                 box->accept();
             }
         });
+        answer.start(10);
         w.buttonSavePushed();
+        ASSERT_TRUE(test::waitUntil([&] { return !shown.isEmpty(); }));
         EXPECT_TRUE(shown.startsWith(QLatin1String(r.message))) << shown.toStdString();
         EXPECT_TRUE(w.buttonSaveToFolder()->isEnabled());
     }
     EXPECT_FALSE(QFileInfo::exists(gone));
+
+    // On a busy disk Save and Close leaves the program going while the card
+    // is synced, and closes once it is on the disk.
+    QTemporaryDir busy;
+    UserDefaults::standard().setString(Win_EqslShowImage_Controller::kFolderKey, busy.path());
+    w.show();
+    constexpr int kSyncMs = 1200;
+    platform::delaySyncsForTests(std::chrono::milliseconds(kSyncMs));
+    test::MainLoopWatch watch;
+    w.buttonSaveAndClosePushed();
+    EXPECT_TRUE(w.isVisible());
+    const bool closed = test::waitUntil([&] { return !w.isVisible(); }, 60000);
+    QTest::qWait(50);
+    platform::delaySyncsForTests(std::chrono::milliseconds(0));
+    ASSERT_TRUE(closed);
+    std::printf("a %d ms sync: longest stall %.1f ms\n", kSyncMs, watch.longestStallMs());
+    EXPECT_LT(watch.longestStallMs(), kSyncMs / 3);
+    EXPECT_TRUE(QFileInfo::exists(busy.filePath(QStringLiteral("QQ1AA-P_20m_SSB_2024-03-05_100000.png"))));
     UserDefaults::standard().removeObject(Win_EqslShowImage_Controller::kFolderKey);
 }

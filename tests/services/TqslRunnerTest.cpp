@@ -6,6 +6,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <optional>
+
+#include "platform/AtomicFile.h"
 #include "services/TqslRunner.h"
 #include "support/TestSupport.h"
 
@@ -104,6 +108,42 @@ TEST_F(TqslRunnerTest, ExitStatusesAndKill)
     const TqslResult killed = run(QStringLiteral("hang"), QString(), true);
     EXPECT_FALSE(killed.success);
     EXPECT_EQ(killed.message, QStringLiteral("Fatal tqsl error!"));
+}
+
+// The upload file is synced on a job: a cancel before it is there keeps TQSL
+// from starting, and a runner gone meanwhile starts nothing and hears nothing.
+TEST_F(TqslRunnerTest, ACancelOrAnEndWhileTheFileIsWrittenStartsNoTqsl)
+{
+    qputenv("FAKE_TQSL_EXIT", "0");
+    platform::delaySyncsForTests(std::chrono::milliseconds(300));
+    std::optional<TqslResult> cancelled;
+    {
+        TqslRunner runner;
+        ASSERT_TRUE(runner.start(program, tqslDir, QString(), QStringLiteral("<call:5>QQ1AA <eor>\n"),
+                                 [&](const TqslResult &r) { cancelled = r; }));
+        EXPECT_TRUE(runner.isRunning());
+        runner.cancel();
+        EXPECT_TRUE(test::waitUntil([&] { return cancelled.has_value(); }));
+        EXPECT_FALSE(runner.isRunning());
+    }
+    bool heard = false;
+    {
+        TqslRunner runner;
+        ASSERT_TRUE(runner.start(program, tqslDir, QString(), QStringLiteral("<call:5>QQ1AA <eor>\n"),
+                                 [&](const TqslResult &) { heard = true; }));
+    }
+    // Both writes are done once a later one on the same queue is.
+    bool later = false;
+    platform::writeFileOnJob(nullptr, dir.filePath(QStringLiteral("later")), "x", [&](bool, const QString &) { later = true; });
+    const bool done = test::waitUntil([&] { return later; });
+    platform::delaySyncsForTests(std::chrono::milliseconds(0));
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_FALSE(cancelled->started);
+    EXPECT_FALSE(cancelled->success);
+    EXPECT_EQ(cancelled->message, QStringLiteral("Fatal tqsl error!"));
+    EXPECT_FALSE(heard);
+    EXPECT_FALSE(QFile::exists(record));  // TQSL never ran
 }
 
 TEST_F(TqslRunnerTest, AFailedRunSaysWhyInTqslsOwnWords)

@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalBlocker>
@@ -40,6 +39,7 @@
 
 #include "audio/MediaList.h"
 #include "logbook/LogModel.h"
+#include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
@@ -575,33 +575,36 @@ void Win_Media_Controller::playerDurationChanged(qint64 duration)
     sliderProgress->setRange(0, int(std::clamp<qint64>(duration, 0, std::numeric_limits<int>::max())));
 }
 
-QString Win_Media_Controller::writeShownItemForOpening()
+void Win_Media_Controller::writeShownItemForOpening(std::function<void(const QString &path)> written)
 {
     if (m_shown == Shown::Empty)
-        return QString();
+        return written(QString());
     if (!m_openDir) {
         // Private to this user (QTemporaryDir makes it 0700) and gone at exit.
-        m_openDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavrikon-media-XXXXXX"));
+        m_openDir = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavrikon-media-XXXXXX"));
         if (!m_openDir->isValid()) {
             m_openDir.reset();
-            return QString();
+            return written(QString());
         }
     }
     const QString path = QDir(m_openDir->path()).filePath(MediaList::safeFileName(m_shownItem.fileName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_shownContent) != m_shownContent.size() || !file.commit())
-        return QString();
-    return path;
+    // Synced on a job (a busy disk holds a sync); the folder stays until the
+    // write has ended, also when the window goes first.
+    platform::writeFileOnJob(this, path, m_shownContent,
+                             [dir = m_openDir, path, written = std::move(written)](bool ok, const QString &) {
+                                 written(ok ? path : QString());
+                             });
 }
 
 void Win_Media_Controller::openShownItemExternally()
 {
-    const QString path = writeShownItemForOpening();
-    if (path.isEmpty()) {
-        labelOther->setText(QStringLiteral("The item could not be written for opening."));
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    writeShownItemForOpening([this](const QString &path) {
+        if (path.isEmpty()) {
+            labelOther->setText(QStringLiteral("The item could not be written for opening."));
+            return;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    });
 }
 
 } // namespace tvk::audio

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,8 +71,9 @@ public:
     enum class Shown { Empty, Audio, Picture, Text, Other };
     Shown shown() const { return m_shown; }
     // Writes the shown item into a private temporary folder under its stored
-    // name (made safe); the path, or empty when it could not be written.
-    QString writeShownItemForOpening();
+    // name (made safe), on a job; `written` follows on the main thread while
+    // the window lives, with the path, or empty when it could not be written.
+    void writeShownItemForOpening(std::function<void(const QString &path)> written);
 
     // Outlets.
     QTableView *tableMedia = nullptr;
@@ -127,7 +129,7 @@ private:
     Shown m_shown = Shown::Empty;
     logbook::MediaDataSet m_shownItem;
     QByteArray m_shownContent;
-    std::unique_ptr<QTemporaryDir> m_openDir;
+    std::shared_ptr<QTemporaryDir> m_openDir;
     QScrollArea *m_imageScroll = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "maps/GraylineMath.h"
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/Queues.h"
 #include "platform/ui/GeoMapView.h"
 
 namespace tvk::maps {
@@ -111,11 +112,16 @@ QImage graylineMapImage(const QString &name)
         made = graylineFromWebMercator(platform::GeoMapView::renderWorld(side), width);
     }
     if (!made.isNull() && !path.isEmpty()) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (made.save(&buffer, "PNG"))
-            platform::writeFileAtomically(path, bytes);
+        // Encoded and synced on a job: the window has its image already, and
+        // a busy disk's sync would hold it.
+        platform::detachJob(QStringLiteral("graylineImageCache"), [made, path] {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QString error;
+            if (made.save(&buffer, "PNG") && !platform::writeFileAtomically(path, bytes, &error))
+                qWarning("Can't keep the grayline image: %s", qPrintable(error));
+        });
     }
     return made;
 }

@@ -11,8 +11,8 @@ namespace tvk::maps {
 // "Map_500" for a view up to 500 wide, "Map_1000", "Map_2000", else "Map_3000".
 QString graylineImageNameForWidth(double viewWidth);
 int graylineImageWidth(const QString &name);
-// The image (from the cache, made when missing); null only when nothing
-// could be drawn.
+// The image (from the cache, made when missing and kept there by a job);
+// null only when nothing could be drawn.
 QImage graylineMapImage(const QString &name);
 // Reprojects an equirectangular world image into the reference geometry.
 QImage graylineFromEquirectangular(const QImage &source, int width);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "services/QslExchange.h"
 #include "services/ui/EqslOut_Controller.h"
@@ -150,52 +152,63 @@ void Win_EqslShowImage_Controller::imageAnswered(const QslAnswer &a)
     m_buttonCopy->setEnabled(true);
 }
 
-QString Win_EqslShowImage_Controller::saveToFolder(QString *error)
+void Win_EqslShowImage_Controller::saveToFolder(Saved saved)
 {
     if (m_image.isNull()) {
-        *error = tr("No card loaded.");
-        return QString();
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!m_image.save(&buffer, "PNG")) {
-        *error = tr("The card could not be written as PNG.");
-        return QString();
+        saved(QString(), tr("No card loaded."));
+        return;
     }
     const QString folder = platform::UserDefaults::standard().stringForKey(kFolderKey);
     // A QSO handed over from a list may carry only its SQL time text.
     const QDateTime when = m_qso.dateTime.isValid() ? m_qso.dateTime : qsl::utcFromSql(m_qso.sqlDateTime);
-    return writeNewFile(folder, qsl::cardFileStem(m_qso), png, when, error);
+    // Encoded and synced on a job: a busy disk's sync would hold every window.
+    platform::detachJob(QStringLiteral("eqslCardSave"), [alive = QPointer<QObject>(this), image = m_image, folder,
+                                                        stem = qsl::cardFileStem(m_qso), when, saved = std::move(saved)] {
+        QString error;
+        QString path;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            error = tr("The card could not be written as PNG.");
+        else
+            path = writeNewFile(folder, stem, png, when, &error);
+        platform::runOnMain([alive, path, error, saved] {
+            if (alive)
+                saved(path, error);
+            else if (path.isNull())
+                qWarning("Can't save eQSL image: %s", qPrintable(error));
+        });
+    });
 }
 
-void Win_EqslShowImage_Controller::buttonSavePushed()
+void Win_EqslShowImage_Controller::buttonSavePushed() { save(false); }
+
+void Win_EqslShowImage_Controller::save(bool thenClose)
 {
+    const auto refuse = [this, thenClose](const QString &title, const QString &text) {
+        QMessageBox::critical(this, QStringLiteral("Tavrikon"), title + QLatin1Char('\n') + text);
+        if (thenClose)
+            close();
+    };
     const QString folder = platform::UserDefaults::standard().stringForKey(kFolderKey);
-    if (folder.isEmpty()) {
-        QMessageBox::critical(this, QStringLiteral("Tavrikon"),
-                              tr("Download folder not selected yet:") + QLatin1Char('\n') + tr("See the Preferences eQSL tab!"));
-        return;
-    }
-    if (!QFileInfo(folder).isDir()) {
-        QMessageBox::critical(this, QStringLiteral("Tavrikon"),
-                              tr("Can't save eQSL image:") + QLatin1Char('\n')
-                                  + tr("The folder %1 is no longer there.").arg(folder));
-        return;
-    }
-    QString error;
-    if (saveToFolder(&error).isNull()) {
-        QMessageBox::warning(this, QStringLiteral("Tavrikon"), tr("Can't save file:") + QLatin1Char('\n') + error);
-        return;
-    }
+    if (folder.isEmpty())
+        return refuse(tr("Download folder not selected yet:"), tr("See the Preferences eQSL tab!"));
+    if (!QFileInfo(folder).isDir())
+        return refuse(tr("Can't save eQSL image:"), tr("The folder %1 is no longer there.").arg(folder));
+    // Taken at once: the card is saved once, not again while the disk is busy.
     setSaveEnabled(false);
+    saveToFolder([this, thenClose](const QString &path, const QString &error) {
+        if (path.isNull()) {
+            setSaveEnabled(true);
+            QMessageBox::warning(this, QStringLiteral("Tavrikon"), tr("Can't save file:") + QLatin1Char('\n') + error);
+        }
+        if (thenClose)
+            close();
+    });
 }
 
-void Win_EqslShowImage_Controller::buttonSaveAndClosePushed()
-{
-    buttonSavePushed();
-    close();
-}
+void Win_EqslShowImage_Controller::buttonSaveAndClosePushed() { save(true); }
 
 void Win_EqslShowImage_Controller::buttonWriteCBPushed()
 {
@@ -207,9 +220,8 @@ void Win_EqslShowImage_Controller::saveAllImages()
 {
     if (!m_buttonSave->isEnabled())
         return;
-    QString error;
-    saveToFolder(&error);
     setSaveEnabled(false);
+    saveToFolder([](const QString &, const QString &) {});
 }
 
 } // namespace tvk::services

@@ -9,6 +9,8 @@
 #include "logbook/QsoClass.h"
 #include "services/QslHttp.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -24,8 +26,10 @@ public:
     void setQso(const logbook::QsoClass &qso) { m_qso = qso; }
     void loadurl(const QUrl &cardPage);
 
-    // Saves into the folder; the written path, or null (error says why).
-    QString saveToFolder(QString *error);
+    // Saves into the folder on a job; `saved` follows on the main thread
+    // while the window lives, with the written path, or null and why.
+    using Saved = std::function<void(const QString &path, const QString &error)>;
+    void saveToFolder(Saved saved);
     void buttonSavePushed();
     void buttonSaveAndClosePushed();
     void buttonWriteCBPushed();
@@ -44,6 +48,7 @@ private:
     void pageAnswered(const QUrl &pageUrl, const QslAnswer &a);
     void imageAnswered(const QslAnswer &a);
     void setSaveEnabled(bool on);
+    void save(bool thenClose);
 
     QslHttp m_http;
     logbook::QsoClass m_qso;
