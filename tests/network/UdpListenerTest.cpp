@@ -490,14 +490,14 @@ TEST_F(UdpListenerTest, AProgramThatKeyedAndGoesLeavesTheRadioUnkeyed)
         }
         ASSERT_TRUE(arrived([&] { return last() == 1; })) << c.name;
         for (int beat = 0; beat < 8; ++beat) {
+            // The clock moves first: a stamp of the new time can only be
+            // this beat's, and the beat's "heard", queued to the main thread
+            // before the stamp, lands before the clock moves again.
+            clock.advance(15000);
             peer.send(alive, wsjtPort());
             ASSERT_TRUE(arrived([&] { return peerOf(peer) && peerOf(peer)->state().timeStamp == clock.now(); }))
                 << c.name;
-            // The beat's "heard" was queued to the main thread before its
-            // time stamp was set: let it land before the clock jumps past
-            // the silence of the beat before.
             QCoreApplication::sendPostedEvents();
-            clock.advance(15000);
         }
         settle(100);
         EXPECT_EQ(last(), 1) << c.name;
