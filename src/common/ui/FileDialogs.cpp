@@ -126,8 +126,10 @@ public:
             const QString left = panel->property(kLeftIn).toString();
             if (!left.isEmpty()) {
                 const QString folder = QFileInfo(left).isDir() ? left : panelStartFolder();
-                folders->setRootPath(folder);
-                folders->setRootPath(QString());
+                if (!folders->canFetchMore(folders->index(folder))) {
+                    folders->setRootPath(folder);
+                    folders->setRootPath(QString());
+                }
                 panel->setDirectory(folder);
             }
         }
