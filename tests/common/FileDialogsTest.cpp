@@ -1,8 +1,10 @@
 // The program's file panels: closing one writes nothing, and the next
 // question starts as a new panel would.
 #include "common/ui/FileDialogs.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -267,4 +269,67 @@ TEST(FileDialogs, APanelGivenOutAgainKeepsNothingOfItsLastQuestion)
     QMetaObject::invokeMethod(again, "accept");
     EXPECT_EQ(firstAnswers, 1) << "the last question was answered again";
     EXPECT_EQ(answers, QStringList{dir.filePath("log.adi")});
+}
+
+namespace {
+
+// The names a panel lists in the folder it shows, as its list shows them.
+QStringList listed(QFileDialog *panel)
+{
+    QStringList names;
+    auto *view = panel->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    if (!view || !view->model())
+        return names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+    return names;
+}
+
+} // namespace
+
+// A panel given out again lists its folder as it is now: a file written
+// there while it rested (an export just made, for the import asked next) is
+// listed, also in a large folder, and the main thread is not held while it
+// is read.
+TEST(FileDialogs, APanelGivenOutAgainListsAFileWrittenWhileItRested)
+{
+    const struct {
+        const char *name;
+        int others;
+    } cases[] = {
+        {"a small folder", 1},
+        {"a large folder", 20000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (int i = 0; i < c.others; ++i)
+            QFile(dir.filePath(QStringLiteral("before%1.adi").arg(i))).open(QIODevice::WriteOnly);
+        QWidget window;
+        window.show();
+        QFileDialog *first = common::takeFilePanel(&window, "Export", [](const QString &) {});
+        first->setDirectory(dir.path());
+        first->show();
+        ASSERT_TRUE(test::waitUntil([&] { return listed(first).size() == c.others; }, 60'000))
+            << listed(first).size();
+        first->reject();
+        // Resting, the panel may read its folder again: that reading is old
+        // once the export is written.
+        test::settleEvents(200, 2000);
+        QFile(dir.filePath("written.adi")).open(QIODevice::WriteOnly);
+
+        test::MainLoopWatch watch;
+        QFileDialog *again = common::takeFilePanel(&window, "Import", [](const QString &) {});
+        ASSERT_EQ(again, first) << "no panel was kept";
+        again->show();
+        EXPECT_TRUE(test::waitUntil([&] { return listed(again).contains("written.adi"); }, 60'000))
+            << listed(again).size();
+        // Each file's type is asked on the main thread as the model takes
+        // the reading; a type looked up anew for each file held it for
+        // seconds here.
+        EXPECT_LT(watch.longestStallMs(), 1000.0);
+        again->reject();
+    }
 }

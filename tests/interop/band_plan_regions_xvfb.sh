@@ -82,7 +82,7 @@ answer_alert 'No open log file!' 'OK'
 # Return in the country-data alert is the safe answer: nothing is downloaded.
 wait_for 120 shows "$ALERT" 'outdated' || fail "no alert about the outdated country data: $(reader windows)"
 [ -n "$SHOTS" ] && shot_file country-alert "$(dialog_window)"
-focus_dialog
+wait_for 120 focus_dialog || fail "the country-data alert did not take the focus"
 xdotool key Return
 wait_for 120 no_window "$ALERT" || fail "Return left the country-data alert open"
 sleep 3

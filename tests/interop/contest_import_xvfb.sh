@@ -2,7 +2,8 @@
 # The real contest window on an X display imports ADIF and ADX files through
 # its Contest menu, as an operator does: a text that cannot be read is tried
 # three times (each failure said, then the next try) and leaves nothing to
-# import; an ADX file that cannot be read says so in an alert that names the
+# import; the file panel, asked again, lists a file written to its folder
+# since it was last shown (an export just made); an ADX file that cannot be read says so in an alert that names the
 # parse failure and keeps what the file read before holds, which Import then
 # stores. The file "/proc/self/mem" stands for an unreadable file: opening it
 # works, reading it fails.
@@ -38,6 +39,8 @@ rec() { printf '<CALL:%d>%s<QSO_DATE:8>20261231<TIME_ON:6>%s<BAND:3>20m<MODE:2>C
 } >"$FILES/two.adi"
 ln -s /proc/self/mem "$FILES/unreadable.adi"
 ln -s /proc/self/mem "$FILES/unreadable.adx"
+# The folder the panel starts in, with a file of the type it asks for.
+: >"$ROOT/Documents/shown.adi"
 start_with_contest_window
 
 SHEET='^dialog\|Import ADIF$'
@@ -72,8 +75,12 @@ read_file() {
   wait_for 0 reader press "$SHEET" 'Read File...' || fail "no Read File button"
   choose "$1"
 }
+# The names the open panel lists (the sheet under it lists none).
+lists() { reader items "$SHEET" 2>/dev/null | grep -Fqx -- "$1"; }
 
 open_import
+wait_for 0 panel_open || fail "no file panel"
+wait_for 0 lists shown.adi || fail "the panel does not list its folder: $(reader items "$SHEET" | tr '\n' /)"
 choose "$FILES/unreadable.adi"
 tries() {
   [ "$(messages | grep -Ec '^(Error reading ADIF file: |Trying (UTF-8|ASCII) \.\.\. $)')" = 5 ] &&
@@ -82,8 +89,15 @@ tries() {
 wait_for 0 tries || fail "an unreadable text is not tried three times"
 [ "$(messages | grep -E '^(Error|Trying)' | cut -c1-14 | tr '\n' '/')" = \
   "Error reading /Trying UTF-8 ./Error reading /Trying ASCII ./Error reading /" ] || fail "tries out of order"
+# Written while the panel is away (an export made meanwhile): it is listed
+# when the panel is shown again.
+: >"$ROOT/Documents/written.adi"
 
-read_file "$FILES/two.adi"
+wait_for 0 reader press "$SHEET" 'Read File...' || fail "no Read File button"
+wait_for 0 panel_open || fail "no file panel"
+wait_for 0 lists written.adi ||
+  fail "the panel shown again does not list a file written since: $(reader items "$SHEET" | tr '\n' /)"
+choose "$FILES/two.adi"
 wait_for 0 says "Number of found QSOs: 3" || fail "the ADIF file was not read"
 
 read_file "$FILES/unreadable.adx"
@@ -104,4 +118,4 @@ wait_for 0 says "2 QSO(s) successful imported " || fail "the held records were n
 wait_for 0 says "Finished" || fail "the import did not finish"
 stored="$(sqlite3 -cmd ".timeout 5000" "$LOG" "select group_concat(callsign, ' ') from (select callsign from logbook order by id)")"
 [ "$stored" = "OK1AB W1AW" ] || fail "stored: $stored"
-echo "contest import: unreadable text tried three times, unreadable ADX alerted, held records imported"
+echo "contest import: unreadable text tried three times, a file written since listed when the panel is shown again, unreadable ADX alerted, held records imported"

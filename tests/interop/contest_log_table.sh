@@ -30,8 +30,9 @@ close_note() {  # station, note
   wait_for 0 note_closed "$1" "$2" || fail "the note $2 of $1 stayed open"
 }
 # Edits and deletions through the log table's context menu, as an operator
-# makes them: the table shows the QSOs in time order, one row each.
-row_y() { echo $((287 + 30 * ($1 - 1))); }
+# makes them: the row is found by the call it shows, through the screen
+# reader (the sourcing script has reader_at station args..., which runs it
+# on that station's session bus), once the table shows it.
 window_of() {  # station, title pattern
   xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name "$2" 2>/dev/null | head -1
 }
@@ -95,23 +96,58 @@ click_for_menu() {  # station, window, x, y: a right click there, and its menu o
   done
   fail "no context menu of $1 at $3,$4"
 }
-row_menu() {  # station, row: the context menu of that row, its items counted from 1
+# The centre of the start of the table cell that shows the text, in the X
+# window's own coordinates, in CELL_POINT: false until the window shows it
+# (a table that reloads after a QSO came shows its rows only then).
+cell_point() {  # station, X window, window pattern for the screen reader, text
+  local place x y width height ox oy
+  place="$(reader_at "$1" cell "$3" "$4" 2>/dev/null | head -1)"
+  read -r x y width height <<<"$place"
+  [ -n "${height:-}" ] && [ "$height" -gt 0 ] || return 1
+  ox="$(xwininfo -id "$2" 2>/dev/null | sed -n 's/.*Absolute upper-left X: *//p')"
+  oy="$(xwininfo -id "$2" 2>/dev/null | sed -n 's/.*Absolute upper-left Y: *//p')"
+  [ -n "$ox" ] && [ -n "$oy" ] || return 1
+  CELL_POINT="$((x + (width < 20 ? width / 2 : 10) - ox)) $((y + height / 2 - oy))"
+}
+menus_gone() { ! menu_open "$1"; }
+# True when the row that shows the text was the one clicked at CLICKED:
+# selected, or still where it was looked for.
+clicked_row() {  # station, X window, window pattern for the screen reader, text
+  reader_at "$1" selected "$3" "$4" >/dev/null 2>&1 && return 0
+  cell_point "$1" "$2" "$3" "$4" && [ "$CELL_POINT" = "$CLICKED" ]
+}
+# The context menu of the row that shows the text open. A table that
+# reloads between the look and the click may put another row there: its
+# menu is put aside and the row looked for again.
+menu_of_row() {  # station, X window, window pattern for the screen reader, text
+  local end=$((SECONDS + TVK_WAIT_FLOOR))
+  while [ "$SECONDS" -lt "$end" ]; do
+    wait_for 0 cell_point "$1" "$2" "$3" "$4" || fail "no row of $1 shows $4"
+    CLICKED="$CELL_POINT"
+    click_for_menu "$1" "$2" $CLICKED
+    clicked_row "$@" && return 0
+    send_keys "$2" Escape || fail "the window of $1 lost the focus while its menu was open"
+    wait_for 0 menus_gone "$1" || fail "the context menu of $1 stayed open"
+  done
+  fail "no context menu of $1 on the row of $4"
+}
+row_menu() {  # station, call, item: that item of the context menu of the call's row, counted from 1
   local w keys=()
   focus_on "$1" "$1\.tvcl"
   w="$FOCUSED"
-  click_for_menu "$1" "$w" 355 "$(row_y "$2")"
+  menu_of_row "$1" "$w" "\\|.*$1\\.tvcl" "$2"
   # While its menu is open the program hands the menu the keys its windows get.
   for _ in $(seq "$3"); do keys+=(Down); done
   send_keys "$w" "${keys[@]}" Return || fail "the contest window of $1 lost the focus while its menu was open"
 }
 # row_menu, and the window its item opens waited for. The keys are not sent
 # again: ones that are slow would choose an item in whatever comes next.
-row_menu_for() {  # station, row, item, title pattern of the window it opens
+row_menu_for() {  # station, call, item, title pattern of the window it opens
   shown() { [ -n "$(window_of "$1" "$2")" ]; }
   row_menu "$1" "$2" "$3"
-  wait_for 0 shown "$1" "$4" || fail "the menu item $3 of row $2 of $1 opened no window \"$4\""
+  wait_for 0 shown "$1" "$4" || fail "the menu item $3 of the row of $2 at $1 opened no window \"$4\""
 }
-edit_row() {  # station, row, new call
+edit_row() {  # station, call, new call
   row_menu_for "$1" "$2" 1 '^Edit QSO$'
   focus_on "$1" '^Edit QSO$'
   # The call field, the second row of the window (Tab moves inside the date);
@@ -123,7 +159,7 @@ edit_row() {  # station, row, new call
   closed() { [ -z "$(window_of "$1" '^Edit QSO$')" ]; }
   wait_for 0 closed "$1" || fail "the edit window of $1 stayed open"
 }
-delete_row() {  # station, row
+delete_row() {  # station, call
   row_menu_for "$1" "$2" 2 '^Tavrikon$'
   focus_on "$1" '^Tavrikon$'
   send_keys "$FOCUSED" Return || fail "the question of $1 lost the focus"

@@ -38,10 +38,11 @@ panels() { xdotool search --onlyvisible --name "^$PANEL\$" 2>/dev/null | grep -c
 one_panel() { [ "$(panels)" = 1 ]; }
 # The dialog's keys: its window raised and given the focus, which goes back
 # to the contest pop-up it was left on.
-dialog_keys() {
+dialog_keys() {  # the contest the pop-up shows, the keys typed
   wait_for 120 quiet focus_window '^New Contest$' || fail "the New Contest dialog cannot take the keys: $(reader windows)"
-  sleep 0.5
-  xdotool type --delay 60 "$1"
+  wait_for 120 quiet reader focused "$NEW_CONTEST" "$1" ||
+    fail "the contest pop-up did not take the focus back: $(reader tree "$NEW_CONTEST" | head -3)"
+  xdotool type --delay 60 "$2"
 }
 # The contest pop-up holds the focus when the dialog opens: typing picks the
 # contest (a blank would open its list).
@@ -71,7 +72,7 @@ reader press "$NEW_CONTEST" 'Save' || fail "no Save button in the New Contest di
 answer_alert 'Are you working from Texas?' 'Yes'
 answer_alert 'Are you a Rover or Mobile station?' 'Yes'
 wait_for 120 one_panel || fail "no save panel: $(reader windows)"
-dialog_keys "Ohio"
+dialog_keys "Texas QSO Party" "Ohio"
 wait_for 120 chosen 'Ohio QSO Party' || fail "Ohio was not chosen while the panel was open: $(reader tree "$NEW_CONTEST" | head -3)"
 OHIO="$HOME_DIR/Documents/ohio.vexl"
 file_dialog_type "$PANEL" "${OHIO%.vexl}" || fail "the save panel takes no name"

@@ -99,10 +99,11 @@ dialog_window() {
   done
   return 1
 }
-# The keys for that dialog.
+# The keys for that dialog: true once it holds the focus (xdotool's --sync
+# waits for that without an end of its own); for wait_for.
 focus_dialog() {
   local w
-  w="$(dialog_window)" && xdotool windowraise "$w" windowfocus --sync "$w" 2>/dev/null
+  w="$(dialog_window)" && timeout 20 xdotool windowraise "$w" windowfocus --sync "$w" >/dev/null 2>&1
 }
 shot_file() {  # file name, X window
   import -window "$2" "$SHOTS/$1.png"

@@ -50,7 +50,7 @@ entity_after_call() {  # call, country text
 start_program
 answer_alert 'No open log file!' 'OK'
 wait_for 120 shows "$ALERT" 'outdated' || fail "no alert about the outdated country data"
-focus_dialog
+wait_for 120 focus_dialog || fail "the country-data alert did not take the focus"
 xdotool key Return  # the safe answer: nothing is downloaded
 wait_for 120 no_window "$ALERT" || fail "Return left the country-data alert open"
 

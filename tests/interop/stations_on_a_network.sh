@@ -7,15 +7,19 @@
 # makes them) both ways live and by the catch-up after a restart; logbook
 # deletions and edits (in the logging window) both ways live, and a logbook
 # QSO logged while a station was away reaches it at its operator's request;
-# a third computer outside the allowed list is refused. Everything the test
-# makes it removes.
+# a third computer outside the allowed list is refused. Rows are found in
+# the tables by the QSO they show, through the screen reader. Everything the
+# test makes it removes.
+# Arguments: program, logbook template, contest log template, screenreader.
 set -uo pipefail
 BIN="$(realpath "$1")"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
+READER="$(realpath "$4")"
 source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/contest_log_table.sh"
 skip_without ip sqlite3 python3 ss openbox
+skip_without_accessibility_bus
 if [ "$(id -u)" != 0 ]; then
   echo "skipped: network namespaces need root here"
   exit 0
@@ -149,7 +153,7 @@ start_station() {  # station
   rm -f "$home/bus" "$home/pid" "$home/proc" "$home/exit" "$home"/core*
   ip netns exec "$ns" env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
       echo "$p ${f[19]}" > "$1/proc"; echo "$p" > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; wait "$p"; echo "$?" > "$1/exit"' _ "$home" "$BIN" \
     "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
@@ -190,6 +194,8 @@ at() {
 # main_at / contest_at station gdbus-arguments...: a call to the station's logging or contest window.
 main_at() { local n="$1"; shift; at "$n" gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 contest_at() { local n="$1"; shift; at "$n" gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
+# reader_at station args...: the screen reader on the station's session bus.
+reader_at() { local n="$1"; shift; at "$n" "$READER" "$@"; }
 contest_open() {
   contest_at "$1" --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1
 }
@@ -263,15 +269,11 @@ wait_for 0 has_contest_qso A F5BBB || fail "B's contest QSO did not reach A"
 pass "logbook and contest QSOs cross both ways, live"
 
 # ---- edits and deletions, as the operators make them in the log table.
-row_of() {  # station, call: its row in the table (time order)
-  sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" \
-    "select count(*) from logbook where datetime <= (select datetime from logbook where callsign = '$2')"
-}
 place_contest_window A
 place_contest_window B
-delete_row B "$(row_of B G4AAA)"
+delete_row B G4AAA
 wait_for 0 has_no_contest_qso A G4AAA || fail "B's deletion of A's QSO did not reach A"
-edit_row A "$(row_of A F5BBB)" F5BBX
+edit_row A F5BBB F5BBX
 wait_for 0 has_contest_qso B F5BBX || fail "A's edit of B's QSO did not reach B"
 has_no_contest_qso B F5BBB || fail "B kept the QSO as it was before A's edit"
 pass "contest edits and deletions cross both ways, live"
@@ -281,7 +283,7 @@ pass "contest edits and deletions cross both ways, live"
 # arrives when it is back.
 stop_station B
 c_log_qso A OK1AAA
-edit_row A "$(row_of A F5BBX)" F5BBY
+edit_row A F5BBX F5BBY
 start_station B
 wait_for 0 has_contest_qso B OK1AAA || fail "B did not catch up with A's contest QSO"
 wait_for 0 has_contest_qso B F5BBY || fail "B did not catch up with A's edit"
@@ -289,7 +291,7 @@ has_no_contest_qso B F5BBX || fail "B kept the QSO as it was before A's edit"
 place_contest_window B
 stop_station A
 c_log_qso B SP1BBB
-delete_row B "$(row_of B DL2OFF)"
+delete_row B DL2OFF
 wait_for 0 has_no_contest_qso B DL2OFF || fail "B did not delete DL2OFF"
 start_station A
 wait_for 0 has_contest_qso A SP1BBB || fail "A did not catch up with B's contest QSO"
@@ -298,8 +300,7 @@ pass "contest QSOs, edits and deletions cross both ways by catch-up"
 
 
 # ---- logbook deletions, in the logging window (shown without the contest
-# window). Its table shows the newest QSO first; its context menu ends with
-# the deletion.
+# window). Its context menu ends with the deletion.
 stop_station A
 stop_station B
 CONTEST_WINDOW=false
@@ -309,13 +310,13 @@ start_station B
 logbook_linked() { at "$1" ss -tnH state established "( dport = :$LOGBOOK_PORT )" | grep -q .; }
 wait_for 0 logbook_linked A || fail "A did not link to B again"
 wait_for 0 logbook_linked B || fail "B did not link to A again"
-delete_logbook_row() {  # station, row
+delete_logbook_row() {  # station, call
   local w
   w="$(window_of "$1" "$1\.tavl")"
   [ -n "$w" ] || fail "no logging window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
   focus_on "$1" "$1\.tavl"
-  click_for_menu "$1" "$w" 241 $((358 + 20 * ($2 - 1)))
+  menu_of_row "$1" "$w" "\\|.*$1\\.tavl" "$2"
   send_keys "$w" Up Return || fail "the logging window of $1 lost the focus while its menu was open"
   focus_on "$1" '^Tavrikon$'
   send_keys "$FOCUSED" Return || fail "the question of $1 lost the focus"
@@ -328,30 +329,29 @@ start_station B
 wait_for 0 logbook_linked B || fail "B did not link to A after its restart"
 # A links to B again at B's next check-in: live pushes of B's reach A from then on.
 wait_for 0 logbook_linked A || fail "A did not link to B after B's restart"
-request_new_qsos() {  # station: "Request new QSOs" on the first row of its network window
+request_new_qsos() {  # station, other station: "Request new QSOs" on the other's row of its network window
   local w
   w="$(window_of "$1" " Network status$")"
   [ -n "$w" ] || fail "no network window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 600 >/dev/null 2>&1
   focus_on "$1" " Network status$"
-  click_for_menu "$1" "$w" 37 64
+  menu_of_row "$1" "$w" "\\|.* Network status$" "$2"
   send_keys "$w" Down Return || fail "the network window of $1 lost the focus while its menu was open"
 }
-request_new_qsos B
+request_new_qsos B A
 wait_for 0 has_qso B JA1CUP || fail "B's request did not bring the logbook QSO A logged while B was away"
 pass "a logbook QSO reaches a station that was away, at its request"
-# B: JA1CUP, K1BBB, JA1AAA; A: JA1CUP, K1BBB, JA1AAA, JA1OFF.
-delete_logbook_row B 3
+delete_logbook_row B JA1AAA
 wait_for 0 has_no_qso B JA1AAA || fail "B did not delete JA1AAA from its logbook"
 wait_for 0 has_no_qso A JA1AAA || fail "B's logbook deletion of A's QSO did not reach A"
-delete_logbook_row A 2
+delete_logbook_row A K1BBB
 wait_for 0 has_no_qso A K1BBB || fail "A did not delete K1BBB from its logbook"
 wait_for 0 has_no_qso B K1BBB || fail "A's logbook deletion of B's QSO did not reach B"
 pass "logbook deletions cross both ways, live"
 # Edits in the logging window's edit window (QSO menu, its first item); the
 # edit travels as the old QSO deleted and the new one logged.
-edit_logbook_row() {  # station, row, field (call or note), new text
-  local w e x y
+edit_logbook_row() {  # station, call, field (call or note), new text
+  local w e x y end
   case "$3" in
     call) x=640 y=22 ;;
     note) x=284 y=415 ;;
@@ -360,8 +360,17 @@ edit_logbook_row() {  # station, row, field (call or note), new text
   [ -n "$w" ] || fail "no logging window of $1"
   xdotool windowmove --sync "$w" 0 0 windowsize --sync "$w" 1200 900 >/dev/null 2>&1
   focus_on "$1" "$1\.tavl"
-  # The program takes each click before the keys that follow it.
-  xdotool mousemove --window "$w" 241 $((358 + 20 * ($2 - 1))) click 1
+  # The program takes each click before the keys that follow it. A table
+  # that reloads between the look and the click may select another row:
+  # the row is looked for again.
+  end=$((SECONDS + TVK_WAIT_FLOOR))
+  while :; do
+    wait_for 0 cell_point "$1" "$w" "\\|.*$1\\.tavl" "$2" || fail "no row of $1 shows $2"
+    CLICKED="$CELL_POINT"
+    xdotool mousemove --window "$w" $CLICKED click 1
+    try_for 5 clicked_row "$1" "$w" "\\|.*$1\\.tavl" "$2" && break
+    [ "$SECONDS" -lt "$end" ] || fail "the row of $2 at $1 could not be selected"
+  done
   send_keys "$w" alt+s || fail "the logging window of $1 lost the focus"
   wait_for 0 menu_open "$1" || fail "the QSO menu of $1 did not open"
   sleep 0.1
@@ -376,18 +385,17 @@ edit_logbook_row() {  # station, row, field (call or note), new text
   wait_for 0 edit_closed "$1" || fail "the edit window of $1 stayed open"
 }
 note_is() { [ "$(sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tavl" "select note from logbook where callsign = '$2'" 2>/dev/null)" = "$3" ]; }
-# Both logbooks: JA1CUP newest, in the first row.
-edit_logbook_row A 1 call JA1CUQ
+edit_logbook_row A JA1CUP call JA1CUQ
 wait_for 0 has_qso A JA1CUQ || fail "A did not store its edit of JA1CUP"
 wait_for 0 has_qso B JA1CUQ || fail "A's logbook edit did not reach B"
 has_no_qso B JA1CUP || fail "B kept the QSO as it was before A's edit"
-edit_logbook_row B 1 call JA1CUR
+edit_logbook_row B JA1CUQ call JA1CUR
 wait_for 0 has_qso B JA1CUR || fail "B did not store its edit of JA1CUQ"
 wait_for 0 has_qso A JA1CUR || fail "B's logbook edit did not reach A"
 has_no_qso A JA1CUQ || fail "A kept the QSO as it was before B's edit"
 # An edit that keeps call, time, band and mode: the peer's deletion of the old
 # version must not come back and take the QSO from the station that edited it.
-edit_logbook_row A 1 note BURO
+edit_logbook_row A JA1CUR note BURO
 wait_for 0 note_is B JA1CUR BURO || fail "A's edit of a note did not reach B"
 # B's pushes keep their order: a deletion sent back would come before this QSO.
 log_qso B K1LAST

@@ -4,13 +4,16 @@
 # leaves them: the second is told at start that the name is in use and
 # offered one of its own; with that name taken, the two find each other
 # (loopback only, the one port shared) and contest QSOs cross both ways.
+# Arguments: program, logbook template, contest log template, screenreader.
 set -uo pipefail
 BIN="$(realpath "$1")"
 LOGBOOK_SQL="$2"
 CONTEST_SQL="$3"
+READER="$(realpath "$4")"
 source "$(dirname "$0")/x_session.sh"
 source "$(dirname "$0")/contest_log_table.sh"
 skip_without sqlite3 openbox python3 ss
+skip_without_accessibility_bus
 # Station names are claimed computer-wide (abstract sockets, one set per
 # network namespace): a namespace of the test's own, loopback only, keeps
 # any other program on this computer that talks to stations under the
@@ -129,13 +132,20 @@ start_station() {  # station
   rm -f "$home/exit" "$home"/core*
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
     XDG_RUNTIME_DIR="$home/run" XDG_DOCUMENTS_DIR="$home/Documents" QT_QPA_PLATFORM=xcb \
-    bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 bash "$TVK_SESSION_BUS" -- bash -c 'cd "$1" && ulimit -c unlimited; "$2" "$3" & p=$!; read -r st </proc/$p/stat; f=(${st##*) })
       echo "$p ${f[19]}" > "$1/proc"; echo "$p" > "$1/pid"; echo "$DBUS_SESSION_BUS_ADDRESS" > "$1/bus"; wait "$p"; echo "$?" > "$1/exit"' _ \
     "$home" "$BIN" "$home/Documents/$name.tavl" >>"$home/out.log" 2>&1 &
   PIDS+=($!)
   wait_ready "station $name" contest_at "$name" --method org.freedesktop.DBus.Properties.Get \
     org.tavrikon.Tavrikon.ContestWindow c_callsign >/dev/null 2>&1 || fail "$name did not come up"
   trace "$name answers"
+}
+# reader_at station args...: the screen reader on the station's session bus.
+reader_at() {
+  local name="$1"
+  shift
+  [ -s "$ROOT/$name/bus" ] || return 1
+  DBUS_SESSION_BUS_ADDRESS="$(cat "$ROOT/$name/bus")" "$READER" "$@"
 }
 contest_at() {  # station gdbus-arguments...
   local name="$1"
@@ -231,25 +241,25 @@ restart_b() {
 }
 
 # Live, B to A: B deletes A's QSO and edits its own.
-delete_row B 1
+delete_row B G4AAA
 wait_for 0 gone B G4AAA || fail "B did not delete G4AAA"
 wait_for 0 gone A G4AAA || fail "B's deletion did not reach A"
-edit_row B 1 F5BBX
+edit_row B F5BBB F5BBX
 wait_for 0 there B F5BBX || fail "B did not store its edit"
 wait_for 0 there A F5BBX || fail "B's edit did not reach A"
 gone A F5BBB || fail "A kept the QSO as it was before B's edit"
 # Live, A to B: A edits B's QSO.
-edit_row A 1 F5BBY
+edit_row A F5BBX F5BBY
 wait_for 0 there B F5BBY || fail "A's edit did not reach B"
 echo "ok: edits and deletions cross both ways, live"
 
 # Catch-up: A edits, then deletes, while B is away.
 c_log_qso A OK1AAA
 wait_for 0 there B OK1AAA || fail "A's second contest QSO did not reach B"
-restart_b edit_row A 2 OK1AAZ
+restart_b edit_row A OK1AAA OK1AAZ
 wait_for 0 there B OK1AAZ || fail "B did not catch up with A's edit"
 gone B OK1AAA || fail "B kept the QSO as it was before A's edit"
-restart_b delete_row A 1
+restart_b delete_row A F5BBY
 wait_for 0 gone B F5BBY || fail "B did not catch up with A's deletion"
 there B OK1AAZ || fail "B lost a QSO in the catch-up"
 echo "ok: edits and deletions reach a station that was away, by catch-up"

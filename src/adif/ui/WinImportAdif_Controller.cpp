@@ -140,15 +140,12 @@ void WinImportAdif_Controller::requestFile()
     if (m_running)
         return;
     const QString filter = m_importContestFile ? tr("Contest logs (*.vexl)") : tr("ADIF files (*.adi *.adif *.adx)");
-    // A panel of its own: one kept for the run lists a folder it saw before
-    // as it was then, without a file written since (an export just made).
-    auto *dlg = new QFileDialog(this, tr("Choose a file to import"), QString(), filter);
-    common::typeFilesByExtensionOnly(*dlg);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setFileMode(QFileDialog::ExistingFile);
-    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        QTimer::singleShot(200, this, [this, path] { checkFileWithUrl(path); });
+    auto *dlg = common::takeFilePanel(this, tr("Choose a file to import"), [this](const QString &path) {
+        if (!path.isEmpty())
+            QTimer::singleShot(200, this, [this, path] { checkFileWithUrl(path); });
     });
+    dlg->setNameFilter(filter);
+    dlg->setFileMode(QFileDialog::ExistingFile);
     dlg->open();
 }
 

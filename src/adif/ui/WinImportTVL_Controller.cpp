@@ -64,13 +64,12 @@ void WinImportTVL_Controller::requestFile()
 {
     if (m_running)
         return;
-    auto *dlg = new QFileDialog(this, tr("Choose a logbook to import"), QString(), tr("Logbooks (*.tavl)"));
-    common::typeFilesByExtensionOnly(*dlg);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setFileMode(QFileDialog::ExistingFile);
-    connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &path) {
-        QTimer::singleShot(200, this, [this, path] { checkFileWithUrl(path); });
+    auto *dlg = common::takeFilePanel(this, tr("Choose a logbook to import"), [this](const QString &path) {
+        if (!path.isEmpty())
+            QTimer::singleShot(200, this, [this, path] { checkFileWithUrl(path); });
     });
+    dlg->setNameFilter(tr("Logbooks (*.tavl)"));
+    dlg->setFileMode(QFileDialog::ExistingFile);
     dlg->open();
 }
 

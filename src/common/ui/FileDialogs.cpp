@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -22,6 +24,11 @@ namespace {
 
 void startInDocumentsUnlessPlaced(QFileDialog &panel);
 
+// The panel's model asks for each file's icon and type on the main thread,
+// for every file of a folder each time it is read; a type looked up by name
+// costs a pattern match over the whole type database. Looked up once for
+// each ending (its last two name parts: "adi", "tar.gz"), a folder of many
+// files is listed without holding the main thread.
 class ExtensionOnlyIconProvider : public QAbstractFileIconProvider {
 public:
     QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
@@ -29,19 +36,43 @@ public:
     {
         if (info.isDir())
             return QAbstractFileIconProvider::icon(Folder);
-        const QMimeType mime = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-        const QIcon themed = QIcon::fromTheme(mime.iconName());
+        const QIcon themed = typeOf(info).icon;
         return themed.isNull() ? QAbstractFileIconProvider::icon(File) : themed;
     }
     QString type(const QFileInfo &info) const override
     {
         if (info.isDir() || !info.isFile())
             return QAbstractFileIconProvider::type(info);
-        return m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        return typeOf(info).comment;
     }
 
 private:
+    struct Type {
+        QString comment;
+        QIcon icon;
+    };
+
+    Type typeOf(const QFileInfo &info) const
+    {
+        const QString name = info.fileName();
+        const qsizetype last = name.lastIndexOf(QLatin1Char('.'));
+        const qsizetype before = last > 0 ? name.lastIndexOf(QLatin1Char('.'), last - 1) : -1;
+        // A name without an ending is typed by itself (a "Makefile").
+        const QString ending = last <= 0 ? name : name.mid(before >= 0 ? before : last);
+        const QMutexLocker lock(&m_lock);
+        if (auto known = m_known.constFind(ending); known != m_known.cend())
+            return *known;
+        const QMimeType mime =
+            m_types.mimeTypeForFile(last <= 0 ? name : QStringLiteral("file") + ending, QMimeDatabase::MatchExtension);
+        if (m_known.size() >= kKnownAtMost)
+            m_known.clear();
+        return *m_known.insert(ending, Type{mime.comment(), QIcon::fromTheme(mime.iconName())});
+    }
+
+    static constexpr qsizetype kKnownAtMost = 4096;
     QMimeDatabase m_types;
+    mutable QMutex m_lock;
+    mutable QHash<QString, Type> m_known;
 };
 
 // The panels stay for the run. Qt's teardown of a panel holds the main
@@ -86,10 +117,21 @@ public:
             name->clear();
         if (QFileSystemModel *folders = model(panel)) {
             folders->setOption(QFileSystemModel::DontWatchForChanges, false);
-            // Back where it was left: listed afresh, and watched again.
+            // Back where it was left, or where a new panel starts when that
+            // folder is gone: listed afresh, and watched again. The model
+            // lists a folder it read before only once it has left it: one
+            // read while the panel rested (its views still ask for it, with
+            // nothing watched) would show without the files written since.
+            // It is read on the model's own reader thread, as for a new panel.
             const QString left = panel->property(kLeftIn).toString();
-            if (!left.isEmpty() && QFileInfo(left).isDir())
-                panel->setDirectory(left);
+            if (!left.isEmpty()) {
+                const QString folder = QFileInfo(left).isDir() ? left : panelStartFolder();
+                if (!folders->canFetchMore(folders->index(folder))) {
+                    folders->setRootPath(folder);
+                    folders->setRootPath(QString());
+                }
+                panel->setDirectory(folder);
+            }
         }
         auto *use = new QObject(panel);
         use->setObjectName(QLatin1String(kUse));

@@ -8,14 +8,17 @@
 //   screenreader items <window>            every list, table and tree item, one a line
 //   screenreader value <window> <name>     the text of the field of that name
 //   screenreader focus <window> <name>     the focus into the field of that name
-//   screenreader focused <window> <name>   true while the field of that name holds the focus
+//   screenreader focused <window> <name>   true while the field (or the pop-up showing that
+//                                          item) of that name holds the focus
 //   screenreader press <window> <name>     presses the button (or ticks the check box) of
 //                                          that name (when enabled)
 //   screenreader menu <window> <name>      chooses the menu item of that name (when enabled)
 //   screenreader place <window> <name>     "x y width height" on the screen of the first
 //                                          thing of that name, table cells and headers too
-//   screenreader selected <window> <name>  true while the first thing of that name shown
-//                                          (a table cell, a list item) is selected
+//   screenreader cell <window> <name>      as place, of the first table cell, list or tree
+//                                          item of that name only (a label may show it too)
+//   screenreader selected <window> <name>  true while the first table cell, list or tree
+//                                          item of that name shown is selected
 //   screenreader windows                   the program's windows as "role|title"
 //   screenreader tree <window>             every element as "role|name", menus too
 //
@@ -201,7 +204,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|focused|press|menu|place|selected|tree|windows <window> [name]\n";
+        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|focused|press|menu|place|cell|selected|tree|windows <window> [name]\n";
         return 2;
     }
     const std::optional<QDBusConnection> bus = accessibilityBus();
@@ -227,12 +230,15 @@ int main(int argc, char **argv)
             continue;
         const bool tree = command == QLatin1String("tree");
         const bool items = command == QLatin1String("items");
-        const bool place = command == QLatin1String("place");
+        const bool cell = command == QLatin1String("cell");
+        const bool place = command == QLatin1String("place") || cell;
         const bool selected = command == QLatin1String("selected");
+        static const QStringList cells = {QStringLiteral("list item"), QStringLiteral("table cell"),
+                                          QStringLiteral("tree item")};
+        // What a row is found by; Qt names a table view's cells "cell".
+        const auto isCell = [](const QString &role) { return role == QLatin1String("cell") || cells.contains(role); };
         reader.walk(w, command == QLatin1String("menu") || tree, items || place || selected, [&](const ObjectRef &o, const QString &role) {
             if (items) {
-                static const QStringList cells = {QStringLiteral("list item"), QStringLiteral("table cell"),
-                                                  QStringLiteral("tree item")};
                 if (cells.contains(role)) {
                     out << reader.name(o) << '\n';
                     found = true;
@@ -240,7 +246,7 @@ int main(int argc, char **argv)
                 return false;
             }
             if (place) {
-                if (reader.name(o) != wanted || !reader.showing(o))
+                if ((cell && !isCell(role)) || reader.name(o) != wanted || !reader.showing(o))
                     return false;
                 // Screen coordinates (0), as a pointer is moved.
                 const QDBusMessage r = reader.call(o, QStringLiteral("org.a11y.atspi.Component"),
@@ -257,7 +263,7 @@ int main(int argc, char **argv)
                 return true;
             }
             if (selected) {
-                if (reader.name(o) != wanted || !reader.showing(o))
+                if (!isCell(role) || reader.name(o) != wanted || !reader.showing(o))
                     return false;
                 found = reader.selected(o);
                 return true;
@@ -278,12 +284,14 @@ int main(int argc, char **argv)
             const bool field = role == QLatin1String("text");
             const bool button = role == QLatin1String("push button") || role == QLatin1String("check box");
             const bool item = role == QLatin1String("menu item");
-            if (!(field || button || item) || reader.name(o) != wanted)
+            // A pop-up (its name is the item it shows) is asked whether it holds the focus.
+            const bool popUp = role == QLatin1String("combo box") && command == QLatin1String("focused");
+            if (!(field || button || item || popUp) || reader.name(o) != wanted)
                 return false;
             if (command == QLatin1String("value") && field) {
                 out << reader.text(o) << '\n';
                 found = true;
-            } else if (command == QLatin1String("focused") && field) {
+            } else if (command == QLatin1String("focused") && (field || popUp)) {
                 found = reader.focused(o);
             } else if (command == QLatin1String("focus") && field) {
                 const QDBusMessage r =

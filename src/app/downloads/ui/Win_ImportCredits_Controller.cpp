@@ -91,11 +91,12 @@ void CreditWindowBase::openPage(const QString &hostKey, const QString &path, con
 void CreditWindowBase::pickFile(const QString &title, const QString &filter,
                                 std::function<void(const QString &)> picked)
 {
-    auto *dlg = new QFileDialog(this, title, QString(), filter);
-    common::typeFilesByExtensionOnly(*dlg);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    auto *dlg = common::takeFilePanel(this, title, [picked = std::move(picked)](const QString &path) {
+        if (!path.isEmpty())
+            picked(path);
+    });
+    dlg->setNameFilter(filter);
     dlg->setFileMode(QFileDialog::ExistingFile);
-    connect(dlg, &QFileDialog::fileSelected, this, std::move(picked));
     dlg->open();
 }
 
