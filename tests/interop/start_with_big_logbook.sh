@@ -79,21 +79,24 @@ answered() {
   pinged
 }
 
-# The heading to the station, read as soon as it answers (not at the
-# 0.1 s steps of wait_for): with a logbook it must come from the logbook's
-# own locator, an empty home has none and its first answer ends the wait.
-heading_read() {
+# wait_for in finer steps than its 0.1 s: the starts timed here take
+# a few tenths of a second.
+soon() {
   local end=$((SECONDS + TVK_WAIT_FLOOR))
   while [ "$SECONDS" -lt "$end" ]; do
-    if [ -n "$1" ]; then
-      station_heading && return 0
-    else
-      call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow headingToStation \
-        >/dev/null 2>&1 && return 0
-    fi
+    "$@" && return 0
     sleep 0.02
   done
   return 1
+}
+# The heading to the station: with a logbook it must come from the
+# logbook's own locator; an empty home has none, its first answer will do.
+heading_read() {
+  if [ -n "$1" ]; then
+    station_heading
+  else
+    call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow headingToStation >/dev/null 2>&1
+  fi
 }
 
 # Starts the program in a fresh home (with the file, when given) and
@@ -118,7 +121,7 @@ start_once() {
     XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb \
     "$BIN" ${log:+"$log"} >"$WORK/out.txt" 2>&1 &
   PID=$!
-  wait_for 0 answered || { echo "no answer over D-Bus"; return 1; }
+  soon answered || { echo "no answer over D-Bus"; return 1; }
   START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
   ANSWER_SECONDS="$START_SECONDS"
   OWN_SECONDS="$(awk -v t="$START_SECONDS" -v w="${WAITED:-0}" 'BEGIN { printf "%.2f", t - w / 1e9 }')"
@@ -128,7 +131,7 @@ start_once() {
     echo "call and locator not set"
     return 1
   }
-  heading_read "$log" || { echo "no heading to the station: the logbook's locator is not known"; return 1; }
+  soon heading_read "$log" || { echo "no heading to the station: the logbook's locator is not known"; return 1; }
   START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
   kill_child "$PID"
   wait "$PID" 2>/dev/null
