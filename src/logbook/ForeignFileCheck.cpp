@@ -58,8 +58,9 @@ bool holdsOverlongField(sql::Connection &db, const QString &table, const QString
     // A field that long needs a record that long. The page statistics tell
     // the longest record without decoding a field; only a file that has one
     // is searched field by field (SQLite without the statistics table always is).
+    // One row for the whole table (the aggregate form), not one per page.
     {
-        sql::Statement pages(db.handle(), QStringLiteral("SELECT max(mx_payload) FROM dbstat WHERE name = ?"));
+        sql::Statement pages(db.handle(), QStringLiteral("SELECT mx_payload FROM dbstat('main', 1) WHERE name = ?"));
         if (pages.isValid() && pages.bindText(1, table) && pages.step() == SQLITE_ROW
             && pages.int64(0) <= kMaxForeignFieldLength)
             return false;

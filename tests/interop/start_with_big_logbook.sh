@@ -79,9 +79,30 @@ answered() {
   pinged
 }
 
+# wait_for in finer steps than its 0.1 s: the starts timed here take
+# a few tenths of a second.
+soon() {
+  local end=$((SECONDS + TVK_WAIT_FLOOR))
+  while [ "$SECONDS" -lt "$end" ]; do
+    "$@" && return 0
+    sleep 0.02
+  done
+  return 1
+}
+# The heading to the station: with a logbook it must come from the
+# logbook's own locator; an empty home has none, its first answer will do.
+heading_read() {
+  if [ -n "$1" ]; then
+    station_heading
+  else
+    call --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.MainWindow headingToStation >/dev/null 2>&1
+  fi
+}
+
 # Starts the program in a fresh home (with the file, when given) and
-# answers the seconds until it answers over D-Bus (with a file: until the
-# logbook's own settings are in use).
+# answers the seconds until the user has it in use: it answers over D-Bus,
+# the station's call and locator are set and the heading to it read (with a
+# file: from the logbook's own locator). Both starts make the same calls.
 START_SECONDS=""
 ANSWER_SECONDS=""  # until the first answer over D-Bus, also with a file
 OWN_SECONDS=""     # the same less the main thread's wait for a processor
@@ -100,20 +121,18 @@ start_once() {
     XDG_DOCUMENTS_DIR="$home/Documents" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb \
     "$BIN" ${log:+"$log"} >"$WORK/out.txt" 2>&1 &
   PID=$!
-  wait_for 0 answered || { echo "no answer over D-Bus"; return 1; }
+  soon answered || { echo "no answer over D-Bus"; return 1; }
   START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
   ANSWER_SECONDS="$START_SECONDS"
   OWN_SECONDS="$(awk -v t="$START_SECONDS" -v w="${WAITED:-0}" 'BEGIN { printf "%.2f", t - w / 1e9 }')"
-  if [ -n "$log" ]; then
-    # The logbook is in use once its own locator gives the heading to a
-    # station (the window keeps answering meanwhile: the watchdog says so).
-    set_prop locator "<'PM95TQ'>" >/dev/null && set_prop callsign "<'JA1XYZ'>" >/dev/null || {
-      echo "call and locator not set"
-      return 1
-    }
-    wait_for 0 station_heading || { echo "no heading to the station: the logbook's locator is not known"; return 1; }
-    START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
-  fi
+  # The logbook is in use once its own locator gives the heading to a
+  # station (the window keeps answering meanwhile: the watchdog says so).
+  set_prop locator "<'PM95TQ'>" >/dev/null && set_prop callsign "<'JA1XYZ'>" >/dev/null || {
+    echo "call and locator not set"
+    return 1
+  }
+  soon heading_read "$log" || { echo "no heading to the station: the logbook's locator is not known"; return 1; }
+  START_SECONDS="$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.2f", e - s }')"
   kill_child "$PID"
   wait "$PID" 2>/dev/null
   PID=""
@@ -142,6 +161,7 @@ for entry in ${SIZES[@]}; do
   answers=""
   owns=""
   empties=""
+  empty_answers=""
   for run in $(seq 1 "$starts"); do
     mode=rollback
     [ $((run % 2)) -eq 0 ] && mode=wal
@@ -149,6 +169,7 @@ for entry in ${SIZES[@]}; do
     if [ -n "${TVK_BIG_START_BESIDE:-}" ]; then
       start_once "" "" || fail "the program did not come up in an empty home"
       empties="$empties $START_SECONDS"
+      empty_answers="$empty_answers $ANSWER_SECONDS"
     fi
     start_once "$WORK/template-$size.tavl" "$mode" || fail "$size QSOs ($mode), start $run: $(tail -5 "$WORK/out.txt")"
     times="$times $START_SECONDS"
@@ -163,6 +184,7 @@ for entry in ${SIZES[@]}; do
   echo "$size QSOs first answer:$answers s"
   echo "$size QSOs first answer, own time:$owns s"
   [ -z "$empties" ] || echo "$size QSOs empty home:$empties s"
+  [ -z "$empty_answers" ] || echo "$size QSOs empty home first answer:$empty_answers s"
   rm -f "$WORK/template-$size.tavl"
 done
 echo "1 passed, 0 failed"

@@ -252,6 +252,14 @@ TEST(LogbookFile, UnsafeLogbooksAreRefusedWithTheReason)
          "INSERT INTO prefs VALUES ('dbversion','4',1);",
          "\"prefs\" of the file does not have the columns"},
         {"a call over 64 KiB", "INSERT INTO logbook (callsign) VALUES (%1);", "\"logbook\" of the file holds a field longer"},
+        // Pages of short QSOs before and after it: the page statistics cover the whole table.
+        {"a call over 64 KiB among thousands of QSOs",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+         " INSERT INTO logbook (callsign, note) SELECT 'DL' || i, hex(zeroblob(60)) FROM n;"
+         "INSERT INTO logbook (callsign) VALUES (%1);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+         " INSERT INTO logbook (callsign, note) SELECT 'F' || i, hex(zeroblob(60)) FROM n;",
+         "\"logbook\" of the file holds a field longer"},
         {"a setting over 64 KiB", "INSERT INTO prefs VALUES ('MyCall', %1);", "\"prefs\" of the file holds a field longer"},
         {"a blob over 64 KiB", "INSERT INTO logbook (note) VALUES (zeroblob(70000));", "holds a field longer"},
         // About a thousand QSOs waiting for Club Log while offline.
