@@ -1559,6 +1559,7 @@ QsoList LogModel::storeQuietly(QsoList &qsos, ListWrite kind)
 
 bool LogModel::deleteQSOs(const QsoList &qsos)
 {
+    m_lastSaveFailure.clear();
     if (qsos.isEmpty())
         return false;
     QsoList deleted;
@@ -1570,6 +1571,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     } else {
         std::vector<bool> ok(size_t(qsos.size()), false);
         bool committed = false;
+        int failedCode = 0;
+        QString failedMessage;
         writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
                 sql::Statement st(db.handle(), QStringLiteral("delete from logbook where id=?"));
@@ -1580,6 +1583,8 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
                     st.reset();
                     if (!st.bindInt(1, qsos[i].rowid) || !st.exec()) {
+                        failedCode = db.errorCode();
+                        failedMessage = db.errorMessage();
                         qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
                         qWarning("Error: %s", qPrintable(db.errorMessage()));
                         if (!db.inTransaction())
@@ -1590,13 +1595,19 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
                 }
                 return true;
             });
+            if (!committed && failedCode == 0) {
+                failedCode = db.failureCode();
+                failedMessage = db.failureMessage();
+            }
         });
         if (committed)
             for (qsizetype i = 0; i < qsos.size(); ++i)
                 if (ok[size_t(i)])
                     deleted.append(qsos[i]);
-        if (deleted.isEmpty())
+        if (deleted.isEmpty()) {
+            m_lastSaveFailure = saveFailureReason(failedCode, failedMessage);
             return false;
+        }
         for (const auto &q : deleted)
             upkeep(q);
     }
@@ -1604,8 +1615,9 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
     if (useRealTimeForClublog())
         for (const auto &q : deleted)
             qsoWasDeleted(q);
-    post(notif::LogDataChanged);
-    post(notif::TcpInfoQsosDeleted, listObject(deleted));
+    // The windows that hear of it are the main thread's (a deletion may be stored on a job).
+    postFromAnyThread(notif::LogDataChanged);
+    postFromAnyThread(notif::TcpInfoQsosDeleted, listObject(deleted));
     return true;
 }
 

@@ -300,11 +300,23 @@ QString LogModel::getDataForClublog()
 }
 
 namespace {
+// The rows a mark is about to change, read inside its job so that they are
+// the ones it changes; reading them takes the row rules of the logbook.
+struct RowsToTell {
+    int dateStyle = 0;
+    QLocale locale;
+    bool synced = false;
+    QsoList rows;
+};
+
 // One marking statement as an asynchronous write job; done learns on the
 // main thread how many QSOs were to change (those matching `pending`) and
-// how many did, with the reason when not all.
+// how many did, with the reason when not all. With `tell`, the rows
+// matching `pending` are read before the mark and, once it is stored, told
+// to the station network from the main thread.
 void markClublogAsync(LogModel &log, const QString &statement, const QString &pending, const char *error,
-                      const std::function<void(const WriteTally &)> &done)
+                      const std::function<void(const WriteTally &)> &done,
+                      std::shared_ptr<RowsToTell> tell = nullptr)
 {
     auto tally = std::make_shared<WriteTally>();
     auto ran = std::make_shared<bool>(false);
@@ -312,6 +324,12 @@ void markClublogAsync(LogModel &log, const QString &statement, const QString &pe
     auto message = std::make_shared<QString>();
     log.writeJobAsync([=](sql::Connection &db) {
         *ran = true;
+        if (tell) {
+            sql::Statement rows(db.handle(), QStringLiteral("select * from logbook where ") + pending);
+            QsoRowReader reader(tell->dateStyle, tell->locale, tell->synced);
+            while (rows.isValid() && rows.step() == SQLITE_ROW)
+                reader.readAppend(rows, tell->rows);
+        }
         if (done) {
             sql::Statement count(db.handle(), QStringLiteral("select count(*) from logbook where ") + pending);
             if (count.isValid() && count.step() == SQLITE_ROW)
@@ -323,9 +341,11 @@ void markClublogAsync(LogModel &log, const QString &statement, const QString &pe
             *code = db.errorCode();
             *message = db.errorMessage();
             qWarning(error, qPrintable(db.errorMessage()));
+            if (tell)
+                tell->rows.clear();  // nothing changed: nothing to tell
         }
     });
-    if (!done)
+    if (!done && !tell)
         return;
     // The answer follows the job on the write queue, then goes to the main thread.
     LogModel::writeQueue().async([=, path = log.logFilePath()] {
@@ -333,7 +353,13 @@ void markClublogAsync(LogModel &log, const QString &statement, const QString &pe
             tally->failure = LogModel::writeFailureReason(path, 0, QString());
         else if (tally->stored < tally->tried)
             tally->failure = LogModel::writeFailureReason(path, *code, *message);
-        platform::runOnMain([done, t = *tally] { done(t); });
+        platform::runOnMain([done, t = *tally, told = tell ? tell->rows : QsoList()] {
+            if (!told.isEmpty())
+                if (auto relay = LogAnswerServices::stationNetworkRelay())
+                    relay->postClubLogStatusChange(told);
+            if (done)
+                done(t);
+        });
     });
 }
 } // namespace
@@ -469,10 +495,17 @@ bool LogModel::markAllQueuedAsClublogOkay(const QString &uploaded)
 
 void LogModel::markNewQsosAsClublogOkay(const std::function<void(const WriteTally &)> &done)
 {
-    if (auto relay = LogAnswerServices::stationNetworkRelay())
-        relay->postClubLogStatusChange(getQSOsFromQueryString(QStringLiteral("select * from logbook where clublog='W'")));
+    // The QSOs the station network hears of are read in the mark's own job:
+    // another program may hold the logbook.
+    std::shared_ptr<RowsToTell> tell;
+    if (LogAnswerServices::stationNetworkRelay()) {
+        tell = std::make_shared<RowsToTell>();
+        tell->dateStyle = int(platform::UserDefaults::standard().integerForKey(QStringLiteral("UsedLogdateStyleIdx")));
+        tell->locale = QLocale::system();
+        tell->synced = m_isSyncLog;
+    }
     markClublogAsync(*this, QStringLiteral("update logbook set clublog = 'X' where clublog = 'W'"),
-                     QStringLiteral("clublog = 'W'"), "Error marking Club Log: %s", done);
+                     QStringLiteral("clublog = 'W'"), "Error marking Club Log: %s", done, tell);
 }
 
 // ----- matching -----

@@ -577,30 +577,48 @@ QStringList QsoEditModel::storedQsoChanged(const QsoClass &stored)
 QsoEditModel::SaveResult QsoEditModel::pushSavePushed()
 {
     SaveResult r;
+    const std::optional<PreparedSave> save = prepareSave(r);
+    if (!save)
+        return r;
+    r = storeSave(m_log, *save);
+    if (r.saved)
+        saveStored(*save);
+    return r;
+}
+
+std::optional<QsoEditModel::PreparedSave> QsoEditModel::prepareSave(SaveResult &r) const
+{
     // As in the entry: only a frequency below 100 kHz or unreadable is refused.
     const double kHz = EditLists::parseQrg(m_text.value(EditField::Frequency));
     if (auto refusal = logbook::qsoSaveRefusal(m_date, m_text.value(EditField::Callsign), kHz,
                                                m_text.value(EditField::Mode))) {
         r.alertMessage = QStringLiteral("Can't save this QSO:");
         r.alertText = *refusal;
-        return r;
+        return std::nullopt;
     }
-
     // Changed underneath (on another computer): only what was changed here
     // goes onto the stored record.
-    const QsoClass &before = m_stored ? *m_stored : m_old;
-    const QsoClass edited = m_stored ? editCarriedOnto(m_old, editedQso(), *m_stored) : editedQso();
+    PreparedSave save;
+    save.before = m_stored ? *m_stored : m_old;
+    save.edited = m_stored ? editCarriedOnto(m_old, editedQso(), *m_stored) : editedQso();
+    save.qsoChangedForClublog = m_qsoChangedForClublog;
+    save.qslChangedForClublog = m_qslChangedForClublog;
+    return save;
+}
+
+QsoEditModel::SaveResult QsoEditModel::storeSave(logbook::LogModel &log, const PreparedSave &save)
+{
+    SaveResult r;
     QString error;
-    if (!QsoUpdates::saveEditedQso(m_log, before, edited, &error)) {
+    if (!QsoUpdates::saveEditedQso(log, save.before, save.edited, &error)) {
         r.alertMessage = QStringLiteral("Database Error:");
         r.alertText = error;
         return r;
     }
-    if (m_qsoChangedForClublog)
-        QsoUpdates::editedQsoForClublog(m_log, before, edited, true);
-    else if (m_qslChangedForClublog)
-        QsoUpdates::updateQsosForClublog(m_log, {edited});
-    m_qso = edited;
+    if (save.qsoChangedForClublog)
+        QsoUpdates::editedQsoForClublog(log, save.before, save.edited, true);
+    else if (save.qslChangedForClublog)
+        QsoUpdates::updateQsosForClublog(log, {save.edited});
     r.saved = true;
     return r;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 // The rules of the one-QSO edit window (EditQSO_WinController): what each
 // field shows, what typing in it does, the state and county lists, the
 // satellite section, the checks before saving and the save itself. The window
@@ -9,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include "logbook/QsoClass.h"
 #include "logbook/SatelliteInfo.h"
@@ -152,6 +153,17 @@ public:
     };
     // Checks, builds the edited QSO, stores it and queues Club Log.
     SaveResult pushSavePushed();
+    // What a Save stores, built on the main thread; the store itself may run
+    // on a job, through a logbook object of its own.
+    struct PreparedSave {
+        QsoClass before, edited;
+        bool qsoChangedForClublog = false, qslChangedForClublog = false;
+    };
+    // The checks and the record of a Save; nothing (and the refusal in r) when refused.
+    std::optional<PreparedSave> prepareSave(SaveResult &r) const;
+    static SaveResult storeSave(logbook::LogModel &log, const PreparedSave &save);
+    // A save stored: the window now shows the record it wrote.
+    void saveStored(const PreparedSave &save) { m_qso = save.edited; }
     // The record the fields describe (no checks, nothing stored).
     QsoClass editedQso() const;
     // The stored QSO changed since the window opened (another computer's

@@ -74,12 +74,17 @@ bool deleteQsos(logbook::LogModel &log, const QsoList &qsos, LoggingWindowReload
 {
     if (qsos.isEmpty() || !log.deleteQSOs(qsos))
         return false;
+    tellDeleted(qsos, reload);
+    return true;
+}
+
+void tellDeleted(const QsoList &qsos, LoggingWindowReload reload)
+{
     auto &nc = platform::NotificationCenter::defaultCenter();
     for (const auto &q : qsos)
         nc.post(notif::QsoWasDeleted, QVariant::fromValue(q));
     if (reload == LoggingWindowReload::Post)
         nc.post(notif::LogWinMainChanged);
-    return true;
 }
 
 QList<PairClass> mapPointsForQsos(const QsoList &qsos, reference::DXCCModel &dx)

@@ -41,6 +41,8 @@ enum class LoggingWindowReload { Post, Skip };
 // then, unless skipped, "LogWinMainChanged". The logging window skips it for
 // its own deletions: that reload would clear the entry being typed.
 bool deleteQsos(logbook::LogModel &log, const QsoList &qsos, LoggingWindowReload reload = LoggingWindowReload::Post);
+// What deleteQsos posts once the QSOs are gone (on the main thread).
+void tellDeleted(const QsoList &qsos, LoggingWindowReload reload = LoggingWindowReload::Post);
 
 // Pins for QSOs: their own locator (2+ characters) with the call, else the
 // entity's locator with its name; QSOs with neither are skipped.

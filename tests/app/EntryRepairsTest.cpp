@@ -592,8 +592,9 @@ TEST_F(EntryRepairs, DeletingAQsoKeepsTheHalfTypedEntryAndTheSearch)
     w.tableLog->selectionModel()->select(w.tableModel()->index(rowOf(w, "BB1BB"), 0),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w.menuQsoDelete();
-    QCoreApplication::processEvents();
     ASSERT_EQ(questions.size(), 1);
+    // Deleted on a job: what follows is checked once the table shows it.
+    ASSERT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 1; }));
     EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 3);
     EXPECT_EQ(w.textCallsign->text(), "DL1X");
     EXPECT_EQ(w.textNote->text(), "half a note");

@@ -414,8 +414,9 @@ TEST_F(LogMenuWindow, DeletingAsksAndRemovesFromLogbookAndTable)
     EXPECT_EQ(count(), 4);
     answer = true;
     w->ctxMenuQsoDelete();
+    // Deleted on a job: the table follows once it is stored.
+    EXPECT_TRUE(test::waitUntil([&] { return rowOf("AA1AA") == -1; }));
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(rowOf("AA1AA"), -1);
     EXPECT_EQ(deleted.size(), 1);
 
     // The QSO menu never names the call.
@@ -423,8 +424,8 @@ TEST_F(LogMenuWindow, DeletingAsksAndRemovesFromLogbookAndTable)
     select({rowOf("BB1BB")});
     w->menuQsoDelete();
     EXPECT_EQ(questions, QStringList({"Attention! | Do you really want to delete the selected QSO(s)?"}));
+    EXPECT_TRUE(test::waitUntil([&] { return w->tableModel()->rowCount() == 2; }));
     EXPECT_EQ(count(), 2);
-    EXPECT_EQ(w->tableModel()->rowCount(), 2);
 
     // Nothing selected: nothing asked.
     questions.clear();
@@ -684,7 +685,7 @@ TEST_F(LogMenuWindow, RowsSelectedWhileTheTableReloadsStaySelected)
     questions.clear();
     w->menuQsoDelete();
     EXPECT_EQ(questions, QStringList({"Attention! | Do you really want to delete the selected QSO(s)?"}));
-    EXPECT_EQ(count(), 3);
+    EXPECT_TRUE(test::waitUntil([&] { return count() == 3; }));
 
     const QsoClass gone = w->tableModel()->qsoAt(rowOf("DD1DD"));
     ASSERT_TRUE(logbook::LogModel(path).deleteQSOs({gone}));

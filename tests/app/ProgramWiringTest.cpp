@@ -697,7 +697,12 @@ TEST_F(ReachProgram, TheLogTableMenuActsOnTheQsoItOpenedOnWhileQsosArrive)
                        "was open; nothing was done.");
              EXPECT_TRUE(inLog("BB1BB"));
          }},
-        {"Delete QSO(s)...", nullptr, false, [&] { EXPECT_FALSE(inLog("BB1BB")); }},
+        {"Delete QSO(s)...", nullptr, false,
+         [&] {
+             // Deleted on a job: the table shows it once it is stored.
+             EXPECT_TRUE(test::waitUntil([&] { return rowOf("BB1BB") < 0; }));
+             EXPECT_FALSE(inLog("BB1BB"));
+         }},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -19,6 +19,7 @@
 #include "maps/ui/Win_Dxcc_Map_Controller.h"
 #include "adif/Adif.h"
 #include "logbook/LogAnswerServices.h"
+#include "logbook/LogbookFile.h"
 #include "services/ClublogLogStuff.h"
 #include "cluster/ui/Win_Activity_Controller.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
@@ -1304,6 +1305,135 @@ TEST_F(ReachProgram, ThePreferencesWindowsAtOnceWritesAndLotwDatesWhileAnotherPr
         prefs->close();
     services.chooseFiles = realChooser;
     services.showAlert = nullptr;
+}
+
+} // namespace tvk::test::reach
+
+namespace tvk::test::reach {
+
+// A deletion from the logging window, a save from the Edit QSO window (also
+// one whose window is closed before the file is free) and the marks of the
+// Club Log upload of new QSOs told to a station network, while another
+// program holds the logbook longer than SQLite's own wait: the main loop
+// keeps going, the hold is said once where the window has a line for it,
+// and each change is written once the file is free and shown in the table.
+TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogbookLandOnceItIsFree)
+{
+    app::installAreaServices();
+    test::ClublogTestServer clublog;
+    clublog.answer("putlogs.php", {200, "OK", true});
+    platform::UserDefaults::standard().setString("ClublogApiBase", clublog.base());
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(log.saveClublogPrefs({{"Username", "op@example.org"}, {"Password", "secret"}, {"Callsign", "DL1XYZ"}}));
+    }
+    platform::NotificationCenter::defaultCenter().post(notif::ClublogPrefsChanged);
+    w->askYes = [](const QString &, const QString &) { return true; };
+    const auto previousRelay = logbook::LogAnswerServices::stationNetworkRelay();
+    auto stations = std::make_shared<ToldStations>();
+    QPointer<services::WinClublogUpload_Controller> upload;
+    QPointer<qsoedit::EditQSO_WinController> edit;
+    const auto heldLineIn = [](QWidget *window) {
+        QStringList lines;
+        for (QLabel *l : window ? window->findChildren<QLabel *>() : QList<QLabel *>())
+            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+                lines << l->text();
+        return lines.join(" / ");
+    };
+    const auto shownName = [&](const QString &call) {
+        const int row = rowOf(call);
+        return row < 0 ? QString() : w->tableModel()->qsoAt(row).name;
+    };
+    const auto openEditOf = [&](const QString &call, const QString &name) {
+        select(call);
+        choose("menuQsoEdit");
+        edit = shownWindow<qsoedit::EditQSO_WinController>();
+        ASSERT_NE(edit, nullptr);
+        edit->takeCallbookValue(qsoedit::EditField::Name, name);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> before;  // with the file free
+        std::function<void()> ask;     // while it is held
+        std::function<bool()> done;    // once it is free
+        std::function<QString()> heldLine;  // where the window says the hold, once
+    };
+    const Case cases[] = {
+        {"the Club Log upload of new QSOs, told to the station network",
+         [&] {
+             logbook::LogAnswerServices::setStationNetworkRelay(stations);
+             choose("menuLogUploadNewQsosToClublog");
+             upload = shownWindow<services::WinClublogUpload_Controller>();
+             ASSERT_NE(upload, nullptr);
+             upload->buttonUploadPushed();
+             ASSERT_TRUE(test::waitUntil([&] { return clublog.heldCount() == 1; }));
+         },
+         [&] { clublog.releaseHeld(); },
+         [&] {
+             for (const char *call : {"AA1AA", "JA1ABC", "BB1BB"})
+                 if (column(call, "clublog") != "X")
+                     return false;
+             QStringList told = stations->told();
+             told.sort();
+             return told == QStringList{"AA1AA", "BB1BB", "JA1ABC"} && upload
+                    && upload->labelLine2()->text().startsWith("Finished");
+         },
+         {}},
+        {"a deletion from the logging window",
+         [&] {
+             logbook::LogAnswerServices::setStationNetworkRelay(previousRelay);
+             select("BB1BB");
+         },
+         [&] { choose("menuQsoDelete"); },
+         [&] {
+             return rowOf("BB1BB") < 0 && logbook::LogbookFile::numberOfQsInLogbook(path) == 2
+                    && w->tableModel()->rowCount() == 2;
+         },
+         [&] { return heldLineIn(w); }},
+        {"a save from the Edit QSO window", [&] { openEditOf("JA1ABC", "Taro"); },
+         [&] { edit->pushSavePushed(); },
+         [&] { return !edit && column("JA1ABC", "name") == "Taro" && shownName("JA1ABC") == "Taro"; },
+         [&] { return heldLineIn(edit); }},
+        {"a save from the Edit QSO window, the window closed before the file is free",
+         [&] { openEditOf("AA1AA", "Hana"); },
+         [&] {
+             edit->pushSavePushed();
+             if (edit)
+                 edit->reject();
+         },
+         [&] { return !edit && column("AA1AA", "name") == "Hana" && shownName("AA1AA") == "Hana"; }, {}},
+    };
+    // An alert box that comes up is read and closed, as the operator would.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                alerts << box->text() + " | " + box->informativeText();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    boxes.start(50);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        alerts.clear();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        const QStringList said = linesWhileHeld(
+            other, [&] { return c.heldLine ? c.heldLine() : QString(); }, c.ask, c.done,
+            [&] { return alerts.join(" / ").toStdString(); }, 6000);
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" / ").toStdString();
+        if (c.heldLine) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        }
+    }
+    logbook::LogAnswerServices::setStationNetworkRelay(previousRelay);
+    if (upload)
+        upload->close();
+    // Each change was written once: the deleted QSO stays gone, the names stay.
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 2);
+    EXPECT_EQ(column("JA1ABC", "name"), "Taro");
+    EXPECT_EQ(column("AA1AA", "name"), "Hana");
 }
 
 } // namespace tvk::test::reach

@@ -428,7 +428,8 @@ TEST_F(ReachProgram, DoubleClickedAnswerLineGoesToTheOpenEditWindow)
     EXPECT_EQ(edit->fieldFor(qsoedit::EditField::Qth)->text(), "Boston");
     EXPECT_TRUE(w->textName->text().isEmpty());  // the logging window keeps its entry
     edit->pushSavePushed();
-    QCoreApplication::processEvents();
+    // Stored on a job: the window closes once it is written.
+    EXPECT_TRUE(test::waitUntil([&] { return !w->editWindow(); }));
     EXPECT_EQ(column("BB1BB", "name"), "Bert");
 }
 

@@ -85,7 +85,8 @@ TEST_F(WindowFixture, EditWindowSavesThroughTheModel)
     name->setText(QStringLiteral("Erika"));
     emit name->textEdited(name->text());
     w.pushSavePushed();
-    EXPECT_EQ(w.result(), QDialog::Accepted);
+    // Stored on a job: the window closes once it is written.
+    EXPECT_TRUE(test::waitUntil([&] { return w.result() == QDialog::Accepted; }));
     EXPECT_EQ(book->read().first().name, QStringLiteral("Erika"));
 }
 
@@ -130,6 +131,7 @@ TEST_F(WindowFixture, EditWindowFieldsHaveNamesAndAUsStateIsCapitalised)
     emit state->editingFinished();
     EXPECT_EQ(state->text(), QStringLiteral("AL"));
     w.pushSavePushed();
+    EXPECT_TRUE(test::waitUntil([&] { return w.result() == QDialog::Accepted; }));
     EXPECT_EQ(book->read().last().state, QStringLiteral("AL"));
 }
 
@@ -150,7 +152,7 @@ TEST_F(WindowFixture, EditWindowWritesATypedCallInCapitals)
     QTest::keyClicks(call, QStringLiteral("ea8zzz"));
     EXPECT_EQ(call->text(), QStringLiteral("EA8ZZZ"));
     w.pushSavePushed();
-    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(test::waitUntil([&] { return w.result() == QDialog::Accepted; }));
     const auto saved = book->read().first();
     EXPECT_EQ(saved.callsign, QStringLiteral("EA8ZZZ"));
     EXPECT_EQ(saved.prefix, QStringLiteral("EA8"));
@@ -556,6 +558,8 @@ TEST_F(WindowFixture, AnEditOfADeletedQsoNeverLandsOnTheQsoLoggedInItsPlace)
             name->setText(QStringLiteral("Erika"));
             emit name->textEdited(name->text());
             w.pushSavePushed();
+            // The answer of the job: the window's alert, or its closing.
+            EXPECT_TRUE(test::waitUntil([&] { return !alert.seen.isEmpty() || w.result() == QDialog::Accepted; }));
             refused = w.result() != QDialog::Accepted;
             error = alert.seen;
         } else if (writer == Writer::MultiEditWindow) {

@@ -367,30 +367,37 @@ void WinMain_Controller::deleteQsos(const QsoList &qsos, bool fromContextMenu)
     if (qsos.isEmpty() || !m_log)
         return;
     if (ask(askYes, tr("Attention!"), deleteQuestion(qsos, fromContextMenu), false)) {
-        if (qsoedit::ResultActions::deleteQsos(*m_log, qsos, qsoedit::ResultActions::LoggingWindowReload::Skip)) {
-            auto removeFrom = [&qsos](QsoList &list) {
-                list.erase(std::remove_if(list.begin(), list.end(),
-                                          [&qsos](const QsoClass &q) {
-                                              return std::any_of(qsos.begin(), qsos.end(), [&q](const QsoClass &d) {
-                                                  return sameRecord(q, d);
-                                              });
-                                          }),
-                           list.end());
-            };
-            QsoList shown = m_model->qsos();
-            removeFrom(shown);
-            m_model->setQsos(shown);
-            countShownQSOs();
-            const QString call = labelCallInfo1->text();
-            callForDxInfoChanged(call, m_activeCntry.adif, std::nullopt);
-            callForStationInfoChanged(call, QString(), false);
-            removeFrom(m_allQSOs);
-            m_qsoWasEdited = true;
+        if (!m_log->isSyncLog()) {
+            // Another program may hold the file: deleted on a job.
+            storeDeletion(qsos);
+        } else if (qsoedit::ResultActions::deleteQsos(*m_log, qsos, qsoedit::ResultActions::LoggingWindowReload::Skip)) {
+            showDeleted(qsos);
         } else {
             warn(tr("Database Error:"), tr("Error while deleting the QSO"));
         }
     }
     textCallsign->setFocus();
+}
+
+void WinMain_Controller::showDeleted(const QsoList &qsos)
+{
+    auto removeFrom = [&qsos](QsoList &list) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&qsos](const QsoClass &q) {
+                                      return std::any_of(qsos.begin(), qsos.end(),
+                                                         [&q](const QsoClass &d) { return sameRecord(q, d); });
+                                  }),
+                   list.end());
+    };
+    QsoList shown = m_model->qsos();
+    removeFrom(shown);
+    m_model->setQsos(shown);
+    countShownQSOs();
+    const QString call = labelCallInfo1->text();
+    callForDxInfoChanged(call, m_activeCntry.adif, std::nullopt);
+    callForStationInfoChanged(call, QString(), false);
+    removeFrom(m_allQSOs);
+    m_qsoWasEdited = true;
 }
 
 void WinMain_Controller::editQsos(const QsoList &qsos)
@@ -401,6 +408,15 @@ void WinMain_Controller::editQsos(const QsoList &qsos)
     if (qsos.size() == 1) {
         auto *w = new qsoedit::EditQSO_WinController(window());
         w->setQsoToEdit(qsos.first());
+        // A save that lands after its window closed: the table shows it, or an alert why not.
+        w->saveLandedWithoutWindow = [self = QPointer<WinMain_Controller>(this)](const QString &failure) {
+            if (!self)
+                return;
+            if (failure.isEmpty())
+                self->refreshAfterEdit();
+            else
+                self->warn(tr("Database Error:"), failure);
+        };
         m_winEditQsoCtrler = w;
         dialog = w;
     } else {

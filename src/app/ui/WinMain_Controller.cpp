@@ -28,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"
+#include "qsoedit/ResultActions.h"
 #include "platform/UserDefaults.h"
 #include "reference/ClublogDxStuff.h"
 #include "reference/DXCCModel.h"
@@ -363,6 +364,9 @@ void WinMain_Controller::logbookHeld(bool held, Lookup kind)
             break;
         case Lookup::PaperQsl:
             text = tr("Another program holds the logbook: the QSL labels follow when it lets go");
+            break;
+        case Lookup::QsoDeletion:
+            text = tr("Another program holds the logbook: the QSOs are deleted when it lets go");
             break;
         default:
             text = tr("Another program holds the logbook: what it knows of the station follows when it lets go");
@@ -2287,6 +2291,64 @@ platform::SerialQueue &entrySaveQueue()
     return queue;
 }
 } // namespace
+
+namespace {
+// The logging window's deletions, one after the other; a deletion waiting
+// for a held file never holds up the saves of the entry.
+platform::SerialQueue &entryDeleteQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("entryDeletes"));
+    return queue;
+}
+} // namespace
+
+void WinMain_Controller::storeDeletion(const QsoList &asked)
+{
+    QsoList qsos;
+    for (const QsoClass &q : asked)
+        if (!m_deletionsOnTheirWay.contains(q.rowid))
+            qsos.append(q);
+    if (qsos.isEmpty())
+        return;
+    for (const QsoClass &q : qsos)
+        m_deletionsOnTheirWay.insert(q.rowid);
+    std::shared_ptr<logbook::LogModel> log(m_log->twin());
+    // Only the window's end (the quit) ends the wait.
+    const auto asks = m_lookupAsks;
+    const quint64 mine = (*asks)[size_t(Lookup::QsoDeletion)].load();
+    entryDeleteQueue().async([log, qsos, asks, mine, self = QPointer<WinMain_Controller>(this)] {
+        bool told = false;
+        const bool wanted = log->waitWhileAnotherProgramHolds(
+            [asks, mine] { return (*asks)[size_t(Lookup::QsoDeletion)].load() != mine; },
+            [&told, self] {
+                told = true;
+                platform::runOnMain([self] {
+                    if (self)
+                        self->logbookHeld(true, Lookup::QsoDeletion);
+                });
+            });
+        if (!wanted)
+            return;
+        const bool deleted = log->deleteQSOs(qsos);
+        const QString failure = deleted ? QString() : log->lastSaveFailure();
+        platform::runOnMain([self, qsos, deleted, failure, told] {
+            // The other windows hear of it also when the logging window is gone.
+            if (deleted)
+                qsoedit::ResultActions::tellDeleted(qsos, qsoedit::ResultActions::LoggingWindowReload::Skip);
+            if (!self)
+                return;
+            for (const QsoClass &q : qsos)
+                self->m_deletionsOnTheirWay.remove(q.rowid);
+            if (told)
+                self->logbookHeld(false, Lookup::QsoDeletion);
+            if (deleted)
+                self->showDeleted(qsos);
+            else
+                self->warn(tr("Database Error:"), failure.isEmpty() ? tr("Error while deleting the QSO")
+                                                                    : tr("Error while deleting the QSO: %1.").arg(failure));
+        });
+    });
+}
 
 void WinMain_Controller::showCantLogAlert(const QString &text)
 {

@@ -512,6 +512,12 @@ private:
     void qslMark(bool again);
     void showPaperQslLetters(const logbook::QsoList &changed);
     void refreshAfterEdit();
+    // A deletion of the logbook's QSOs stored on a job of the window's own,
+    // which waits there for a file another program holds; the table and
+    // the other windows learn of it once it is stored, or an alert says why not.
+    void storeDeletion(const logbook::QsoList &qsos);
+    // The deleted QSOs leave the table and the boxes.
+    void showDeleted(const logbook::QsoList &qsos);
     bool ask(const std::function<bool(const QString &, const QString &)> &hook, const QString &message,
              const QString &informative, bool noIsDefault);
     // critical: an error alert (nothing to do, a step that failed) rather than a warning.
@@ -647,6 +653,7 @@ private:
         SotaExport,
         MapCatchUp,
         PaperQsl,
+        QsoDeletion,
         Count
     };
     // readsLogbook false: the answer comes from other files (the user lists),
@@ -674,6 +681,8 @@ private:
     };
     std::shared_ptr<OwnSettingsAsk> m_ownSettingsAsk = std::make_shared<OwnSettingsAsk>();
     bool m_logbookHeldShown = false;
+    // The rows of QSOs whose deletion is on its way: a second delete does not queue them again.
+    QSet<qint64> m_deletionsOnTheirWay;
     std::shared_ptr<std::atomic_bool> m_logbookHeldNow = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
     QPointer<QWidget> m_exportProgress;

@@ -1,6 +1,7 @@
 #include "qsoedit/ui/EditQSO_WinController.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
@@ -206,13 +209,23 @@ EditQSO_WinController::EditQSO_WinController(QWidget *parent)
     m_labelChanged->setStyleSheet(QStringLiteral("color: #b35900;"));
     m_labelChanged->hide();
 
+    m_labelHeld = new QLabel(this);
+    m_labelHeld->setWordWrap(true);
+    m_labelHeld->setStyleSheet(QStringLiteral("color: purple;"));
+    m_labelHeld->hide();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    m_buttonSave = buttons->button(QDialogButtonBox::Save);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { pushSavePushed(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { pushCancelPushed(); });
     auto *v = new QVBoxLayout(this);
     v->addLayout(grid);
     v->addWidget(m_labelChanged);
+    v->addWidget(m_labelHeld);
     v->addWidget(buttons);
+    // A save still waiting for the file at the quit gives up.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [quitting = m_quitting] { quitting->store(true); });
 
     // Another computer's change to this QSO is told before Save, half a
     // second after the last replay.
@@ -341,21 +354,78 @@ void EditQSO_WinController::takeCallbookCounty(const QString &county)
     m_model->setCountyIndex(i);
 }
 
+namespace {
+// The edit windows' saves, one after the other, also those of windows closed since.
+platform::SerialQueue &editSaveQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("qsoEditSaves"));
+    return queue;
+}
+} // namespace
+
 void EditQSO_WinController::pushSavePushed()
 {
+    if (m_saving)
+        return;
     if (QWidget *w = focusWidget()) {
         for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
             if (it.value() == w)
                 endEditing(it.key());
     }
-    const auto r = m_model->pushSavePushed();
-    if (!r.saved) {
-        QMessageBox box(QMessageBox::Critical, QString(), r.alertMessage, QMessageBox::Ok, this);
-        box.setInformativeText(r.alertText);
-        box.exec();
+    QsoEditModel::SaveResult refused;
+    const std::optional<QsoEditModel::PreparedSave> save = m_model->prepareSave(refused);
+    if (!save) {
+        showSaveAlert(refused);
         return;
     }
+    // The synced store is this program's alone: no other program holds it.
+    if (m_log->isSyncLog()) {
+        saveLanded(QsoEditModel::storeSave(*m_log, *save), *save);
+        return;
+    }
+    m_saving = true;
+    m_buttonSave->setEnabled(false);
+    std::shared_ptr<logbook::LogModel> log(m_log->twin());
+    editSaveQueue().async([log, save = *save, self = QPointer<EditQSO_WinController>(this),
+                           landed = saveLandedWithoutWindow, quitting = m_quitting] {
+        const bool wanted = log->waitWhileAnotherProgramHolds([quitting] { return quitting->load(); }, [self] {
+            platform::runOnMain([self] {
+                if (!self)
+                    return;
+                self->m_labelHeld->setText(tr("Another program holds the logbook: the QSO is saved when it lets go"));
+                self->m_labelHeld->show();
+            });
+        });
+        if (!wanted)
+            return;
+        const QsoEditModel::SaveResult r = QsoEditModel::storeSave(*log, save);
+        platform::runOnMain([self, r, save, landed] {
+            if (self)
+                self->saveLanded(r, save);
+            else if (landed)
+                landed(r.saved ? QString() : r.alertText);
+        });
+    });
+}
+
+void EditQSO_WinController::saveLanded(const QsoEditModel::SaveResult &r, const QsoEditModel::PreparedSave &save)
+{
+    m_saving = false;
+    m_buttonSave->setEnabled(true);
+    m_labelHeld->hide();
+    if (!r.saved) {
+        showSaveAlert(r);
+        return;
+    }
+    m_model->saveStored(save);
     accept();
+}
+
+void EditQSO_WinController::showSaveAlert(const QsoEditModel::SaveResult &r)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), r.alertMessage, QMessageBox::Ok, this);
+    box.setInformativeText(r.alertText);
+    box.exec();
 }
 
 } // namespace tvk::qsoedit

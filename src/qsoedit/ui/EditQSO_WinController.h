@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "qsoedit/EditLogic.h"
@@ -19,6 +21,7 @@ class QComboBox;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace tvk::qsoedit {
@@ -32,8 +35,14 @@ public:
     QsoClass qsoToEdit() const { return m_model->qsoToEdit(); }
     QsoEditModel &model() { return *m_model; }
 
+    // Save: the checks here, the write on a job that waits for a file
+    // another program holds (said once in the window); the window closes
+    // once it is stored, or says why not. Closed meanwhile, the save goes on.
     void pushSavePushed();
     void pushCancelPushed() { reject(); }
+    // Told on the main thread when a save stored or refused after the window
+    // closed (failure empty when stored): the caller shows the outcome.
+    std::function<void(const QString &failure)> saveLandedWithoutWindow;
 
     // A callbook answer line double-clicked in the logging window while this
     // window is up: the value goes into its field as if typed there, drawn in
@@ -78,6 +87,12 @@ private:
     QCheckBox *m_checkIotaCredits = nullptr;
     QList<QLabel *> m_userLabels;
     QLabel *m_labelChanged = nullptr;
+    QLabel *m_labelHeld = nullptr;
+    QPushButton *m_buttonSave = nullptr;
+    bool m_saving = false;  // a save on its way: Save does nothing more
+    std::shared_ptr<std::atomic_bool> m_quitting = std::make_shared<std::atomic_bool>(false);
+    void showSaveAlert(const QsoEditModel::SaveResult &r);
+    void saveLanded(const QsoEditModel::SaveResult &r, const QsoEditModel::PreparedSave &save);
 };
 
 } // namespace tvk::qsoedit

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -696,6 +697,20 @@ void WinQsoSearch_Conroller::menuQsoEdit()
     if (qsos.size() == 1) {
         auto *w = new EditQSO_WinController(this);
         w->setQsoToEdit(qsos.first());
+        // A save that lands after its window closed: the logging window reloads, or an alert says why not.
+        w->saveLandedWithoutWindow = [self = QPointer<WinQsoSearch_Conroller>(this)](const QString &failure) {
+            if (!self)
+                return;
+            if (failure.isEmpty()) {
+                self->editFinished();
+                return;
+            }
+            auto *box = new QMessageBox(QMessageBox::Critical, QString(), QStringLiteral("Database Error:"),
+                                        QMessageBox::Ok, self);
+            box->setInformativeText(failure);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        };
         sheet = w;
     } else {
         auto *w = new WinEditMultiQso_WinController(this);
