@@ -207,13 +207,20 @@ TEST_F(ContestWindowFaults, PeerQsosWaitForALogThatCanBeRead)
         fromPeer(q);
         // The same QSO again by the catch-up while the first still waits.
         fromPeer(q);
+        // Each is looked for on the window's network queue.
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->netQsosWaiting() == 2; }));
     }
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(w->netQsosWaiting(), 2);
     EXPECT_EQ(netLines.value(0).toStdString(),
               "[Local] Contest QSO not stored yet, the contest log could not be read: F5XYZ");
     // Stored once when the log can be read again, with its points.
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->netQsosWaiting() == 0; }, 60000));
+    ASSERT_TRUE(tvk::test::waitUntil(
+        [&] {
+            return w->netQsosWaiting() == 0
+                   && netLines.contains(QStringLiteral("[Local] Contest QSO already in the log: F5XYZ"));
+        },
+        60000));
     const C_QsoList stored = w->myLog()->getAllQsos().value();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().station, QStringLiteral("tent"));
@@ -266,7 +273,12 @@ TEST_F(ContestWindowFaults, ACatchUpStoredInTheBackgroundAnswersOnTheMainThread)
     EXPECT_EQ(w->importsRunning(), 1);
     fromPeer(peerQso("EA1BB", 3));
     EXPECT_EQ(w->netQsosWaiting(), 1);
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return answer.has_value() && w->netQsosWaiting() == 0; }, 60000));
+    ASSERT_TRUE(tvk::test::waitUntil(
+        [&] {
+            return answer.has_value() && w->netQsosWaiting() == 0
+                   && netLines.contains(QStringLiteral("[Local] Contest QSO already in the log: EA1BB"));
+        },
+        60000));
     EXPECT_TRUE(*answer);
     EXPECT_EQ(w->importsRunning(), 0);
     EXPECT_EQ(storedCount(), 2);
