@@ -302,3 +302,45 @@ TEST_F(ContestWindowFaults, AnExchangeTooLongForTheFieldIsNotTaken)
 }
 
 } // namespace
+
+// A peer's edit that comes while a catch-up is being stored waits for it and
+// finds the QSO the catch-up brought; a deletion still waiting when the
+// window closes is handed back as not applied, so the link asks again.
+TEST_F(ContestWindowFaults, PeerChangesBehindACatchUpFollowItOrComeBackWhenTheWindowCloses)
+{
+    std::optional<bool> imported;
+    std::optional<tvk::network::PeerContestOutcome> outcome;
+    const auto answered = [&](const tvk::network::PeerContestOutcome &o) {
+        EXPECT_TRUE(tvk::platform::isMainThread());
+        outcome = o;
+    };
+    w->saveImportedQsosInBackground({peerQso("G4AAA", 2)}, QStringLiteral("tent"), [&](bool s) { imported = s; });
+    ASSERT_EQ(w->importsRunning(), 1);
+    tvk::network::PeerContestChanges edit;
+    edit.station = QStringLiteral("tent");
+    C_QsoClass moved = peerQso("G4AAA", 2);
+    moved.band = QStringLiteral("40m");
+    edit.edit.emplace(peerQso("G4AAA", 2), moved);
+    w->applyPeerChanges(edit, answered);
+    EXPECT_FALSE(outcome.has_value());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return imported.has_value() && outcome.has_value(); }, 60000));
+    EXPECT_TRUE(*imported);
+    EXPECT_FALSE(outcome->editFailed);
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().band, QStringLiteral("40m"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1 && w->allQSOs().first().band == "40m"; }));
+
+    imported.reset();
+    outcome.reset();
+    w->saveImportedQsosInBackground({peerQso("EA1BB", 3)}, QStringLiteral("tent"), [&](bool s) { imported = s; });
+    tvk::network::PeerContestChanges deletion;
+    deletion.station = QStringLiteral("tent");
+    deletion.deleted = {moved};
+    w->applyPeerChanges(deletion, answered);
+    w.reset();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return imported.has_value() && outcome.has_value(); }, 60000));
+    EXPECT_TRUE(outcome->deletionFailed);
+    EXPECT_FALSE(outcome->editFailed);
+    EXPECT_EQ(C_LogModel(path).getAllQsos().value().size(), 2);
+}
