@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/OneDxSpotClass.h"
@@ -30,6 +31,35 @@ struct WsjtPeerView {
     bool txEnabled = false;
     bool transmitting = false;
 };
+
+// What one document of a peer changes in its contest log: history rows,
+// then deletions, then an edit, applied in that order.
+struct PeerContestChanges {
+    QString station;
+    struct HistoryRow {
+        QString when;
+        std::optional<contest::C_QsoClass> oldQso, newQso;  // no new one: a deletion
+    };
+    bool history = false;  // an answer with history, rows or none
+    std::vector<HistoryRow> rows;
+    QList<contest::C_QsoClass> deleted;
+    std::optional<std::pair<contest::C_QsoClass, contest::C_QsoClass>> edit;
+};
+
+struct PeerContestOutcome {
+    // What could not be applied comes again with the next catch-up.
+    bool historyFailed = false, deletionFailed = false, editFailed = false;
+};
+
+// Applies changes through the steps given: each history row (false: not
+// applied), the end of the history with the last row's time the marker may
+// move to (empty: it stays), the deletions and the edit.
+PeerContestOutcome applyPeerContestChanges(const PeerContestChanges &changes,
+                                           const std::function<bool(const PeerContestChanges::HistoryRow &)> &row,
+                                           const std::function<void(const QString &lastApplied)> &historyDone,
+                                           const std::function<bool(const QList<contest::C_QsoClass> &)> &deleteQsos,
+                                           const std::function<bool(const contest::C_QsoClass &oldQso,
+                                                                    const contest::C_QsoClass &newQso)> &edit);
 
 class ContestNetworkTarget {
 public:
@@ -95,6 +125,23 @@ public:
     virtual bool deleteContestQsosFromNet(const QString &fromStation, const QList<contest::C_QsoClass> &qsos) = 0;
     virtual bool changeContestQsoFromNet(const QString &fromStation, const contest::C_QsoClass &oldQso,
                                          const contest::C_QsoClass &newQso) = 0;
+    // One document's changes; done runs on the main thread once they are
+    // applied, also when the window has closed meanwhile. A target that
+    // applies them at once need not override it.
+    virtual void applyPeerChanges(PeerContestChanges changes, std::function<void(const PeerContestOutcome &)> done)
+    {
+        const QString &from = changes.station;
+        done(applyPeerContestChanges(
+            changes,
+            [&](const PeerContestChanges::HistoryRow &r) {
+                if (r.oldQso && r.newQso)
+                    return updateQsoFromHistory(*r.oldQso, *r.newQso, from);
+                return !r.oldQso || deleteQsoFromHistory(*r.oldQso, from);
+            },
+            [&](const QString &lastApplied) { updateStatsAfterHistoryChanges(lastApplied, from); },
+            [&](const QList<contest::C_QsoClass> &qsos) { return deleteContestQsosFromNet(from, qsos); },
+            [&](const contest::C_QsoClass &o, const contest::C_QsoClass &n) { return changeContestQsoFromNet(from, o, n); }));
+    }
     virtual void blockSerialNumber_2(qint64 number) = 0;
     virtual void freeSerialNumber_2(qint64 number) = 0;
     // The same with the station that holds the number (crossing proposals are decided by name).

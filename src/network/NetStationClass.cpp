@@ -101,6 +101,36 @@ const XmlElement *loneCatchUp(const XmlElement &root)
 
 } // namespace
 
+PeerContestOutcome applyPeerContestChanges(const PeerContestChanges &changes,
+                                           const std::function<bool(const PeerContestChanges::HistoryRow &)> &row,
+                                           const std::function<void(const QString &)> &historyDone,
+                                           const std::function<bool(const QList<contest::C_QsoClass> &)> &deleteQsos,
+                                           const std::function<bool(const contest::C_QsoClass &,
+                                                                    const contest::C_QsoClass &)> &edit)
+{
+    PeerContestOutcome out;
+    if (changes.history) {
+        // The marker moves to the last row applied before the first failure,
+        // and stays before the failed row's time, so the next catch-up asks
+        // for that row again.
+        QString lastApplied, firstFailed;
+        for (const PeerContestChanges::HistoryRow &r : changes.rows) {
+            const bool ok = row(r);
+            if (!ok && firstFailed.isNull())
+                firstFailed = r.when;
+            if (ok && firstFailed.isNull())
+                lastApplied = r.when;
+        }
+        if (!firstFailed.isNull() && lastApplied >= firstFailed)
+            lastApplied.clear();  // rows of the same second as the failed one: ask again from the old marker
+        historyDone(lastApplied);
+        out.historyFailed = !firstFailed.isNull();
+    }
+    out.deletionFailed = !changes.deleted.isEmpty() && !deleteQsos(changes.deleted);
+    out.editFailed = changes.edit && !edit(changes.edit->first, changes.edit->second);
+    return out;
+}
+
 NetStationClass::Services &NetStationClass::services()
 {
     static Services s;
@@ -512,10 +542,10 @@ void NetStationClass::applyWaitingDocuments()
     bool touched = false;
     qsizetype applied = 0;
     m_log.reset();  // a fresh store for each read
-    // Stops while a catch-up's QSOs or a document's logbook changes are
-    // being stored: what came after them (an edit of one of them, say)
+    // Stops while a catch-up's QSOs, a document's logbook changes or its
+    // contest log changes are being stored: what came after them (an edit of one of them, say)
     // waits for them.
-    while (!m_toApply.empty() && !m_importRunning && !m_logbookStoring && !m_askingOperator) {
+    while (!m_toApply.empty() && !m_importRunning && !m_logbookStoring && !m_contestChanging && !m_askingOperator) {
         ReceivedDocument *front = m_toApply.front().get();
         if (front->deletions == ReceivedDocument::Deletions::NotAsked) {
             if (const qsizetype n = front->deletionCount(); n > kMaxUnaskedDeletions) {
@@ -867,39 +897,22 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
                 importFinished(contest->saveImportedQsos(qsos, sender));
         }
     }
+    PeerContestChanges changes;
+    changes.station = sender;
     const XmlElement *firstHistory = root.child(QStringLiteral("ContestQsosUpdateHistory"));
     if (firstHistory) {
-        // The marker moves to the last row applied before the first failure,
-        // and stays before the failed row's time, so the next catch-up asks
-        // for that row again.
-        QString lastApplied, firstFailed;
+        changes.history = true;
         if (firstHistory->text == QLatin1String("NIL")) {
             post(QStringLiteral("[Local] %1: No new updates required ").arg(sender));
         } else {
             for (const XmlElement &h : root.children) {
                 if (h.name != QLatin1String("ContestQsosUpdateHistory"))
                     continue;
-                const QString when = h.childText(QStringLiteral("QSO_Update_Date"));
-                const auto oldQso = ReceivedDocument::first<C_QsoClass>(m_document, h, QStringLiteral("QSO_Data_Old"));
-                const auto newQso = ReceivedDocument::first<C_QsoClass>(m_document, h, QStringLiteral("QSO_Data_New"));
-                bool ok = true;
-                if (contest && oldQso && newQso)
-                    ok = contest->updateQsoFromHistory(*oldQso, *newQso, sender);
-                else if (contest && oldQso)
-                    ok = contest->deleteQsoFromHistory(*oldQso, sender);
-                if (!ok && firstFailed.isNull())
-                    firstFailed = when;
-                if (ok && firstFailed.isNull())
-                    lastApplied = when;
+                changes.rows.push_back({h.childText(QStringLiteral("QSO_Update_Date")),
+                                        ReceivedDocument::first<C_QsoClass>(m_document, h, QStringLiteral("QSO_Data_Old")),
+                                        ReceivedDocument::first<C_QsoClass>(m_document, h, QStringLiteral("QSO_Data_New"))});
             }
         }
-        if (!firstFailed.isNull() && lastApplied >= firstFailed)
-            lastApplied.clear();  // rows of the same second as the failed one: ask again from the old marker
-        if (contest)
-            contest->updateStatsAfterHistoryChanges(lastApplied, sender);
-        if (!firstFailed.isNull())
-            retryCatchUpLater(QStringLiteral("a change could not be applied"));
-        askForNewContestQsos();
     }
     for (const XmlElement &e : root.children) {
         if (e.name == QLatin1String("ContestQsoLogged")) {
@@ -908,20 +921,40 @@ void NetStationClass::applyContestPiece(const XmlElement &root, const QString &s
                     notif::SaveContestQsoFromNet, QVariantList{sender, QVariant::fromValue(q)});
         }
     }
-    if (!contest)
+    if (!contest) {
+        if (changes.history)
+            askForNewContestQsos();
         return;
+    }
     // A live change that could not be applied comes again with the catch-up
     // (the marker never moved past it).
-    if (const XmlElement *deleted = root.child(QStringLiteral("ContestQsosDeleted"))) {
-        const auto qsos = ReceivedDocument::all<C_QsoClass>(m_document, *deleted, QStringLiteral("QSO_Data"));
-        if (!qsos.isEmpty() && !contest->deleteContestQsosFromNet(sender, qsos))
-            retryCatchUpLater(QStringLiteral("a deletion could not be applied"));
-    }
+    if (const XmlElement *deleted = root.child(QStringLiteral("ContestQsosDeleted")))
+        changes.deleted = ReceivedDocument::all<C_QsoClass>(m_document, *deleted, QStringLiteral("QSO_Data"));
     if (const XmlElement *edited = root.child(QStringLiteral("ContestQsoEdited"))) {
-        const auto oldQso = ReceivedDocument::first<C_QsoClass>(m_document, *edited, QStringLiteral("QSO_Data_Old"));
-        const auto newQso = ReceivedDocument::first<C_QsoClass>(m_document, *edited, QStringLiteral("QSO_Data_New"));
-        if (oldQso && newQso && !contest->changeContestQsoFromNet(sender, *oldQso, *newQso))
-            retryCatchUpLater(QStringLiteral("an edit could not be applied"));
+        auto oldQso = ReceivedDocument::first<C_QsoClass>(m_document, *edited, QStringLiteral("QSO_Data_Old"));
+        auto newQso = ReceivedDocument::first<C_QsoClass>(m_document, *edited, QStringLiteral("QSO_Data_New"));
+        if (oldQso && newQso)
+            changes.edit.emplace(std::move(*oldQso), std::move(*newQso));
+    }
+    if (changes.history || !changes.deleted.isEmpty() || changes.edit) {
+        // What this peer sends next waits until these are applied.
+        m_contestChanging = true;
+        const bool history = changes.history;
+        contest->applyPeerChanges(std::move(changes), [self = QPointer<NetStationClass>(this), history](
+                                                          const PeerContestOutcome &outcome) {
+            if (!self)
+                return;
+            self->m_contestChanging = false;
+            if (outcome.historyFailed)
+                self->retryCatchUpLater(QStringLiteral("a change could not be applied"));
+            if (outcome.deletionFailed)
+                self->retryCatchUpLater(QStringLiteral("a deletion could not be applied"));
+            if (outcome.editFailed)
+                self->retryCatchUpLater(QStringLiteral("an edit could not be applied"));
+            if (history)
+                self->askForNewContestQsos();
+            self->applyWaitingDocuments();
+        });
     }
     // Serial numbers are never negative.
     bool ok = false;

@@ -129,7 +129,7 @@ public:
     // catch-up's QSOs to be stored.
     bool readsPending() const
     {
-        return m_readsPending > 0 || m_importRunning || m_logbookStoring || !m_toApply.empty();
+        return m_readsPending > 0 || m_importRunning || m_logbookStoring || m_contestChanging || !m_toApply.empty();
     }
     // More deletions than this in one document are asked of the operator first.
     static constexpr qsizetype kMaxUnaskedDeletions = 5;
@@ -213,6 +213,7 @@ private:
     bool m_applying = false;
     bool m_importRunning = false;  // a catch-up's QSOs are being stored
     bool m_logbookStoring = false;  // a document's logbook changes are being stored
+    bool m_contestChanging = false;  // a document's contest log changes are being applied
     qsizetype m_queuedBytes = 0;    // read, on the queue
     qsizetype m_unappliedBytes = 0;  // ready, waiting in m_toApply
     qsizetype m_storingBytes = 0;    // of the document being stored off the main thread

@@ -27,6 +27,8 @@
 #include "contest/window/ui/C_WIn_Prefs_Controller.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_WinSelect.h"
+#include "network/MultiStationProtocol.h"
+#include "network/NetStationClass.h"
 #include "network/UdpListener.h"
 #include "network/WsjtxDatagrams.h"
 #include "prefs/ui/PrefsWindowServices.h"
@@ -1434,6 +1436,210 @@ TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogboo
     EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 2);
     EXPECT_EQ(column("JA1ABC", "name"), "Taro");
     EXPECT_EQ(column("AA1AA", "name"), "Hana");
+}
+
+namespace {
+
+// A contest QSO as a peer station sends it.
+contest::C_QsoClass peerContestQso(const QString &call, const QString &band, int minute, const QString &station)
+{
+    contest::C_QsoClass q;
+    q.callsign = call;
+    q.band = band;
+    q.mode = QStringLiteral("CW");
+    q.rstTx = q.rstRx = QStringLiteral("599");
+    q.dateTime = QDateTime(QDate(2024, 6, 1), QTime(12, minute), Qt::UTC);
+    q.station = station;
+    return q;
+}
+
+QByteArray peerDocument(const QString &station, const std::function<void(network::XmlElement &)> &fill)
+{
+    network::XmlElement root = network::protocol::documentRoot(QStringLiteral("Tavrikon 1.2"), station);
+    fill(root);
+    return network::protocol::frameDocument(root);
+}
+
+network::XmlElement pairElement(const QString &name, const contest::C_QsoClass &before, const contest::C_QsoClass &after)
+{
+    network::XmlElement e(name);
+    e.add(QStringLiteral("QSO_Data_Old"), network::protocol::encodePayload(before));
+    e.add(QStringLiteral("QSO_Data_New"), network::protocol::encodePayload(after));
+    return e;
+}
+
+network::XmlElement qsosElement(const QString &name, const QList<contest::C_QsoClass> &qsos)
+{
+    network::XmlElement e(name);
+    for (const contest::C_QsoClass &q : qsos)
+        e.add(QStringLiteral("QSO_Data"), network::protocol::encodePayload(q));
+    return e;
+}
+
+} // namespace
+
+// Two peer stations send their contest changes at the same moment while the
+// contest log is busy with a long job of ours, or held by another program,
+// or while another program holds the logbook: the main loop keeps going, and
+// once the file is free each peer's pieces are applied in the order sent (a
+// QSO, then its edit, then a deletion; history rows, then a live edit), each
+// once, also those of the peer that went away meanwhile; the contest
+// window's table shows the result.
+TEST_F(ReachProgram, ContestChangesOfTwoPeersWhileTheContestLogIsBusyOrHeldFollowInOrderOnceItIsFree)
+{
+    const QString contestLog = dir.filePath(QStringLiteral("multi op.vexl"));
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(contestLog));
+    {
+        contest::C_LogModel log(contestLog);
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
+    }
+    choose("menuContestWindow");
+    QPointer<contest::C_WInMain_Controller> contestWindow =
+        qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));
+    ASSERT_NE(contestWindow, nullptr);
+    ASSERT_TRUE(delegate->openFile(contestLog));
+    ASSERT_TRUE(test::waitUntil([&] { return contestWindow->buttonSaveQso->isEnabled(); }, 120000));
+    const auto rows = [&] {
+        QStringList out;
+        for (const contest::C_QsoClass &q : contestWindow ? contestWindow->allQSOs() : contest::C_QsoList())
+            out << q.callsign + QLatin1Char(' ') + q.band;
+        out.sort();
+        return out;
+    };
+    const auto rowsOfFile = [&] {
+        QStringList out;
+        contest::C_LogModel log(contestLog);
+        for (const contest::C_QsoClass &q : log.getAllQsos().value_or(contest::C_QsoList()))
+            out << q.callsign + QLatin1Char(' ') + q.band;
+        out.sort();
+        return out;
+    };
+    QStringList heldLines;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(&observer, notif::PostMsgInWinNet, [&](const QVariant &v) {
+        if (v.toString().contains(QLatin1String("Another program holds the contest log")))
+            heldLines << v.toString();
+    });
+
+    enum class Hold { BusyQueue, ContestLogHeld, LogbookHeld };
+    const struct Case {
+        const char *what;
+        Hold hold;
+        qint64 ms;  // longer than SQLite's 5 s where a file is held
+    } cases[] = {
+        {"the contest log's writes busy with a long job of ours", Hold::BusyQueue, 3000},
+        {"another program holds the contest log", Hold::ContestLogHeld, 7000},
+        {"another program holds the logbook", Hold::LogbookHeld, 3000},
+    };
+    QStringList expected = rows();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const QString alpha = QStringLiteral("alpha"), bravo = QStringLiteral("bravo");
+        const auto call = [&](const char *tail) { return QStringLiteral("K%1%2").arg(n).arg(QLatin1String(tail)); };
+        const contest::C_QsoClass a0 = peerContestQso(call("AZ"), "20m", n * 10, alpha);
+        const contest::C_QsoClass a1 = peerContestQso(call("AA"), "20m", n * 10 + 1, alpha);
+        contest::C_QsoClass a1Moved = a1;
+        a1Moved.band = QStringLiteral("40m");
+        const contest::C_QsoClass b0 = peerContestQso(call("BA"), "20m", n * 10 + 2, bravo);
+        const contest::C_QsoClass b1 = peerContestQso(call("BB"), "20m", n * 10 + 3, bravo);
+        const contest::C_QsoClass b2 = peerContestQso(call("BC"), "20m", n * 10 + 4, bravo);
+        contest::C_QsoClass b0Moved = b0, b2Moved = b2;
+        b0Moved.band = QStringLiteral("15m");
+        b2Moved.band = QStringLiteral("10m");
+
+        auto linkA = std::make_unique<network::NetStationClass>();
+        linkA->stationName = alpha;
+        linkA->isContest = true;
+        network::NetStationClass linkB;
+        linkB.stationName = bravo;
+        linkB.isContest = true;
+        // What each peer logged before, while the file is free.
+        linkA->handleReceived(peerDocument(alpha, [&](network::XmlElement &r) {
+            r.add(qsosElement(QStringLiteral("ContestQsoLogged"), {a0}));
+        }));
+        linkB.handleReceived(peerDocument(bravo, [&](network::XmlElement &r) {
+            r.add(qsosElement(QStringLiteral("ContestQsoLogged"), {b0, b1, b2}));
+        }));
+        expected << a0.callsign + " 20m" << b0.callsign + " 20m" << b1.callsign + " 20m" << b2.callsign + " 20m";
+        expected.sort();
+        ASSERT_TRUE(test::waitUntil([&] { return rows() == expected; }, 30000)) << rows().join(", ").toStdString();
+
+        // Alpha logs a QSO, moves it to 40 m and deletes the one before;
+        // bravo's history moves one QSO and deletes another, and it edits a
+        // third live.
+        const QByteArray fromAlpha =
+            peerDocument(alpha, [&](network::XmlElement &r) { r.add(qsosElement(QStringLiteral("ContestQsoLogged"), {a1})); })
+            + peerDocument(alpha, [&](network::XmlElement &r) { r.add(pairElement(QStringLiteral("ContestQsoEdited"), a1, a1Moved)); })
+            + peerDocument(alpha, [&](network::XmlElement &r) { r.add(qsosElement(QStringLiteral("ContestQsosDeleted"), {a0})); });
+        const QByteArray fromBravo =
+            peerDocument(bravo,
+                         [&](network::XmlElement &r) {
+                             network::XmlElement moved = pairElement(QStringLiteral("ContestQsosUpdateHistory"), b0, b0Moved);
+                             moved.add(QStringLiteral("QSO_Update_Date"), QStringLiteral("2024-06-01 13:00:00"));
+                             r.add(moved);
+                             network::XmlElement gone(QStringLiteral("ContestQsosUpdateHistory"));
+                             gone.add(QStringLiteral("QSO_Update_Date"), QStringLiteral("2024-06-01 13:00:01"));
+                             gone.add(QStringLiteral("QSO_Data_Old"), network::protocol::encodePayload(b1));
+                             r.add(gone);
+                         })
+            + peerDocument(bravo, [&](network::XmlElement &r) { r.add(pairElement(QStringLiteral("ContestQsoEdited"), b2, b2Moved)); });
+        expected.removeAll(a0.callsign + " 20m");
+        expected.removeAll(b0.callsign + " 20m");
+        expected.removeAll(b1.callsign + " 20m");
+        expected.removeAll(b2.callsign + " 20m");
+        expected << a1.callsign + " 40m" << b0.callsign + " 15m" << b2.callsign + " 10m";
+        expected.sort();
+
+        const auto sendBoth = [&] {
+            linkA->handleReceived(fromAlpha);
+            linkB.handleReceived(fromBravo);
+            // Alpha goes away once its pieces are read.
+            QTimer::singleShot(50, [&] { linkA->stopService(); });
+        };
+        heldLines.clear();
+        qint64 gap = 0;
+        QElapsedTimer sinceFree;
+        if (c.hold == Hold::BusyQueue) {
+            std::atomic<bool> running{false}, ended{false};
+            std::thread job([&] {
+                contest::C_LogModel(contestLog).writeJob([&](logbook::sql::Connection &) {
+                    running = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
+                    return true;
+                });
+                ended = true;
+            });
+            ASSERT_TRUE(test::waitUntil([&] { return running.load(); }));
+            const MainLoopWatch watch;
+            QTimer::singleShot(0, sendBoth);
+            test::waitUntil([&] { return false; }, int(c.ms) - 300);
+            EXPECT_NE(rows(), expected) << "applied before the job ended";
+            EXPECT_TRUE(test::waitUntil([&] { return ended.load(); }));
+            job.join();
+            test::settleEvents(100);  // the watch's tick after a stall sees it
+            gap = qint64(watch.longestStallMs());
+        } else {
+            test::OtherProgramHold other;
+            ASSERT_TRUE(other.hold(c.hold == Hold::ContestLogHeld ? contestLog : path));
+            gap = other.longestMainLoopGap(c.ms, sendBoth);
+        }
+        sinceFree.start();
+        EXPECT_LT(gap, 500) << "the main loop stood still " << gap << " ms";
+        const MainLoopWatch afterwards;
+        EXPECT_TRUE(test::waitUntil([&] { return rows() == expected; }, 30000))
+            << rows().join(", ").toStdString() << " / " << expected.join(", ").toStdString();
+        const qint64 applying = qint64(afterwards.longestStallMs());
+        EXPECT_LT(applying, 500) << "the main loop stood still " << applying << " ms while the changes were taken";
+        std::printf("%s: longest main-loop stall %lld ms while held, %lld ms after; applied %lld ms after the release\n",
+                    c.what, qlonglong(gap), qlonglong(applying), qlonglong(sinceFree.elapsed()));
+        EXPECT_TRUE(test::waitUntil([&] { return !linkA->readsPending() && !linkB.readsPending(); }, 30000));
+        EXPECT_EQ(rowsOfFile(), expected);
+        EXPECT_EQ(heldLines.size(), c.hold == Hold::ContestLogHeld ? 1 : 0) << heldLines.join(" / ").toStdString();
+    }
+    platform::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 } // namespace tvk::test::reach

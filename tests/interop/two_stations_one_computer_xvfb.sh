@@ -264,4 +264,46 @@ wait_for 0 gone B F5BBY || fail "B did not catch up with A's deletion"
 there B OK1AAZ || fail "B lost a QSO in the catch-up"
 echo "ok: edits and deletions reach a station that was away, by catch-up"
 if [ -n "${SHOT_DIR:-}" ]; then import -window root "$SHOT_DIR/after-edits.png"; fi
-echo "4 passed, 0 failed"
+
+# Another program holds B's contest log (a write transaction) for longer
+# than SQLite's 5 s wait while A logs a QSO and edits one: B answers at once
+# all the while, and once the file is free both land at B in their order,
+# each once.
+calls_of() { sqlite3 -cmd ".timeout 5000" "$ROOT/$1/Documents/$1.tvcl" "select callsign from logbook order by callsign" 2>/dev/null | paste -sd' '; }
+HOLD_FOR=14
+python3 - "$ROOT/B/Documents/B.tvcl" "$HOLD_FOR" >"$ROOT/hold.out" 2>&1 <<'PY' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None, timeout=10)
+db.execute("BEGIN EXCLUSIVE")
+print("held", flush=True)
+time.sleep(float(sys.argv[2]))
+db.execute("ROLLBACK")
+print("free", flush=True)
+PY
+PIDS+=($!)
+held() { grep -qx held "$ROOT/hold.out"; }
+freed() { grep -qx free "$ROOT/hold.out"; }
+wait_for 0 held || fail "the other program did not take B's contest log"
+c_log_qso A DL1HLD
+wait_for 0 there A DL1HLD || fail "A did not store DL1HLD"
+before="$(calls_of A)"
+edit_row A 2 DL1HLZ
+wait_for 0 there A DL1HLZ || fail "A did not store its edit"
+after="$(calls_of A)"
+[ "$before" != "$after" ] || fail "A's edit changed nothing"
+slowest=0
+while ! freed; do
+  t0=$EPOCHREALTIME
+  contest_at B --timeout 20 --method org.freedesktop.DBus.Properties.Get org.tavrikon.Tavrikon.ContestWindow c_callsign \
+    >/dev/null 2>&1 || fail "B did not answer while its contest log was held"
+  ms=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%d", (b - a) * 1000 }')
+  [ "$ms" -gt "$slowest" ] && slowest=$ms
+  sleep 0.2
+done
+[ "$slowest" -lt 1000 ] || fail "B took $slowest ms to answer while its contest log was held"
+edited="$(comm -23 <(tr ' ' '\n' <<<"$before") <(tr ' ' '\n' <<<"$after"))"
+[ -n "$edited" ] || fail "no call of A changed by its edit"
+landed() { there B DL1HLZ && there B DL1HLD && gone B "$edited"; }
+wait_for 0 landed || fail "B holds $(calls_of B) once its contest log is free; A changed $edited to DL1HLZ"
+echo "ok: B answers while another program holds its contest log (slowest answer $slowest ms); A's QSO and edit land once it is free"
+echo "5 passed, 0 failed"

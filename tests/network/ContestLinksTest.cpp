@@ -659,6 +659,59 @@ TEST(ContestLinkReads, WhatFollowsACatchUpWaitsUntilItsQsosAreStored)
     EXPECT_EQ(window.jobs.size(), 2u);
 }
 
+// A document's contest edits, deletions or history rows are applied by a
+// job of the window's: what the peer sent after it waits until the job
+// answers, then follows in order; a change the job could not apply starts
+// the catch-up again later.
+TEST(ContestLinkReads, WhatFollowsAContestChangeWaitsUntilItIsApplied)
+{
+    struct LaterChanges : test::FakeContestWindow {
+        std::vector<std::function<void(const PeerContestOutcome &)>> jobs;
+        void applyPeerChanges(PeerContestChanges c, std::function<void(const PeerContestOutcome &)> done) override
+        {
+            calls << QStringLiteral("changes: %1 rows, %2 deleted, edit %3")
+                         .arg(c.rows.size())
+                         .arg(c.deleted.size())
+                         .arg(c.edit ? c.edit->first.callsign + QStringLiteral("->") + c.edit->second.callsign
+                                     : QStringLiteral("none"));
+            jobs.push_back(std::move(done));
+        }
+    } window;
+    NetStationClass link;
+    link.stationName = QStringLiteral("shack");
+    link.isContest = true;
+    link.contestTarget = [&window]() -> ContestNetworkTarget * { return &window; };
+    const QList<contest::C_QsoClass> qsos = numberedQsos(0, 2);
+    const auto document = [](const std::function<void(XmlElement &)> &fill) {
+        XmlElement root = protocol::documentRoot(QStringLiteral("Tavrikon 1.2"), QStringLiteral("shack"));
+        fill(root);
+        return protocol::frameDocument(root);
+    };
+    const QByteArray edited = document([&](XmlElement &r) {
+        XmlElement e(QStringLiteral("ContestQsoEdited"));
+        e.add(QStringLiteral("QSO_Data_Old"), protocol::encodePayload(qsos[0]));
+        e.add(QStringLiteral("QSO_Data_New"), protocol::encodePayload(qsos[1]));
+        r.add(e);
+    });
+    const QByteArray blocked = document([](XmlElement &r) { r.add(QStringLiteral("BlockedSN"), QStringLiteral("7")); });
+    link.handleReceived(edited + blocked + contestDocument("ContestQsosDeleted", {qsos[0]}));
+    ASSERT_TRUE(waitUntil([&] { return !window.jobs.empty(); }, test::kPeerDeadlineMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.calls, QStringList{"changes: 0 rows, 0 deleted, edit K0X->K1X"});
+    EXPECT_TRUE(link.readsPending());
+
+    window.jobs.at(0)({});
+    EXPECT_EQ(window.calls, (QStringList{"changes: 0 rows, 0 deleted, edit K0X->K1X", "block:7",
+                                         "changes: 0 rows, 1 deleted, edit none"}));
+    EXPECT_TRUE(link.readsPending());
+    EXPECT_FALSE(link.catchUpRetryPending());
+    PeerContestOutcome notApplied;
+    notApplied.deletionFailed = true;
+    window.jobs.at(1)(notApplied);
+    EXPECT_FALSE(link.readsPending());
+    EXPECT_TRUE(link.catchUpRetryPending());
+}
+
 // What was read before the link was stopped or opened again is still applied,
 // in order before what comes after, as when a peer logs and quits at once; a
 // link that goes away drops its reads and does not wait for them.

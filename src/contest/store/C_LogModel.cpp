@@ -670,6 +670,31 @@ void C_LogModel::writeJobAsync(std::function<bool(sql::Connection &)> fn)
     });
 }
 
+bool C_LogModel::anotherProgramHolds()
+{
+    if (m_path.isEmpty())
+        return false;
+    bool held = false;
+    const auto probe = [&, path = m_path, wal = m_wal] {
+        runContestWriteJob(path, wal, [&](sql::Connection &db) {
+            // Without the busy wait and without a line in the log: asked again and again while held.
+            sqlite3_busy_timeout(db.handle(), 0);
+            const int rc = sqlite3_exec(db.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+                return true;
+            }
+            held = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            return false;
+        });
+    };
+    if (writeQueue().isCurrent())
+        probe();
+    else
+        writeQueue().sync(probe);
+    return held;
+}
+
 // ----- generic statements -----
 
 std::optional<QList<QVariantList>> C_LogModel::query(const QString &statement, const QVariantList &values)

@@ -136,6 +136,10 @@ public:
     bool readSession(const std::function<bool()> &fn);
     // Posts fn as a write job and returns at once; failures are only logged.
     void writeJobAsync(std::function<bool(logbook::sql::Connection &)> fn);
+    // Another program holds the file so that a write would wait for it now:
+    // tried on the write queue without waiting, so this program's own jobs
+    // are never taken for one. For jobs: it waits for the write queue.
+    bool anotherProgramHolds();
 
     // Tests: while one lives, every read of the file fails as one that
     // timed out does; writes go on.

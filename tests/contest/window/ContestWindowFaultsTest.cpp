@@ -207,13 +207,20 @@ TEST_F(ContestWindowFaults, PeerQsosWaitForALogThatCanBeRead)
         fromPeer(q);
         // The same QSO again by the catch-up while the first still waits.
         fromPeer(q);
+        // Each is looked for on the window's network queue.
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->netQsosWaiting() == 2; }));
     }
     EXPECT_EQ(storedCount(), 0);
     EXPECT_EQ(w->netQsosWaiting(), 2);
     EXPECT_EQ(netLines.value(0).toStdString(),
               "[Local] Contest QSO not stored yet, the contest log could not be read: F5XYZ");
     // Stored once when the log can be read again, with its points.
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->netQsosWaiting() == 0; }, 60000));
+    ASSERT_TRUE(tvk::test::waitUntil(
+        [&] {
+            return w->netQsosWaiting() == 0
+                   && netLines.contains(QStringLiteral("[Local] Contest QSO already in the log: F5XYZ"));
+        },
+        60000));
     const C_QsoList stored = w->myLog()->getAllQsos().value();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().station, QStringLiteral("tent"));
@@ -266,7 +273,12 @@ TEST_F(ContestWindowFaults, ACatchUpStoredInTheBackgroundAnswersOnTheMainThread)
     EXPECT_EQ(w->importsRunning(), 1);
     fromPeer(peerQso("EA1BB", 3));
     EXPECT_EQ(w->netQsosWaiting(), 1);
-    ASSERT_TRUE(tvk::test::waitUntil([&] { return answer.has_value() && w->netQsosWaiting() == 0; }, 60000));
+    ASSERT_TRUE(tvk::test::waitUntil(
+        [&] {
+            return answer.has_value() && w->netQsosWaiting() == 0
+                   && netLines.contains(QStringLiteral("[Local] Contest QSO already in the log: EA1BB"));
+        },
+        60000));
     EXPECT_TRUE(*answer);
     EXPECT_EQ(w->importsRunning(), 0);
     EXPECT_EQ(storedCount(), 2);
@@ -290,3 +302,45 @@ TEST_F(ContestWindowFaults, AnExchangeTooLongForTheFieldIsNotTaken)
 }
 
 } // namespace
+
+// A peer's edit that comes while a catch-up is being stored waits for it and
+// finds the QSO the catch-up brought; a deletion still waiting when the
+// window closes is handed back as not applied, so the link asks again.
+TEST_F(ContestWindowFaults, PeerChangesBehindACatchUpFollowItOrComeBackWhenTheWindowCloses)
+{
+    std::optional<bool> imported;
+    std::optional<tvk::network::PeerContestOutcome> outcome;
+    const auto answered = [&](const tvk::network::PeerContestOutcome &o) {
+        EXPECT_TRUE(tvk::platform::isMainThread());
+        outcome = o;
+    };
+    w->saveImportedQsosInBackground({peerQso("G4AAA", 2)}, QStringLiteral("tent"), [&](bool s) { imported = s; });
+    ASSERT_EQ(w->importsRunning(), 1);
+    tvk::network::PeerContestChanges edit;
+    edit.station = QStringLiteral("tent");
+    C_QsoClass moved = peerQso("G4AAA", 2);
+    moved.band = QStringLiteral("40m");
+    edit.edit.emplace(peerQso("G4AAA", 2), moved);
+    w->applyPeerChanges(edit, answered);
+    EXPECT_FALSE(outcome.has_value());
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return imported.has_value() && outcome.has_value(); }, 60000));
+    EXPECT_TRUE(*imported);
+    EXPECT_FALSE(outcome->editFailed);
+    const C_QsoList stored = w->myLog()->getAllQsos().value();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().band, QStringLiteral("40m"));
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == 1 && w->allQSOs().first().band == "40m"; }));
+
+    imported.reset();
+    outcome.reset();
+    w->saveImportedQsosInBackground({peerQso("EA1BB", 3)}, QStringLiteral("tent"), [&](bool s) { imported = s; });
+    tvk::network::PeerContestChanges deletion;
+    deletion.station = QStringLiteral("tent");
+    deletion.deleted = {moved};
+    w->applyPeerChanges(deletion, answered);
+    w.reset();
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return imported.has_value() && outcome.has_value(); }, 60000));
+    EXPECT_TRUE(outcome->deletionFailed);
+    EXPECT_FALSE(outcome->editFailed);
+    EXPECT_EQ(C_LogModel(path).getAllQsos().value().size(), 2);
+}

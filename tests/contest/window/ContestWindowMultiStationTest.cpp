@@ -156,10 +156,12 @@ TEST_F(ContestWindowMultiStation, QsosFromElsewhereAndTheMultiStationSwitch)
         tvk::platform::NotificationCenter::defaultCenter().post(
             tvk::notif::SaveContestQsoFromNet, QVariantList{QString::fromLatin1(c.source), QVariant::fromValue(qsoAt(c.call, minute++))});
         if (!c.station) {
+            tvk::test::settleEvents(200);
             EXPECT_EQ(w->allQSOs().size(), before);
             continue;
         }
-        ASSERT_EQ(w->allQSOs().size(), before + 1);
+        // Stored on the window's network queue.
+        ASSERT_TRUE(tvk::test::waitUntil([&] { return w->allQSOs().size() == before + 1; }));
         EXPECT_EQ(w->allQSOs().last().station, QString::fromLatin1(c.station));
         EXPECT_FALSE(w->allQSOs().last().dateString.isEmpty());  // the table shows it in this station's style
         EXPECT_EQ(netLines.last(), QStringLiteral("[Local] Contest QSO imported: %1").arg(QString::fromLatin1(c.call)));
@@ -168,6 +170,7 @@ TEST_F(ContestWindowMultiStation, QsosFromElsewhereAndTheMultiStationSwitch)
     }
     // Not a pair: ignored.
     tvk::platform::NotificationCenter::defaultCenter().post(tvk::notif::SaveContestQsoFromNet, QVariantList{QStringLiteral("tent")});
+    tvk::test::settleEvents(200);
     EXPECT_EQ(w->allQSOs().size(), 2);
 
     // The peers hear about this station's numbers; a peer's report stays here.

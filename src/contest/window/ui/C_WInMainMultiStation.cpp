@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSysInfo>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -176,8 +178,7 @@ void C_WInMain_Controller::saveQsoFromNet(const QVariant &object)
 
 void C_WInMain_Controller::storeQsoFromNet(const QString &source, const C_QsoClass &qso)
 {
-    std::optional<ContestStationSync> sync = stationSync();
-    if (!sync)
+    if (!stationSync())
         return;
     // The same QSO may be on its way with a catch-up being stored: it is
     // looked for once that is done.
@@ -185,7 +186,32 @@ void C_WInMain_Controller::storeQsoFromNet(const QString &source, const C_QsoCla
         m_netQsosWaiting.append({source, qso});
         return;
     }
-    const ContestStationSync::NetQso result = sync->saveQsoFromNet(source, qso);
+    // Looked for, rated and stored on the network queue, in the order the
+    // QSOs and the changes behind them came.
+    const std::shared_ptr<Contests> module = m_contest;
+    const std::shared_ptr<C_LogModel> log = m_log;
+    const QPointer<C_WInMain_Controller> self(this);
+    const quint64 generation = m_loadGeneration;
+    const QString own = ownStationName();
+    m_networkQueue->async([module, log, self, generation, own, source, qso] {
+        const bool held = waitWhileLogHeld(*log, self);
+        ContestStationSync sync(*log, *module, own);
+        const ContestStationSync::NetQso result = sync.saveQsoFromNet(source, qso);
+        platform::runOnMain([self, generation, source, qso, result, held] {
+            if (!self)
+                return;
+            self->tellLogHeld(held);
+            self->takeStoredNetQso(generation, source, qso, result);
+        });
+    });
+}
+
+void C_WInMain_Controller::takeStoredNetQso(quint64 generation, const QString &source, const C_QsoClass &qso,
+                                            const ContestStationSync::NetQso &result)
+{
+    // A log opened meanwhile is not the one it was stored in.
+    if (m_loadGeneration != generation)
+        return;
     postNetLine(result.line);
     if (result.retry) {
         m_netQsosWaiting.append({source, qso});
@@ -216,6 +242,36 @@ void C_WInMain_Controller::storeQsoFromNet(const QString &source, const C_QsoCla
         m_udp->newQsoLogged(result.qso, isRunningStn);
 }
 
+bool C_WInMain_Controller::waitWhileLogHeld(C_LogModel &log, const QPointer<C_WInMain_Controller> &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    bool held = false;
+    while (waited.elapsed() < 60000 && log.anotherProgramHolds()) {
+        if (!held)
+            platform::runOnMain([window] {
+                if (window)
+                    window->tellLogHeld(true);
+            });
+        held = true;
+        QThread::msleep(50);
+    }
+    return held;
+}
+
+void C_WInMain_Controller::tellLogHeld(bool held)
+{
+    // Once a hold; a job that found the file free ends it.
+    if (!held) {
+        m_logHeldSaid = false;
+        return;
+    }
+    if (std::exchange(m_logHeldSaid, true))
+        return;
+    postNetLine(tr("[Local] Another program holds the contest log: the other stations' QSOs and changes are stored "
+                   "when it lets go"));
+}
+
 void C_WInMain_Controller::saveWaitingNetQsos()
 {
     // Each goes through the whole road again; one that still cannot be
@@ -223,6 +279,7 @@ void C_WInMain_Controller::saveWaitingNetQsos()
     const QList<QPair<QString, C_QsoClass>> waiting = std::exchange(m_netQsosWaiting, {});
     for (const auto &[source, qso] : waiting)
         storeQsoFromNet(source, qso);
+    runWaitingPeerChanges();
 }
 
 bool C_WInMain_Controller::saveImportedQsos(const QList<C_QsoClass> &qsos, const QString &fromStation)
@@ -290,8 +347,8 @@ void C_WInMain_Controller::importInBackground(std::function<ContestStationSync::
                     self->postNetLine(line);
                 if (result.stored > 0)
                     self->takeReloadedLog(generation, all, true);
-                if (self->m_importsRunning == 0 && !self->m_netQsosWaiting.isEmpty())
-                    self->saveWaitingNetQsos();
+                if (self->m_importsRunning == 0)
+                    self->saveWaitingNetQsos();  // and the changes behind them
             }
             done(!result.readFailed);
         });
@@ -365,6 +422,98 @@ bool C_WInMain_Controller::deleteContestQsosFromNet(const QString &fromStation, 
     if (!deletion.rerating.isEmpty())
         afterNetworkChange(deletion.rerating, true);
     return deletion.stored;
+}
+
+
+void C_WInMain_Controller::applyPeerChanges(network::PeerContestChanges changes,
+                                            std::function<void(const network::PeerContestOutcome &)> done)
+{
+    if (!stationSync()) {
+        network::PeerContestOutcome none;
+        none.historyFailed = !changes.rows.empty();
+        done(none);
+        return;
+    }
+    // An edit or a deletion of a QSO still waiting comes after it.
+    if (m_importsRunning > 0 || !m_netQsosWaiting.isEmpty() || !m_peerChangesWaiting.empty()) {
+        m_peerChangesWaiting.push_back({std::move(changes), std::move(done)});
+        return;
+    }
+    runPeerChanges(std::move(changes), std::move(done));
+}
+
+void C_WInMain_Controller::runWaitingPeerChanges()
+{
+    if (m_importsRunning > 0 || !m_netQsosWaiting.isEmpty())
+        return;
+    std::vector<WaitingPeerChanges> waiting = std::exchange(m_peerChangesWaiting, {});
+    for (WaitingPeerChanges &w : waiting)
+        runPeerChanges(std::move(w.changes), std::move(w.done));
+}
+
+void C_WInMain_Controller::runPeerChanges(network::PeerContestChanges changes,
+                                          std::function<void(const network::PeerContestOutcome &)> done)
+{
+    const std::shared_ptr<Contests> module = m_contest;
+    const std::shared_ptr<C_LogModel> log = m_log;
+    const QPointer<C_WInMain_Controller> self(this);
+    const quint64 generation = m_loadGeneration;
+    const QString own = ownStationName();
+    m_networkQueue->async([module, log, self, generation, own, changes = std::move(changes), done = std::move(done)] {
+        const bool held = waitWhileLogHeld(*log, self);
+        ContestStationSync sync(*log, *module, own);
+        const QString &from = changes.station;
+        QStringList lines;
+        bool changed = false;
+        const auto rerate = [&](const ContestRerating &rerating) {
+            applyContestRerating(*module, rerating);
+            changed = true;
+        };
+        const network::PeerContestOutcome outcome = network::applyPeerContestChanges(
+            changes,
+            [&](const network::PeerContestChanges::HistoryRow &r) {
+                if (!r.oldQso)
+                    return true;
+                const ContestStationSync::Change change =
+                    r.newQso ? sync.updateFromHistory(*r.oldQso, *r.newQso, from) : sync.deleteFromHistory(*r.oldQso, from);
+                lines << change.line;
+                if (change.outcome == ContestStationSync::Outcome::Applied)
+                    rerate(change.rerating);
+                return change.outcome != ContestStationSync::Outcome::Failed;
+            },
+            [&](const QString &lastApplied) {
+                sync.finishHistoryBatch(lastApplied, from);
+                changed = true;
+            },
+            [&](const QList<C_QsoClass> &qsos) {
+                const ContestStationSync::Deletion deletion = sync.deleteFromNet(from, qsos);
+                lines << deletion.lines;
+                if (!deletion.rerating.isEmpty())
+                    rerate(deletion.rerating);
+                return deletion.stored;
+            },
+            [&](const C_QsoClass &oldQso, const C_QsoClass &newQso) {
+                const ContestStationSync::Change change = sync.changeFromNet(from, oldQso, newQso);
+                lines << change.line;
+                if (change.outcome == ContestStationSync::Outcome::Failed)
+                    return false;
+                rerate(change.rerating);
+                return true;
+            });
+        std::optional<C_QsoList> all;
+        if (changed)
+            all = log->getAllQsos();
+        platform::runOnMain([self, generation, lines, all = std::move(all), outcome, done, held, changed] {
+            if (self) {
+                self->tellLogHeld(held);
+                for (const QString &line : lines)
+                    self->postNetLine(line);
+                if (changed)
+                    self->takeReloadedLog(generation, all, true);
+            }
+            done(outcome);
+        });
+    });
 }
 
 // ---- serial numbers of the other stations

@@ -145,6 +145,14 @@ C_WInMain_Controller::~C_WInMain_Controller()
     qApp->disconnect(this);  // focus moves while the fields are destroyed
     deInit();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
+    // Peers' changes still waiting here are not applied: their links ask for them again.
+    for (WaitingPeerChanges &w : m_peerChangesWaiting) {
+        network::PeerContestOutcome notApplied;
+        notApplied.historyFailed = w.changes.history;
+        notApplied.deletionFailed = !w.changes.deleted.isEmpty();
+        notApplied.editFailed = w.changes.edit.has_value();
+        platform::runOnMain([done = std::move(w.done), notApplied] { done(notApplied); });
+    }
     platform::retireQueue(std::move(m_statisticQueue));
     platform::retireQueue(std::move(m_networkQueue));
     platform::retireQueue(std::move(m_clubLogQueue));

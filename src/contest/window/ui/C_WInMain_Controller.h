@@ -644,6 +644,10 @@ public:
     void updateStatsAfterHistoryChanges(const QString &lastUpdate, const QString &fromStation) override;
     bool changeContestQsoFromNet(const QString &fromStation, const C_QsoClass &oldQso, const C_QsoClass &newQso) override;
     bool deleteContestQsosFromNet(const QString &fromStation, const QList<C_QsoClass> &qsos) override;
+    // Applied, rated and read back on the network queue, after the QSOs
+    // queued before; while another program holds the log they wait there.
+    void applyPeerChanges(network::PeerContestChanges changes,
+                          std::function<void(const network::PeerContestOutcome &)> done) override;
     void blockSerialNumber_2(qint64 number) override;
     void freeSerialNumber_2(qint64 number) override;
     void blockSerialNumberFrom(qint64 number, const QString &station) override;
@@ -836,8 +840,23 @@ private:
     void clearPanelsOfFormerLog();
     // QSOs of other stations waiting for a log that can be read.
     void storeQsoFromNet(const QString &source, const C_QsoClass &qso);
+    void takeStoredNetQso(quint64 generation, const QString &source, const C_QsoClass &qso,
+                          const ContestStationSync::NetQso &result);
     void saveWaitingNetQsos();
     QList<QPair<QString, C_QsoClass>> m_netQsosWaiting;
+    // A peer's changes behind its QSOs still waiting: they follow them.
+    struct WaitingPeerChanges {
+        network::PeerContestChanges changes;
+        std::function<void(const network::PeerContestOutcome &)> done;
+    };
+    std::vector<WaitingPeerChanges> m_peerChangesWaiting;
+    void runPeerChanges(network::PeerContestChanges changes, std::function<void(const network::PeerContestOutcome &)> done);
+    void runWaitingPeerChanges();
+    // For a job of the network queue: waits while another program holds
+    // the log (up to a minute), said once in the network window.
+    static bool waitWhileLogHeld(C_LogModel &log, const QPointer<C_WInMain_Controller> &window);
+    void tellLogHeld(bool held);
+    bool m_logHeldSaid = false;
     int m_importsRunning = 0;
     QTimer *m_netQsoRetry = nullptr;
     // The suggestion to come for the call just left.
