@@ -32,6 +32,11 @@ public:
     // not follow its answers says 0.
     virtual int missedAnswers() const { return 0; }
     virtual int unansweredFor(int ageMs) const { Q_UNUSED(ageMs) return 0; }
+    // When a frame was last given up after a wait for its answer rather
+    // than passed over by a later reply (the scheduler's clock, ms): that
+    // answer may still come, and be taken for a later frame's. -1: never,
+    // or not followed.
+    virtual qint64 lastWaitedOutMs() const { return -1; }
     // When the link last brought an answer to one of its frames (the
     // scheduler's clock, ms; 0 before the first); -1: not followed.
     virtual qint64 lastAnswerMs() const { return -1; }

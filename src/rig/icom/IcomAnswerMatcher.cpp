@@ -22,6 +22,7 @@ void IcomAnswerMatcher::expire(qint64 nowMs, std::optional<qint64> readAt)
     while (!m_open.empty() && overdue(m_open.front(), nowMs, readAt)) {
         m_open.pop_front();
         ++m_givenUp;
+        m_waitedOutAt = nowMs;
     }
 }
 
@@ -41,6 +42,7 @@ void IcomAnswerMatcher::sent(const QByteArray &frame, qint64 nowMs)
     if (int(m_open.size()) >= kMaxOpen) {
         m_open.pop_front();
         ++m_givenUp;
+        m_waitedOutAt = nowMs;
     }
     m_open.push_back({frame, nowMs});
 }

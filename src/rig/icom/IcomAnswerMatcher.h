@@ -52,6 +52,10 @@ public:
     // either way an answer went missing, and every FB/FA since may belong
     // to the frame after the one it was given to.
     int givenUp() const { return m_givenUp; }
+    // When a frame was last given up on a wait (forgotten, or pushed out by
+    // the bound) rather than passed over by a later reply: its answer may
+    // still come, later than any frame sent since expects; -1: never.
+    qint64 waitedOutAt() const { return m_waitedOutAt.value_or(-1); }
     // The read that brought the last answer to a frame; 0 before the first.
     qint64 answeredAt() const { return m_answeredAt.value_or(0); }
     int openFor(qint64 nowMs, int ageMs) const;
@@ -71,6 +75,7 @@ private:
     // The read that brought the last answer given to a frame: the radio
     // answers in order, so the frames after it wait from there.
     std::optional<qint64> m_answeredAt;
+    std::optional<qint64> m_waitedOutAt;
     int m_unmatched = 0;
     int m_givenUp = 0;
 };

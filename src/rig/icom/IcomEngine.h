@@ -169,6 +169,7 @@ public:
     int missedAnswers() const override { return m_answers.givenUp(); }
     qint64 lastAnswerMs() const override { return m_answers.answeredAt(); }
     int unansweredFor(int ageMs) const override;
+    qint64 lastWaitedOutMs() const override { return m_answers.waitedOutAt(); }
 
     // The engine's own operations.
     // One packet: command … data; toAll: it was addressed to everyone.

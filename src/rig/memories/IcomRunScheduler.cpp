@@ -134,10 +134,13 @@ void IcomRunScheduler::finish()
     IcomRunResult &r = done->result;
     const int out = m_wireKnown ? done->onWire : done->next;
     // Any answer missing since the first frame went out, the run's or
-    // another frame's, may have moved the answers after it by one.
+    // another frame's, may have moved the answers after it by one; so may
+    // one that was given up on a wait shortly before and came late.
+    const qint64 waitedOut = m_queue.lastWaitedOutMs();
     const bool missed = r.answered < out
                         || (done->missedAtStart >= 0
-                            && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(kAnswerDueMs) > 0));
+                            && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(kAnswerDueMs) > 0
+                                || (waitedOut >= 0 && waitedOut >= done->startedAt - kLateAnswerMs)));
     if (done->run.kind == IcomRun::Write) {
         if (missed) {
             // An answer went missing somewhere: those that came may each

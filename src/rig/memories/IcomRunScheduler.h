@@ -12,7 +12,10 @@
 // in the order the writes went out. When an answer went missing while a
 // write run was out (its own or another frame's), no answer can be placed
 // (each may be the next frame's): the run then names no refusal and calls
-// every write unconfirmed.
+// every write unconfirmed. So it does when a frame was given up shortly
+// before the run after a wait for its answer: that answer may come while
+// the run goes, be taken for the frame after it, and the answer of that
+// one for a write's.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count, for a write a few
 // more while the link has brought no answer since (a slow radio, a loaded machine) or
@@ -79,6 +82,11 @@ public:
     // At the end a frame out this long and still unanswered counts as an
     // answer gone missing (radios answer within tens of milliseconds).
     static constexpr int kAnswerDueMs = 200;
+    // A frame given up after a wait for its answer (not passed over by a
+    // later reply) this long before a write run began may still be answered
+    // while the run's frames are out: the link forgets a frame it has not
+    // heard of for as long.
+    static constexpr int kLateAnswerMs = 10000;
 
     IcomRunScheduler(IcomSendQueue &queue, Scheduler &clock, QObject *parent = nullptr);
     ~IcomRunScheduler() override;

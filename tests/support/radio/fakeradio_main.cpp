@@ -21,7 +21,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -105,13 +104,22 @@ int main(int argc, char **argv)
     if (auto *elecraft = dynamic_cast<FakeElecraftRadio *>(radio.get()))
         elecraft->strayByteBeforeBitmap = p.isSet("stray-byte");
     const QString stateFile = p.value("state");
+    QByteArray stateWritten;
+    // Replaced whole (a reader never sees half a line), and only when it
+    // changed, with no sync to disk: a radio that waits for a busy disk on
+    // every command would answer seconds late on a loaded machine.
     const auto writeState = [&] {
         if (stateFile.isEmpty())
             return;
-        QSaveFile f(stateFile);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(radio->stateJson().toUtf8() + '\n');
-            f.commit();
+        const QByteArray state = radio->stateJson().toUtf8() + '\n';
+        if (state == stateWritten)
+            return;
+        const QString temporary = stateFile + QStringLiteral(".new");
+        QFile f(temporary);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(state) == state.size()) {
+            f.close();
+            if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(stateFile).constData()) == 0)
+                stateWritten = state;
         }
     };
     QObject::connect(radio.get(), &FakeRadio::stateChanged, writeState);

@@ -24,9 +24,10 @@ QByteArray runHex(const char *h) { return QByteArray::fromHex(QByteArray(h).repl
 
 class IcomRunAnswersTest : public rigtest::RigTest {};
 
+enum Reply { FB, FA, Lost, Twice };
+
 TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
 {
-    enum Reply { FB, FA, Lost, Twice };
     struct Case {
         const char *name;
         Reply polls;
@@ -197,6 +198,100 @@ TEST_F(IcomRunAnswersTest, aWriteRunLastsUntilItsFramesQueuedBehindTheOperatorsA
                 e.newDataFromTrx(bytes);
             }
             if (t % 100 == 0 && t < c.linkStopsAt)
+                e.sendDataToTrx();
+            clock.advance(1);
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->summary(), QLatin1String(c.summary));
+        EXPECT_EQ(result->refused, c.refused);
+        EXPECT_EQ(result->unconfirmed, c.unconfirmed);
+    }
+}
+
+// A poll and a write run on one link, a slow radio. The radio is slow on
+// one poll frame while the link brings a report a second later, so that
+// frame is given up before the run begins; the poll frame after it is
+// still out, and the run waits for it. The slow frame's late answer is then
+// taken for that frame's, the link looks settled and the writes go, with
+// that frame's own answer (a refusal) still on its way: it comes first,
+// then the first write's answer is lost. An FB or FA names no frame, so
+// none can be placed: both writes stay unconfirmed. A frame the radio
+// passed over (a later reply came first) was never answered and leaves the
+// run's tally alone.
+TEST_F(IcomRunAnswersTest, anAnswerGivenUpBeforeTheRunThatComesLateConfirmsNoWrite)
+{
+    struct Case {
+        const char *name;
+        bool slowAnswered;  // its answer comes late; else never, a later reply passes it over
+        Reply first, second;
+        const char *summary;
+        QList<int> refused, unconfirmed;
+    };
+    const QList<Case> cases = {
+        {"the late answer taken for the poll's, the first write's answer lost", true, Lost, FB, "2 of 2 answered",
+         {}, {0, 1}},
+        {"the late answer taken for the poll's, both writes answered", true, FB, FB, "2 of 2 answered", {},
+         {0, 1}},
+        {"the slow frame passed over before the run", false, FB, FA, "2 of 2 answered", {1}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualScheduler clock;
+        auto engine = makeIcomEngine(QStringLiteral("IC-7610"), 1, clock);
+        ASSERT_TRUE(engine);
+        IcomEngine &e = *engine;
+        IcomRunScheduler *runs = ui::IcomFullControllerWindow::makeRuns(e);
+        const auto frame = [&e](const QByteArray &body) {
+            return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
+        };
+        const auto fromRadio = [&e](quint8 to, const QByteArray &body) {
+            return QByteArray("\xFE\xFE", 2) + char(to) + char(e.icomAddress()) + body + char(0xFD);
+        };
+        const QByteArray fb = fromRadio(0xE0, runHex("FB")), fa = fromRadio(0xE0, runHex("FA"));
+        const QByteArray w1 = frame(runHex("1A 00 00 01 00 00 00 03 07 00 03 02"));
+        const QByteArray w2 = frame(runHex("1A 00 00 02 00 00 00 04 07 00 03 02"));
+        const QByteArray slow = frame(runHex("1A 05 01 78"));
+        const QByteArray after = frame(runHex("29 00 16 41"));  // refused by the radio
+        const QByteArray read = frame(runHex("07 D2"));
+        std::multimap<qint64, QByteArray> due;
+        QObject::connect(&e, &IcomEngine::frameSent, runs, [&](const QByteArray &f) {
+            const qint64 now = clock.nowMs();
+            if (f == slow) {
+                if (c.slowAnswered)
+                    due.emplace(1300, fa);
+            } else if (f == after) {
+                due.emplace(c.slowAnswered ? 1400 : now + 30, fa);
+            } else if (f == read) {
+                due.emplace(now + 30, fromRadio(0xE0, runHex("07 D2 00")));
+            } else {
+                const Reply r = f == w1 ? c.first : c.second;
+                if (r != Lost)
+                    due.emplace(std::max(now + 60, qint64(1420)), r == FA ? fa : fb);
+            }
+        });
+        std::optional<IcomRunResult> result;
+        IcomRun run;
+        run.kind = IcomRun::Write;
+        run.paceMs = 1;
+        run.frames = {w1, w2};
+        run.finished = [&](const IcomRunResult &r) { result = r; };
+        e.addDataToSend(slow);
+        if (!c.slowAnswered)
+            e.addDataToSend(read);
+        for (qint64 t = 0; t < 20'000 && !result; ++t) {
+            // A report to everyone: the link read a second after the slow frame went.
+            if (t == 1100)
+                e.newDataFromTrx(fromRadio(0x00, runHex("00 00 00 14 07 00")));
+            if (t == 1150)
+                e.addDataToSend(after);
+            if (t == 1200)
+                runs->start(run);
+            while (!due.empty() && due.begin()->first <= t) {
+                const QByteArray bytes = due.begin()->second;
+                due.erase(due.begin());
+                e.newDataFromTrx(bytes);
+            }
+            if (t % 10 == 0)
                 e.sendDataToTrx();
             clock.advance(1);
         }
