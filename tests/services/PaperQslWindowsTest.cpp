@@ -572,10 +572,13 @@ TEST_F(PaperQslInTest, ACardBookedWhileTheLogbookIsHeldIsBookedOnceItIsFree)
         if (closeMeanwhile)
             win.reset();
         other.letGo();
-        EXPECT_TRUE(test::waitUntil([&] { return column(QStringLiteral("qsl"), id) == QStringLiteral("R"); }))
-            << column(QStringLiteral("qsl"), id).toStdString();
+        // The card's fields are written one after the other: the letter
+        // comes before the locator given with it.
+        EXPECT_TRUE(test::waitUntil([&] {
+            return column(QStringLiteral("qsl"), id) == QStringLiteral("R")
+                   && column(QStringLiteral("locator"), id) == QStringLiteral("JO31");
+        })) << column(QStringLiteral("qsl"), id).toStdString() << " " << column(QStringLiteral("locator"), id).toStdString();
         EXPECT_EQ(column(QStringLiteral("qslindate"), id), today());
-        EXPECT_EQ(column(QStringLiteral("locator"), id), QStringLiteral("JO31"));
     }
 }
 
