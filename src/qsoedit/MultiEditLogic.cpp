@@ -221,49 +221,59 @@ QsoList MultiQsoEditModel::editedQsos(QsoList *dxccsToUpdate, QList<bool> *clubl
 
 MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
 {
-    SaveResult r;
-    QsoList dxccsToUpdate;
-    QList<bool> requeue;
-    const QsoList edited = editedQsos(&dxccsToUpdate, &requeue);
+    const PreparedSave save = prepareSave();
+    const SaveResult r = storeSave(m_log, save);
+    if (r.saved)
+        saveStored(save);
+    return r;
+}
 
-    QList<RowUpdate> updates;
-    QList<int> changedIdx;
+MultiQsoEditModel::PreparedSave MultiQsoEditModel::prepareSave() const
+{
+    PreparedSave save;
+    save.before = m_qsos;
+    save.edited = editedQsos(&save.dxccsToUpdate, &save.requeue);
     for (int i = 0; i < m_qsos.size(); ++i) {
-        const QList<ColumnValue> cols = QsoUpdates::changedColumns(m_qsos[i], edited[i]);
+        const QList<ColumnValue> cols = QsoUpdates::changedColumns(m_qsos[i], save.edited[i]);
         // Unchanged QSOs are checked too: each is announced to the other
         // stations as logged again, which must never bring back a QSO
         // deleted here since the window opened.
-        updates.append(rowUpdateOf(m_qsos[i], cols));
+        save.updates.append(rowUpdateOf(m_qsos[i], cols));
         if (!cols.isEmpty())
-            changedIdx.append(i);
+            save.changedIdx.append(i);
     }
+    return save;
+}
 
-    if (!updates.isEmpty()) {
-        if (m_log.isSyncLog()) {
-            for (int i : changedIdx)
-                if (!m_log.updateQSO(m_qsos[i], edited[i])) {
-                    r.error = m_log.lastSaveFailure().isEmpty() ? QStringLiteral("The synced logbook refused the change")
-                                                                : m_log.lastSaveFailure();
+MultiQsoEditModel::SaveResult MultiQsoEditModel::storeSave(logbook::LogModel &log, const PreparedSave &save)
+{
+    SaveResult r;
+    const QsoList &before = save.before;
+    const QsoList &edited = save.edited;
+    if (!save.updates.isEmpty()) {
+        if (log.isSyncLog()) {
+            for (int i : save.changedIdx)
+                if (!log.updateQSO(before[i], edited[i])) {
+                    r.error = log.lastSaveFailure().isEmpty() ? QStringLiteral("The synced logbook refused the change")
+                                                              : log.lastSaveFailure();
                     r.error[0] = r.error.at(0).toUpper();
                     return r;
                 }
-        } else if (!QsoUpdates::apply(m_log, updates, &r.error)) {
+        } else if (!QsoUpdates::apply(log, save.updates, &r.error)) {
             return r;
         }
     }
 
     bool queued = false;
-    for (int i : changedIdx)
-        if (requeue[i]) {
-            QsoUpdates::editedQsoForClublog(m_log, m_qsos[i], edited[i], false);
+    for (int i : save.changedIdx)
+        if (save.requeue[i]) {
+            QsoUpdates::editedQsoForClublog(log, before[i], edited[i], false);
             queued = true;
         }
     if (queued)
-        QsoUpdates::uploadClublogQueueNow(m_log);
-    const QsoList before = m_qsos;
-    m_qsos = edited;
-    for (const auto &stub : dxccsToUpdate)
-        QsoUpdates::updateDxInfoString(m_log, stub);
+        QsoUpdates::uploadClublogQueueNow(log);
+    for (const auto &stub : save.dxccsToUpdate)
+        QsoUpdates::updateDxInfoString(log, stub);
     // Every QSO of the edit goes to the other stations and programs as deleted and logged
     // again, also when nothing of it changed, so that a listener never misses an edit.
     for (const QsoClass &q : before)
@@ -272,7 +282,7 @@ MultiQsoEditModel::SaveResult MultiQsoEditModel::pushSavePushed()
         QsoUpdates::postOnMain(notif::TcpInfoQsosLogged, QVariant::fromValue(QsoList{q}));
     QsoUpdates::postOnMain(notif::LogDataChanged);
     r.saved = true;
-    r.changedQsos = int(changedIdx.size());
+    r.changedQsos = int(save.changedIdx.size());
     return r;
 }
 

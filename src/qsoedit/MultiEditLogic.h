@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "qsoedit/EditLogic.h"
+#include "qsoedit/QsoUpdates.h"
 
 namespace tvk::qsoedit {
 
@@ -70,6 +71,18 @@ public:
     // The QSOs as the fields would leave them (nothing stored).
     QsoList editedQsos(QsoList *dxccsToUpdate = nullptr, QList<bool> *clublogRequeue = nullptr) const;
     SaveResult pushSavePushed();
+    // What a Save stores, built on the main thread; the store itself may run
+    // on a job, through a logbook object of its own.
+    struct PreparedSave {
+        QsoList before, edited, dxccsToUpdate;
+        QList<RowUpdate> updates;
+        QList<int> changedIdx;
+        QList<bool> requeue;
+    };
+    PreparedSave prepareSave() const;
+    static SaveResult storeSave(logbook::LogModel &log, const PreparedSave &save);
+    // A save stored: the window now holds the records it wrote.
+    void saveStored(const PreparedSave &save) { m_qsos = save.edited; }
 
 private:
     void fillStateMenu();

@@ -10,6 +10,7 @@
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Queues.h"
 #include "qsoedit/QsoUpdates.h"
 #include "reference/DXCCModel.h"
 
@@ -85,6 +86,35 @@ void tellDeleted(const QsoList &qsos, LoggingWindowReload reload)
         nc.post(notif::QsoWasDeleted, QVariant::fromValue(q));
     if (reload == LoggingWindowReload::Post)
         nc.post(notif::LogWinMainChanged);
+}
+
+platform::SerialQueue &deletionQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("entryDeletes"));
+    return queue;
+}
+
+platform::SerialQueue &editSaveQueue()
+{
+    static platform::SerialQueue queue(QStringLiteral("qsoEditSaves"));
+    return queue;
+}
+
+void storeWhenFree(platform::SerialQueue &queue, std::shared_ptr<logbook::LogModel> log, std::function<bool()> moot,
+                   std::function<void()> held, std::function<Landing(logbook::LogModel &)> store)
+{
+    queue.async([log = std::move(log), moot = std::move(moot), held = std::move(held), store = std::move(store)] {
+        bool told = false;
+        if (!log->waitWhileAnotherProgramHolds(moot, [&told, &held] {
+                told = true;
+                if (held)
+                    platform::runOnMain(held);
+            }))
+            return;
+        Landing landing = store(*log);
+        if (landing)
+            platform::runOnMain([landing = std::move(landing), told] { landing(told); });
+    });
 }
 
 QList<PairClass> mapPointsForQsos(const QsoList &qsos, reference::DXCCModel &dx)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+#include <memory>
+
 #include "logbook/PairClass.h"
 #include "logbook/QsoClass.h"
 #include "reference/CountryClass.h"
@@ -16,6 +19,9 @@ class LogModel;
 }
 namespace tvk::reference {
 class DXCCModel;
+}
+namespace tvk::platform {
+class SerialQueue;
 }
 
 namespace tvk::qsoedit {
@@ -43,6 +49,19 @@ enum class LoggingWindowReload { Post, Skip };
 bool deleteQsos(logbook::LogModel &log, const QsoList &qsos, LoggingWindowReload reload = LoggingWindowReload::Post);
 // What deleteQsos posts once the QSOs are gone (on the main thread).
 void tellDeleted(const QsoList &qsos, LoggingWindowReload reload = LoggingWindowReload::Post);
+
+// The deletions of the logging and search windows ("entryDeletes") and the
+// edit windows' saves ("qsoEditSaves"), each one after the other, also those
+// of windows closed since; a deletion never waits behind a save.
+platform::SerialQueue &deletionQueue();
+platform::SerialQueue &editSaveQueue();
+// A change stored on queue through log (a logbook object of the job's own)
+// once another program no longer holds the file: held runs on the main
+// thread once if it does; store runs on the job and gives what then runs on
+// the main thread (told: held ran). Nothing more once moot says so.
+using Landing = std::function<void(bool told)>;
+void storeWhenFree(platform::SerialQueue &queue, std::shared_ptr<logbook::LogModel> log, std::function<bool()> moot,
+                   std::function<void()> held, std::function<Landing(logbook::LogModel &)> store);
 
 // Pins for QSOs: their own locator (2+ characters) with the call, else the
 // entity's locator with its name; QSOs with neither are skipped.

@@ -34,6 +34,7 @@
 #include "prefs/ui/PrefsWindowServices.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 #include "qsoedit/ui/PredicateEditor.h"
+#include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/WinSearch_Controller.h"
 #include "services/ClublogTestServer.h"
 #include "support/MainLoopWatch.h"
@@ -1436,6 +1437,118 @@ TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogboo
     EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 2);
     EXPECT_EQ(column("JA1ABC", "name"), "Taro");
     EXPECT_EQ(column("AA1AA", "name"), "Hana");
+}
+
+// The edit of several QSOs at once and a deletion from the Search QSOs
+// window while another program holds the logbook longer than SQLite waits:
+// the main loop keeps going, the window says the hold once, and the change
+// is written once the file is free, also when its window closed meanwhile.
+TEST_F(ReachProgram, MultiQsoEditsAndSearchWindowDeletesWhileAnotherProgramHoldsTheLogbookLandOnceItIsFree)
+{
+    app::installAreaServices();
+    QPointer<qsoedit::WinEditMultiQso_WinController> multi;
+    QPointer<qsoedit::WinQsoSearch_Conroller> search;
+    const auto heldLineIn = [](QWidget *window) {
+        QStringList lines;
+        for (QLabel *l : window ? window->findChildren<QLabel *>() : QList<QLabel *>())
+            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+                lines << l->text();
+        return lines.join(" / ");
+    };
+    const auto userField = [&](const char *value) {
+        for (const char *call : {"AA1AA", "JA1ABC", "BB1BB"})
+            if (column(call, "user_1") != value)
+                return false;
+        return true;
+    };
+    const auto openMultiEdit = [&](const QString &value) {
+        w->tableLog->selectAll();
+        choose("menuQsoEdit");
+        multi = dynamic_cast<qsoedit::WinEditMultiQso_WinController *>(w->editWindow());
+        ASSERT_NE(multi, nullptr);
+        multi->model().textChanged(qsoedit::MultiField::User1, value);
+        multi->model().textDidEndEditing(qsoedit::MultiField::User1);
+    };
+    const auto searchTable = [&]() -> QTableView * {
+        const auto views = search ? search->findChildren<QTableView *>() : QList<QTableView *>();
+        for (QTableView *t : views)
+            if (dynamic_cast<qsoedit::QsoTableModel *>(t->model()))
+                return t;
+        return nullptr;
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> before;       // with the file free
+        std::function<void()> ask;          // while it is held
+        std::function<bool()> done;         // once it is free
+        std::function<QString()> heldLine;  // where the window says the hold, once
+    };
+    const Case cases[] = {
+        {"a save from the multi-QSO edit window", [&] { openMultiEdit("first"); },
+         [&] { multi->pushSavePushed(); },
+         [&] { return !multi && userField("first") && w->tableModel()->qsoAt(rowOf("BB1BB")).user_1 == "first"; },
+         [&] { return heldLineIn(multi); }},
+        {"a save from the multi-QSO edit window, the window closed before the file is free",
+         [&] { openMultiEdit("second"); },
+         [&] {
+             multi->pushSavePushed();
+             if (multi)
+                 multi->reject();
+         },
+         [&] { return !multi && userField("second") && w->tableModel()->qsoAt(rowOf("BB1BB")).user_1 == "second"; },
+         {}},
+        {"a deletion from the Search QSOs window",
+         [&] {
+             choose("menuWindowSearchQsos");
+             search = dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
+             ASSERT_NE(search, nullptr);
+             search->findChild<qsoedit::PredicateEditor *>()->setPredicateText("callsign ENDSWITH 'BB'");
+             search->buttonSearchPushed();
+             ASSERT_TRUE(test::waitUntil([&] { return search->tableQsos().size() == 1; }));
+             ASSERT_NE(searchTable(), nullptr);
+             searchTable()->selectAll();
+         },
+         [&] { search->menuQsoDelete(); },
+         [&] {
+             return search && search->tableQsos().isEmpty() && logbook::LogbookFile::numberOfQsInLogbook(path) == 2
+                    && rowOf("BB1BB") < 0;
+         },
+         [&] { return heldLineIn(search); }},
+    };
+    // The question before a deletion is answered yes; any other box is read and closed.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                if (box->informativeText().startsWith("Do you really want to delete")) {
+                    box->done(QMessageBox::Yes);
+                    continue;
+                }
+                alerts << box->text() + " | " + box->informativeText();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    boxes.start(50);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        alerts.clear();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        const QStringList said = linesWhileHeld(
+            other, [&] { return c.heldLine ? c.heldLine() : QString(); }, c.ask, c.done,
+            [&] { return alerts.join(" / ").toStdString(); }, 6000);
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" / ").toStdString();
+        if (c.heldLine) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        }
+    }
+    if (search)
+        search->close();
+    // Each change was written once.
+    EXPECT_EQ(logbook::LogbookFile::numberOfQsInLogbook(path), 2);
+    EXPECT_EQ(column("AA1AA", "user_1"), "second");
+    EXPECT_EQ(column("JA1ABC", "user_1"), "second");
 }
 
 namespace {

@@ -203,7 +203,8 @@ TEST_F(WindowFixture, MultiEditAndEntityWindowsOpen)
     multi.setQsosToEdit(book->read());
     EXPECT_FALSE(multi.model().perStationFieldsEnabled());
     multi.pushSavePushed();
-    EXPECT_EQ(multi.result(), QDialog::Accepted);
+    // Stored on a job: the window closes once it is written.
+    EXPECT_TRUE(test::waitUntil([&] { return multi.result() == QDialog::Accepted; }));
 
     WinSearch_Controller entity;
     QPushButton *search = nullptr;
@@ -567,6 +568,7 @@ TEST_F(WindowFixture, AnEditOfADeletedQsoNeverLandsOnTheQsoLoggedInItsPlace)
             w.setQsosToEdit(opened);
             w.model().textChanged(MultiField::Note, QStringLiteral("edited"));
             w.pushSavePushed();
+            EXPECT_TRUE(test::waitUntil([&] { return !alert.seen.isEmpty() || w.result() == QDialog::Accepted; }));
             refused = w.result() != QDialog::Accepted;
             error = alert.seen;
             EXPECT_EQ(book->read().first().note, opened.first().note) << "one save, one transaction";
@@ -597,6 +599,7 @@ TEST_F(WindowFixture, AMultiEditSaveNeverAnnouncesAQsoDeletedMeanwhile)
     WinEditMultiQso_WinController w;
     w.setQsosToEdit(opened);
     w.pushSavePushed();  // nothing typed
+    EXPECT_TRUE(test::waitUntil([&] { return !alert.seen.isEmpty() || w.result() == QDialog::Accepted; }));
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_TRUE(alert.seen.contains(QStringLiteral("no longer in the logbook"))) << alert.seen.toStdString();
     test::settleEvents(50);

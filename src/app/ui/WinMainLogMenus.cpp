@@ -404,24 +404,26 @@ void WinMain_Controller::editQsos(const QsoList &qsos)
 {
     if (qsos.isEmpty() || editWindow())
         return;
+    // A save that lands after its window closed: the table shows it, or an alert why not.
+    const auto landed = [self = QPointer<WinMain_Controller>(this)](const QString &failure) {
+        if (!self)
+            return;
+        if (failure.isEmpty())
+            self->refreshAfterEdit();
+        else
+            self->warn(tr("Database Error:"), failure);
+    };
     QDialog *dialog = nullptr;
     if (qsos.size() == 1) {
         auto *w = new qsoedit::EditQSO_WinController(window());
         w->setQsoToEdit(qsos.first());
-        // A save that lands after its window closed: the table shows it, or an alert why not.
-        w->saveLandedWithoutWindow = [self = QPointer<WinMain_Controller>(this)](const QString &failure) {
-            if (!self)
-                return;
-            if (failure.isEmpty())
-                self->refreshAfterEdit();
-            else
-                self->warn(tr("Database Error:"), failure);
-        };
+        w->saveLandedWithoutWindow = landed;
         m_winEditQsoCtrler = w;
         dialog = w;
     } else {
         auto *w = new qsoedit::WinEditMultiQso_WinController(window());
         w->setQsosToEdit(qsos);
+        w->saveLandedWithoutWindow = landed;
         m_winMultiEditCtrler = w;
         dialog = w;
     }

@@ -2292,16 +2292,6 @@ platform::SerialQueue &entrySaveQueue()
 }
 } // namespace
 
-namespace {
-// The logging window's deletions, one after the other; a deletion waiting
-// for a held file never holds up the saves of the entry.
-platform::SerialQueue &entryDeleteQueue()
-{
-    static platform::SerialQueue queue(QStringLiteral("entryDeletes"));
-    return queue;
-}
-} // namespace
-
 void WinMain_Controller::storeDeletion(const QsoList &asked)
 {
     QsoList qsos;
@@ -2312,42 +2302,38 @@ void WinMain_Controller::storeDeletion(const QsoList &asked)
         return;
     for (const QsoClass &q : qsos)
         m_deletionsOnTheirWay.insert(q.rowid);
-    std::shared_ptr<logbook::LogModel> log(m_log->twin());
     // Only the window's end (the quit) ends the wait.
     const auto asks = m_lookupAsks;
     const quint64 mine = (*asks)[size_t(Lookup::QsoDeletion)].load();
-    entryDeleteQueue().async([log, qsos, asks, mine, self = QPointer<WinMain_Controller>(this)] {
-        bool told = false;
-        const bool wanted = log->waitWhileAnotherProgramHolds(
-            [asks, mine] { return (*asks)[size_t(Lookup::QsoDeletion)].load() != mine; },
-            [&told, self] {
-                told = true;
-                platform::runOnMain([self] {
-                    if (self)
-                        self->logbookHeld(true, Lookup::QsoDeletion);
-                });
-            });
-        if (!wanted)
-            return;
-        const bool deleted = log->deleteQSOs(qsos);
-        const QString failure = deleted ? QString() : log->lastSaveFailure();
-        platform::runOnMain([self, qsos, deleted, failure, told] {
-            // The other windows hear of it also when the logging window is gone.
-            if (deleted)
-                qsoedit::ResultActions::tellDeleted(qsos, qsoedit::ResultActions::LoggingWindowReload::Skip);
-            if (!self)
-                return;
-            for (const QsoClass &q : qsos)
-                self->m_deletionsOnTheirWay.remove(q.rowid);
-            if (told)
-                self->logbookHeld(false, Lookup::QsoDeletion);
-            if (deleted)
-                self->showDeleted(qsos);
-            else
-                self->warn(tr("Database Error:"), failure.isEmpty() ? tr("Error while deleting the QSO")
-                                                                    : tr("Error while deleting the QSO: %1.").arg(failure));
+    const QPointer<WinMain_Controller> self(this);
+    qsoedit::ResultActions::storeWhenFree(
+        qsoedit::ResultActions::deletionQueue(), std::shared_ptr<logbook::LogModel>(m_log->twin()),
+        [asks, mine] { return (*asks)[size_t(Lookup::QsoDeletion)].load() != mine; },
+        [self] {
+            if (self)
+                self->logbookHeld(true, Lookup::QsoDeletion);
+        },
+        [self, qsos](logbook::LogModel &log) -> qsoedit::ResultActions::Landing {
+            const bool deleted = log.deleteQSOs(qsos);
+            const QString failure = deleted ? QString() : log.lastSaveFailure();
+            return [self, qsos, deleted, failure](bool told) {
+                // The other windows hear of it also when the logging window is gone.
+                if (deleted)
+                    qsoedit::ResultActions::tellDeleted(qsos, qsoedit::ResultActions::LoggingWindowReload::Skip);
+                if (!self)
+                    return;
+                for (const QsoClass &q : qsos)
+                    self->m_deletionsOnTheirWay.remove(q.rowid);
+                if (told)
+                    self->logbookHeld(false, Lookup::QsoDeletion);
+                if (deleted)
+                    self->showDeleted(qsos);
+                else
+                    self->warn(tr("Database Error:"), failure.isEmpty()
+                                                          ? tr("Error while deleting the QSO")
+                                                          : tr("Error while deleting the QSO: %1.").arg(failure));
+            };
         });
-    });
 }
 
 void WinMain_Controller::showCantLogAlert(const QString &text)

@@ -24,7 +24,7 @@
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
-#include "platform/Queues.h"
+#include "qsoedit/ResultActions.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
@@ -354,15 +354,6 @@ void EditQSO_WinController::takeCallbookCounty(const QString &county)
     m_model->setCountyIndex(i);
 }
 
-namespace {
-// The edit windows' saves, one after the other, also those of windows closed since.
-platform::SerialQueue &editSaveQueue()
-{
-    static platform::SerialQueue queue(QStringLiteral("qsoEditSaves"));
-    return queue;
-}
-} // namespace
-
 void EditQSO_WinController::pushSavePushed()
 {
     if (m_saving)
@@ -385,27 +376,25 @@ void EditQSO_WinController::pushSavePushed()
     }
     m_saving = true;
     m_buttonSave->setEnabled(false);
-    std::shared_ptr<logbook::LogModel> log(m_log->twin());
-    editSaveQueue().async([log, save = *save, self = QPointer<EditQSO_WinController>(this),
-                           landed = saveLandedWithoutWindow, quitting = m_quitting] {
-        const bool wanted = log->waitWhileAnotherProgramHolds([quitting] { return quitting->load(); }, [self] {
-            platform::runOnMain([self] {
-                if (!self)
-                    return;
-                self->m_labelHeld->setText(tr("Another program holds the logbook: the QSO is saved when it lets go"));
-                self->m_labelHeld->show();
-            });
+    const QPointer<EditQSO_WinController> self(this);
+    ResultActions::storeWhenFree(
+        ResultActions::editSaveQueue(), std::shared_ptr<logbook::LogModel>(m_log->twin()),
+        [quitting = m_quitting] { return quitting->load(); },
+        [self] {
+            if (!self)
+                return;
+            self->m_labelHeld->setText(tr("Another program holds the logbook: the QSO is saved when it lets go"));
+            self->m_labelHeld->show();
+        },
+        [self, save = *save, landed = saveLandedWithoutWindow](logbook::LogModel &log) -> ResultActions::Landing {
+            const QsoEditModel::SaveResult r = QsoEditModel::storeSave(log, save);
+            return [self, r, save, landed](bool) {
+                if (self)
+                    self->saveLanded(r, save);
+                else if (landed)
+                    landed(r.saved ? QString() : r.alertText);
+            };
         });
-        if (!wanted)
-            return;
-        const QsoEditModel::SaveResult r = QsoEditModel::storeSave(*log, save);
-        platform::runOnMain([self, r, save, landed] {
-            if (self)
-                self->saveLanded(r, save);
-            else if (landed)
-                landed(r.saved ? QString() : r.alertText);
-        });
-    });
 }
 
 void EditQSO_WinController::saveLanded(const QsoEditModel::SaveResult &r, const QsoEditModel::PreparedSave &save)

@@ -1,11 +1,14 @@
 #include "qsoedit/ui/WinEditMultiQso_WinController.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QToolButton>
@@ -16,6 +19,7 @@
 #include "common/ui/Widgets.h"
 #include "logbook/LogModel.h"
 #include "qsoedit/EditLogic.h"
+#include "qsoedit/ResultActions.h"
 #include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
@@ -146,13 +150,23 @@ WinEditMultiQso_WinController::WinEditMultiQso_WinController(QWidget *parent)
     ++row;
     makeField(MultiField::Manager, QStringLiteral("Manager"), 0, true);
 
+    m_labelHeld = new QLabel(this);
+    m_labelHeld->setWordWrap(true);
+    m_labelHeld->setStyleSheet(QStringLiteral("color: purple;"));
+    m_labelHeld->hide();
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    m_buttonSave = buttons->button(QDialogButtonBox::Save);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { pushSavePushed(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *v = new QVBoxLayout(this);
     v->addWidget(view, 1);
     v->addLayout(grid);
+    v->addWidget(m_labelHeld);
     v->addWidget(buttons);
+    // A save still waiting for the file at the quit gives up.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [quitting = m_quitting] { quitting->store(true); });
 }
 
 WinEditMultiQso_WinController::~WinEditMultiQso_WinController() = default;
@@ -212,15 +226,52 @@ void WinEditMultiQso_WinController::refresh()
 
 void WinEditMultiQso_WinController::pushSavePushed()
 {
+    if (m_saving)
+        return;
     if (QWidget *w = focusWidget())
         for (auto it = m_fields.constBegin(); it != m_fields.constEnd(); ++it)
             if (it.value() == w && m_dirty.contains(it.key()) && m_model->textShouldEndEditing(it.key()))
                 m_model->textDidEndEditing(it.key());
-    const auto r = m_model->pushSavePushed();
+    const MultiQsoEditModel::PreparedSave save = m_model->prepareSave();
+    // The synced store is this program's alone: no other program holds it.
+    if (m_log->isSyncLog()) {
+        saveLanded(MultiQsoEditModel::storeSave(*m_log, save), save);
+        return;
+    }
+    m_saving = true;
+    m_buttonSave->setEnabled(false);
+    const QPointer<WinEditMultiQso_WinController> self(this);
+    ResultActions::storeWhenFree(
+        ResultActions::editSaveQueue(), std::shared_ptr<logbook::LogModel>(m_log->twin()),
+        [quitting = m_quitting] { return quitting->load(); },
+        [self] {
+            if (!self)
+                return;
+            self->m_labelHeld->setText(tr("Another program holds the logbook: the QSOs are saved when it lets go"));
+            self->m_labelHeld->show();
+        },
+        [self, save, landed = saveLandedWithoutWindow](logbook::LogModel &log) -> ResultActions::Landing {
+            const MultiQsoEditModel::SaveResult r = MultiQsoEditModel::storeSave(log, save);
+            return [self, r, save, landed](bool) {
+                if (self)
+                    self->saveLanded(r, save);
+                else if (landed)
+                    landed(r.saved ? QString() : r.error);
+            };
+        });
+}
+
+void WinEditMultiQso_WinController::saveLanded(const MultiQsoEditModel::SaveResult &r,
+                                               const MultiQsoEditModel::PreparedSave &save)
+{
+    m_saving = false;
+    m_buttonSave->setEnabled(true);
+    m_labelHeld->hide();
     if (!r.saved) {
         WindowParts::showDatabaseError(this, r.error);
         return;
     }
+    m_model->saveStored(save);
     accept();
 }
 

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "qsoedit/MultiEditLogic.h"
@@ -16,6 +18,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QToolButton;
 
@@ -30,9 +33,14 @@ public:
 
     void setQsosToEdit(const QsoList &qsos);
     MultiQsoEditModel &model() { return *m_model; }
+    // A logbook another program holds: the save waits on a job (Save
+    // disabled, the hold said once) and the window closes once it is stored.
     void pushSavePushed();
+    // A save that lands after its window closed: "" when stored, else why not.
+    std::function<void(const QString &failure)> saveLandedWithoutWindow;
 
 private:
+    void saveLanded(const MultiQsoEditModel::SaveResult &r, const MultiQsoEditModel::PreparedSave &save);
     void refresh();
     void endEditing(MultiField f);
 
@@ -53,6 +61,10 @@ private:
     QComboBox *m_popSatName = nullptr;
     QComboBox *m_comboSatMode = nullptr;
     QComboBox *m_popSatRxBand = nullptr;
+    QLabel *m_labelHeld = nullptr;
+    QPushButton *m_buttonSave = nullptr;
+    bool m_saving = false;
+    std::shared_ptr<std::atomic_bool> m_quitting = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace tvk::qsoedit

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
 #include <functional>
 #include <QMessageBox>
 #include <QPointer>
@@ -83,6 +85,8 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Search QSOs"));
     common::applyWindowBackground(this);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [quitting = m_quitting] { quitting->store(true); });
     // The logbook's captions of the user fields follow, read off the main thread.
     for (int n = 1; n <= 4; ++n)
         m_userLabels.append(QStringLiteral("User_%1").arg(n));
@@ -664,20 +668,72 @@ void WinQsoSearch_Conroller::menuQsoColorCode(int code)
 
 void WinQsoSearch_Conroller::menuQsoDelete()
 {
-    const auto qsos = selectedQsos();
+    logbook::QsoList qsos;
+    for (const QsoClass &q : selectedQsos())
+        if (!m_deletionsOnTheirWay.contains(q.rowid))
+            qsos.append(q);
     if (qsos.isEmpty()
         || !confirm(this, QStringLiteral("Attention!"), QStringLiteral("Do you really want to delete the selected QSO(s)?")))
         return;
-    logbook::QsoList remaining;
-    const QList<int> rows = selectedRows();
-    for (int i = 0; i < m_model->qsos().size(); ++i)
-        if (!rows.contains(i))
-            remaining.append(m_model->qsos()[i]);
-    m_model->setQsos(remaining);
-    if (!ResultActions::deleteQsos(*m_log, qsos)) {
-        WindowParts::showDatabaseError(this, QStringLiteral("Error while deleting the QSO"));
+    // The synced store is this program's alone: no other program holds it.
+    if (m_log->isSyncLog()) {
+        const bool deleted = ResultActions::deleteQsos(*m_log, qsos);
+        showDeleted(qsos);
+        if (!deleted)
+            WindowParts::showDatabaseError(this, QStringLiteral("Error while deleting the QSO"));
         return;
     }
+    // Another program may hold the file: deleted on a job; the rows leave the table once it is done.
+    for (const QsoClass &q : qsos)
+        m_deletionsOnTheirWay.insert(q.rowid);
+    const QPointer<WinQsoSearch_Conroller> self(this);
+    ResultActions::storeWhenFree(
+        ResultActions::deletionQueue(), std::shared_ptr<logbook::LogModel>(m_log->twin()),
+        [quitting = m_quitting] { return quitting->load(); },
+        [self] {
+            if (!self)
+                return;
+            self->m_labelStatus->setStyleSheet(QString());
+            self->m_labelStatus->setText(deletionHeldText());
+        },
+        [self, qsos](logbook::LogModel &log) -> ResultActions::Landing {
+            const bool deleted = log.deleteQSOs(qsos);
+            const QString failure = deleted ? QString() : log.lastSaveFailure();
+            return [self, qsos, deleted, failure](bool told) {
+                // The other windows hear of it also when this one is gone.
+                if (deleted)
+                    ResultActions::tellDeleted(qsos);
+                if (!self)
+                    return;
+                for (const QsoClass &q : qsos)
+                    self->m_deletionsOnTheirWay.remove(q.rowid);
+                if (told && self->m_labelStatus->text() == deletionHeldText())
+                    self->m_labelStatus->clear();
+                if (deleted)
+                    self->showDeleted(qsos);
+                else
+                    WindowParts::showDatabaseError(self, failure.isEmpty()
+                                                             ? QStringLiteral("Error while deleting the QSO")
+                                                             : QStringLiteral("Error while deleting the QSO: %1.").arg(failure));
+            };
+        });
+}
+
+QString WinQsoSearch_Conroller::deletionHeldText()
+{
+    return tr("Another program holds the logbook: the QSOs are deleted when it lets go");
+}
+
+void WinQsoSearch_Conroller::showDeleted(const logbook::QsoList &qsos)
+{
+    logbook::QsoList remaining = m_model->qsos();
+    remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
+                                   [&qsos](const QsoClass &q) {
+                                       return std::any_of(qsos.begin(), qsos.end(),
+                                                          [&q](const QsoClass &d) { return d.rowid == q.rowid; });
+                                   }),
+                    remaining.end());
+    m_model->setQsos(remaining);
     forgetLoaded();
 }
 
@@ -693,28 +749,30 @@ void WinQsoSearch_Conroller::menuQsoEdit()
     if (qsos.isEmpty())
         return;
     setWindowOpacity(0.7);
+    // A save that lands after its window closed: the logging window reloads, or an alert says why not.
+    const auto landed = [self = QPointer<WinQsoSearch_Conroller>(this)](const QString &failure) {
+        if (!self)
+            return;
+        if (failure.isEmpty()) {
+            self->editFinished();
+            return;
+        }
+        auto *box =
+            new QMessageBox(QMessageBox::Critical, QString(), QStringLiteral("Database Error:"), QMessageBox::Ok, self);
+        box->setInformativeText(failure);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
     QDialog *sheet = nullptr;
     if (qsos.size() == 1) {
         auto *w = new EditQSO_WinController(this);
         w->setQsoToEdit(qsos.first());
-        // A save that lands after its window closed: the logging window reloads, or an alert says why not.
-        w->saveLandedWithoutWindow = [self = QPointer<WinQsoSearch_Conroller>(this)](const QString &failure) {
-            if (!self)
-                return;
-            if (failure.isEmpty()) {
-                self->editFinished();
-                return;
-            }
-            auto *box = new QMessageBox(QMessageBox::Critical, QString(), QStringLiteral("Database Error:"),
-                                        QMessageBox::Ok, self);
-            box->setInformativeText(failure);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        };
+        w->saveLandedWithoutWindow = landed;
         sheet = w;
     } else {
         auto *w = new WinEditMultiQso_WinController(this);
         w->setQsosToEdit(qsos);
+        w->saveLandedWithoutWindow = landed;
         sheet = w;
     }
     sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,8 +7,10 @@
 //   w->show();
 // The menu actions (menuLogExportAdif() ...) are public so the main menu can
 // call them while this window is active; validateMenuItem tells their state.
+#include <QSet>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 
 #include "logbook/PairClass.h"
@@ -90,6 +92,9 @@ private:
     void reloadSavedSearches();
     void sortSavedSearches(Qt::SortOrder order);
     void editFinished();
+    // The QSOs deleted leave the table; the next search reads the logbook again.
+    void showDeleted(const logbook::QsoList &qsos);
+    static QString deletionHeldText();
 
     std::unique_ptr<logbook::LogModel> m_log;
     std::unique_ptr<reference::DXCCModel> m_dx;
@@ -112,6 +117,10 @@ private:
     QPushButton *m_buttonExpertSearch = nullptr;
     QLabel *m_labelStatus = nullptr;
     QList<QPair<QString, QString>> m_specialRows;
+    // The rows of QSOs whose deletion is on its way: a second delete does not queue them again.
+    QSet<qint64> m_deletionsOnTheirWay;
+    // A deletion still waiting for the file at the quit gives up.
+    std::shared_ptr<std::atomic_bool> m_quitting = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace tvk::qsoedit
