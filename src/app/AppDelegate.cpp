@@ -359,6 +359,17 @@ void AppDelegate::reportCutImports()
 
 void AppDelegate::countryDataAgeCheck()
 {
+    // The date is read from the country database once the start's job has
+    // placed it (on a first start a copy and a sync).
+    QPointer<AppDelegate> self(this);
+    reference::DXCCModel::whenPrepared([self] {
+        if (self)
+            self->countryDataAgeAlert();
+    });
+}
+
+void AppDelegate::countryDataAgeAlert()
+{
     const CountryDataAlert alert =
         countryDataAlert(lastCountryDataUpdate ? lastCountryDataUpdate() : QString(), QDateTime::currentDateTime());
     if (alert == CountryDataAlert::None)

@@ -212,6 +212,7 @@ private:
     void saveBank(BankKind kind, quint64 bank);
     void reportCutImports();
     void countryDataAgeCheck();
+    void countryDataAgeAlert();
 
     qint64 m_playingSoundfileIdx = -1;
     std::unique_ptr<SettingBanks> m_banks;

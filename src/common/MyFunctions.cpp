@@ -10,6 +10,8 @@
 #include "common/MyCommonFucs.h"
 #include "common/MyFunctionsSpotState.h"
 #include "platform/AppFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/Queues.h"
 
 // Outside any namespace, as the resource macro requires.
 static void initCommonResources()
@@ -50,7 +52,7 @@ void installModesFile(const QString &folder)
     QFile in(kModesResource);
     QSaveFile out(folder + u'/' + kModesFileName);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0
-        || !out.commit())
+        || !platform::commitSaveFile(out))
         qCWarning(lcMyFunctions) << "Can't coppy Modes&Submodes.txt";
 }
 
@@ -194,13 +196,34 @@ std::shared_ptr<const QList<QStringList>> MyFunctions::opModesWithSubmodes()
     QMutexLocker g(&m_lock);
     if (m_opModesWithSubmodes)
         return m_opModesWithSubmodes;
-    const QString path = ensureModesFile(platform::getApplicationDirectory());
-    if (path.isEmpty())
+    const QString folder = platform::getApplicationDirectory();
+    if (folder.isEmpty())
         return nullptr;  // not loaded: the next call tries again
+    const QString path = folder + u'/' + kModesFileName;
+    QByteArray bytes;
+    bool read = false;
+    if (platform::isMainThread() && !QFileInfo::exists(path)) {
+        // A first start: the shipped table is read from memory and the file
+        // placed on a job, so the window does not wait for its sync.
+        initCommonResources();
+        QFile in(kModesResource);
+        read = in.open(QIODevice::ReadOnly);
+        bytes = in.readAll();
+        if (read)
+            platform::writeFileOnJob(nullptr, path, bytes, [](bool written, const QString &) {
+                if (!written)
+                    qCWarning(lcMyFunctions) << "Can't coppy Modes&Submodes.txt";
+            });
+        else
+            qCWarning(lcMyFunctions) << "Can't coppy Modes&Submodes.txt";
+    } else {
+        QFile f(ensureModesFile(folder));
+        read = f.open(QIODevice::ReadOnly);
+        bytes = f.readAll();
+    }
     auto table = std::make_shared<QList<QStringList>>();
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(f.readAll());
+    if (read) {
+        const QString text = QString::fromUtf8(bytes);
         for (const QString &line : text.split(u'\n')) {
             if (!line.isEmpty())  // the final line break ends the list, it names no mode
                 table->append(line.split(u','));

@@ -57,6 +57,8 @@ void writeFileOnJob(QObject *owner, const QString &path, QByteArray bytes,
 
 void delaySyncsForTests(std::chrono::milliseconds delay) { g_syncDelayMs = delay.count(); }
 
+bool commitSaveFile(QSaveFile &file) { return commitAfterDelay(file); }
+
 void startWritingBack(QFileDevice &file)
 {
     if (!file.flush())

@@ -10,6 +10,7 @@
 
 class QFileDevice;
 class QObject;
+class QSaveFile;
 
 namespace tvk::platform {
 
@@ -27,6 +28,8 @@ void writeFileOnJob(QObject *owner, const QString &path, QByteArray bytes,
 // Every sync of a file written here waits this long first, as on a busy
 // disk: the tests' slow disk.
 void delaySyncsForTests(std::chrono::milliseconds delay);
+// Commits a file written elsewhere through QSaveFile, its sync slowed as above.
+bool commitSaveFile(QSaveFile &file);
 
 // Hands what was written to the file so far to the disk without waiting
 // for it, so that the sync that completes a big file waits for its last part

@@ -17,6 +17,7 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/CountryIndex.h"
+#include "reference/DXCCModel.h"
 #include "reference/RefHelpers.h"
 #include "reference/ReferenceFiles.h"
 
@@ -206,7 +207,10 @@ void clublogLogSkippedRow(const QString &failText, const QString &error)
 
 ClublogDxStuff::ClublogDxStuff()
 {
-    m_fullDatabasePath = placeCountryDatabase();
+    // The start's job is placing the file (a copy and a sync on a first
+    // start): the main thread does not do it again beside it.
+    m_fullDatabasePath = platform::isMainThread() && DXCCModel::preparing() ? referencePath(kCountryDbName)
+                                                                            : placeCountryDatabase();
 }
 
 bool ClublogDxStuff::importRunning()

@@ -299,6 +299,8 @@ void DXCCModel::prepareInBackground(std::function<void()> first)
 
 void DXCCModel::waitForPreparation() { waitForStart(); }
 
+bool DXCCModel::preparing() { return startPending(); }
+
 void DXCCModel::whenPrepared(std::function<void()> f)
 {
     {

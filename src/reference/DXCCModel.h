@@ -39,6 +39,8 @@ public:
     // place no file, and the first resolve there waits for the job.
     static void prepareInBackground(std::function<void()> first = {});
     static void waitForPreparation();
+    // True while the start's job is at work.
+    static bool preparing();
     // Runs f on the main thread once the start's job is done (at once when
     // none is at work): a resolve there that can wait goes after it rather
     // than holding the window until the index is loaded.

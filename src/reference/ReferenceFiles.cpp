@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include "platform/AppFolder.h"
+#include "platform/AtomicFile.h"
 
 namespace tvk::reference {
 
@@ -51,7 +52,7 @@ bool copyFileAtomically(const QString &source, const QString &dest, QString *err
             return false;
         }
     }
-    if (!out.commit()) {
+    if (!platform::commitSaveFile(out)) {
         if (error)
             *error = out.errorString();
         return false;

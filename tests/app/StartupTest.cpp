@@ -9,17 +9,20 @@
 #include "logbook/DateTVK.h"
 #include "network/ui/WinNetWork_Controller.h"
 #include "platform/AppFolder.h"
+#include "platform/AtomicFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "reference/DXCCModel.h"
 #include "reference/ReferenceFiles.h"
 #include "platform/Queues.h"
+#include "support/MainLoopWatch.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocalServer>
 #include <QMessageBox>
 #include <QPointer>
@@ -155,6 +158,41 @@ TEST_F(StartupFixture, StartsWithNoSettingsNoDataAndNoServices)
     EXPECT_TRUE(test::waitUntil([] {
         return reference::readIntPref(reference::referencePath(reference::kCountryDbName), "version") == 3;
     }));
+}
+
+// A first start on a slow disk: the start's job copies and syncs the shipped
+// files while the logging window comes up, and the window shows the date of
+// the country data once the file is there. A sync on the main thread would
+// hold it the whole delay.
+TEST_F(StartupFixture, AFirstStartOnASlowDiskLeavesTheMainLoopGoing)
+{
+    const QString folder = platform::getApplicationDirectory();
+    ASSERT_FALSE(folder.isEmpty());
+    for (const QString &name : {reference::kCountryDbName, reference::kIslandsDbName, reference::kScpDbName,
+                                QStringLiteral("Modes&Submodes.txt")})
+        QFile::remove(QDir(folder).filePath(name));
+    constexpr int kSyncMs = 1200;
+    platform::delaySyncsForTests(std::chrono::milliseconds(kSyncMs));
+    auto restore = qScopeGuard([] { platform::delaySyncsForTests(std::chrono::milliseconds(0)); });
+    test::MainLoopWatch watch;
+    AppDelegate &del = make();
+    ASSERT_TRUE(del.applicationWillFinishLaunching());
+    const QString prefix = QStringLiteral("Club Log xml data from: ");
+    const auto dateShown = [&del, &prefix] {
+        for (const QLabel *l : del.mainWindow()->findChildren<QLabel *>())
+            if (l->text().startsWith(prefix))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(dateShown()) << "the date was read before the file was placed";
+    const bool shown = test::waitUntil(dateShown, 60000);
+    // The watch sees a stall at its next tick.
+    QTest::qWait(50);
+    std::printf("a %d ms sync: longest stall %.1f ms\n", kSyncMs, watch.longestStallMs());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(reference::DXCCModel::preparing());
+    EXPECT_LT(watch.longestStallMs(), kSyncMs);
+    EXPECT_EQ(reference::readIntPref(reference::referencePath(reference::kCountryDbName), "version"), 3);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "common/MyFunctions.h"
 #include "platform/AppFolder.h"
 #include "platform/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 using tvk::common::MyFunctions;
 using tvk::platform::UserDefaults;
@@ -251,8 +252,13 @@ TEST(ModeTable, LoggedModeToAdifMode)
     }
     for (const char *none : {"ft8", "Phone", "", "XYZ", " CW"})
         EXPECT_FALSE(f.logModeToAdifMode(QString::fromLatin1(none)).has_value()) << none;
-    // The table was copied to the data folder for the user to edit.
-    EXPECT_TRUE(QFile::exists(path));
+    // The table was copied to the data folder for the user to edit, on a job
+    // of its own: the shipped bytes as they are.
+    ASSERT_TRUE(tvk::test::waitUntil([&] { return QFile::exists(path); }));
+    QFile placed(path), shipped(u":/Modes&Submodes.txt"_s);
+    ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(placed.readAll(), shipped.readAll());
 }
 
 TEST(ModeTable, UserEditedTableAndFirstLineWins)

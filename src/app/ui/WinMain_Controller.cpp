@@ -3252,9 +3252,18 @@ void WinMain_Controller::resetInfoBoxes()
 
 void WinMain_Controller::showCountryDataDate()
 {
-    const QString lastUpdate = reference::ClublogDxStuff().getLastUpdateTime();
-    if (!lastUpdate.isEmpty())
-        labelDxInfo2->setText(tr("Club Log xml data from: ") + lastUpdate);
+    // On a first start the country database is still being placed: the date
+    // follows once it is there.
+    QPointer<WinMain_Controller> self(this);
+    const bool later = reference::DXCCModel::preparing();
+    reference::DXCCModel::whenPrepared([self, later] {
+        // An entity shown meanwhile keeps its line.
+        if (!self || (later && (!self->m_shownDxcc.isEmpty() || self->m_activeCntry.adif != 0)))
+            return;
+        const QString lastUpdate = reference::ClublogDxStuff().getLastUpdateTime();
+        if (!lastUpdate.isEmpty())
+            self->labelDxInfo2->setText(tr("Club Log xml data from: ") + lastUpdate);
+    });
 }
 
 void WinMain_Controller::countryDataImported()
