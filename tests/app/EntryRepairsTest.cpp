@@ -699,6 +699,8 @@ TEST_F(EntryRepairs, ANewCountryFileShowsItsDateInTheEntityBox)
         reftest::clearAppFolder();
     });
     WinMain_Controller &w = launch();
+    // The date of the installed data shows once the start has placed it.
+    EXPECT_TRUE(test::waitUntil([&] { return w.labelDxInfo2->text().startsWith("Club Log xml data from: "); }));
     const QString before = w.labelDxInfo2->text();
     ASSERT_TRUE(before.startsWith("Club Log xml data from: ")) << before.toStdString();
     ASSERT_NE(before, "Club Log xml data from: 2024-03-01 10:00:00");
