@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -25,6 +24,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "qsoedit/ResultActions.h"
+#include "qsoedit/ui/EditSaves.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
 #include "reference/DXCCModel.h"
@@ -376,25 +376,10 @@ void EditQSO_WinController::pushSavePushed()
     }
     m_saving = true;
     m_buttonSave->setEnabled(false);
-    const QPointer<EditQSO_WinController> self(this);
-    ResultActions::storeWhenFree(
-        ResultActions::editSaveQueue(), std::shared_ptr<logbook::LogModel>(m_log->twin()),
-        [quitting = m_quitting] { return quitting->load(); },
-        [self] {
-            if (!self)
-                return;
-            self->m_labelHeld->setText(tr("Another program holds the logbook: the QSO is saved when it lets go"));
-            self->m_labelHeld->show();
-        },
-        [self, save = *save, landed = saveLandedWithoutWindow](logbook::LogModel &log) -> ResultActions::Landing {
-            const QsoEditModel::SaveResult r = QsoEditModel::storeSave(log, save);
-            return [self, r, save, landed](bool) {
-                if (self)
-                    self->saveLanded(r, save);
-                else if (landed)
-                    landed(r.saved ? QString() : r.alertText);
-            };
-        });
+    storeEditWhenFree<QsoEditModel>(
+        this, m_labelHeld, tr("Another program holds the logbook: the QSO is saved when it lets go"), *m_log,
+        m_quitting, *save, [this](const auto &r, const auto &stored) { saveLanded(r, stored); },
+        [](const QsoEditModel::SaveResult &r) { return r.alertText; }, saveLandedWithoutWindow);
 }
 
 void EditQSO_WinController::saveLanded(const QsoEditModel::SaveResult &r, const QsoEditModel::PreparedSave &save)

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -20,6 +19,7 @@
 #include "logbook/LogModel.h"
 #include "qsoedit/EditLogic.h"
 #include "qsoedit/ResultActions.h"
+#include "qsoedit/ui/EditSaves.h"
 #include "qsoedit/ui/QsoTableModel.h"
 #include "qsoedit/ui/SearchWindowServices.h"
 #include "qsoedit/ui/WindowParts.h"
@@ -240,25 +240,10 @@ void WinEditMultiQso_WinController::pushSavePushed()
     }
     m_saving = true;
     m_buttonSave->setEnabled(false);
-    const QPointer<WinEditMultiQso_WinController> self(this);
-    ResultActions::storeWhenFree(
-        ResultActions::editSaveQueue(), std::shared_ptr<logbook::LogModel>(m_log->twin()),
-        [quitting = m_quitting] { return quitting->load(); },
-        [self] {
-            if (!self)
-                return;
-            self->m_labelHeld->setText(tr("Another program holds the logbook: the QSOs are saved when it lets go"));
-            self->m_labelHeld->show();
-        },
-        [self, save, landed = saveLandedWithoutWindow](logbook::LogModel &log) -> ResultActions::Landing {
-            const MultiQsoEditModel::SaveResult r = MultiQsoEditModel::storeSave(log, save);
-            return [self, r, save, landed](bool) {
-                if (self)
-                    self->saveLanded(r, save);
-                else if (landed)
-                    landed(r.saved ? QString() : r.error);
-            };
-        });
+    storeEditWhenFree<MultiQsoEditModel>(
+        this, m_labelHeld, tr("Another program holds the logbook: the QSOs are saved when it lets go"), *m_log,
+        m_quitting, save, [this](const auto &r, const auto &stored) { saveLanded(r, stored); },
+        [](const MultiQsoEditModel::SaveResult &r) { return r.error; }, saveLandedWithoutWindow);
 }
 
 void WinEditMultiQso_WinController::saveLanded(const MultiQsoEditModel::SaveResult &r,
