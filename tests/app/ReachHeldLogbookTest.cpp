@@ -172,6 +172,61 @@ QStringList linesWhileHeld(OtherProgramHold &other, const std::function<QString(
     return lines;
 }
 
+// A change asked for in a window while another program holds the logbook.
+struct HeldChange {
+    const char *what;
+    std::function<void()> before;       // with the file free
+    std::function<void()> ask;          // while it is held
+    std::function<bool()> done;         // once it is free
+    std::function<QString()> heldLine;  // where the window says the hold, once
+};
+
+// The lines a window shows about a hold.
+QString heldLinesIn(QWidget *window)
+{
+    QStringList lines;
+    for (QLabel *l : window ? window->findChildren<QLabel *>() : QList<QLabel *>())
+        if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
+            lines << l->text();
+    return lines.join(" / ");
+}
+
+// Each change asked for during a hold longer than SQLite's wait: the main
+// loop goes on, no alert comes up (a box is read and closed, as the operator
+// would; the question before a deletion is answered yes), the hold is said
+// once where the window has a line for it, and the change lands once the
+// file is free. alerts: what the window told, boxes read here added.
+void changesLandOnceFree(const QString &path, const std::vector<HeldChange> &changes, QStringList &alerts)
+{
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                if (box->informativeText().startsWith("Do you really want to delete")) {
+                    box->done(QMessageBox::Yes);
+                    continue;
+                }
+                alerts << box->text() + " | " + box->informativeText();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    boxes.start(50);
+    for (const HeldChange &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        alerts.clear();
+        test::OtherProgramHold other;
+        ASSERT_TRUE(other.hold(path));
+        const QStringList said = linesWhileHeld(
+            other, [&] { return c.heldLine ? c.heldLine() : QString(); }, c.ask, c.done,
+            [&] { return alerts.join(" / ").toStdString(); }, 6000);
+        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" / ").toStdString();
+        if (c.heldLine) {
+            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        }
+    }
+}
+
 } // namespace
 
 TEST_F(ReachProgram, TheLogbooksOwnSettingsReadWhileAnotherProgramHoldsItKeepTheMainLoopGoing)
@@ -1336,13 +1391,6 @@ TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogboo
     auto stations = std::make_shared<ToldStations>();
     QPointer<services::WinClublogUpload_Controller> upload;
     QPointer<qsoedit::EditQSO_WinController> edit;
-    const auto heldLineIn = [](QWidget *window) {
-        QStringList lines;
-        for (QLabel *l : window ? window->findChildren<QLabel *>() : QList<QLabel *>())
-            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
-                lines << l->text();
-        return lines.join(" / ");
-    };
     const auto shownName = [&](const QString &call) {
         const int row = rowOf(call);
         return row < 0 ? QString() : w->tableModel()->qsoAt(row).name;
@@ -1354,14 +1402,7 @@ TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogboo
         ASSERT_NE(edit, nullptr);
         edit->takeCallbookValue(qsoedit::EditField::Name, name);
     };
-    struct Case {
-        const char *what;
-        std::function<void()> before;  // with the file free
-        std::function<void()> ask;     // while it is held
-        std::function<bool()> done;    // once it is free
-        std::function<QString()> heldLine;  // where the window says the hold, once
-    };
-    const Case cases[] = {
+    const std::vector<HeldChange> changes = {
         {"the Club Log upload of new QSOs, told to the station network",
          [&] {
              logbook::LogAnswerServices::setStationNetworkRelay(stations);
@@ -1392,11 +1433,11 @@ TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogboo
              return rowOf("BB1BB") < 0 && logbook::LogbookFile::numberOfQsInLogbook(path) == 2
                     && w->tableModel()->rowCount() == 2;
          },
-         [&] { return heldLineIn(w); }},
+         [&] { return heldLinesIn(w); }},
         {"a save from the Edit QSO window", [&] { openEditOf("JA1ABC", "Taro"); },
          [&] { edit->pushSavePushed(); },
          [&] { return !edit && column("JA1ABC", "name") == "Taro" && shownName("JA1ABC") == "Taro"; },
-         [&] { return heldLineIn(edit); }},
+         [&] { return heldLinesIn(edit); }},
         {"a save from the Edit QSO window, the window closed before the file is free",
          [&] { openEditOf("AA1AA", "Hana"); },
          [&] {
@@ -1406,30 +1447,7 @@ TEST_F(ReachProgram, DeletesEditsAndNewQsoMarksWhileAnotherProgramHoldsTheLogboo
          },
          [&] { return !edit && column("AA1AA", "name") == "Hana" && shownName("AA1AA") == "Hana"; }, {}},
     };
-    // An alert box that comes up is read and closed, as the operator would.
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-                alerts << box->text() + " | " + box->informativeText();
-                box->done(QMessageBox::Ok);
-            }
-    });
-    boxes.start(50);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        c.before();
-        alerts.clear();
-        test::OtherProgramHold other;
-        ASSERT_TRUE(other.hold(path));
-        const QStringList said = linesWhileHeld(
-            other, [&] { return c.heldLine ? c.heldLine() : QString(); }, c.ask, c.done,
-            [&] { return alerts.join(" / ").toStdString(); }, 6000);
-        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" / ").toStdString();
-        if (c.heldLine) {
-            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
-        }
-    }
+    changesLandOnceFree(path, changes, alerts);
     logbook::LogAnswerServices::setStationNetworkRelay(previousRelay);
     if (upload)
         upload->close();
@@ -1448,13 +1466,6 @@ TEST_F(ReachProgram, MultiQsoEditsAndSearchWindowDeletesWhileAnotherProgramHolds
     app::installAreaServices();
     QPointer<qsoedit::WinEditMultiQso_WinController> multi;
     QPointer<qsoedit::WinQsoSearch_Conroller> search;
-    const auto heldLineIn = [](QWidget *window) {
-        QStringList lines;
-        for (QLabel *l : window ? window->findChildren<QLabel *>() : QList<QLabel *>())
-            if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
-                lines << l->text();
-        return lines.join(" / ");
-    };
     const auto userField = [&](const char *value) {
         for (const char *call : {"AA1AA", "JA1ABC", "BB1BB"})
             if (column(call, "user_1") != value)
@@ -1476,18 +1487,11 @@ TEST_F(ReachProgram, MultiQsoEditsAndSearchWindowDeletesWhileAnotherProgramHolds
                 return t;
         return nullptr;
     };
-    struct Case {
-        const char *what;
-        std::function<void()> before;       // with the file free
-        std::function<void()> ask;          // while it is held
-        std::function<bool()> done;         // once it is free
-        std::function<QString()> heldLine;  // where the window says the hold, once
-    };
-    const Case cases[] = {
+    const std::vector<HeldChange> changes = {
         {"a save from the multi-QSO edit window", [&] { openMultiEdit("first"); },
          [&] { multi->pushSavePushed(); },
          [&] { return !multi && userField("first") && w->tableModel()->qsoAt(rowOf("BB1BB")).user_1 == "first"; },
-         [&] { return heldLineIn(multi); }},
+         [&] { return heldLinesIn(multi); }},
         {"a save from the multi-QSO edit window, the window closed before the file is free",
          [&] { openMultiEdit("second"); },
          [&] {
@@ -1513,36 +1517,9 @@ TEST_F(ReachProgram, MultiQsoEditsAndSearchWindowDeletesWhileAnotherProgramHolds
              return search && search->tableQsos().isEmpty() && logbook::LogbookFile::numberOfQsInLogbook(path) == 2
                     && rowOf("BB1BB") < 0;
          },
-         [&] { return heldLineIn(search); }},
+         [&] { return heldLinesIn(search); }},
     };
-    // The question before a deletion is answered yes; any other box is read and closed.
-    QTimer boxes;
-    QObject::connect(&boxes, &QTimer::timeout, [&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-                if (box->informativeText().startsWith("Do you really want to delete")) {
-                    box->done(QMessageBox::Yes);
-                    continue;
-                }
-                alerts << box->text() + " | " + box->informativeText();
-                box->done(QMessageBox::Ok);
-            }
-    });
-    boxes.start(50);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        c.before();
-        alerts.clear();
-        test::OtherProgramHold other;
-        ASSERT_TRUE(other.hold(path));
-        const QStringList said = linesWhileHeld(
-            other, [&] { return c.heldLine ? c.heldLine() : QString(); }, c.ask, c.done,
-            [&] { return alerts.join(" / ").toStdString(); }, 6000);
-        EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" / ").toStdString();
-        if (c.heldLine) {
-            EXPECT_EQ(said.size(), 1) << said.join(" / ").toStdString();
-        }
-    }
+    changesLandOnceFree(path, changes, alerts);
     if (search)
         search->close();
     // Each change was written once.

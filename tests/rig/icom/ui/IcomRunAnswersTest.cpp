@@ -22,6 +22,16 @@ using memories::IcomRunScheduler;
 
 QByteArray runHex(const char *h) { return QByteArray::fromHex(QByteArray(h).replace(' ', "")); }
 
+// The radio's replies whose time has come, to the engine in their order.
+void deliverDue(std::multimap<qint64, QByteArray> &due, qint64 now, IcomEngine &e)
+{
+    while (!due.empty() && due.begin()->first <= now) {
+        const QByteArray bytes = due.begin()->second;
+        due.erase(due.begin());
+        e.newDataFromTrx(bytes);
+    }
+}
+
 class IcomRunAnswersTest : public rigtest::RigTest {};
 
 enum Reply { FB, FA, Lost, Twice };
@@ -122,11 +132,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         for (qint64 t = 0; t < 8000 && !result; ++t) {
             if (t == 21)
                 runs->start(run);  // the last poll went out at 20 ms
-            while (!due.empty() && due.begin()->first <= t) {
-                const QByteArray bytes = due.begin()->second;
-                due.erase(due.begin());
-                e.newDataFromTrx(bytes);
-            }
+            deliverDue(due, t, e);
             if (t % 10 == 0)
                 e.sendDataToTrx();
             clock.advance(1);
@@ -192,11 +198,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunLastsUntilItsFramesQueuedBehindTheOperatorsA
         run.finished = [&](const IcomRunResult &r) { result = r; };
         runs->start(run);
         for (qint64 t = 0; t < 60'000 && !result; ++t) {
-            while (!due.empty() && due.begin()->first <= t) {
-                const QByteArray bytes = due.begin()->second;
-                due.erase(due.begin());
-                e.newDataFromTrx(bytes);
-            }
+            deliverDue(due, t, e);
             if (t % 100 == 0 && t < c.linkStopsAt)
                 e.sendDataToTrx();
             clock.advance(1);
@@ -286,11 +288,7 @@ TEST_F(IcomRunAnswersTest, anAnswerGivenUpBeforeTheRunThatComesLateConfirmsNoWri
                 e.addDataToSend(after);
             if (t == 1200)
                 runs->start(run);
-            while (!due.empty() && due.begin()->first <= t) {
-                const QByteArray bytes = due.begin()->second;
-                due.erase(due.begin());
-                e.newDataFromTrx(bytes);
-            }
+            deliverDue(due, t, e);
             if (t % 10 == 0)
                 e.sendDataToTrx();
             clock.advance(1);
