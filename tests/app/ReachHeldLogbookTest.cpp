@@ -172,6 +172,15 @@ QStringList linesWhileHeld(OtherProgramHold &other, const std::function<QString(
     return lines;
 }
 
+// A contest log of the general contest for the own call QX9ME.
+void makeGeneralContestLog(const QString &path)
+{
+    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(path));
+    contest::C_LogModel log(path);
+    ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
+    ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
+}
+
 // A change asked for in a window while another program holds the logbook.
 struct HeldChange {
     const char *what;
@@ -1057,12 +1066,8 @@ TEST_F(ReachProgram, LogbookAccountsCopiedAndExpertSearchesWhileAnotherProgramHo
     }
     // The contest window on a log of its own, and its preferences.
     const QString contestLog = dir.filePath(QStringLiteral("field day.vexl"));
-    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(contestLog));
-    {
-        contest::C_LogModel log(contestLog);
-        ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
-        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
-    }
+    makeGeneralContestLog(contestLog);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     choose("menuContestWindow");
     auto *contestWindow = qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));
     ASSERT_NE(contestWindow, nullptr);
@@ -1578,12 +1583,8 @@ network::XmlElement qsosElement(const QString &name, const QList<contest::C_QsoC
 TEST_F(ReachProgram, ContestChangesOfTwoPeersWhileTheContestLogIsBusyOrHeldFollowInOrderOnceItIsFree)
 {
     const QString contestLog = dir.filePath(QStringLiteral("multi op.vexl"));
-    ASSERT_TRUE(contest::C_LogModel::createNewContestLog(contestLog));
-    {
-        contest::C_LogModel log(contestLog);
-        ASSERT_TRUE(log.updatePrefs(QStringLiteral("ContestName"), QStringLiteral("General Contest")));
-        ASSERT_TRUE(log.updatePrefs(QStringLiteral("MyCallsign"), QStringLiteral("QX9ME")));
-    }
+    makeGeneralContestLog(contestLog);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     choose("menuContestWindow");
     QPointer<contest::C_WInMain_Controller> contestWindow =
         qobject_cast<contest::C_WInMain_Controller *>(delegate->window(QStringLiteral("win_C_Main")));

@@ -22,6 +22,12 @@ using memories::IcomRunScheduler;
 
 QByteArray runHex(const char *h) { return QByteArray::fromHex(QByteArray(h).replace(' ', "")); }
 
+// A frame from this program to the engine's radio.
+QByteArray toRadio(IcomEngine &e, const QByteArray &body)
+{
+    return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
+}
+
 // The radio's replies whose time has come, to the engine in their order.
 void deliverDue(std::multimap<qint64, QByteArray> &due, qint64 now, IcomEngine &e)
 {
@@ -90,9 +96,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         ASSERT_TRUE(engine);
         IcomEngine &e = *engine;
         IcomRunScheduler *runs = ui::IcomFullControllerWindow::makeRuns(e);
-        const auto frame = [&e](const QByteArray &body) {
-            return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
-        };
+        const auto frame = [&e](const QByteArray &body) { return toRadio(e, body); };
         const QByteArray w1 = frame(runHex("1A 00 01 00 01 00 00 00 14 07 03 01"));
         const QByteArray w2 = frame(runHex("1A 00 01 00 02 00 00 00 21 07 03 01"));
         const QList<QByteArray> polls = {frame(runHex("1A 05 01 27")), frame(runHex("1A 05 01 28")),
@@ -172,9 +176,7 @@ TEST_F(IcomRunAnswersTest, aWriteRunLastsUntilItsFramesQueuedBehindTheOperatorsA
         ASSERT_TRUE(engine);
         IcomEngine &e = *engine;
         IcomRunScheduler *runs = ui::IcomFullControllerWindow::makeRuns(e);
-        const auto frame = [&e](const QByteArray &body) {
-            return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
-        };
+        const auto frame = [&e](const QByteArray &body) { return toRadio(e, body); };
         QList<QByteArray> writes;
         for (int ch = 1; ch <= 10; ++ch)
             writes << frame(runHex("1A 00 01 00") + char(ch) + runHex("00 00 00 50 14 01 05 01"));
@@ -243,9 +245,7 @@ TEST_F(IcomRunAnswersTest, anAnswerGivenUpBeforeTheRunThatComesLateConfirmsNoWri
         ASSERT_TRUE(engine);
         IcomEngine &e = *engine;
         IcomRunScheduler *runs = ui::IcomFullControllerWindow::makeRuns(e);
-        const auto frame = [&e](const QByteArray &body) {
-            return QByteArray("\xFE\xFE", 2) + char(e.icomAddress()) + char(0xE0) + body + char(0xFD);
-        };
+        const auto frame = [&e](const QByteArray &body) { return toRadio(e, body); };
         const auto fromRadio = [&e](quint8 to, const QByteArray &body) {
             return QByteArray("\xFE\xFE", 2) + char(to) + char(e.icomAddress()) + body + char(0xFD);
         };
