@@ -52,6 +52,7 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -1063,6 +1064,7 @@ TEST_F(ReachProgram, LogbookAccountsCopiedAndExpertSearchesWhileAnotherProgramHo
         logbook::LogModel log(path);
         ASSERT_TRUE(log.saveClublogPrefs({{"Username", "op@example.org"}, {"Password", "secret"}, {"Callsign", "DL1XYZ"}}));
         ASSERT_TRUE(log.saveLotwPrefs({{"lotwuser", "dl1xyz"}, {"LoTWSigningPW", "cert"}}));
+        ASSERT_TRUE(log.updateUserFieldName(QStringLiteral("Serial"), 1));
     }
     // The contest window on a log of its own, and its preferences.
     const QString contestLog = dir.filePath(QStringLiteral("field day.vexl"));
@@ -1102,6 +1104,16 @@ TEST_F(ReachProgram, LogbookAccountsCopiedAndExpertSearchesWhileAnotherProgramHo
     QPointer<qsoedit::WinQsoSearch_Conroller> search =
         dynamic_cast<qsoedit::WinQsoSearch_Conroller *>(delegate->window("winQsoSearchCtrler"));
     ASSERT_NE(search, nullptr);
+    // The window reads its user fields as it opens; under load that read may
+    // not have run yet, and would meet the hold below with a line of its own.
+    const auto userFieldsRead = [&] {
+        const QTableView *view = search ? search->findChild<QTableView *>() : nullptr;
+        for (int c = 0; view && c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == "Serial")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(userFieldsRead, 30000));
     const auto heldLine = [&] {
         for (QLabel *l : search ? search->findChildren<QLabel *>() : QList<QLabel *>())
             if (l->isVisible() && l->text().startsWith("Another program holds the logbook"))
