@@ -545,6 +545,22 @@ void setJournalMode(sql::Connection &db, bool wal)
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
 
+// An older file's upgrade commits only once no other program reads the
+// file: it waits as long as any writer waits for readers (1,500 steps of
+// 10 ms), since a logbook it cannot upgrade is not used at all.
+constexpr int kUpgradeBusyTimeoutMs = 15000;
+
+int busyForUpgrade(void *begins, int tries)
+{
+    constexpr int kStepMs = 10;
+    if (tries == 0 && begins)
+        (*static_cast<const std::function<void()> *>(begins))();
+    if (tries >= kUpgradeBusyTimeoutMs / kStepMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
 void waitWhenBusyTelling(sql::Connection &db)
 {
     if (t_busyBegins)
@@ -700,7 +716,12 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
                 // A file that gained a trigger or a view since it was chosen (a shared
                 // folder, another program) would run its SQL with our first write.
                 if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
+                    const int version = LogbookFile::storedVersion(db);
+                    if (version >= 1 && version < 4)
+                        sqlite3_busy_handler(db.handle(), &busyForUpgrade,
+                                             const_cast<std::function<void()> *>(t_busyBegins));
                     upgraded = LogbookFile::runOpeningSequence(db);
+                    waitWhenBusyTelling(db);
                     clublog = readClublog(db);
                     if (upgraded) {
                         // A window's first reads (its own call and locator) need
