@@ -1596,14 +1596,21 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
         QString failedMessage;
         writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
-                sql::Statement st(db.handle(), QStringLiteral("delete from logbook where id=?"));
+                // A row id names a QSO only while it is there (a deleted last row's
+                // id comes back, another logbook has the same ids): the row must still
+                // hold the call and time the QSO was read with.
+                sql::Statement st(db.handle(), QStringLiteral("delete from logbook where id=? and "
+                                                              "ifnull(nullif(callsign,'(null)'),'')=? and "
+                                                              "ifnull(nullif(datetime,'(null)'),'')=?"));
                 if (!st.isValid()) {
                     qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
                     return false;
                 }
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
                     st.reset();
-                    if (!st.bindInt(1, qsos[i].rowid) || !st.exec()) {
+                    const QString call = qsos[i].callsign.isNull() ? QStringLiteral("") : qsos[i].callsign;
+                    const QString when = qsos[i].sqlDateTime.isNull() ? QStringLiteral("") : qsos[i].sqlDateTime;
+                    if (!st.bindInt(1, qsos[i].rowid) || !st.bindText(2, call) || !st.bindText(3, when) || !st.exec()) {
                         failedCode = db.errorCode();
                         failedMessage = db.errorMessage();
                         qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
