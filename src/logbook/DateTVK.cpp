@@ -22,7 +22,13 @@ QString fixedTime(const QTime &t) { return two(t.hour()) + QLatin1Char(':') + tw
 QString mediumFormat(const QLocale &loc)
 {
     QString f = loc.dateFormat(QLocale::LongFormat);
-    f.remove(QRegularExpression(QStringLiteral("d{4}[,.]?\\s*")));  // weekday
+    // The weekday goes with the separator that joins it to the rest, which is
+    // not always a Latin comma ("dddd، d MMMM y", "y MMMM d, dddd").
+    static const QRegularExpression weekday(
+        QStringLiteral("^\\s*d{4}[\\s,.;\\x{200E}\\x{200F}\\x{060C}\\x{061B}\\x{FF0C}\\x{3001}]*"
+                       "|[\\s,;\\x{060C}\\x{061B}\\x{FF0C}\\x{3001}]*d{4}\\s*$"
+                       "|d{4}[,.]?\\s*"));
+    f.remove(weekday);
     f.replace(QRegularExpression(QStringLiteral("M{4}")), QStringLiteral("MMM"));
     return f.trimmed();
 }

@@ -545,6 +545,22 @@ void setJournalMode(sql::Connection &db, bool wal)
     db.exec(wal ? QStringLiteral("pragma journal_mode = WAL") : QStringLiteral("pragma journal_mode = DELETE"));
 }
 
+// An older file's upgrade commits only once no other program reads the
+// file: it waits as long as any writer waits for readers (1,500 steps of
+// 10 ms), since a logbook it cannot upgrade is not used at all.
+constexpr int kUpgradeBusyTimeoutMs = 15000;
+
+int busyForUpgrade(void *begins, int tries)
+{
+    constexpr int kStepMs = 10;
+    if (tries == 0 && begins)
+        (*static_cast<const std::function<void()> *>(begins))();
+    if (tries >= kUpgradeBusyTimeoutMs / kStepMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
 void waitWhenBusyTelling(sql::Connection &db)
 {
     if (t_busyBegins)
@@ -700,7 +716,12 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
                 // A file that gained a trigger or a view since it was chosen (a shared
                 // folder, another program) would run its SQL with our first write.
                 if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
+                    const int version = LogbookFile::storedVersion(db);
+                    if (version >= 1 && version < 4)
+                        sqlite3_busy_handler(db.handle(), &busyForUpgrade,
+                                             const_cast<std::function<void()> *>(t_busyBegins));
                     upgraded = LogbookFile::runOpeningSequence(db);
+                    waitWhenBusyTelling(db);
                     clublog = readClublog(db);
                     if (upgraded) {
                         // A window's first reads (its own call and locator) need
@@ -1575,14 +1596,21 @@ bool LogModel::deleteQSOs(const QsoList &qsos)
         QString failedMessage;
         writeJob([&](sql::Connection &db) {
             committed = sql::inTransaction(db, [&] {
-                sql::Statement st(db.handle(), QStringLiteral("delete from logbook where id=?"));
+                // A row id names a QSO only while it is there (a deleted last row's
+                // id comes back, another logbook has the same ids): the row must still
+                // hold the call and time the QSO was read with.
+                sql::Statement st(db.handle(), QStringLiteral("delete from logbook where id=? and "
+                                                              "ifnull(nullif(callsign,'(null)'),'')=? and "
+                                                              "ifnull(nullif(datetime,'(null)'),'')=?"));
                 if (!st.isValid()) {
                     qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));
                     return false;
                 }
                 for (qsizetype i = 0; i < qsos.size(); ++i) {
                     st.reset();
-                    if (!st.bindInt(1, qsos[i].rowid) || !st.exec()) {
+                    const QString call = qsos[i].callsign.isNull() ? QStringLiteral("") : qsos[i].callsign;
+                    const QString when = qsos[i].sqlDateTime.isNull() ? QStringLiteral("") : qsos[i].sqlDateTime;
+                    if (!st.bindInt(1, qsos[i].rowid) || !st.bindText(2, call) || !st.bindText(3, when) || !st.exec()) {
                         failedCode = db.errorCode();
                         failedMessage = db.errorMessage();
                         qWarning("Error Deleting QSO: %s", qPrintable(db.errorMessage()));

@@ -361,12 +361,13 @@ QList<SyncedChange> readSyncedOutbox(sql::Connection &db, qint64 *last)
     return changes;
 }
 
-// The columns of the full update: everything but uuid and iotacredits.
+// The columns of the full update: everything but uuid. The edit window's
+// IOTA credit box comes this way, so iotacredits is taken as well.
 const char kSyncedFullUpdate[] =
     "update logbook set date=?,time=?,callsign=?,band=?,qrg=?,mode=?,rsttx=?,rstrx=?,qsl=?,lotwqsl=?,eqsl=?,dxcc=?,"
     "cq=?,itu=?,cnt=?,state=?,note=?,locator=?,manager=?,qslindate=?,qsloutdate=?,datetime=?,iota=?,satname=?,"
     "satmode=?,satrxband=?,power=?,dxccadif=?,name=?,qth=?,prefix=?,county=?,clublog=?,arrlcredit=?,user_1=?,"
-    "user_2=?,user_3=?,user_4=?,credits=?,hlc=?,origin=? where uuid=?";
+    "user_2=?,user_3=?,user_4=?,credits=?,iotacredits=?,hlc=?,origin=? where uuid=?";
 
 // The 22 columns of the record update.
 const char kSyncedRecordUpdate[] =
@@ -999,8 +1000,8 @@ bool MyCoreData::updateQSO(const QsoClass &oldQso, const QsoClass &q)
                 syncedText(q.iota), syncedText(q.satName), syncedText(q.satMode), syncedText(q.satRxBand),
                 syncedText(q.power), q.adif, syncedText(q.name), syncedText(q.qth), syncedText(q.prefix),
                 syncedText(q.county), syncedText(q.clublog), q.colorCode, syncedText(q.user_1), syncedText(q.user_2),
-                syncedText(q.user_3), syncedText(q.user_4), syncedText(q.credits), nextHlc(db), m_origin,
-                uuidText(oldQso.uuid)};
+                syncedText(q.user_3), syncedText(q.user_4), syncedText(q.credits), syncedText(q.iotaCredits),
+                nextHlc(db), m_origin, uuidText(oldQso.uuid)};
             return db.exec(QLatin1String(kSyncedFullUpdate), values) && db.changes() == 1;
         },
         [&](sql::Connection &db) { upkeep(db, {{std::abs(oldQso.adif), oldQso.dxcc}, {std::abs(q.adif), q.dxcc}}); });

@@ -77,6 +77,21 @@ TEST_F(DateForms, DisplayStyleFromSetting)
     EXPECT_FALSE(myUsedDateString(instant, DateStyle::Medium).contains(QStringLiteral("14")));
 }
 
+TEST_F(DateForms, MediumStyleDropsTheWeekdayWithItsSeparator)
+{
+    // Weekday first or last, joined by a Latin or an Arabic comma: what is
+    // left is day, month and year, with nothing hanging at either end.
+    for (const char *name : {"en_US", "de_DE", "ar_EG", "fa_IR", "ja_JP", "hu_HU", "ko_KR"}) {
+        const QLocale loc{QString::fromLatin1(name)};
+        const QString text = myUsedDateString(instant, DateStyle::Medium, loc);
+        ASSERT_FALSE(text.isEmpty()) << name;
+        EXPECT_TRUE(text.front().isLetterOrNumber()) << name << " " << qPrintable(text);
+        EXPECT_TRUE(text.back().isLetterOrNumber() || text.back() == QLatin1Char('.')) << name << " " << qPrintable(text);
+        EXPECT_FALSE(text.contains(loc.dayName(2, QLocale::LongFormat))) << name << " " << qPrintable(text);
+        EXPECT_TRUE(text.contains(loc.toString(2024).remove(loc.groupSeparator()))) << name << " " << qPrintable(text);
+    }
+}
+
 TEST(PercentCoding, EncodeAndDecode)
 {
     struct Case {

@@ -308,9 +308,9 @@ TEST_F(SyncedStoreTest, FullAndRecordUpdates)
         ASSERT_TRUE(log->updateQSO(old, edited));
         const QsoClass back = log->getAllQSOsWith("UPD1").value(0);
         EXPECT_EQ(back.name, "Edited 100%");
-        // The file keeps its Club Log letter and colour and takes iotacredits;
-        // the synced store takes letter and colour and keeps iotacredits.
-        EXPECT_EQ(back.iotaCredits, log->isSyncLog() ? "IOTA" : "CHANGED");
+        // Both take iotacredits (the edit window's IOTA credit box); the file
+        // keeps its Club Log letter and colour, the synced store takes them.
+        EXPECT_EQ(back.iotaCredits, "CHANGED");
         EXPECT_EQ(back.clublog, log->isSyncLog() ? "X" : "W");
         EXPECT_EQ(back.colorCode, log->isSyncLog() ? 5 : 1);
 
