@@ -511,8 +511,10 @@ void LogModel::markNewQsosAsClublogOkay(const std::function<void(const WriteTall
 // ----- matching -----
 
 namespace {
-// The exact call, or the call with a portable suffix ("/P", "/MM" ...).
-const char kCallOrPortable[] = "(callsign=? or callsign like ? escape '\\')";
+// The call, or the call with a portable suffix ("/P", "/MM" ...), in any
+// case of its letters: a QSO imported from another program may have been
+// logged in lower case, and the services send upper case.
+const char kCallOrPortable[] = "(callsign=? collate nocase or callsign like ? escape '\\')";
 // Of several QSOs inside the window, the one nearest in time confirms.
 const char kNearestFirst[] = "order by abs(julianday(datetime)-julianday(?)) limit 1";
 

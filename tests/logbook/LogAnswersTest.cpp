@@ -556,10 +556,16 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
         r.dateTime.setTimeZone(QTimeZone::utc());
         return r;
     };
+    // Logged in lower case, as another program's file may have it.
+    QsoList lower{make({"ja2bbb", "10m", "CW", 339, "", "", "2025-08-01 09:00:00"})};
+    ASSERT_EQ(log->saveAllQSOsToLog(lower, false), 1);
     struct LotwCase {
         const char *call, *band, *when;
         const char *expected;  // matched call, or nullptr
     } lotw[] = {
+        {"JA2BBB", "10m", "2025-08-01 09:00:30", "ja2bbb"},     // the letters' case is no difference
+        {"ja1aaa", "15m", "2025-06-01 12:00:00", "JA1AAA/P"},
+        {"JA2BB", "10m", "2025-08-01 09:00:00", nullptr},
         {"JA1AAA", "15m", "2025-06-01 12:00:59", "JA1AAA/P"},   // logged with a portable suffix
         {"JA1AAA", "15m", "2025-06-01 11:59:01", "JA1AAA/P"},
         {"JA1AAA", "15m", "2025-06-01 12:01:00", nullptr},      // the window's end is excluded
@@ -588,6 +594,7 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
     late = log->getIdAndEqslFromQso(late);
     EXPECT_EQ(late.rowid, -1);
     EXPECT_EQ(late.eqsl, u"S");
+    EXPECT_GT(log->getIdAndEqslFromQso(rec("JA2BBB", "10m", "CW", "2025-08-01 09:05:00")).rowid, 0);
     platform::UserDefaults::standard().setInteger(QStringLiteral("eQSL_Timeslot"), 30);
     EXPECT_GT(log->getIdAndEqslFromQso(rec("W1AXC", "20m", "CW", "2025-03-03 10:29:00")).rowid, 0);
     platform::UserDefaults::standard().setInteger(QStringLiteral("eQSL_Timeslot"), 0);
