@@ -544,6 +544,11 @@ TEST_F(LogAnswersTest, Lookups)
     EXPECT_TRUE(log->checkIfLogAvailable());
 }
 
+namespace {
+QStringList gWarnings;
+void keepWarnings(QtMsgType, const QMessageLogContext &, const QString &text) { gWarnings << text; }
+} // namespace
+
 TEST_F(LogAnswersTest, MatchingOutsideRecords)
 {
     auto rec = [](const char *call, const char *band, const char *mode, const char *when) {
@@ -583,6 +588,17 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
         else
             EXPECT_FALSE(found.has_value());
     }
+    // Several QSOs inside the window are told in the log; the nearest is the answer.
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    QsoClass dateOnly = rec("DUP1", "20m", "CW", "2025-04-04 10:00:01");
+    dateOnly.sqlDateTime = dateOnly.sqlDateTime.left(10);  // as a download's record has it
+    const auto nearest = log->getQsoFromLotwQso(dateOnly);
+    const auto single = log->getQsoFromLotwQso(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:00"));
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(nearest && single);
+    EXPECT_EQ(nearest->sqlDateTime, u"2025-04-04 10:00:01");
+    EXPECT_EQ(gWarnings.join(u'|').toStdString(), "Multiple QSOs found for DUP1 at 2025-04-04 10:00:01");
     // eQSL slot: below 5 minutes means +-10 minutes.
     QsoClass e = rec("W1AXC", "20m", "CW", "2025-03-03 10:09:59");
     e.eqsl = QStringLiteral("S");
