@@ -511,10 +511,14 @@ void LogModel::markNewQsosAsClublogOkay(const std::function<void(const WriteTall
 // ----- matching -----
 
 namespace {
-// The exact call, or the call with a portable suffix ("/P", "/MM" ...).
-const char kCallOrPortable[] = "(callsign=? or callsign like ? escape '\\')";
+// The call, or the call with a portable suffix ("/P", "/MM" ...), in any
+// case of its letters: a QSO imported from another program may have been
+// logged in lower case, and the services send upper case.
+const char kCallOrPortable[] = "(callsign=? collate nocase or callsign like ? escape '\\')";
 // Of several QSOs inside the window, the one nearest in time confirms.
 const char kNearestFirst[] = "order by abs(julianday(datetime)-julianday(?)) limit 1";
+// The same, with a second row read to tell that there were several.
+const char kNearestTwo[] = "order by abs(julianday(datetime)-julianday(?)) limit 2";
 
 QVariantList callValues(const QString &call) { return {call, escapeLike(call) + QStringLiteral("/%")}; }
 // Synced logbook: the call exactly (the second value is then never used).
@@ -533,14 +537,16 @@ std::optional<QsoClass> LogModel::getQsoFromLotwQso(const QsoClass &record)
         return std::nullopt;
     const QsoList found = getQSOsFromQueryString(
         QStringLiteral("select * from logbook where %1 and band=? and datetime>? and datetime<? %2")
-            .arg(QLatin1String(m_isSyncLog ? kCallExactForSynced : kCallOrPortable), QLatin1String(kNearestFirst)),
+            .arg(QLatin1String(m_isSyncLog ? kCallExactForSynced : kCallOrPortable), QLatin1String(kNearestTwo)),
         callValues(record.callsign) + QVariantList{record.band, sqlDateTime(record.dateTime.addSecs(-60)),
                                                    sqlDateTime(record.dateTime.addSecs(60)),
                                                    sqlDateTime(record.dateTime)});
     if (found.isEmpty())
         return std::nullopt;
+    // A download's record may carry its date alone: the moment is named in full.
     if (found.size() > 1)
-        qWarning("Multiple QSOs found for %s at %s", qPrintable(record.callsign), qPrintable(record.sqlDateTime));
+        qWarning("Multiple QSOs found for %s at %s", qPrintable(record.callsign),
+                 qPrintable(sqlDateTime(record.dateTime)));
     return found.first();
 }
 

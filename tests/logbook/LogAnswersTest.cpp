@@ -544,6 +544,11 @@ TEST_F(LogAnswersTest, Lookups)
     EXPECT_TRUE(log->checkIfLogAvailable());
 }
 
+namespace {
+QStringList gWarnings;
+void keepWarnings(QtMsgType, const QMessageLogContext &, const QString &text) { gWarnings << text; }
+} // namespace
+
 TEST_F(LogAnswersTest, MatchingOutsideRecords)
 {
     auto rec = [](const char *call, const char *band, const char *mode, const char *when) {
@@ -556,10 +561,16 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
         r.dateTime.setTimeZone(QTimeZone::utc());
         return r;
     };
+    // Logged in lower case, as another program's file may have it.
+    QsoList lower{make({"ja2bbb", "10m", "CW", 339, "", "", "2025-08-01 09:00:00"})};
+    ASSERT_EQ(log->saveAllQSOsToLog(lower, false), 1);
     struct LotwCase {
         const char *call, *band, *when;
         const char *expected;  // matched call, or nullptr
     } lotw[] = {
+        {"JA2BBB", "10m", "2025-08-01 09:00:30", "ja2bbb"},     // the letters' case is no difference
+        {"ja1aaa", "15m", "2025-06-01 12:00:00", "JA1AAA/P"},
+        {"JA2BB", "10m", "2025-08-01 09:00:00", nullptr},
         {"JA1AAA", "15m", "2025-06-01 12:00:59", "JA1AAA/P"},   // logged with a portable suffix
         {"JA1AAA", "15m", "2025-06-01 11:59:01", "JA1AAA/P"},
         {"JA1AAA", "15m", "2025-06-01 12:01:00", nullptr},      // the window's end is excluded
@@ -577,6 +588,17 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
         else
             EXPECT_FALSE(found.has_value());
     }
+    // Several QSOs inside the window are told in the log; the nearest is the answer.
+    gWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    QsoClass dateOnly = rec("DUP1", "20m", "CW", "2025-04-04 10:00:01");
+    dateOnly.sqlDateTime = dateOnly.sqlDateTime.left(10);  // as a download's record has it
+    const auto nearest = log->getQsoFromLotwQso(dateOnly);
+    const auto single = log->getQsoFromLotwQso(rec("W1AXC", "20m", "CW", "2025-03-03 10:00:00"));
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(nearest && single);
+    EXPECT_EQ(nearest->sqlDateTime, u"2025-04-04 10:00:01");
+    EXPECT_EQ(gWarnings.join(u'|').toStdString(), "Multiple QSOs found for DUP1 at 2025-04-04 10:00:01");
     // eQSL slot: below 5 minutes means +-10 minutes.
     QsoClass e = rec("W1AXC", "20m", "CW", "2025-03-03 10:09:59");
     e.eqsl = QStringLiteral("S");
@@ -588,6 +610,7 @@ TEST_F(LogAnswersTest, MatchingOutsideRecords)
     late = log->getIdAndEqslFromQso(late);
     EXPECT_EQ(late.rowid, -1);
     EXPECT_EQ(late.eqsl, u"S");
+    EXPECT_GT(log->getIdAndEqslFromQso(rec("JA2BBB", "10m", "CW", "2025-08-01 09:05:00")).rowid, 0);
     platform::UserDefaults::standard().setInteger(QStringLiteral("eQSL_Timeslot"), 30);
     EXPECT_GT(log->getIdAndEqslFromQso(rec("W1AXC", "20m", "CW", "2025-03-03 10:29:00")).rowid, 0);
     platform::UserDefaults::standard().setInteger(QStringLiteral("eQSL_Timeslot"), 0);
