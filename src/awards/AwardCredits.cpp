@@ -43,7 +43,10 @@ int AwardCredits::updateDxccCredits(QsoList &records)
     int matched = 0;
     QList<qint64> credited;
     m_lastWrites = {};
-    const bool ran = m_log->writeJob([&](sql::Connection &db) {
+    // A file another program holds is waited for, as by the logbook's other
+    // writes: its write connection would only be refused after SQLite's wait.
+    const std::function<bool()> moot = m_moot ? m_moot : [] { return false; };
+    const bool ran = m_log->waitWhileAnotherProgramHolds(moot) && m_log->writeJob([&](sql::Connection &db) {
         for (QsoClass &rec : records) {
             rec.checked = true;
             // A record without a usable date matches nothing; it stays listed as not found.

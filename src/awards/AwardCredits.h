@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 #include "logbook/LogModel.h"
@@ -21,6 +22,9 @@ public:
     // Answers the number of records written; lastCreditWrites() tells how
     // many matched records were to be written and why the others were not.
     int updateDxccCredits(QsoList &records);
+    // The DXCC run waits while another program holds the logbook file, until
+    // this answers true.
+    void giveUpWaitingWhen(std::function<bool()> moot) { m_moot = std::move(moot); }
     WriteTally lastCreditWrites() const { return m_lastWrites; }
 
     // One IOTA credit record (iota, callsign, sqlDateTime/dateTime). Answers
@@ -36,6 +40,7 @@ public:
 private:
     std::shared_ptr<LogModel> m_log;
     WriteTally m_lastWrites;
+    std::function<bool()> m_moot;
 };
 
 } // namespace tvk::logbook

@@ -13,6 +13,7 @@ public:
     qint64 updateDxccCredits(QsoList &records) override { return m_credits.updateDxccCredits(records); }
     WriteTally lastCreditWrites() const override { return m_credits.lastCreditWrites(); }
     bool updateIotaCredit(QsoClass &record) override { return m_credits.updateIotaCredit(record); }
+    void giveUpWaitingWhen(std::function<bool()> moot) override { m_credits.giveUpWaitingWhen(std::move(moot)); }
 
 private:
     AwardCredits m_credits;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "logbook/QsoClass.h"
 #include "logbook/WriteTally.h"
 
@@ -26,6 +28,9 @@ public:
     // Marks the matching QSO as IOTA-credited. The record's note carries the
     // correction made or, on failure, why it failed.
     virtual bool updateIotaCredit(QsoClass &record) = 0;
+    // A wait for a logbook another program holds ends when moot answers true
+    // (the program quits).
+    virtual void giveUpWaitingWhen(std::function<bool()> moot) { (void)moot; }
 };
 
 struct ReportLine {

@@ -13,6 +13,7 @@ public:
     qint64 updateDxccCredits(logbook::QsoList &records) override { return m_credits.updateDxccCredits(records); }
     logbook::WriteTally lastCreditWrites() const override { return m_credits.lastCreditWrites(); }
     bool updateIotaCredit(logbook::QsoClass &record) override { return m_credits.updateIotaCredit(record); }
+    void giveUpWaitingWhen(std::function<bool()> moot) override { m_credits.giveUpWaitingWhen(std::move(moot)); }
 
 private:
     logbook::AwardCredits m_credits;

@@ -86,7 +86,13 @@ WinQsoSearch_Conroller::WinQsoSearch_Conroller(QWidget *parent)
     setWindowTitle(QStringLiteral("Search QSOs"));
     common::applyWindowBackground(this);
     if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [quitting = m_quitting] { quitting->store(true); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this, quitting = m_quitting] {
+            quitting->store(true);
+            // The program's end closes no window: what the open window holds
+            // is kept as its close would keep it.
+            if (isVisible())
+                SavedSearches::storeSavedSearches(m_tabelePredicates);
+        });
     // The logbook's captions of the user fields follow, read off the main thread.
     for (int n = 1; n <= 4; ++n)
         m_userLabels.append(QStringLiteral("User_%1").arg(n));

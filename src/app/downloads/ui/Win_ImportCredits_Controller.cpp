@@ -13,6 +13,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <memory>
+
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "common/ui/FileDialogs.h"
@@ -23,6 +26,13 @@ CreditWindowBase::CreditWindowBase(std::unique_ptr<logbook::CreditStore> store, 
     : QDialog(parent), m_store(std::move(store))
 {
     setWindowTitle(title);
+    // A run waiting for a logbook another program holds gives up at quit,
+    // also one whose window is gone by then.
+    auto quitting = std::make_shared<std::atomic_bool>(false);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, app, [quitting] { quitting->store(true); });
+    if (m_store)
+        m_store->giveUpWaitingWhen([quitting] { return quitting->load(); });
     setWindowModality(Qt::WindowModal);
     textInfo = new QPlainTextEdit;
     textInfo->setReadOnly(true);
