@@ -31,7 +31,9 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "adif/ImportMarker.h"
@@ -106,6 +108,22 @@ const struct {
     {"menuTrxIc9700", &notif::ShowWinIC9700},
 };
 
+// Sets the flag when Escape reaches the watched window (it rejects a dialog).
+class EscapeWatch : public QObject
+{
+public:
+    explicit EscapeWatch(bool *pressed) : m_pressed(pressed) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape)
+            *m_pressed = true;
+        return false;
+    }
+
+private:
+    bool *m_pressed;
+};
+
 bool invoke(QObject *target, const char *method)
 {
     return target && QMetaObject::invokeMethod(target, method, Qt::DirectConnection);
@@ -126,9 +144,20 @@ AppDelegate::AppDelegate(QObject *parent) : QObject(parent)
         dialog.setTextValue(current);
         dialog.setOkButtonText(QStringLiteral("Okay"));
         dialog.setCancelButtonText(tr("Cancel"));
-        if (dialog.exec() != QDialog::Accepted)
+        // Only "Cancel" (its button, or Escape, which presses it) saves
+        // nothing; the question closed any other way (its window closed, the
+        // program ending) saves the bank under the name it had.
+        bool cancelled = false;
+        if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+            if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel))
+                QObject::connect(cancel, &QPushButton::clicked, &dialog, [&cancelled] { cancelled = true; });
+        EscapeWatch escape(&cancelled);
+        dialog.installEventFilter(&escape);
+        if (dialog.exec() == QDialog::Accepted)
+            return dialog.textValue();
+        if (cancelled)
             return std::nullopt;
-        return dialog.textValue();
+        return current;
     };
     showAlert = [this](CountryDataAlert a) { showCountryDataAlert(a); };
     lastCountryDataUpdate = [] { return reference::ClublogDxStuff().getLastUpdateTime(); };

@@ -11,9 +11,10 @@ namespace {
 constexpr int kClassCount = 4;
 const char *const kModeClassNames[kClassCount] = {"CW", "RTTY", "Data", "Phone"};
 
-// `logbook`: a phone QSO of the logbook is also stored as its sideband or AM
-// (an ADIF import's submode); left out, most imported phone QSOs would be
-// missing. A contest log stores phone as "SSB".
+// `logbook`: a phone QSO of the logbook is also stored as its sideband (an
+// ADIF import's submode of SSB); left out, most imported phone QSOs would be
+// missing. AM is a mode of its own and counts in no class. A contest log
+// stores phone as "SSB".
 int classIndexOf(const QString &mode, bool logbook = false)
 {
     if (mode == QLatin1String("CW"))
@@ -25,7 +26,7 @@ int classIndexOf(const QString &mode, bool logbook = false)
         return 2;
     if (mode == QLatin1String("SSB") || mode == QLatin1String("FM"))
         return 3;
-    if (logbook && (mode == QLatin1String("USB") || mode == QLatin1String("LSB") || mode == QLatin1String("AM")))
+    if (logbook && (mode == QLatin1String("USB") || mode == QLatin1String("LSB")))
         return 3;
     return -1;
 }

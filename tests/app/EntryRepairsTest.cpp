@@ -18,6 +18,7 @@
 #include "platform/AppFolder.h"
 #include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "reference/ClublogDxStuff.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
@@ -897,3 +899,38 @@ TEST(EntryRepairsFirstStart, WithoutALogbookTheWindowSaysSoAndCreatesNothing)
 }
 
 } // namespace
+
+// A script or a spot puts another call into the entry while the save waits on
+// its question: the QSO asked about is stored with its own station's entity,
+// and the entry, which now holds the next QSO, stays.
+TEST_F(EntryRepairs, AnotherCallPutIntoTheEntryWhileTheSaveAsksIsNotStoredWithTheSavedQso)
+{
+    WinMain_Controller &w = test::launchLoggingWindow(delegate, path, [](WinMain_Controller &) {});
+    typeInto(w.textCallsign, "JA1ABC");
+    emit w.textCallsign->editingFinished();
+    ASSERT_TRUE(test::waitUntil([&] { return w.activeCntry().dxcc == "JA"; }));
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    w.textQSL->setText("R");  // a received card while logging in real time: the save asks first
+    bool asked = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = true;
+        logbook::QsoClass next;
+        next.callsign = "K2ABC";
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso_2, QVariant::fromValue(next));
+        ASSERT_TRUE(test::waitUntil([&] { return w.textCallsign->text() == "K2ABC" && w.activeCntry().dxcc == "K"; }));
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == "Save anyway")
+                b->click();
+    });
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    ASSERT_TRUE(asked);
+    const QsoList saved = logbook::LogModel(path).getAllQSOsWith("JA1ABC");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].dxcc, "JA");
+    EXPECT_EQ(saved[0].adif, 339);
+    EXPECT_EQ(w.textCallsign->text(), "K2ABC");
+    EXPECT_TRUE(logbook::LogModel(path).getAllQSOsWith("K2ABC").isEmpty());
+}

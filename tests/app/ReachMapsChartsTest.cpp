@@ -176,6 +176,17 @@ TEST_F(ReachProgram, OwnAreasAndTheGraylineImageOnABusyDiskLeaveTheProgramGoing)
 
 TEST_F(ReachProgram, LogbookChartsCountTheWholeLogbook)
 {
+    {
+        // An imported phone QSO keeps its sideband as its mode; AM is a mode of its own.
+        logbook::LogModel log(path);
+        logbook::QsoList imported;
+        for (QsoClass q : {reachQso("CC1CC", kReachT0.addSecs(180), "20m", "USB"),
+                           reachQso("DD1DD", kReachT0.addSecs(240), "10m", "AM")}) {
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+            imported << q;
+        }
+        log.newQsosImported(imported);
+    }
     for (const char *action : {"menuLogbookChartsBand", "menuLogbookChartsYearByBand", "menuLogbookChartsYearByMode"}) {
         ASSERT_TRUE(test::waitUntil([&] { return !w->chartsAreComputing(); }));
         choose(action);
@@ -197,12 +208,15 @@ TEST_F(ReachProgram, LogbookChartsCountTheWholeLogbook)
     EXPECT_EQ(yearMode->frameAutosaveName(), "Win-Charts_6");
     ASSERT_TRUE(test::waitUntil([&] { return yearBand->rootView()->model()->data().size() == 15; }));
     EXPECT_EQ(yearBand->rootView()->block()->categories(), QStringList({"2024"}));
-    // 2m FM, 20m CW and 40m SSB: three classes in 2024.
+    // 2m FM, 20m CW, 40m SSB and 20m USB: two classes in 2024; 10m AM in none.
     ASSERT_TRUE(test::waitUntil([&] { return yearMode->rootView()->model()->data().size() == 2; }));
-    qint64 perBand = 0;
+    qint64 perBand = 0, perYearAndBand = 0;
     for (const auto &p : band->rootView()->model()->data())
         perBand += p.count;
-    EXPECT_EQ(perBand, 3);
+    for (const auto &p : yearBand->rootView()->model()->data())
+        perYearAndBand += p.count;
+    EXPECT_EQ(perBand, 4);
+    EXPECT_EQ(perYearAndBand, 5);  // every mode counts per year and band
     // Chosen again: the same window.
     choose("menuLogbookChartsBand");
     int bandWindows = 0;

@@ -6,6 +6,12 @@
 #include "platform/UserDefaults.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -184,4 +190,49 @@ TEST(AppDelegate, StartsWithNothingAndLoadsBanksThroughTheMenuState)
     // The menu items of a named bank carry its name; an unnamed one keeps its own title.
     EXPECT_EQ(delegate.validateMenuItem(QStringLiteral("menuTrxLoadConfig"), 7).title, std::optional<QString>("Xvtr"));
     EXPECT_FALSE(delegate.validateMenuItem(QStringLiteral("menuTrxLoadConfig"), 6).title.has_value());
+}
+
+// The program's own name question: only "Cancel" (its button or Escape)
+// saves nothing; closed any other way, the bank is saved under its old name.
+TEST(AppDelegate, TheNameQuestionSavesUnlessCancelled)
+{
+    struct Case {
+        const char *how;
+        std::function<void(QInputDialog *)> answer;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Cancel pressed", [](QInputDialog *d) {
+             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+         }, false},
+        {"Escape", [](QInputDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+        {"window closed", [](QInputDialog *d) { d->close(); }, true},
+        {"Okay pressed", [](QInputDialog *d) {
+             d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+         }, true},
+    };
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    auto &defaults = UserDefaults::standard();
+    quint64 bank = 900;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ++bank;
+        defaults.setString(bankNameKey(BankKind::Cw, bank), "Old name");
+        defaults.setString("CwMemory_1110", "CQ TEST");
+        bool asked = false;
+        // The question is modal: answered from the event loop it runs.
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            asked = true;
+            EXPECT_EQ(dialog->textValue(), "Old name");
+            c.answer(dialog);
+        });
+        delegate.saveCwCfg(bank);
+        EXPECT_TRUE(asked);
+        const auto suite = UserDefaults::suite(bankSuiteName(BankKind::Cw, bank));
+        EXPECT_EQ(suite->stringForKey("CwMemory_1110"), c.saved ? QString("CQ TEST") : QString());
+        EXPECT_EQ(defaults.stringForKey(bankNameKey(BankKind::Cw, bank)), "Old name");
+    }
 }

@@ -169,7 +169,7 @@ TEST(LogbookChartCounts, YearsBandsAndModeClasses)
             EXPECT_EQ(r.count, 1);
         }
     }
-    EXPECT_EQ(total, 5);  // JT65 counts in no class; AM is phone
+    EXPECT_EQ(total, 4);  // AM and JT65 count in no class
 
     const contest::ContestChartList byBand = makeYearByBandStatsRows(qsos);
     ASSERT_EQ(byBand.size(), 3 * 15);
@@ -188,10 +188,10 @@ TEST(LogbookChartCounts, YearsBandsAndModeClasses)
     QStringList got;
     for (const auto &r : byMode)
         got << r.station + ":" + r.mode + "=" + QString::number(r.count);
-    EXPECT_EQ(got, QStringList({"2021:CW=1", "2021:Data=1", "2021:Phone=1", "2023:RTTY=1", "2023:Phone=1"}));
+    EXPECT_EQ(got, QStringList({"2021:CW=1", "2021:Data=1", "2023:RTTY=1", "2023:Phone=1"}));
 }
 
-TEST(LogbookChartCounts, PhoneQsosStoredAsSidebandOrAmArePhone)
+TEST(LogbookChartCounts, PhoneQsosStoredAsTheirSidebandArePhoneAndAmIsNot)
 {
     const logbook::QsoList qsos = {
         chartQso("2024-01-01 10:00:00", "10m", "USB"), chartQso("2024-01-01 11:00:00", "10m", "LSB"),
@@ -201,11 +201,11 @@ TEST(LogbookChartCounts, PhoneQsosStoredAsSidebandOrAmArePhone)
     for (const auto &r : makeBandStatsRows(qsos))
         if (r.band == "10m" && r.mode == "Phone")
             phone10 = r.count;
-    EXPECT_EQ(phone10, 4);
+    EXPECT_EQ(phone10, 3);
     QStringList byMode;
     for (const auto &r : makeYearByModeStatsRows(qsos))
         byMode << r.station + ":" + r.mode + "=" + QString::number(r.count);
-    EXPECT_EQ(byMode, QStringList({"2024:Phone=4"}));
+    EXPECT_EQ(byMode, QStringList({"2024:Phone=3"}));
     // A contest log stores phone as "SSB": its classes stay the plain ones.
     EXPECT_EQ(modeClassOf(QStringLiteral("SSB")), "Phone");
     EXPECT_TRUE(modeClassOf(QStringLiteral("USB")).isEmpty());

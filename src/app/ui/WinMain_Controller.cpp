@@ -2425,6 +2425,11 @@ void WinMain_Controller::saveEntry()
     // A call typed over and saved without leaving its field.
     dropCallbookFillOfOtherCall(callText);
     EntryValues v = entryValues();
+    // The station's entity as the entry holds it now: a question below runs
+    // an event loop, in which a script or a spot may put another call into
+    // the entry.
+    reference::CountryClass entity = m_activeCntry;
+    bool opIsValid = m_currentOpsIsValid;
     m_lastSaveFailure.clear();
     if (const auto refusal = saveRefusal(v)) {
         m_lastSaveFailure = *refusal;
@@ -2444,7 +2449,12 @@ void WinMain_Controller::saveEntry()
         if (*chosen != v.qrgKHz) {
             textFrequency->setText(qrgText(*chosen));
             frequencyEditingFinished();
-            v = entryValues();
+            // Only the frequency and its band from the entry: the rest is
+            // the QSO as it was asked about.
+            const EntryValues now = entryValues();
+            v.qrgKHz = now.qrgKHz;
+            v.qrgString = now.qrgString;
+            v.band = now.band;
         }
     }
     if (needsRealTimeQslQuestion(popRealTime->currentIndex(), v.qsl, v.lotwqsl, v.eqsl) &&
@@ -2452,7 +2462,7 @@ void WinMain_Controller::saveEntry()
         m_lastSaveFailure = tr("The real-time QSL upload was not confirmed");
         return;
     }
-    QsoClass qso = buildQsoRecord(v, m_activeCntry, m_currentOpsIsValid);
+    QsoClass qso = buildQsoRecord(v, entity, opIsValid);
     QString reason;
     const qint64 answer = storeQso(qso, &reason);
     // Any negative answer is a failure, whatever the record carries.
@@ -2487,8 +2497,12 @@ void WinMain_Controller::saveEntry()
             loadLastQsosInBackground();
         setTableRows(m_allQSOs, false);
         scrollNewestIntoView();
-        clearFields();
-        m_lastQuerriedCall.clear();
+        // An entry that took another call while a question was open holds
+        // the next QSO: it stays.
+        if (textCallsign->text() == callText) {
+            clearFields();
+            m_lastQuerriedCall.clear();
+        }
         textCallsign->setFocus();
         refreshEntitySummary(qso.adif);
         callForStationInfoChanged(qso.callsign, qso.locator, false);

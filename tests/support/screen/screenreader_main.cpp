@@ -12,7 +12,8 @@
 //                                          item) of that name holds the focus
 //   screenreader press <window> <name>     presses the button (or ticks the check box) of
 //                                          that name (when enabled)
-//   screenreader menu <window> <name>      chooses the menu item of that name (when enabled)
+//   screenreader menu <window> <name>      chooses the menu item of that name (when enabled);
+//                                          "Submenu>name" the first of that name after the submenu
 //   screenreader place <window> <name>     "x y width height" on the screen of the first
 //                                          thing of that name, table cells and headers too
 //   screenreader cell <window> <name>      as place, of the first table cell, list or tree
@@ -223,7 +224,14 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 2;
     const QRegularExpression title(args.at(1));
-    const QString wanted = args.value(2);
+    QString wanted = args.value(2);
+    // "Parent>Item": a menu's item of that name inside the submenu of that
+    // name (the submenus of a menu hold items of the same names).
+    QString parentMenu;
+    if (command == QLatin1String("menu") && wanted.contains(QLatin1Char('>'))) {
+        parentMenu = wanted.section(QLatin1Char('>'), 0, 0);
+        wanted = wanted.section(QLatin1Char('>'), 1);
+    }
     bool found = false;
     for (const ObjectRef &w : windows) {
         if (!title.match(reader.role(w) + QLatin1Char('|') + reader.name(w)).hasMatch())
@@ -284,6 +292,12 @@ int main(int argc, char **argv)
             const bool field = role == QLatin1String("text");
             const bool button = role == QLatin1String("push button") || role == QLatin1String("check box");
             const bool item = role == QLatin1String("menu item");
+            // Items are walked in order, each submenu's own right after it.
+            if (item && !parentMenu.isEmpty()) {
+                if (reader.name(o) == parentMenu)
+                    parentMenu.clear();
+                return false;
+            }
             // A pop-up (its name is the item it shows) is asked whether it holds the focus.
             const bool popUp = role == QLatin1String("combo box") && command == QLatin1String("focused");
             if (!(field || button || item || popUp) || reader.name(o) != wanted)
