@@ -1316,7 +1316,7 @@ void WinMain_Controller::checkLogbookAtStart()
                                     startCheckAnswered();
                                     return;
                                 }
-                                noLogbookAlert(named, [this] { startCheckAnswered(); });
+                                noLogbookAlert([this] { startCheckAnswered(); });
                             });
 }
 
@@ -1337,16 +1337,14 @@ void WinMain_Controller::startCheckAnswered()
             then();
 }
 
-void WinMain_Controller::noLogbookAlert(const QString &named, std::function<void()> opened)
+void WinMain_Controller::noLogbookAlert(std::function<void()> opened)
 {
-    // A logbook that is named but cannot be used says which and why.
-    const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
-                                why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
+    // Which logbook and why it cannot be used stands in the title and the
+    // status line; the sheet says what to do.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("No open log file!"),
+                                QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("noLogfileAlert"));
-    const QString file = QDir::toNativeSeparators(named);
-    box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
-                            + tr("Use the Logbook menu to open or create a log file."));
+    box->setInformativeText(tr("Use the Logbook menu to open or create a log file."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     QTimer::singleShot(0, box, [box, opened = std::move(opened)] {
