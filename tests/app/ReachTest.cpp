@@ -484,6 +484,47 @@ TEST_F(ReachProgram, FileDroppedOnTheStationBoxIsAttachedToTheStation)
     EXPECT_TRUE(w->myBoxStationInfo()->acceptDrops());
 }
 
+// With no station in the box, as after the start or after "Clear and Reset
+// Entry" (its own placeholder), a click lists nothing and a dropped file is
+// attached to no one.
+TEST_F(ReachProgram, StationBoxWithoutAStationIgnoresClicksAndFiles)
+{
+    const QString card = dir.filePath("card.png");
+    QFile f(card);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\nnot really a picture");
+    f.close();
+    const struct {
+        const char *menu;  // how the entry was left
+        const char *why;
+    } cases[] = {{nullptr, "as the window starts"}, {"menuLogClearAndResetFields", "after Clear and Reset Entry"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        w->textCallsign->setText("JA1ABC");
+        w->callForStationInfoChanged("JA1ABC", QString(), true);
+        ASSERT_EQ(w->labelCallInfo1->text(), "JA1ABC");
+        if (c.menu) {
+            choose(c.menu);
+        } else {
+            w->clearStationBox();
+        }
+        ASSERT_NE(w->labelCallInfo1->text(), "JA1ABC");
+        QTest::mouseClick(w->myBoxStationInfo(), Qt::LeftButton);
+        test::endBackgroundJobs();
+        test::settleEvents(50);
+        EXPECT_EQ(w->labelLogMode->text().toStdString(), "Logging Mode");
+        EXPECT_EQ(w->tableModel()->rowCount(), 3);
+
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(card)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject *>(w->myBoxStationInfo())->event(&drop);
+        delete mime;
+        logbook::LogModel log(path);
+        EXPECT_TRUE(logbook::LogMedia(log).getAllMedia().isEmpty());
+    }
+}
+
 TEST_F(ReachProgram, SpotsAreSpokenAndAnnouncedCallsGetWindowsOfTheirOwn)
 {
     auto speech = std::make_shared<RecordingSpeech>();
