@@ -112,6 +112,40 @@ TEST_F(ReachProgram, EditWindowsShowTheSatelliteOfASatelliteQso)
     QCoreApplication::processEvents();
 }
 
+// The satellite list changes (the preferences saved it) while a satellite
+// QSO is being entered: a satellite still offered stays chosen with its
+// mode; one no longer offered leaves nothing of itself to be logged.
+TEST_F(ReachProgram, SatelliteListChangedUnderTheEntry)
+{
+    const struct {
+        bool stillOffered;
+        const char *satellite, *mode, *rxBand;  // what the entry shows afterwards
+    } cases[] = {{true, "AO-10, AMSAT-OSCAR 10", "VU", "70cm"}, {false, "No Satellite", "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stillOffered ? "still offered" : "no longer offered");
+        for (auto &sat : delegate->arraySatellites())
+            sat.useSatellite = true;
+        platform::NotificationCenter::defaultCenter().post(notif::SatellitesHaveChanged, QVariant());
+        const int ao10 = w->popSatName->findText("AO-10, AMSAT-OSCAR 10");
+        ASSERT_GT(ao10, 3);
+        w->popSatName->setCurrentIndex(ao10);
+        emit w->popSatName->activated(ao10);
+        w->comboSatMode->setEditText("VU");
+        w->popSatRxBand->setCurrentText("70cm");
+        ASSERT_EQ(w->popSatRxBand->currentText(), "70cm");
+
+        for (auto &sat : delegate->arraySatellites())
+            if (sat.shortName == (c.stillOffered ? "AO-13" : "AO-10"))
+                sat.useSatellite = false;
+        platform::NotificationCenter::defaultCenter().post(notif::SatellitesHaveChanged, QVariant());
+        EXPECT_EQ(w->popSatName->currentText().toStdString(), c.satellite);
+        EXPECT_EQ(w->comboSatMode->currentText().toStdString(), c.mode);
+        EXPECT_EQ(w->popSatRxBand->currentText().toStdString(), c.rxBand);
+        EXPECT_EQ(w->comboSatMode->isEnabled(), c.stillOffered);
+        EXPECT_EQ(w->popSatRxBand->isEnabled(), c.stillOffered);
+    }
+}
+
 TEST_F(ReachProgram, SearchWindowActionsWithoutTheirServiceSayWhy)
 {
     choose("menuWindowSearchQsos");

@@ -1372,6 +1372,10 @@ void WinMain_Controller::startUp()
 
 void WinMain_Controller::initSatellites()
 {
+    // The list changes while a pass may be worked: the satellite the entry
+    // shows stays chosen, with its mode, as long as it is still offered.
+    const QString shown = popSatName->currentIndex() > 0 ? popSatName->currentText() : QString();
+    const QString mode = comboSatMode->currentText();
     popSatName->clear();
     popSatName->addItem(tr("No Satellite"));
     popSatName->insertSeparator(1);
@@ -1384,7 +1388,19 @@ void WinMain_Controller::initSatellites()
     comboSatMode->clear();
     comboSatMode->addItems(QStringLiteral("HV HU VU VL VS UV UL US SX").split(u' '));
     comboSatMode->setMaxVisibleItems(9);
+    const int kept = shown.isEmpty() ? -1 : popSatName->findText(shown);
+    if (kept > 0) {
+        popSatName->setCurrentIndex(kept);
+        comboSatMode->setEditText(mode);
+        return;
+    }
+    // No satellite: nothing of the one before is left to be logged.
+    popSatName->setCurrentIndex(0);
     comboSatMode->setEditText(QString());
+    comboSatMode->setEnabled(false);
+    popSatRxBand->setCurrentIndex(-1);
+    popSatRxBand->setEnabled(false);
+    m_satNameFromRadio = false;
 }
 
 void WinMain_Controller::reloadDxccBoxColors()
