@@ -8,7 +8,9 @@
 #include "services/CallbookTestDoubles.h"
 #include "support/MainLoopWatch.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 
 #include <cstdio>
@@ -143,6 +145,47 @@ TEST_F(ReachProgram, SatelliteListChangedUnderTheEntry)
         EXPECT_EQ(w->popSatRxBand->currentText().toStdString(), c.rxBand);
         EXPECT_EQ(w->comboSatMode->isEnabled(), c.stillOffered);
         EXPECT_EQ(w->popSatRxBand->isEnabled(), c.stillOffered);
+    }
+}
+
+// The colour code the next QSO gets (kept from the last run) is seen in the
+// closed pop-up of the entry, and so is the colour chosen in the filter.
+TEST_F(ReachProgram, ChosenColourCodeShowsInTheClosedPopUps)
+{
+    w->window()->show();
+    // Hues of the strongly coloured pixels a widget shows.
+    const auto huesShown = [](QWidget *box) {
+        const QImage shot = box->grab().toImage();
+        QList<int> hues;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.hsvSaturation() > 120 && c.value() > 100)
+                    hues << c.hsvHue();
+            }
+        return hues;
+    };
+    const struct {
+        QComboBox *box;
+        int item;
+        int code;  // the colour code shown, 0 for none
+    } cases[] = {{w->popColorCodeLog, 0, 0}, {w->popColorCodeLog, 3, 3}, {w->popColorCodeLog, 9, 9},
+                 {w->popColorCode, 1, 0}, {w->popColorCode, 7, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 item %2").arg(c.box == w->popColorCode ? "filter" : "entry").arg(c.item).toStdString());
+        c.box->setCurrentIndex(c.item);
+        const QList<int> hues = huesShown(c.box);
+        if (c.code == 0) {
+            EXPECT_TRUE(hues.isEmpty()) << hues.size();
+            continue;
+        }
+        ASSERT_GT(hues.size(), 50);
+        const int want = c.box->itemData(c.item, Qt::BackgroundRole).value<QColor>().hsvHue();
+        const int near = int(std::count_if(hues.begin(), hues.end(), [want](int h) {
+            const int d = std::abs(h - want);
+            return std::min(d, 360 - d) <= 20;
+        }));
+        EXPECT_GT(near, hues.size() / 2) << "hue " << want;
     }
 }
 

@@ -44,6 +44,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 #include <QKeyEvent>
@@ -1287,10 +1289,17 @@ void WinMain_Controller::setup()
     popColorCodeLog->addItem(QStringLiteral("Nil"));
     popColorCode->addItem(tr("All"));
     popColorCode->addItem(tr("Nil"));
+    // The swatch also as the item's icon: a closed pop-up draws no item
+    // background, and the colour the next QSO gets must be seen.
+    const QSize swatchSize(40, 12);
+    for (QComboBox *p : {popColorCodeLog, popColorCode})
+        p->setIconSize(swatchSize);
     for (int n = 1; n <= 9; ++n) {
         const QColor c = colorForCode(n, 204);
+        QPixmap swatch(swatchSize);
+        swatch.fill(c);
         for (QComboBox *p : {popColorCodeLog, popColorCode}) {
-            p->addItem(QStringLiteral("        "));
+            p->addItem(QIcon(swatch), QStringLiteral("        "));
             p->setItemData(p->count() - 1, c, Qt::BackgroundRole);
         }
     }
