@@ -300,30 +300,34 @@ void XML_Parser::startStep(const QString &call, int service, const QDateTime &da
 void XML_Parser::getSessionId()
 {
     QUrl url;
+    QString call;
     {
         std::lock_guard l(m_lock);
         m_sessionKeyIsValid = false;
+        call = m_callsignToQuerry;
         if (const auto svc = lookupService())
             url = callbookLoginUrl(*svc, m_userName, m_passWord);
     }
     // No usable endpoint ends like a failed connection.
-    parseXMLFileAtURL(url);
+    parseXMLFileAtURL(url, call);
 }
 
 void XML_Parser::makeCallQuerry(const QString &call)
 {
     QUrl url;
+    QString served;  // the lookup this request is for (a shorter call may be asked for it)
     {
         std::lock_guard l(m_lock);
         m_lastQuerriedCall = call;
+        served = m_callsignToQuerry;
         if (const auto svc = lookupService())
             url = callbookLookupUrl(*svc, m_sessionId, call);
     }
     // No usable endpoint ends like a failed connection.
-    parseXMLFileAtURL(url);
+    parseXMLFileAtURL(url, served);
 }
 
-void XML_Parser::parseXMLFileAtURL(const QUrl &url)
+void XML_Parser::parseXMLFileAtURL(const QUrl &url, const QString &askedFor)
 {
     int timeout;
     {
@@ -334,18 +338,18 @@ void XML_Parser::parseXMLFileAtURL(const QUrl &url)
     // the next call as soon as this request is under way, so a slow or
     // silent service never holds the lookups asked after it.
     auto token = m_token;
-    platform::detachJob(QStringLiteral("callbookTransfer"), [this, token, url, timeout] {
+    platform::detachJob(QStringLiteral("callbookTransfer"), [this, token, url, timeout, askedFor] {
         const CallbookFetch f = fetchCallbook(url, timeout, &token->cancel);
         // Alive is checked and the answer queued under the token's lock: the
         // owner marks itself gone under that lock before it drains its queues.
         std::lock_guard l(token->lock);
         if (!token->alive || token->cancel)  // gone, or ended by the quit: no "Lost Connection"
             return;
-        onParseQueue([this, f] { takeXmlTransfer(f); });
+        onParseQueue([this, f, askedFor] { takeXmlTransfer(f, askedFor); });
     });
 }
 
-void XML_Parser::takeXmlTransfer(const CallbookFetch &f)
+void XML_Parser::takeXmlTransfer(const CallbookFetch &f, const QString &askedFor)
 {
     if (m_token->cancel)
         return;
@@ -357,14 +361,15 @@ void XML_Parser::takeXmlTransfer(const CallbookFetch &f)
         CallbookRows rows;
         {
             std::lock_guard l(m_lock);
-            rows << CallbookRow{QStringLiteral("call"), m_callsignToQuerry}
+            const QString call = askedFor.isEmpty() ? m_callsignToQuerry : askedFor;
+            rows << CallbookRow{QStringLiteral("call"), call}
                  << CallbookRow{QStringLiteral("Lost"), QStringLiteral("Connection")};
-            rows << userRows(m_addClJsonData, m_callsignToQuerry);
+            rows << userRows(m_addClJsonData, call);
         }
         deliverOnMain(rows, false);
         return;
     }
-    readXmlAnswer(f.body);
+    readXmlAnswer(f.body, askedFor);
 }
 
 void XML_Parser::reportCallbookAnswerTooLarge()
@@ -379,7 +384,7 @@ void XML_Parser::reportCallbookAnswerTooLarge()
                 localized("The answer is larger than 1 MB and was not read."));
 }
 
-void XML_Parser::readXmlAnswer(const QByteArray &data)
+void XML_Parser::readXmlAnswer(const QByteArray &data, const QString &askedFor)
 {
     const CollectedAnswer collected = collectXmlAnswer(data);
     std::unique_lock l(m_lock);
@@ -429,21 +434,26 @@ void XML_Parser::readXmlAnswer(const QByteArray &data)
         alertOnMain(localized("Error 3 parsing ") + name + QLatin1Char(':'), out.errorText);
         return;
     }
-    const QString call = m_callsignToQuerry;
+    // An answer that comes after the next lookup started is the earlier
+    // call's: it is shown, but the maps stay with the call asked now.
+    const bool late = !askedFor.isEmpty() && askedFor != m_callsignToQuerry;
+    const QString call = late ? askedFor : m_callsignToQuerry;
     const QDateTime date = m_dxDate;
     const bool add = m_addClJsonData;
-    const bool matches = m_callIsMatching;
+    const bool matches = m_callIsMatching && !late;
     l.unlock();
 
     if (out.rows == XmlAnswerOutcome::Rows::NotFound) {
         CallbookRows rows{CallbookRow{call, localized("Not Found")}};
         rows << userRows(add, call);
         deliver(rows, matches);
-        postPosition(StationPosition{}, call, date);
+        if (!late)
+            postPosition(StationPosition{}, call, date);
         return;
     }
     if (out.rows == XmlAnswerOutcome::Rows::Data) {
-        postPosition(out.position, call, date);
+        if (!late)
+            postPosition(out.position, call, date);
         CallbookRows rows = out.dataRows;
         rows << userRows(add, call);
         deliver(rows, matches);

@@ -104,9 +104,11 @@ private:
     void getSessionId();
     void makeCallQuerry(const QString &call);
     void makeHamCallQuerry(const QString &call);
-    void parseXMLFileAtURL(const QUrl &url);
-    void takeXmlTransfer(const CallbookFetch &f);
-    void readXmlAnswer(const QByteArray &data);
+    // askedFor: the call whose lookup made the request; a newer lookup may
+    // have started before its answer comes.
+    void parseXMLFileAtURL(const QUrl &url, const QString &askedFor);
+    void takeXmlTransfer(const CallbookFetch &f, const QString &askedFor);
+    void readXmlAnswer(const QByteArray &data, const QString &askedFor);
     void reportCallbookAnswerTooLarge();
     void setNewDxLocation(const QVariantList &array);
     void postPosition(const StationPosition &position, const QString &call, const QDateTime &date);

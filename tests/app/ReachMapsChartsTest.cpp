@@ -5,6 +5,7 @@
 
 #include "maps/SunTables.h"
 #include "maps/ui/StationMapPanel.h"
+#include "services/CallbookTestDoubles.h"
 #include "logbook/LogAnswerServices.h"
 #include "logbook/LogbookServices.h"
 #include "charts/ui/ChartViews.h"
@@ -264,6 +265,63 @@ TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
     choose("menuLogClearAndResetFields");
     EXPECT_FALSE(panel->mapView->containsAnnotation(panel->dxAnnotation));
     EXPECT_TRUE(panel->mapView->overlays().isEmpty());
+}
+
+// The operator types over a call whose callbook answer is slow: the answer
+// that comes after the next call was asked belongs to the call before, so
+// the map keeps the station now entered, not the earlier one's position
+// under the new call.
+TEST_F(ReachProgram, LateCallbookAnswerLeavesTheMapToTheCallEntered)
+{
+    test::CallbookServer server([](const QByteArray &target) {
+        const QByteArray call = target.mid(target.indexOf("callsign=") + 9).split('&').first();
+        const QByteArray session = "<Session><Key>QRZKEY12345</Key></Session>";
+        if (call == "K1XY") {
+            test::CallbookReply r{200, "<QRZDatabase><Callsign><call>K1XY</call><fname>Bob</fname>"
+                                       "<grid>FN42ab</grid></Callsign>" + session + "</QRZDatabase>"};
+            r.delayMs = 1500;
+            return r;
+        }
+        return test::CallbookReply{200, "<QRZDatabase><Session><Error>Not found: " + call
+                                            + "</Error><Key>QRZKEY12345</Key></Session></QRZDatabase>"};
+    });
+    test::setUpCallbookAccount(services::CallbookService::QRZ, server.base(), "secret", "QRZKEY12345");
+    w->callbookLookup = nullptr;  // the program's own callbook client
+    w->checkUseXmlData->setChecked(true);
+    w->segXmlSource->setCurrentIndex(1);
+    w->disQrz_1->setChecked(true);
+    w->disQrz_1->setChecked(false);  // the callbook panel open
+    maps::StationMapPanel *panel = w->mapPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setOwnStation("DL1XYZ", "JO62QM");
+    const auto asked = [&](const QByteArray &call) {
+        return std::any_of(server.targets.begin(), server.targets.end(),
+                           [&](const QByteArray &t) { return t.contains("callsign=" + call + "&"); });
+    };
+    const auto leaveCall = [this](const QString &typed) {
+        w->textCallsign->setFocus();
+        w->textCallsign->selectAll();
+        QTest::keyClicks(w->textCallsign, typed);
+        w->winQrz()->show();  // the panel stays open as the operator left it
+        emit w->textCallsign->editingFinished();
+    };
+    const auto panelShows = [this](const QString &call) {
+        return w->tableQrz->rowCount() > 0 && w->tableQrz->item(0, 1)->text() == call;
+    };
+    leaveCall("k1xy");
+    ASSERT_TRUE(test::waitUntil([&] { return asked("K1XY"); }, 10000));
+    leaveCall("zz9zzz");
+    ASSERT_TRUE(test::waitUntil([&] { return asked("ZZ9ZZZ"); }, 10000));
+    // K1XY's answer, shown in the panel (it fills nothing), comes last.
+    ASSERT_TRUE(test::waitUntil([&] { return panelShows("K1XY"); }, 10000));
+    test::endBackgroundJobs();
+    test::settleEvents(50);
+    EXPECT_TRUE(w->textName->text().isEmpty());
+    ASSERT_TRUE(panel->dxAnnotation);
+    EXPECT_NE(panel->dxAnnotation->subtitle().toStdString(), "FN42AB")
+        << "K1XY's square is drawn for " << panel->dxAnnotation->title().toStdString();
+    for (const auto &o : panel->mapView->overlays())
+        EXPECT_NE(o->title().toStdString(), "Grid");
 }
 
 } // namespace tvk::test::reach

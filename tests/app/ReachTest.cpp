@@ -8,7 +8,9 @@
 #include "services/CallbookTestDoubles.h"
 #include "support/MainLoopWatch.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 
 #include <cstdio>
@@ -110,6 +112,81 @@ TEST_F(ReachProgram, EditWindowsShowTheSatelliteOfASatelliteQso)
     EXPECT_TRUE(offered);
     multi->reject();
     QCoreApplication::processEvents();
+}
+
+// The satellite list changes (the preferences saved it) while a satellite
+// QSO is being entered: a satellite still offered stays chosen with its
+// mode; one no longer offered leaves nothing of itself to be logged.
+TEST_F(ReachProgram, SatelliteListChangedUnderTheEntry)
+{
+    const struct {
+        bool stillOffered;
+        const char *satellite, *mode, *rxBand;  // what the entry shows afterwards
+    } cases[] = {{true, "AO-10, AMSAT-OSCAR 10", "VU", "70cm"}, {false, "No Satellite", "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stillOffered ? "still offered" : "no longer offered");
+        for (auto &sat : delegate->arraySatellites())
+            sat.useSatellite = true;
+        platform::NotificationCenter::defaultCenter().post(notif::SatellitesHaveChanged, QVariant());
+        const int ao10 = w->popSatName->findText("AO-10, AMSAT-OSCAR 10");
+        ASSERT_GT(ao10, 3);
+        w->popSatName->setCurrentIndex(ao10);
+        emit w->popSatName->activated(ao10);
+        w->comboSatMode->setEditText("VU");
+        w->popSatRxBand->setCurrentText("70cm");
+        ASSERT_EQ(w->popSatRxBand->currentText(), "70cm");
+
+        for (auto &sat : delegate->arraySatellites())
+            if (sat.shortName == (c.stillOffered ? "AO-13" : "AO-10"))
+                sat.useSatellite = false;
+        platform::NotificationCenter::defaultCenter().post(notif::SatellitesHaveChanged, QVariant());
+        EXPECT_EQ(w->popSatName->currentText().toStdString(), c.satellite);
+        EXPECT_EQ(w->comboSatMode->currentText().toStdString(), c.mode);
+        EXPECT_EQ(w->popSatRxBand->currentText().toStdString(), c.rxBand);
+        EXPECT_EQ(w->comboSatMode->isEnabled(), c.stillOffered);
+        EXPECT_EQ(w->popSatRxBand->isEnabled(), c.stillOffered);
+    }
+}
+
+// The colour code the next QSO gets (kept from the last run) is seen in the
+// closed pop-up of the entry, and so is the colour chosen in the filter.
+TEST_F(ReachProgram, ChosenColourCodeShowsInTheClosedPopUps)
+{
+    w->window()->show();
+    // Hues of the strongly coloured pixels a widget shows.
+    const auto huesShown = [](QWidget *box) {
+        const QImage shot = box->grab().toImage();
+        QList<int> hues;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.hsvSaturation() > 120 && c.value() > 100)
+                    hues << c.hsvHue();
+            }
+        return hues;
+    };
+    const struct {
+        QComboBox *box;
+        int item;
+        int code;  // the colour code shown, 0 for none
+    } cases[] = {{w->popColorCodeLog, 0, 0}, {w->popColorCodeLog, 3, 3}, {w->popColorCodeLog, 9, 9},
+                 {w->popColorCode, 1, 0}, {w->popColorCode, 7, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 item %2").arg(c.box == w->popColorCode ? "filter" : "entry").arg(c.item).toStdString());
+        c.box->setCurrentIndex(c.item);
+        const QList<int> hues = huesShown(c.box);
+        if (c.code == 0) {
+            EXPECT_TRUE(hues.isEmpty()) << hues.size();
+            continue;
+        }
+        ASSERT_GT(hues.size(), 50);
+        const int want = c.box->itemData(c.item, Qt::BackgroundRole).value<QColor>().hsvHue();
+        const int near = int(std::count_if(hues.begin(), hues.end(), [want](int h) {
+            const int d = std::abs(h - want);
+            return std::min(d, 360 - d) <= 20;
+        }));
+        EXPECT_GT(near, hues.size() / 2) << "hue " << want;
+    }
 }
 
 TEST_F(ReachProgram, SearchWindowActionsWithoutTheirServiceSayWhy)
@@ -482,6 +559,47 @@ TEST_F(ReachProgram, FileDroppedOnTheStationBoxIsAttachedToTheStation)
     // The entity box takes no files.
     EXPECT_FALSE(w->myBoxDxccBox()->acceptDrops());
     EXPECT_TRUE(w->myBoxStationInfo()->acceptDrops());
+}
+
+// With no station in the box, as after the start or after "Clear and Reset
+// Entry" (its own placeholder), a click lists nothing and a dropped file is
+// attached to no one.
+TEST_F(ReachProgram, StationBoxWithoutAStationIgnoresClicksAndFiles)
+{
+    const QString card = dir.filePath("card.png");
+    QFile f(card);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\nnot really a picture");
+    f.close();
+    const struct {
+        const char *menu;  // how the entry was left
+        const char *why;
+    } cases[] = {{nullptr, "as the window starts"}, {"menuLogClearAndResetFields", "after Clear and Reset Entry"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        w->textCallsign->setText("JA1ABC");
+        w->callForStationInfoChanged("JA1ABC", QString(), true);
+        ASSERT_EQ(w->labelCallInfo1->text(), "JA1ABC");
+        if (c.menu) {
+            choose(c.menu);
+        } else {
+            w->clearStationBox();
+        }
+        ASSERT_NE(w->labelCallInfo1->text(), "JA1ABC");
+        QTest::mouseClick(w->myBoxStationInfo(), Qt::LeftButton);
+        test::endBackgroundJobs();
+        test::settleEvents(50);
+        EXPECT_EQ(w->labelLogMode->text().toStdString(), "Logging Mode");
+        EXPECT_EQ(w->tableModel()->rowCount(), 3);
+
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(card)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject *>(w->myBoxStationInfo())->event(&drop);
+        delete mime;
+        logbook::LogModel log(path);
+        EXPECT_TRUE(logbook::LogMedia(log).getAllMedia().isEmpty());
+    }
 }
 
 TEST_F(ReachProgram, SpotsAreSpokenAndAnnouncedCallsGetWindowsOfTheirOwn)

@@ -374,7 +374,7 @@ TEST_F(WinMainFixture, ALogbookRefusedAtStartIsNotShownAsInUse)
         alert = w.findChild<QMessageBox *>("noLogfileAlert");
         return alert != nullptr;
     }, 10000));
-    EXPECT_TRUE(alert->text().contains("triggers or views")) << alert->text().toStdString();
+    EXPECT_EQ(alert->text(), "No open log file!");
     // Neither the title nor the status line names it as the logbook in use,
     // and no count of 0 QSOs reads as an emptied log.
     QStringList lines;
@@ -531,9 +531,10 @@ TEST_F(WinMainFixture, ADeletedLogbookIsNamedAtStart)
         alert = w.findChild<QMessageBox *>("noLogfileAlert");
         return alert != nullptr;
     }, 10000));
-    EXPECT_EQ(alert->text(), "The logbook file does not exist");
-    EXPECT_TRUE(alert->informativeText().startsWith(QDir::toNativeSeparators(path))) << alert->informativeText().toStdString();
-    // The window's status line does not name it as the logbook in use.
+    EXPECT_EQ(alert->text(), "No open log file!");
+    EXPECT_EQ(alert->informativeText(), "Use the Logbook menu to open or create a log file.");
+    // The title and the status line say which logbook and why; they do not
+    // name it as the logbook in use.
     QStringList lines;
     for (const QLabel *l : delegate->mainWindow()->findChildren<QLabel *>())
         lines << l->text();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -24,6 +25,7 @@ struct CallbookReply {
     QByteArray body;
     bool silent = false;  // never answers
     bool drop = false;    // closes without an answer
+    int delayMs = 0;      // > 0: the answer goes out this late (a slow service)
     // > 0: a body of this many filler bytes, written piece by piece as the
     // client reads (never held whole); announced with its length or not.
     qint64 streamBytes = 0;
@@ -73,9 +75,15 @@ private:
             QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\n";
             head += "Content-Type: text/xml\r\nContent-Length: " + QByteArray::number(r.body.size()) + "\r\n";
             head += "Connection: close\r\n\r\n";
-            socket->write(head + r.body);
-            socket->flush();
-            socket->disconnectFromHost();
+            const auto answer = [socket, text = head + r.body] {
+                socket->write(text);
+                socket->flush();
+                socket->disconnectFromHost();
+            };
+            if (r.delayMs > 0)
+                QTimer::singleShot(r.delayMs, socket, answer);
+            else
+                answer();
         });
     }
     void stream(QTcpSocket *socket, const CallbookReply &r)

@@ -16,6 +16,16 @@ namespace tvk::app {
 
 namespace {
 const QColor kBoxesStatusRed(255, 59, 48);
+
+// The call the station box shows; empty while it shows none: its text at
+// start ("Callsign") or after the entry was cleared and reset ("Station Info").
+QString stationOfBox(const QLabel *label)
+{
+    const QString call = label->text();
+    if (call == WinMain_Controller::tr("Callsign") || call == QLatin1String("Station Info"))
+        return QString();
+    return call;
+}
 } // namespace
 
 void WinMain_Controller::boxClicked(common::MyClickableBox *box)
@@ -27,8 +37,8 @@ void WinMain_Controller::boxClicked(common::MyClickableBox *box)
         lookUp<logbook::QsoList>(
             Lookup::ListedQsos, [adif](logbook::LogModel &log) { return log.getQSOsFromDXCC(adif); }, show);
     } else if (box == m_stnBox) {
-        const QString call = labelCallInfo1->text();
-        if (call != tr("Callsign") && !call.isEmpty())
+        const QString call = stationOfBox(labelCallInfo1);
+        if (!call.isEmpty())
             lookUp<logbook::QsoList>(
                 Lookup::ListedQsos, [call](logbook::LogModel &log) { return log.getAllQSOsWith(call); }, show);
     }
@@ -37,8 +47,8 @@ void WinMain_Controller::boxClicked(common::MyClickableBox *box)
 void WinMain_Controller::dataDropped(const QByteArray &contents, const QString &mime, const QString &name)
 {
     // Attached to the station shown in the box; nothing while it shows none.
-    const QString call = labelCallInfo1->text();
-    if (!m_log || call.isEmpty() || call == tr("Callsign"))
+    const QString call = stationOfBox(labelCallInfo1);
+    if (!m_log || call.isEmpty())
         return;
     if (!logbook::LogMedia(*m_log).saveData(contents, mime, name, call))
         return;

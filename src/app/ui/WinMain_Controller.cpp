@@ -44,6 +44,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 #include <QKeyEvent>
@@ -1287,10 +1289,17 @@ void WinMain_Controller::setup()
     popColorCodeLog->addItem(QStringLiteral("Nil"));
     popColorCode->addItem(tr("All"));
     popColorCode->addItem(tr("Nil"));
+    // The swatch also as the item's icon: a closed pop-up draws no item
+    // background, and the colour the next QSO gets must be seen.
+    const QSize swatchSize(40, 12);
+    for (QComboBox *p : {popColorCodeLog, popColorCode})
+        p->setIconSize(swatchSize);
     for (int n = 1; n <= 9; ++n) {
         const QColor c = colorForCode(n, 204);
+        QPixmap swatch(swatchSize);
+        swatch.fill(c);
         for (QComboBox *p : {popColorCodeLog, popColorCode}) {
-            p->addItem(QStringLiteral("        "));
+            p->addItem(QIcon(swatch), QStringLiteral("        "));
             p->setItemData(p->count() - 1, c, Qt::BackgroundRole);
         }
     }
@@ -1316,7 +1325,7 @@ void WinMain_Controller::checkLogbookAtStart()
                                     startCheckAnswered();
                                     return;
                                 }
-                                noLogbookAlert(named, [this] { startCheckAnswered(); });
+                                noLogbookAlert([this] { startCheckAnswered(); });
                             });
 }
 
@@ -1337,16 +1346,14 @@ void WinMain_Controller::startCheckAnswered()
             then();
 }
 
-void WinMain_Controller::noLogbookAlert(const QString &named, std::function<void()> opened)
+void WinMain_Controller::noLogbookAlert(std::function<void()> opened)
 {
-    // A logbook that is named but cannot be used says which and why.
-    const QString why = named.isEmpty() || m_log->isSyncLog() ? QString() : m_log->openError();
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"),
-                                why.isEmpty() ? tr("No open log file!") : why, QMessageBox::Ok, this);
+    // Which logbook and why it cannot be used stands in the title and the
+    // status line; the sheet says what to do.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("No open log file!"),
+                                QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("noLogfileAlert"));
-    const QString file = QDir::toNativeSeparators(named);
-    box->setInformativeText((why.isEmpty() || why.contains(file) ? QString() : file + QStringLiteral("\n\n"))
-                            + tr("Use the Logbook menu to open or create a log file."));
+    box->setInformativeText(tr("Use the Logbook menu to open or create a log file."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     QTimer::singleShot(0, box, [box, opened = std::move(opened)] {
@@ -1374,6 +1381,10 @@ void WinMain_Controller::startUp()
 
 void WinMain_Controller::initSatellites()
 {
+    // The list changes while a pass may be worked: the satellite the entry
+    // shows stays chosen, with its mode, as long as it is still offered.
+    const QString shown = popSatName->currentIndex() > 0 ? popSatName->currentText() : QString();
+    const QString mode = comboSatMode->currentText();
     popSatName->clear();
     popSatName->addItem(tr("No Satellite"));
     popSatName->insertSeparator(1);
@@ -1386,7 +1397,19 @@ void WinMain_Controller::initSatellites()
     comboSatMode->clear();
     comboSatMode->addItems(QStringLiteral("HV HU VU VL VS UV UL US SX").split(u' '));
     comboSatMode->setMaxVisibleItems(9);
+    const int kept = shown.isEmpty() ? -1 : popSatName->findText(shown);
+    if (kept > 0) {
+        popSatName->setCurrentIndex(kept);
+        comboSatMode->setEditText(mode);
+        return;
+    }
+    // No satellite: nothing of the one before is left to be logged.
+    popSatName->setCurrentIndex(0);
     comboSatMode->setEditText(QString());
+    comboSatMode->setEnabled(false);
+    popSatRxBand->setCurrentIndex(-1);
+    popSatRxBand->setEnabled(false);
+    m_satNameFromRadio = false;
 }
 
 void WinMain_Controller::reloadDxccBoxColors()

@@ -479,7 +479,7 @@ private:
     bool m_startCheckPending = false;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_afterStartCheck;
     void startCheckAnswered();
-    void noLogbookAlert(const QString &named, std::function<void()> opened = {});
+    void noLogbookAlert(std::function<void()> opened = {});
     void callTextChanged(const QString &text);
     void callEditingFinished();
     void frequencyEditingFinished();
