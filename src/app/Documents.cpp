@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -82,10 +83,17 @@ QStringList recentFilesForMenu(platform::UserDefaults &defaults)
     return platform::existingRecentFiles(defaults, kRecentFilesKey);
 }
 
+namespace {
+std::atomic<quint64> g_logbookChoices{0};
+}
+
+quint64 logbookChoicesMade() { return g_logbookChoices.load(); }
+
 SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path, QString *refusal)
 {
     if (!logbook::LogbookFile::checkIfLogFile(path, refusal))
         return SwitchResult::NotALogbook;
+    ++g_logbookChoices;
     switchToCheckedLogbookFile(defaults, path);
     return SwitchResult::Switched;
 }
@@ -106,6 +114,7 @@ void switchToCheckedLogbookFile(platform::UserDefaults &defaults, const QString 
 
 void switchToSyncedLogbook(platform::UserDefaults &defaults)
 {
+    ++g_logbookChoices;
     if (!defaults.boolForKey(kUseSyncedKey))
         updatedRecentFiles(defaults, defaults.stringForKey(kLogFileKey));
     defaults.setString(kLogFileKey, QString());

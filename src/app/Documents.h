@@ -59,6 +59,12 @@ void switchToCheckedLogbookFile(platform::UserDefaults &defaults, const QString 
 // and the same three notifications are posted as for a file.
 void switchToSyncedLogbook(platform::UserDefaults &defaults);
 
+// How many times a logbook was chosen at once (a new logbook, the synced
+// logbook, a file taken without a check in the background). A file whose
+// check began before such a choice is not switched to when the check ends:
+// the operator's later choice stands.
+quint64 logbookChoicesMade();
+
 // Puts `path` at the front of "RecentFileList" (one entry per file, at most 5).
 void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path);
 // The list in stored order without the entries that no longer lead to a file

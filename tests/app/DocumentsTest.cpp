@@ -428,6 +428,76 @@ TEST_F(DocumentsFixture, NewLogbookNamesGetTheLogbookExtension)
     }
 }
 
+// A handed-over logbook that another program holds is checked once it lets
+// go. A logbook the operator chose meanwhile stays in use; a file handed
+// over after it is still opened after it.
+TEST_F(DocumentsFixture, ALogbookChosenWhileAHandedOverOneIsCheckedStays)
+{
+    const struct {
+        const char *name;
+        std::function<QString(AppDelegate &, const QString &)> chooseLater;  // what should end in use
+        bool heldOneOpenedFirst;
+    } cases[] = {
+        {"new logbook",
+         [](AppDelegate &d, const QString &folder) {
+             const QString path = folder + QStringLiteral("/chosen.tavl");
+             d.askNewLogbookPath = [path](std::function<void(const QString &)> done) { done(path); };
+             d.performMenuAction("menuLogNew", 0);
+             return path;
+         },
+         false},
+        {"synced logbook",
+         [](AppDelegate &d, const QString &) {
+             d.performMenuAction("menuLogbookSyncUseIt", 0);
+             return QString();
+         },
+         false},
+        {"another file handed over",
+         [](AppDelegate &d, const QString &folder) {
+             const QString path = folder + QStringLiteral("/later.tavl");
+             QString error;
+             EXPECT_TRUE(logbook::LogbookFile::createNewLogbook(path, &error)) << error.toStdString();
+             EXPECT_TRUE(d.openFile(path));
+             return path;
+         },
+         true},
+    };
+    AppDelegate &d = launch();
+    QFile bad(dir.filePath("marker.tavl"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("no logbook");
+    bad.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder(dir.filePath(QStringLiteral("XXXXXX")));
+        const QString held = folder.filePath(QStringLiteral("held.tavl"));
+        QString error;
+        ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(held, &error)) << error.toStdString();
+        {
+            logbook::sql::Connection holder;
+            ASSERT_TRUE(holder.open(held, logbook::sql::Connection::Mode::ReadWrite));
+            ASSERT_TRUE(holder.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+            ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            ASSERT_TRUE(holder.exec(QStringLiteral("UPDATE prefs SET value = value WHERE entry = 'appname'")));
+            EXPECT_TRUE(d.openFile(held));
+            const QString chosen = c.chooseLater(d, folder.path());
+            if (!c.heldOneOpenedFirst) {
+                EXPECT_EQ(inUse().toStdString(), chosen.toStdString());
+            }
+            ASSERT_TRUE(holder.exec(QStringLiteral("COMMIT")));
+            journal().clear();
+            // Checked after the held one: its refusal says that check is done.
+            EXPECT_TRUE(d.openFile(bad.fileName()));
+            ASSERT_TRUE(test::waitUntil([] { return !journal().filter(QStringLiteral("Not a Tavrik file!")).isEmpty(); },
+                                        15000))
+                << journal().join(" / ").toStdString();
+            EXPECT_EQ(inUse().toStdString(), chosen.toStdString());
+            EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey).contains(held),
+                      c.heldOneOpenedFirst);
+        }
+    }
+}
+
 TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
 {
     AppDelegate &d = launch();

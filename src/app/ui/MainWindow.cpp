@@ -48,6 +48,8 @@ struct LogbookCheck {
     bool done = false;
     bool isLogbook = false;
     QString refusal;
+    // A logbook chosen at once meanwhile wins over this file.
+    quint64 choicesAtStart = 0;
     // Run on the job's thread once the check is done.
     std::function<void()> then;
 };
@@ -122,6 +124,7 @@ std::shared_ptr<LogbookCheck> MainWindow::startLogbookCheck(const QString &path)
 {
     auto check = std::make_shared<LogbookCheck>();
     check->path = path;
+    check->choicesAtStart = logbookChoicesMade();
     documentCheckQueue().async([check] {
         QString refusal;
         const bool isLogbook = logbook::LogbookFile::checkHandedOverLogbook(check->path, &refusal);
@@ -158,6 +161,10 @@ void MainWindow::takeOverCheck(const std::shared_ptr<LogbookCheck> &check)
         }
     }
     if (check->isLogbook) {
+        if (check->choicesAtStart != logbookChoicesMade()) {
+            qInfo("Not switched to %s: another logbook was chosen while it was checked", qPrintable(check->path));
+            return;
+        }
         switchToCheckedLogbookFile(platform::UserDefaults::standard(), check->path);
         return;
     }
