@@ -62,10 +62,7 @@ HandedOver classifyArguments(const QStringList &args, const QString &workingDir)
             continue;
         const QUrl url(arg, QUrl::StrictMode);
         if (url.isValid() && url.scheme().size() > 1 && !arg.startsWith(QLatin1Char('/'))) {
-            if (url.isLocalFile())
-                h.files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
-            else
-                h.urls.append(url);
+            h.urls.append(url);
             continue;
         }
         h.files.append(QDir::cleanPath(base.absoluteFilePath(arg)));

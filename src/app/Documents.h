@@ -28,8 +28,9 @@ QString documentPathOfUrl(const QUrl &url);
 // "tavrikon://netatmo/firstauth" (the only use of the scheme).
 bool isFirstAuthUrl(const QUrl &url);
 
-// Command-line arguments as the desktop hands them over: plain paths and
-// "file:" URLs become file paths, other URLs stay URLs.
+// Command-line arguments as the desktop hands them over: plain paths become
+// file paths, each opened; URLs ("file:" ones included, as a file manager
+// hands over chosen files) stay URLs, of which only the first is looked at.
 struct HandedOver {
     QStringList files;
     QList<QUrl> urls;

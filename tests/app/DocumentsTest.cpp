@@ -133,9 +133,11 @@ TEST(Arguments, PathsAndUrlsAreTold)
 {
     const auto h = app::classifyArguments({"log.tavl", "/abs/c.vexl", "file:///x/y.tavl", "tavrikon://netatmo/firstauth?code=1"},
                                           "/work/dir");
-    EXPECT_EQ(h.files, (QStringList{"/work/dir/log.tavl", "/abs/c.vexl", "/x/y.tavl"}));
-    ASSERT_EQ(h.urls.size(), 1);
-    EXPECT_EQ(h.urls.first().scheme(), "tavrikon");
+    EXPECT_EQ(h.files, (QStringList{"/work/dir/log.tavl", "/abs/c.vexl"}));
+    // A file manager hands chosen files over as "file:" URLs: they stay a URL list.
+    ASSERT_EQ(h.urls.size(), 2);
+    EXPECT_EQ(app::documentPathOfUrl(h.urls.at(0)), "/x/y.tavl");
+    EXPECT_EQ(h.urls.at(1).scheme(), "tavrikon");
 }
 
 TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
@@ -355,6 +357,13 @@ TEST_F(DocumentsFixture, OnlyTheFirstUrlIsLookedAt)
     d.registerWindow("win_C_Main", [] { return new test::FakeContestWindow("contest"); });
     d.openURLs({QUrl::fromLocalFile(path), QUrl::fromLocalFile(dir.filePath("c.vexl"))});
     ASSERT_TRUE(test::waitUntil([&] { return inUse() == path; }));
+    EXPECT_FALSE(journal().contains("create contest"));
+    // The same two chosen in a file manager, handed over as the desktop does
+    // (as URLs on the command line of a second start).
+    const QString other = logbook("other.tavl");
+    d.openDocuments({QUrl::fromLocalFile(other).toString(), QUrl::fromLocalFile(dir.filePath("c.vexl")).toString()},
+                    dir.path());
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == other; }));
     EXPECT_FALSE(journal().contains("create contest"));
 
     posted.clear();
