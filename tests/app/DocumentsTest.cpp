@@ -507,6 +507,35 @@ TEST_F(DocumentsFixture, ALogbookChosenWhileAHandedOverOneIsCheckedStays)
     }
 }
 
+// A logbook another program holds longer than the check waits is said to
+// be held, not taken for a foreign file; once free it opens.
+TEST_F(DocumentsFixture, AHandedOverLogbookHeldByAnotherProgramIsToldAsHeld)
+{
+    const QString good = logbook("good.tavl");
+    const QString held = logbook("held.tavl");
+    AppDelegate &d = launch();
+    ASSERT_TRUE(d.openFile(good));
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == good; }));
+    const auto warnings = [] { return journal().filter(QRegularExpression(QStringLiteral("^warning "))); };
+    {
+        logbook::sql::Connection holder;
+        ASSERT_TRUE(holder.open(held, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(holder.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(holder.exec(QStringLiteral("UPDATE prefs SET value = value WHERE entry = 'appname'")));
+        journal().clear();
+        EXPECT_TRUE(d.openFile(held));
+        ASSERT_TRUE(test::waitUntil([&] { return !warnings().isEmpty(); }, 30000)) << journal().join(" / ").toStdString();
+        ASSERT_EQ(warnings().size(), 1) << journal().join(" / ").toStdString();
+        EXPECT_TRUE(warnings().first().startsWith("warning Can't open file:")) << warnings().first().toStdString();
+        EXPECT_TRUE(warnings().first().contains("Another program holds the logbook.")) << warnings().first().toStdString();
+        EXPECT_EQ(inUse(), good);
+        ASSERT_TRUE(holder.exec(QStringLiteral("COMMIT")));
+    }
+    EXPECT_TRUE(d.openFile(held));
+    EXPECT_TRUE(test::waitUntil([&] { return inUse() == held; }));
+}
+
 TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)
 {
     AppDelegate &d = launch();

@@ -47,6 +47,8 @@ struct LogbookCheck {
     std::mutex lock;
     bool done = false;
     bool isLogbook = false;
+    // A logbook another program held all through the check, not a foreign file.
+    bool held = false;
     QString refusal;
     // A logbook chosen at once meanwhile wins over this file.
     quint64 choicesAtStart = 0;
@@ -128,11 +130,13 @@ std::shared_ptr<LogbookCheck> MainWindow::startLogbookCheck(const QString &path)
     documentCheckQueue().async([check] {
         QString refusal;
         const bool isLogbook = logbook::LogbookFile::checkHandedOverLogbook(check->path, &refusal);
+        const bool held = !isLogbook && refusal.isEmpty() && logbook::LogbookFile::isHeldByAnotherProgram(check->path);
         std::function<void()> then;
         {
             std::lock_guard g(check->lock);
             check->done = true;
             check->isLogbook = isLogbook;
+            check->held = held;
             check->refusal = refusal;
             then = std::move(check->then);
         }
@@ -171,8 +175,17 @@ void MainWindow::takeOverCheck(const std::shared_ptr<LogbookCheck> &check)
     // The alert belongs on the window once it shows.
     QPointer<MainWindow> self(this);
     QTimer::singleShot(0, this, [self, check] {
-        if (self)
-            self->refuseFile(check->path, check->refusal);
+        if (!self)
+            return;
+        if (check->held && self->m_delegate && self->m_delegate->warning) {
+            // A logbook, only busy: the operator may open it again once it is free.
+            self->m_delegate->warning(tr("Can't open file:"),
+                                      QUrl::fromLocalFile(check->path).toString() + QStringLiteral("\n\n") +
+                                          tr("Another program holds the logbook. Open it again once that program "
+                                             "has let go of it."));
+            return;
+        }
+        self->refuseFile(check->path, check->refusal);
     });
 }
 
