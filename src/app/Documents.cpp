@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -61,10 +62,7 @@ HandedOver classifyArguments(const QStringList &args, const QString &workingDir)
             continue;
         const QUrl url(arg, QUrl::StrictMode);
         if (url.isValid() && url.scheme().size() > 1 && !arg.startsWith(QLatin1Char('/'))) {
-            if (url.isLocalFile())
-                h.files.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
-            else
-                h.urls.append(url);
+            h.urls.append(url);
             continue;
         }
         h.files.append(QDir::cleanPath(base.absoluteFilePath(arg)));
@@ -82,10 +80,17 @@ QStringList recentFilesForMenu(platform::UserDefaults &defaults)
     return platform::existingRecentFiles(defaults, kRecentFilesKey);
 }
 
+namespace {
+std::atomic<quint64> g_logbookChoices{0};
+}
+
+quint64 logbookChoicesMade() { return g_logbookChoices.load(); }
+
 SwitchResult switchToLogbookFile(platform::UserDefaults &defaults, const QString &path, QString *refusal)
 {
     if (!logbook::LogbookFile::checkIfLogFile(path, refusal))
         return SwitchResult::NotALogbook;
+    ++g_logbookChoices;
     switchToCheckedLogbookFile(defaults, path);
     return SwitchResult::Switched;
 }
@@ -106,6 +111,7 @@ void switchToCheckedLogbookFile(platform::UserDefaults &defaults, const QString 
 
 void switchToSyncedLogbook(platform::UserDefaults &defaults)
 {
+    ++g_logbookChoices;
     if (!defaults.boolForKey(kUseSyncedKey))
         updatedRecentFiles(defaults, defaults.stringForKey(kLogFileKey));
     defaults.setString(kLogFileKey, QString());

@@ -28,8 +28,9 @@ QString documentPathOfUrl(const QUrl &url);
 // "tavrikon://netatmo/firstauth" (the only use of the scheme).
 bool isFirstAuthUrl(const QUrl &url);
 
-// Command-line arguments as the desktop hands them over: plain paths and
-// "file:" URLs become file paths, other URLs stay URLs.
+// Command-line arguments as the desktop hands them over: plain paths become
+// file paths, each opened; URLs ("file:" ones included, as a file manager
+// hands over chosen files) stay URLs, of which only the first is looked at.
 struct HandedOver {
     QStringList files;
     QList<QUrl> urls;
@@ -58,6 +59,12 @@ void switchToCheckedLogbookFile(platform::UserDefaults &defaults, const QString 
 // the front of the recent list, the file path is cleared, the synced flag set,
 // and the same three notifications are posted as for a file.
 void switchToSyncedLogbook(platform::UserDefaults &defaults);
+
+// How many times a logbook was chosen at once (a new logbook, the synced
+// logbook, a file taken without a check in the background). A file whose
+// check began before such a choice is not switched to when the check ends:
+// the operator's later choice stands.
+quint64 logbookChoicesMade();
 
 // Puts `path` at the front of "RecentFileList" (one entry per file, at most 5).
 void updatedRecentFiles(platform::UserDefaults &defaults, const QString &path);

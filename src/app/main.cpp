@@ -90,11 +90,19 @@ int main(int argc, char *argv[])
     // A logbook given on the command line is the logging window's to open
     // while it is set up, before it looks for an open logbook.
     QStringList openedLater;
-    for (const QString &document : std::as_const(documents)) {
-        if (tvk::app::documentKind(document) == tvk::app::DocumentKind::Logbook)
-            delegate.openFile(document);
+    for (const QString &file : std::as_const(given.files)) {
+        if (tvk::app::documentKind(file) == tvk::app::DocumentKind::Logbook)
+            delegate.openFile(file);
         else
-            openedLater.append(document);
+            openedLater.append(file);
+    }
+    // Of URLs only the first counts; a logbook there is taken the same way.
+    if (!given.urls.isEmpty()) {
+        const QUrl &first = given.urls.first();
+        if (tvk::app::documentKind(tvk::app::documentPathOfUrl(first)) == tvk::app::DocumentKind::Logbook)
+            delegate.openURLs({first});
+        else
+            openedLater.append(first.toString(QUrl::FullyEncoded));
     }
     if (!delegate.applicationWillFinishLaunching())
         return 1;

@@ -455,6 +455,19 @@ void keepCheckedLogbooks()
         rememberChecked(key, stamp);
 }
 
+bool isHeldByAnotherProgram(const QString &path)
+{
+    sql::Connection db;
+    if (!QFileInfo(path).isFile() || !db.open(path, sql::Connection::Mode::ReadOnly))
+        return false;
+    sqlite3_busy_timeout(db.handle(), 0);
+    const auto busy = [](int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; };
+    sql::Statement st(db.handle(), QStringLiteral("select value from prefs limit 1"));
+    if (!st.isValid())
+        return busy(db.errorCode());
+    return busy(st.step());
+}
+
 namespace {
 
 bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore)

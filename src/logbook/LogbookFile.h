@@ -70,6 +70,9 @@ bool checkIfLogFile(const QString &path, QString *refusal = nullptr);
 bool checkHandedOverLogbook(const QString &path, QString *refusal = nullptr);
 // Remembers, at quit, how the files that passed that check stand now.
 void keepCheckedLogbooks();
+// Whether another program holds path (an exclusive transaction) so that it
+// cannot be read now: asked of a file such a check refused without a reason.
+bool isHeldByAnotherProgram(const QString &path);
 // Why the logbook open on db must not be used (triggers, views, columns
 // other than its version's), or nothing; cheap enough for every open.
 std::optional<QString> openRefusal(sql::Connection &db);

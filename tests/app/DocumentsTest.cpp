@@ -133,9 +133,11 @@ TEST(Arguments, PathsAndUrlsAreTold)
 {
     const auto h = app::classifyArguments({"log.tavl", "/abs/c.vexl", "file:///x/y.tavl", "tavrikon://netatmo/firstauth?code=1"},
                                           "/work/dir");
-    EXPECT_EQ(h.files, (QStringList{"/work/dir/log.tavl", "/abs/c.vexl", "/x/y.tavl"}));
-    ASSERT_EQ(h.urls.size(), 1);
-    EXPECT_EQ(h.urls.first().scheme(), "tavrikon");
+    EXPECT_EQ(h.files, (QStringList{"/work/dir/log.tavl", "/abs/c.vexl"}));
+    // A file manager hands chosen files over as "file:" URLs: they stay a URL list.
+    ASSERT_EQ(h.urls.size(), 2);
+    EXPECT_EQ(app::documentPathOfUrl(h.urls.at(0)), "/x/y.tavl");
+    EXPECT_EQ(h.urls.at(1).scheme(), "tavrikon");
 }
 
 TEST_F(DocumentsFixture, ALogbookGivenAsArgumentBecomesTheOneInUse)
@@ -356,6 +358,13 @@ TEST_F(DocumentsFixture, OnlyTheFirstUrlIsLookedAt)
     d.openURLs({QUrl::fromLocalFile(path), QUrl::fromLocalFile(dir.filePath("c.vexl"))});
     ASSERT_TRUE(test::waitUntil([&] { return inUse() == path; }));
     EXPECT_FALSE(journal().contains("create contest"));
+    // The same two chosen in a file manager, handed over as the desktop does
+    // (as URLs on the command line of a second start).
+    const QString other = logbook("other.tavl");
+    d.openDocuments({QUrl::fromLocalFile(other).toString(), QUrl::fromLocalFile(dir.filePath("c.vexl")).toString()},
+                    dir.path());
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == other; }));
+    EXPECT_FALSE(journal().contains("create contest"));
 
     posted.clear();
     d.openURLs({QUrl("tavrikon://netatmo/firstauth?code=abc&state=s1")});
@@ -426,6 +435,105 @@ TEST_F(DocumentsFixture, NewLogbookNamesGetTheLogbookExtension)
             EXPECT_FALSE(QFile::exists(typed)) << c.typed;
         }
     }
+}
+
+// A handed-over logbook that another program holds is checked once it lets
+// go. A logbook the operator chose meanwhile stays in use; a file handed
+// over after it is still opened after it.
+TEST_F(DocumentsFixture, ALogbookChosenWhileAHandedOverOneIsCheckedStays)
+{
+    const struct {
+        const char *name;
+        std::function<QString(AppDelegate &, const QString &)> chooseLater;  // what should end in use
+        bool heldOneOpenedFirst;
+    } cases[] = {
+        {"new logbook",
+         [](AppDelegate &d, const QString &folder) {
+             const QString path = folder + QStringLiteral("/chosen.tavl");
+             d.askNewLogbookPath = [path](std::function<void(const QString &)> done) { done(path); };
+             d.performMenuAction("menuLogNew", 0);
+             return path;
+         },
+         false},
+        {"synced logbook",
+         [](AppDelegate &d, const QString &) {
+             d.performMenuAction("menuLogbookSyncUseIt", 0);
+             return QString();
+         },
+         false},
+        {"another file handed over",
+         [](AppDelegate &d, const QString &folder) {
+             const QString path = folder + QStringLiteral("/later.tavl");
+             QString error;
+             EXPECT_TRUE(logbook::LogbookFile::createNewLogbook(path, &error)) << error.toStdString();
+             EXPECT_TRUE(d.openFile(path));
+             return path;
+         },
+         true},
+    };
+    AppDelegate &d = launch();
+    QFile bad(dir.filePath("marker.tavl"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("no logbook");
+    bad.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder(dir.filePath(QStringLiteral("XXXXXX")));
+        const QString held = folder.filePath(QStringLiteral("held.tavl"));
+        QString error;
+        ASSERT_TRUE(logbook::LogbookFile::createNewLogbook(held, &error)) << error.toStdString();
+        {
+            logbook::sql::Connection holder;
+            ASSERT_TRUE(holder.open(held, logbook::sql::Connection::Mode::ReadWrite));
+            ASSERT_TRUE(holder.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+            ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            ASSERT_TRUE(holder.exec(QStringLiteral("UPDATE prefs SET value = value WHERE entry = 'appname'")));
+            EXPECT_TRUE(d.openFile(held));
+            const QString chosen = c.chooseLater(d, folder.path());
+            if (!c.heldOneOpenedFirst) {
+                EXPECT_EQ(inUse().toStdString(), chosen.toStdString());
+            }
+            ASSERT_TRUE(holder.exec(QStringLiteral("COMMIT")));
+            journal().clear();
+            // Checked after the held one: its refusal says that check is done.
+            EXPECT_TRUE(d.openFile(bad.fileName()));
+            ASSERT_TRUE(test::waitUntil([] { return !journal().filter(QStringLiteral("Not a Tavrik file!")).isEmpty(); },
+                                        15000))
+                << journal().join(" / ").toStdString();
+            EXPECT_EQ(inUse().toStdString(), chosen.toStdString());
+            EXPECT_EQ(UserDefaults::standard().stringArrayForKey(app::kRecentFilesKey).contains(held),
+                      c.heldOneOpenedFirst);
+        }
+    }
+}
+
+// A logbook another program holds longer than the check waits is said to
+// be held, not taken for a foreign file; once free it opens.
+TEST_F(DocumentsFixture, AHandedOverLogbookHeldByAnotherProgramIsToldAsHeld)
+{
+    const QString good = logbook("good.tavl");
+    const QString held = logbook("held.tavl");
+    AppDelegate &d = launch();
+    ASSERT_TRUE(d.openFile(good));
+    ASSERT_TRUE(test::waitUntil([&] { return inUse() == good; }));
+    const auto warnings = [] { return journal().filter(QRegularExpression(QStringLiteral("^warning "))); };
+    {
+        logbook::sql::Connection holder;
+        ASSERT_TRUE(holder.open(held, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(holder.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+        ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(holder.exec(QStringLiteral("UPDATE prefs SET value = value WHERE entry = 'appname'")));
+        journal().clear();
+        EXPECT_TRUE(d.openFile(held));
+        ASSERT_TRUE(test::waitUntil([&] { return !warnings().isEmpty(); }, 30000)) << journal().join(" / ").toStdString();
+        ASSERT_EQ(warnings().size(), 1) << journal().join(" / ").toStdString();
+        EXPECT_TRUE(warnings().first().startsWith("warning Can't open file:")) << warnings().first().toStdString();
+        EXPECT_TRUE(warnings().first().contains("Another program holds the logbook.")) << warnings().first().toStdString();
+        EXPECT_EQ(inUse(), good);
+        ASSERT_TRUE(holder.exec(QStringLiteral("COMMIT")));
+    }
+    EXPECT_TRUE(d.openFile(held));
+    EXPECT_TRUE(test::waitUntil([&] { return inUse() == held; }));
 }
 
 TEST_F(DocumentsFixture, NewLogbookNeverReplacesAFile)

@@ -47,7 +47,11 @@ struct LogbookCheck {
     std::mutex lock;
     bool done = false;
     bool isLogbook = false;
+    // A logbook another program held all through the check, not a foreign file.
+    bool held = false;
     QString refusal;
+    // A logbook chosen at once meanwhile wins over this file.
+    quint64 choicesAtStart = 0;
     // Run on the job's thread once the check is done.
     std::function<void()> then;
 };
@@ -122,14 +126,17 @@ std::shared_ptr<LogbookCheck> MainWindow::startLogbookCheck(const QString &path)
 {
     auto check = std::make_shared<LogbookCheck>();
     check->path = path;
+    check->choicesAtStart = logbookChoicesMade();
     documentCheckQueue().async([check] {
         QString refusal;
         const bool isLogbook = logbook::LogbookFile::checkHandedOverLogbook(check->path, &refusal);
+        const bool held = !isLogbook && refusal.isEmpty() && logbook::LogbookFile::isHeldByAnotherProgram(check->path);
         std::function<void()> then;
         {
             std::lock_guard g(check->lock);
             check->done = true;
             check->isLogbook = isLogbook;
+            check->held = held;
             check->refusal = refusal;
             then = std::move(check->then);
         }
@@ -158,14 +165,27 @@ void MainWindow::takeOverCheck(const std::shared_ptr<LogbookCheck> &check)
         }
     }
     if (check->isLogbook) {
+        if (check->choicesAtStart != logbookChoicesMade()) {
+            qInfo("Not switched to %s: another logbook was chosen while it was checked", qPrintable(check->path));
+            return;
+        }
         switchToCheckedLogbookFile(platform::UserDefaults::standard(), check->path);
         return;
     }
     // The alert belongs on the window once it shows.
     QPointer<MainWindow> self(this);
     QTimer::singleShot(0, this, [self, check] {
-        if (self)
-            self->refuseFile(check->path, check->refusal);
+        if (!self)
+            return;
+        if (check->held && self->m_delegate && self->m_delegate->warning) {
+            // A logbook, only busy: the operator may open it again once it is free.
+            self->m_delegate->warning(tr("Can't open file:"),
+                                      QUrl::fromLocalFile(check->path).toString() + QStringLiteral("\n\n") +
+                                          tr("Another program holds the logbook. Open it again once that program "
+                                             "has let go of it."));
+            return;
+        }
+        self->refuseFile(check->path, check->refusal);
     });
 }
 
