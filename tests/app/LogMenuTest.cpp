@@ -504,6 +504,10 @@ TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)
     logbook::LogModel log(path);
     for (const auto &q : log.getlastQSOs(4))
         EXPECT_EQ(q.name, q.callsign == "AA1AA" ? "" : "Hans") << q.callsign.toStdString();
+    // The file holds the empty text, not the mark of a field without a value.
+    const auto emptied = log.getQSOsFromQueryString(QStringLiteral("select * from logbook where name = ''"));
+    ASSERT_EQ(emptied.size(), 1);
+    EXPECT_EQ(emptied.first().callsign, "AA1AA");
 }
 
 TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
