@@ -344,6 +344,7 @@ protected:
             return answer;
         };
         w->showAlert = [this](const QString &m, const QString &i) { questions << "alert " + m + " | " + i; };
+        w->revealExportFile = [this](const QString &p) { revealed << p; };
     }
     void TearDown() override
     {
@@ -396,6 +397,7 @@ protected:
     std::unique_ptr<app::AppDelegate> delegate;
     app::WinMain_Controller *w = nullptr;
     QStringList questions;
+    QStringList revealed;  // export files shown in the file manager
     bool answer = true;
 };
 
@@ -761,6 +763,8 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
     EXPECT_LT(all.indexOf("AA1AA"), all.indexOf("CC1CC"));
     EXPECT_GE(all.indexOf("AA1AA"), 0);
     EXPECT_TRUE(questions.isEmpty());
+    // Each written file is shown in the file manager.
+    EXPECT_EQ(revealed, QStringList({adi, adx}));
 
     // A name typed without an extension gets the export's own, so the import window lists it.
     const struct {
@@ -1917,6 +1921,7 @@ TEST_F(LogMenuWindow, AFailedExportWriteNamesItselfInTheAlert)
         EXPECT_FALSE(informative.isEmpty());
         EXPECT_NE(informative, "Error while saving file:");
     }
+    EXPECT_TRUE(revealed.isEmpty()) << revealed.join(u' ').toStdString();
 }
 
 // TQSL's end is told in an alert of its own kind (a result, or an error) with
