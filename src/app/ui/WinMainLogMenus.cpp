@@ -645,7 +645,9 @@ void WinMain_Controller::menuLogClearAndResetFields()
     }
     m_needlePosition = 0;
     imgNeedle->setText(QStringLiteral("0\u00BA"));
-    // The callbook answer and its picture belong to the station just cleared.
+    // The callbook answer and its picture belong to the station just cleared;
+    // with the answer gone, the same call typed again is asked again.
+    m_lastQuerriedCall.clear();
     m_qrzQueryResultArray.clear();
     if (tableQrz)
         tableQrz->setRowCount(0);
