@@ -263,10 +263,12 @@ bool clearFieldOnQsos(logbook::LogModel &log, logbook::QsoList &qsos, const QStr
     if (!p || p->kind != qsoedit::PropertyKind::Text)
         return false;
     const auto member = std::get<QString logbook::QsoClass::*>(p->member);
+    // The empty text, not no text: the file keeps "(null)" for a field that has none.
+    const QString empty(QLatin1String(""));
     for (auto &q : qsos) {
-        if (!log.updateLogbookField(field, q, QString()))
+        if (!log.updateLogbookField(field, q, empty))
             return false;
-        q.*member = QString();
+        q.*member = empty;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -235,8 +236,9 @@ void importIntoSyncedLogbook(AppDelegate &d)
     if (path.isEmpty() || !store)
         return;
     if (QString refusal; !logbook::LogbookFile::checkIfLogFile(path, &refusal)) {
+        const QString url = QUrl::fromLocalFile(path).toString();
         syncedQuestion(parent, QObject::tr("Not a Tavrik file!"),
-                       refusal.isEmpty() ? path : path + QStringLiteral("\n\n") + refusal);
+                       refusal.isEmpty() ? url : url + QStringLiteral("\n\n") + refusal);
         return;
     }
     const QString title = QObject::tr("Import logbook from file:");

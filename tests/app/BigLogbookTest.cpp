@@ -85,6 +85,7 @@ protected:
         start.start();
         ASSERT_TRUE(delegate->applicationWillFinishLaunching());
         w = delegate->mainWindow()->controller();
+        w->revealExportFile = [](const QString &) {};
         std::printf("started in %lld ms\n", start.elapsed());
     }
     void waitForTheTable()

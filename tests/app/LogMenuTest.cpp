@@ -344,6 +344,7 @@ protected:
             return answer;
         };
         w->showAlert = [this](const QString &m, const QString &i) { questions << "alert " + m + " | " + i; };
+        w->revealExportFile = [this](const QString &p) { revealed << p; };
     }
     void TearDown() override
     {
@@ -396,6 +397,7 @@ protected:
     std::unique_ptr<app::AppDelegate> delegate;
     app::WinMain_Controller *w = nullptr;
     QStringList questions;
+    QStringList revealed;  // export files shown in the file manager
     bool answer = true;
 };
 
@@ -504,6 +506,10 @@ TEST_F(LogMenuWindow, ClearingAFieldEmptiesItOnTheSelectedQsos)
     logbook::LogModel log(path);
     for (const auto &q : log.getlastQSOs(4))
         EXPECT_EQ(q.name, q.callsign == "AA1AA" ? "" : "Hans") << q.callsign.toStdString();
+    // The file holds the empty text, not the mark of a field without a value.
+    const auto emptied = log.getQSOsFromQueryString(QStringLiteral("select * from logbook where name = ''"));
+    ASSERT_EQ(emptied.size(), 1);
+    EXPECT_EQ(emptied.first().callsign, "AA1AA");
 }
 
 TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
@@ -757,6 +763,8 @@ TEST_F(LogMenuWindow, ExportsTheSelectionOrTheWholeLogbook)
     EXPECT_LT(all.indexOf("AA1AA"), all.indexOf("CC1CC"));
     EXPECT_GE(all.indexOf("AA1AA"), 0);
     EXPECT_TRUE(questions.isEmpty());
+    // Each written file is shown in the file manager.
+    EXPECT_EQ(revealed, QStringList({adi, adx}));
 
     // A name typed without an extension gets the export's own, so the import window lists it.
     const struct {
@@ -1913,6 +1921,7 @@ TEST_F(LogMenuWindow, AFailedExportWriteNamesItselfInTheAlert)
         EXPECT_FALSE(informative.isEmpty());
         EXPECT_NE(informative, "Error while saving file:");
     }
+    EXPECT_TRUE(revealed.isEmpty()) << revealed.join(u' ').toStdString();
 }
 
 // TQSL's end is told in an alert of its own kind (a result, or an error) with

@@ -1723,11 +1723,24 @@ TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
     }
     QStringList asked;
     auto &dialogs = app::syncedMenuDialogs();
-    dialogs.chooseFile = [&](QWidget *) { return source; };
     dialogs.ask = [&](const QString &, const QString &text, const QStringList &) {
         asked << text;
         return !text.contains("preferences");
     };
+    // A file that is not a logbook is named by its URL, as the open dialog's refusal does.
+    const QString junk = dir.filePath("junk.tavl");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a logbook");
+    }
+    dialogs.chooseFile = [&](QWidget *) { return junk; };
+    delegate->performMenuAction("menuLogbookSyncImport", 0);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QUrl::fromLocalFile(junk).toString())) << asked.first().toStdString();
+    EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    asked.clear();
+    dialogs.chooseFile = [&](QWidget *) { return source; };
     delegate->performMenuAction("menuLogbookSyncImport", 0);
     // Only the question is answered here: the file is read elsewhere.
     EXPECT_EQ(asked, QStringList{"Do you really want to import 2 QSO(s)?"});

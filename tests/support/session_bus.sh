@@ -11,7 +11,9 @@ set -u
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/services"
-for name in org.freedesktop.secrets org.gnome.keyring org.freedesktop.impl.portal.Secret; do
+# Nor a file manager: one started to show a written file would open its
+# window on the display; the program then hands the folder to xdg-open.
+for name in org.freedesktop.secrets org.gnome.keyring org.freedesktop.impl.portal.Secret org.freedesktop.FileManager1; do
   printf '[D-BUS Service]\nName=%s\nExec=/bin/false\n' "$name" >"$dir/services/$name.service"
 done
 # The first folder that names a service wins over the standard ones.

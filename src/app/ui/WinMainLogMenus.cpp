@@ -15,6 +15,7 @@
 #include "logbook/LogModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/RevealFile.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ResultActions.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
@@ -644,7 +645,9 @@ void WinMain_Controller::menuLogClearAndResetFields()
     }
     m_needlePosition = 0;
     imgNeedle->setText(QStringLiteral("0\u00BA"));
-    // The callbook answer and its picture belong to the station just cleared.
+    // The callbook answer and its picture belong to the station just cleared;
+    // with the answer gone, the same call typed again is asked again.
+    m_lastQuerriedCall.clear();
     m_qrzQueryResultArray.clear();
     if (tableQrz)
         tableQrz->setRowCount(0);
@@ -768,20 +771,28 @@ void WinMain_Controller::exportQsos(bool adx)
                 bar->setValue(int(std::min<qint64>(done, INT_MAX)));
             });
         }, &error);
-        platform::runOnMain([self, cancelled, completed, error] {
+        platform::runOnMain([self, cancelled, completed, error, path = request.path] {
             if (self && self->m_exportCancel == cancelled)
-                self->exportFinished(completed, error);
+                self->exportFinished(completed, error, path);
         });
     });
 }
 
-void WinMain_Controller::exportFinished(bool completed, const QString &error)
+void WinMain_Controller::exportFinished(bool completed, const QString &error, const QString &path)
 {
     const bool cancelled = m_exportCancel && m_exportCancel->load();
     m_exportCancel.reset();
     delete m_exportProgress.data();  // called from a queued call, never from the window's own handlers
-    if (completed || cancelled)
+    if (cancelled)
         return;
+    // The file is shown once it is on the disk; a failed write has nothing to show.
+    if (completed) {
+        if (revealExportFile)
+            revealExportFile(path);
+        else
+            platform::revealInFileManager(path);
+        return;
+    }
     const QString info = error.isEmpty() ? tr("No Error") : error;
     if (showAlert)
         showAlert(tr("Error while saving file:"), info);

@@ -348,6 +348,8 @@ public:
     bool exportIsRunning() const { return bool(m_exportCancel); }
     // The export file; empty: cancelled. Tests replace it.
     std::function<QString(bool adx)> chooseExportPath;
+    // Shows the written export file in the file manager. Tests replace it.
+    std::function<void(const QString &path)> revealExportFile;
     // The context menu takes the QSO(s) under the pointer when it opens (the
     // clicked row, or the selection holding it): new QSOs re-sort the table
     // while the menu is open. Its items act on those QSOs as shown now; when
@@ -686,7 +688,7 @@ private:
     std::shared_ptr<std::atomic_bool> m_logbookHeldNow = std::make_shared<std::atomic_bool>(false);
     std::shared_ptr<std::atomic_bool> m_exportCancel;  // the running export
     QPointer<QWidget> m_exportProgress;
-    void exportFinished(bool completed, const QString &error);
+    void exportFinished(bool completed, const QString &error, const QString &path);
     // Menu counts: the last answer, for which logbook and write generation.
     struct BadgeCounts {
         bool known = false;
