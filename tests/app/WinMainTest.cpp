@@ -933,6 +933,73 @@ TEST_F(WinMainFixture, TheNewestActorOwnsTheEntryFields)
     }
 }
 
+// What the earlier QSOs gave one station (drawn blue) belongs to it: the
+// next call typed over it finishes with none of it, whether the logbook knows
+// that call or not; what the operator typed into a field since stays.
+TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
+{
+    {
+        logbook::LogModel log(path);
+        logbook::QsoClass earlier;
+        earlier.callsign = "K1XY";
+        earlier.locator = "FN42AB";
+        earlier.qth = "Springfield";
+        earlier.name = "Bob";
+        earlier.manager = "W1AW";
+        earlier.note = "old note";
+        earlier.band = "20m";
+        earlier.qrg = 14025.0;
+        earlier.mode = "CW";
+        earlier.sqlDateTime = "2024-03-05 14:32:00";
+        earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
+        ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "F5ABC", "", "Paris"));
+    }
+    for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth", "PrevQsoInfoLocator", "PrevQsoInfomanager",
+                            "PrevQsoInfoNote"})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
+        << w.labelNumberOfQs->text().toStdString();
+    const auto entry = [&] {
+        return QStringList{w.textName->text(), w.textQTH->text(), w.entryLocator(), w.comboManager->currentText(),
+                           w.textNote->text()}
+            .join(u'|')
+            .toStdString();
+    };
+    struct Case {
+        const char *what, *next;
+        bool typeName;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a call the logbook does not know", "ZZ1ZZ", false, "||||"},
+        {"a call the logbook knows less of", "F5ABC", false, "|Paris|||"},
+        {"a name typed over the one filled", "ZZ1ZZ", true, "Robert||||"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clearFields();
+        typeCall(w, "K1XY");
+        emit w.textCallsign->editingFinished();
+        ASSERT_TRUE(test::waitUntil([&] { return entry() == "Bob|Springfield|FN42AB|W1AW|old note"; })) << entry();
+        if (c.typeName) {
+            w.textName->clear();
+            QTest::keyClicks(w.textName, "Robert");
+        }
+        typeCall(w, c.next);
+        emit w.textCallsign->editingFinished();
+        ASSERT_TRUE(test::waitUntil([&] { return w.shownStation() == c.next; })) << w.shownStation().toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return entry() == c.expected; })) << entry();
+        // Every answer asked before has come: the lookups run one after the
+        // other, and a locator's status always has a letter.
+        w.labelLocatorStatus->clear();
+        w.checkForNewLocator();
+        ASSERT_TRUE(test::waitUntil([&] { return !w.labelLocatorStatus->text().isEmpty(); }));
+        EXPECT_EQ(entry(), c.expected);
+    }
+}
+
 // The LoTW and eQSL user lists are files of some MB, read the first time a
 // call is complete: off the main thread. Here the LoTW list is a pipe that
 // another program fills only seconds later; the entry goes on meanwhile, the

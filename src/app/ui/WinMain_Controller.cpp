@@ -1980,11 +1980,14 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
             found.info = log.getInfoForStation(call);
             return found;
         },
-        [this, fields, asked, textOf](const Found &found) {
+        [this, call, fields, asked, textOf](const Found &found) {
             if (!found.earlier.isEmpty()) {
                 setTableRows(found.earlier, false);
                 setLogMode(tr("Prev. QSOs"));
             }
+            // What the earlier QSOs give is this station's, as a callbook
+            // answer is: the next call typed takes it away.
+            fillIsFor(call);
             for (size_t n = 0; n < fields.size(); ++n) {
                 const QString value = found.info.*(fields[n].value);
                 QWidget *field = fields[n].field;
@@ -1995,6 +1998,7 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
                 else
                     static_cast<QLineEdit *>(field)->setText(value);
                 setTextColour(field, kBlue);
+                rememberCallbookFill(field, value, kBlue);
             }
         });
 }

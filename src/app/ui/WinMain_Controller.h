@@ -557,8 +557,9 @@ private:
     void showClSearchPopover(bool atSelectedRow);
     services::CallbookRows m_qrzQueryResultArray;
     bool m_xmlCallIsMatching = false;
-    // The fields the last callbook answer filled, with what it put there, and
-    // the call it was for: left for another call they would be logged with it.
+    // The fields the last callbook answer and the logbook's earlier QSOs
+    // filled, with what they put there, and the call they were for: left for
+    // another call they would be logged with it.
     struct CallbookFilledField {
         QPointer<QWidget> field;
         QString value;
@@ -566,6 +567,7 @@ private:
     };
     QString m_callbookFillCall;
     QList<CallbookFilledField> m_callbookFilled;
+    void fillIsFor(const QString &call);
     void rememberCallbookFill(QWidget *field, const QString &value, const std::optional<QColor> &colour);
     void forgetCallbookFill(QWidget *field);
     void dropCallbookFillOfOtherCall(const QString &call);
