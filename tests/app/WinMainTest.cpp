@@ -1474,6 +1474,45 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
 }
 
+// A spot taken into the entry without tuning the radio to it: once the
+// pause is over, the radio still standing where it stood clears nothing; a
+// slow radio reaching the spot only then clears nothing either; turning the
+// dial away from both does.
+TEST_F(WinMainFixture, ARadioNotTunedToTheSpotKeepsTheEntry)
+{
+    UserDefaults::standard().setBool("TrxUseCat", true);
+    WinMain_Controller &w = launch();
+    delegate->setMenuState("menuLogbookClearQsy", true);
+    auto &nc = NotificationCenter::defaultCenter();
+    nc.post(notif::TrxIsAvailableNotif, 1);
+    struct Case {
+        const char *what;
+        double afterPause;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the radio where it stood", 7020.0, true},
+        {"the radio reaching the spot late", 7012.0, true},
+        {"the dial turned away from both", 7021.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        nc.post(notif::NewFrequencyFromTrx, 7020.0);
+        w.comboMode->setEditText("CW");
+        common::OneDxSpotClass spot;
+        spot.dxCall = "JA1XYZ";
+        spot.qrg = 7012.0;
+        spot.adif = 339;
+        nc.post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+        ASSERT_EQ(w.textCallsign->text(), "JA1XYZ");
+        nc.post(notif::NewFrequencyFromTrx, 7020.0);
+        ASSERT_TRUE(test::waitUntil([&] { return !w.autoClearIsInhibited(); }));
+        nc.post(notif::NewFrequencyFromTrx, 7020.0);
+        nc.post(notif::NewFrequencyFromTrx, c.afterPause);
+        EXPECT_EQ(w.textCallsign->text().isEmpty(), !c.kept) << w.textCallsign->text().toStdString();
+    }
+}
+
 // The radio panel chooses between two radios: shown while both are
 // controlled, gone with one; the "mode follows radio" switch stays.
 TEST_F(WinMainFixture, TheRadioPanelShowsOnlyWhileBothRadiosAreControlled)

@@ -909,7 +909,11 @@ void WinMain_Controller::buildUi()
     // ---- timers
     m_timerAutoClear = new QTimer(this);
     m_timerAutoClear->setSingleShot(true);
-    connect(m_timerAutoClear, &QTimer::timeout, this, [this] { m_autoClearIsInhibited = false; });
+    connect(m_timerAutoClear, &QTimer::timeout, this, [this] {
+        m_autoClearIsInhibited = false;
+        const double radio = m_numberOfUsedTrx == 1 ? m_tx1Frequency : m_numberOfUsedTrx == 2 ? m_tx2Frequency : 0.0;
+        m_qrgAtPauseEnd = m_usedTrxOkay ? radio : 0.0;
+    });
     m_timerCallQuerry = new QTimer(this);
     m_timerCallQuerry->setSingleShot(true);
 
@@ -1520,6 +1524,8 @@ void WinMain_Controller::callTextChanged(const QString &text)
     } else {
         m_lastQrgForCallInput = frequencyFieldKHz();
         m_autoClearIsInhibited = false;
+        m_timerAutoClear->stop();
+        m_qrgAtPauseEnd = 0;
     }
 }
 
@@ -2534,6 +2540,7 @@ void WinMain_Controller::clearFields()
     for (Lookup kind : {Lookup::EntryFinished, Lookup::LocatorStatus, Lookup::IotaStatus})
         ++(*m_lookupAsks)[size_t(kind)];
     m_lastQrgForCallInput = 0;
+    m_qrgAtPauseEnd = 0;
     m_callbookFilled.clear();
     m_callbookFillCall.clear();
     if (m_mapPanel)
@@ -2622,6 +2629,7 @@ void WinMain_Controller::resetLogTable()
 
 void WinMain_Controller::startAutoClearPause()
 {
+    m_qrgAtPauseEnd = 0;
     m_timerAutoClear->start(3000);
     m_autoClearIsInhibited = true;
 }
@@ -2767,8 +2775,11 @@ void WinMain_Controller::newFrequencyFromTrx(int radio, double kHz)
             makeShortDxStats(-9999);
     }
     const bool clearOn = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogbookClearQsy"));
+    // Away from the station filled in, and from where the radio stood when
+    // the pause ended (a spot taken without tuning to it).
     if (!m_autoClearIsInhibited && m_usedTrxOkay && clearOn &&
-        qsyClearsEntry(comboMode->currentText(), m_lastQrgForCallInput, kHz)) {
+        qsyClearsEntry(comboMode->currentText(), m_lastQrgForCallInput, kHz) &&
+        (m_qrgAtPauseEnd <= 0 || qsyClearsEntry(comboMode->currentText(), m_qrgAtPauseEnd, kHz))) {
         clearFields();
         textCallsign->setFocus();
     }

@@ -589,6 +589,9 @@ private:
     reference::CountryClass m_activeCntry;
     bool m_currentOpsIsValid = true;
     double m_lastQrgForCallInput = 0;
+    // Where the used radio stood when the pause after a fill from outside
+    // ended (0: none): a radio never tuned to the station is not away from it.
+    double m_qrgAtPauseEnd = 0;
     bool m_autoClearIsInhibited = false;
     int m_needlePosition = 0;
     qint64 m_headingToCountry = -1, m_headingToStation = -1;
