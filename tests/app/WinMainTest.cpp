@@ -1000,6 +1000,47 @@ TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
     }
 }
 
+// The island group the entity of a finished call gives goes with that call:
+// the next call, of an entity without one, finishes with an empty IOTA; a
+// reference the operator typed over it stays.
+TEST_F(WinMainFixture, TheIslandGroupOfOneEntityIsNotTheNextCalls)
+{
+    WinMain_Controller &w = launch();
+    {
+        const QString islands = QDir(platform::getApplicationDirectory()).filePath("IOTA.db");
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(islands.toUtf8().constData(), &db), SQLITE_OK);
+        const auto close = qScopeGuard([&] { sqlite3_close(db); });
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO islands VALUES ('AF-016', 'Reunion', 0, 0, 0, 453)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    const auto finish = [&](const char *call) {
+        typeCall(w, call);
+        emit w.textCallsign->editingFinished();
+    };
+    struct Case {
+        const char *what, *typedIota, *next, *expected;
+    };
+    const Case cases[] = {
+        {"a call of an entity without islands", "", "DL1ABC", ""},
+        {"a call of the same entity", "", "FR5XY", "AF-016"},
+        {"a reference typed over it", "AF-017", "DL1ABC", "AF-017"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clearFields();
+        finish("FR5AB");
+        ASSERT_EQ(w.comboIota->currentText(), "AF-016");
+        if (*c.typedIota) {
+            w.comboIota->lineEdit()->clear();
+            QTest::keyClicks(w.comboIota->lineEdit(), c.typedIota);
+        }
+        finish(c.next);
+        EXPECT_EQ(w.comboIota->currentText().toStdString(), c.expected);
+    }
+}
+
 // The LoTW and eQSL user lists are files of some MB, read the first time a
 // call is complete: off the main thread. Here the LoTW list is a pipe that
 // another program fills only seconds later; the entry goes on meanwhile, the

@@ -1938,6 +1938,9 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
     callForStationInfoChanged(call, entryLocator(), true);
     if (m_activeCntry.iota.size() >= 6 && call.size() >= 2) {
         comboIota->setEditText(m_activeCntry.iota);
+        // The entity's island group, not the next call's.
+        fillIsFor(call);
+        rememberCallbookFill(comboIota, m_activeCntry.iota, std::nullopt);
         checkForNewIOTA();
     }
     if (call.size() < 3) {
