@@ -1041,6 +1041,26 @@ TEST_F(WinMainFixture, TheIslandGroupOfOneEntityIsNotTheNextCalls)
     }
 }
 
+// The county label belongs to the entity of the call: Ogasawara's city
+// stays while its calls are typed, and goes with a call of another entity.
+TEST_F(WinMainFixture, TheCountyOfOneEntityIsNotAnothersCalls)
+{
+    WinMain_Controller &w = launch();
+    struct Case {
+        const char *next, *county;
+    };
+    const Case cases[] = {{"HA5XX", ""}, {"JA1ABC", ""}, {"JD1XYZ", "10007"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next);
+        w.clearFields();
+        typeCall(w, "JD1ABC");
+        ASSERT_EQ(w.labelCounty->text(), "10007");
+        typeCall(w, c.next);
+        emit w.textCallsign->editingFinished();
+        EXPECT_EQ(w.labelCounty->text().toStdString(), c.county);
+    }
+}
+
 // The LoTW and eQSL user lists are files of some MB, read the first time a
 // call is complete: off the main thread. Here the LoTW list is a pipe that
 // another program fills only seconds later; the entry goes on meanwhile, the

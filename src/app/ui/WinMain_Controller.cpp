@@ -1501,8 +1501,15 @@ void WinMain_Controller::callTextChanged(const QString &text)
         clearStationBox();
     comboState->clear();
     comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
+    const qint64 entityBefore = m_activeCntry.adif;
     callForDxInfoChanged(text, -9999, std::nullopt);
     labelState->changeInhibit = true;
+    // A county is one entity's: the call of another one does not keep it.
+    if (m_activeCntry.adif != entityBefore) {
+        labelCounty->clear();
+        setTextColour(labelCounty, std::nullopt);
+        menuCounty->clear();
+    }
     if (m_activeCntry.adif == 0 && !text.isEmpty()) {
         setBackground(textCallsign, kOrange);
         textCQ->clear();
