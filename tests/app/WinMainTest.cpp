@@ -1061,6 +1061,31 @@ TEST_F(WinMainFixture, TheCountyOfOneEntityIsNotAnothersCalls)
     }
 }
 
+// Another program holds the logbook while a QSO is saved: the save waits
+// with the window's events flowing, and a program's QSO handed over
+// meanwhile stays in the entry once the QSO saved is stored.
+TEST_F(WinMainFixture, AProgramsQsoHandedOverWhileASaveWaitsStaysInTheEntry)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "EA1AA");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    QTimer::singleShot(300, &w, [] {
+        logbook::QsoClass fromProgram;
+        fromProgram.callsign = "VK3AB";
+        fromProgram.locator = "QF22LE";
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(fromProgram));
+    });
+    QTimer::singleShot(800, &w, [&] { other.letGo(); });
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(qsosInFile(), 1);
+    EXPECT_EQ(w.textCallsign->text().toStdString(), "VK3AB");
+    EXPECT_EQ(w.entryLocator().toStdString(), "QF22LE");
+    EXPECT_EQ(w.shownStation().toStdString(), "VK3AB");
+}
+
 // The LoTW and eQSL user lists are files of some MB, read the first time a
 // call is complete: off the main thread. Here the LoTW list is a pipe that
 // another program fills only seconds later; the entry goes on meanwhile, the

@@ -2474,7 +2474,9 @@ void WinMain_Controller::saveEntry()
     }
     QsoClass qso = buildQsoRecord(v, m_activeCntry, m_currentOpsIsValid);
     QString reason;
+    const quint64 takeovers = m_entryTakeovers;
     const qint64 answer = storeQso(qso, &reason);
+    const bool takenOver = m_entryTakeovers != takeovers;
     // Any negative answer is a failure, whatever the record carries.
     if (answer < 0) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
@@ -2507,11 +2509,14 @@ void WinMain_Controller::saveEntry()
             loadLastQsosInBackground();
         setTableRows(m_allQSOs, false);
         scrollNewestIntoView();
-        clearFields();
         m_lastQuerriedCall.clear();
-        textCallsign->setFocus();
-        refreshEntitySummary(qso.adif);
-        callForStationInfoChanged(qso.callsign, qso.locator, false);
+        // A spot's or a program's station taken in meanwhile is the next QSO.
+        if (!takenOver) {
+            clearFields();
+            textCallsign->setFocus();
+            refreshEntitySummary(qso.adif);
+            callForStationInfoChanged(qso.callsign, qso.locator, false);
+        }
         if (m_appDelegate)
             m_appDelegate->deliverUserNotification(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
         NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
@@ -2653,6 +2658,7 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
 {
     if (!window()->isVisible())
         return;
+    ++m_entryTakeovers;
     clearFields();
     textCallsign->setFocus();
     window()->raise();
@@ -2684,6 +2690,7 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
 
 void WinMain_Controller::setLogWithQso(const QsoClass &qso, bool partial)
 {
+    ++m_entryTakeovers;
     const QString call = QString(qso.callsign).remove(u' ');
     if (call.isEmpty() && !partial) {
         clearFields();

@@ -592,6 +592,9 @@ private:
     // Where the used radio stood when the pause after a fill from outside
     // ended (0: none): a radio never tuned to the station is not away from it.
     double m_qrgAtPauseEnd = 0;
+    // Fills from spots, programs and scripts: one that lands while a save
+    // waits for the disk owns the entry, which the save then leaves alone.
+    quint64 m_entryTakeovers = 0;
     bool m_autoClearIsInhibited = false;
     int m_needlePosition = 0;
     qint64 m_headingToCountry = -1, m_headingToStation = -1;
