@@ -934,6 +934,159 @@ TEST_F(WinMainFixture, TheNewestActorOwnsTheEntryFields)
     }
 }
 
+// What the earlier QSOs gave one station (drawn blue) belongs to it: the
+// next call typed over it finishes with none of it, whether the logbook knows
+// that call or not; what the operator typed into a field since stays.
+TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
+{
+    {
+        logbook::LogModel log(path);
+        logbook::QsoClass earlier;
+        earlier.callsign = "K1XY";
+        earlier.locator = "FN42AB";
+        earlier.qth = "Springfield";
+        earlier.name = "Bob";
+        earlier.manager = "W1AW";
+        earlier.note = "old note";
+        earlier.band = "20m";
+        earlier.qrg = 14025.0;
+        earlier.mode = "CW";
+        earlier.sqlDateTime = "2024-03-05 14:32:00";
+        earlier.dateTime = logbook::dateFromSqlDateTime(earlier.sqlDateTime);
+        ASSERT_GE(log.saveNewQSOtoLog(earlier), 1);
+        ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "F5ABC", "", "Paris"));
+    }
+    for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth", "PrevQsoInfoLocator", "PrevQsoInfomanager",
+                            "PrevQsoInfoNote"})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    WinMain_Controller &w = launch();
+    ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
+        << w.labelNumberOfQs->text().toStdString();
+    const auto entry = [&] {
+        return QStringList{w.textName->text(), w.textQTH->text(), w.entryLocator(), w.comboManager->currentText(),
+                           w.textNote->text()}
+            .join(u'|')
+            .toStdString();
+    };
+    struct Case {
+        const char *what, *next;
+        bool typeName;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a call the logbook does not know", "ZZ1ZZ", false, "||||"},
+        {"a call the logbook knows less of", "F5ABC", false, "|Paris|||"},
+        {"a name typed over the one filled", "ZZ1ZZ", true, "Robert||||"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clearFields();
+        typeCall(w, "K1XY");
+        emit w.textCallsign->editingFinished();
+        ASSERT_TRUE(test::waitUntil([&] { return entry() == "Bob|Springfield|FN42AB|W1AW|old note"; })) << entry();
+        if (c.typeName) {
+            w.textName->clear();
+            QTest::keyClicks(w.textName, "Robert");
+        }
+        typeCall(w, c.next);
+        emit w.textCallsign->editingFinished();
+        ASSERT_TRUE(test::waitUntil([&] { return w.shownStation() == c.next; })) << w.shownStation().toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return entry() == c.expected; })) << entry();
+        // Every answer asked before has come: the lookups run one after the
+        // other, and a locator's status always has a letter.
+        w.labelLocatorStatus->clear();
+        w.checkForNewLocator();
+        ASSERT_TRUE(test::waitUntil([&] { return !w.labelLocatorStatus->text().isEmpty(); }));
+        EXPECT_EQ(entry(), c.expected);
+    }
+}
+
+// The island group the entity of a finished call gives goes with that call:
+// the next call, of an entity without one, finishes with an empty IOTA; a
+// reference the operator typed over it stays.
+TEST_F(WinMainFixture, TheIslandGroupOfOneEntityIsNotTheNextCalls)
+{
+    WinMain_Controller &w = launch();
+    {
+        const QString islands = QDir(platform::getApplicationDirectory()).filePath("IOTA.db");
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(islands.toUtf8().constData(), &db), SQLITE_OK);
+        const auto close = qScopeGuard([&] { sqlite3_close(db); });
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO islands VALUES ('AF-016', 'Reunion', 0, 0, 0, 453)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    const auto finish = [&](const char *call) {
+        typeCall(w, call);
+        emit w.textCallsign->editingFinished();
+    };
+    struct Case {
+        const char *what, *typedIota, *next, *expected;
+    };
+    const Case cases[] = {
+        {"a call of an entity without islands", "", "DL1ABC", ""},
+        {"a call of the same entity", "", "FR5XY", "AF-016"},
+        {"a reference typed over it", "AF-017", "DL1ABC", "AF-017"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        w.clearFields();
+        finish("FR5AB");
+        ASSERT_EQ(w.comboIota->currentText(), "AF-016");
+        if (*c.typedIota) {
+            w.comboIota->lineEdit()->clear();
+            QTest::keyClicks(w.comboIota->lineEdit(), c.typedIota);
+        }
+        finish(c.next);
+        EXPECT_EQ(w.comboIota->currentText().toStdString(), c.expected);
+    }
+}
+
+// The county label belongs to the entity of the call: Ogasawara's city
+// stays while its calls are typed, and goes with a call of another entity.
+TEST_F(WinMainFixture, TheCountyOfOneEntityIsNotAnothersCalls)
+{
+    WinMain_Controller &w = launch();
+    struct Case {
+        const char *next, *county;
+    };
+    const Case cases[] = {{"HA5XX", ""}, {"JA1ABC", ""}, {"JD1XYZ", "10007"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.next);
+        w.clearFields();
+        typeCall(w, "JD1ABC");
+        ASSERT_EQ(w.labelCounty->text(), "10007");
+        typeCall(w, c.next);
+        emit w.textCallsign->editingFinished();
+        EXPECT_EQ(w.labelCounty->text().toStdString(), c.county);
+    }
+}
+
+// Another program holds the logbook while a QSO is saved: the save waits
+// with the window's events flowing, and a program's QSO handed over
+// meanwhile stays in the entry once the QSO saved is stored.
+TEST_F(WinMainFixture, AProgramsQsoHandedOverWhileASaveWaitsStaysInTheEntry)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "EA1AA");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    QTimer::singleShot(300, &w, [] {
+        logbook::QsoClass fromProgram;
+        fromProgram.callsign = "VK3AB";
+        fromProgram.locator = "QF22LE";
+        NotificationCenter::defaultCenter().post(notif::SetLogWithQso, QVariant::fromValue(fromProgram));
+    });
+    QTimer::singleShot(800, &w, [&] { other.letGo(); });
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(qsosInFile(), 1);
+    EXPECT_EQ(w.textCallsign->text().toStdString(), "VK3AB");
+    EXPECT_EQ(w.entryLocator().toStdString(), "QF22LE");
+    EXPECT_EQ(w.shownStation().toStdString(), "VK3AB");
+}
+
 // The LoTW and eQSL user lists are files of some MB, read the first time a
 // call is complete: off the main thread. Here the LoTW list is a pipe that
 // another program fills only seconds later; the entry goes on meanwhile, the
@@ -1406,6 +1559,45 @@ TEST_F(WinMainFixture, RadioFeedsTheEntryAndClearsOnQsy)
     nc.post(notif::NewFrequencyFromTrx, 14025.0);
     EXPECT_EQ(w.labelmBand->text(), "40m");
     EXPECT_EQ(w.labelTx1Frequency->text(), "14,025.0 kHz");
+}
+
+// A spot taken into the entry without tuning the radio to it: once the
+// pause is over, the radio still standing where it stood clears nothing; a
+// slow radio reaching the spot only then clears nothing either; turning the
+// dial away from both does.
+TEST_F(WinMainFixture, ARadioNotTunedToTheSpotKeepsTheEntry)
+{
+    UserDefaults::standard().setBool("TrxUseCat", true);
+    WinMain_Controller &w = launch();
+    delegate->setMenuState("menuLogbookClearQsy", true);
+    auto &nc = NotificationCenter::defaultCenter();
+    nc.post(notif::TrxIsAvailableNotif, 1);
+    struct Case {
+        const char *what;
+        double afterPause;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the radio where it stood", 7020.0, true},
+        {"the radio reaching the spot late", 7012.0, true},
+        {"the dial turned away from both", 7021.0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        nc.post(notif::NewFrequencyFromTrx, 7020.0);
+        w.comboMode->setEditText("CW");
+        common::OneDxSpotClass spot;
+        spot.dxCall = "JA1XYZ";
+        spot.qrg = 7012.0;
+        spot.adif = 339;
+        nc.post(notif::SetLogWithSpot, QVariant::fromValue(spot));
+        ASSERT_EQ(w.textCallsign->text(), "JA1XYZ");
+        nc.post(notif::NewFrequencyFromTrx, 7020.0);
+        ASSERT_TRUE(test::waitUntil([&] { return !w.autoClearIsInhibited(); }));
+        nc.post(notif::NewFrequencyFromTrx, 7020.0);
+        nc.post(notif::NewFrequencyFromTrx, c.afterPause);
+        EXPECT_EQ(w.textCallsign->text().isEmpty(), !c.kept) << w.textCallsign->text().toStdString();
+    }
 }
 
 // The radio panel chooses between two radios: shown while both are

@@ -138,10 +138,7 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
         m_lastQuerriedCall.clear();
 
     if (checkUseXmlData->isChecked() && entryCall.size() >= 3 && m_xmlCallIsMatching && aboutEntry) {
-        if (m_callbookFillCall.compare(entryCall.trimmed(), Qt::CaseInsensitive) != 0) {
-            m_callbookFilled.clear();
-            m_callbookFillCall = entryCall.trimmed().toUpper();
-        }
+        fillIsFor(entryCall);
         textLocator->setText(fill.locator);
         setTextColour(textLocator, kCallbookBrown);
         rememberCallbookFill(textLocator, fill.locator, kCallbookBrown);
@@ -229,6 +226,14 @@ QString fieldText(const QWidget *w)
 }
 } // namespace
 
+void WinMain_Controller::fillIsFor(const QString &call)
+{
+    if (m_callbookFillCall.compare(call.trimmed(), Qt::CaseInsensitive) != 0) {
+        m_callbookFilled.clear();
+        m_callbookFillCall = call.trimmed().toUpper();
+    }
+}
+
 void WinMain_Controller::rememberCallbookFill(QWidget *field, const QString &value,
                                               const std::optional<QColor> &colour)
 {
@@ -245,8 +250,8 @@ void WinMain_Controller::dropCallbookFillOfOtherCall(const QString &call)
 {
     if (m_callbookFilled.isEmpty() || m_callbookFillCall.compare(call.trimmed(), Qt::CaseInsensitive) == 0)
         return;
-    // Only what still stands as the answer left it goes: a field typed in
-    // since, or filled by the logbook or a spot, keeps its value.
+    // Only what still stands as the answer or the logbook left it goes: a
+    // field typed in since, or filled by a spot, keeps its value.
     for (const CallbookFilledField &f : std::as_const(m_callbookFilled)) {
         if (!f.field || fieldText(f.field) != f.value)
             continue;

@@ -911,7 +911,11 @@ void WinMain_Controller::buildUi()
     // ---- timers
     m_timerAutoClear = new QTimer(this);
     m_timerAutoClear->setSingleShot(true);
-    connect(m_timerAutoClear, &QTimer::timeout, this, [this] { m_autoClearIsInhibited = false; });
+    connect(m_timerAutoClear, &QTimer::timeout, this, [this] {
+        m_autoClearIsInhibited = false;
+        const double radio = m_numberOfUsedTrx == 1 ? m_tx1Frequency : m_numberOfUsedTrx == 2 ? m_tx2Frequency : 0.0;
+        m_qrgAtPauseEnd = m_usedTrxOkay ? radio : 0.0;
+    });
     m_timerCallQuerry = new QTimer(this);
     m_timerCallQuerry->setSingleShot(true);
 
@@ -1520,8 +1524,15 @@ void WinMain_Controller::callTextChanged(const QString &text)
         clearStationBox();
     comboState->clear();
     comboState->lineEdit()->setPlaceholderText(QStringLiteral("State"));
+    const qint64 entityBefore = m_activeCntry.adif;
     callForDxInfoChanged(text, -9999, std::nullopt);
     labelState->changeInhibit = true;
+    // A county is one entity's: the call of another one does not keep it.
+    if (m_activeCntry.adif != entityBefore) {
+        labelCounty->clear();
+        setTextColour(labelCounty, std::nullopt);
+        menuCounty->clear();
+    }
     if (m_activeCntry.adif == 0 && !text.isEmpty()) {
         setBackground(textCallsign, kOrange);
         textCQ->clear();
@@ -1543,6 +1554,8 @@ void WinMain_Controller::callTextChanged(const QString &text)
     } else {
         m_lastQrgForCallInput = frequencyFieldKHz();
         m_autoClearIsInhibited = false;
+        m_timerAutoClear->stop();
+        m_qrgAtPauseEnd = 0;
     }
 }
 
@@ -1955,6 +1968,9 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
     callForStationInfoChanged(call, entryLocator(), true);
     if (m_activeCntry.iota.size() >= 6 && call.size() >= 2) {
         comboIota->setEditText(m_activeCntry.iota);
+        // The entity's island group, not the next call's.
+        fillIsFor(call);
+        rememberCallbookFill(comboIota, m_activeCntry.iota, std::nullopt);
         checkForNewIOTA();
     }
     if (call.size() < 3) {
@@ -2003,11 +2019,14 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
             found.info = log.getInfoForStation(call);
             return found;
         },
-        [this, fields, asked, textOf](const Found &found) {
+        [this, call, fields, asked, textOf](const Found &found) {
             if (!found.earlier.isEmpty()) {
                 setTableRows(found.earlier, false);
                 setLogMode(tr("Prev. QSOs"));
             }
+            // What the earlier QSOs give is this station's, as a callbook
+            // answer is: the next call typed takes it away.
+            fillIsFor(call);
             for (size_t n = 0; n < fields.size(); ++n) {
                 const QString value = found.info.*(fields[n].value);
                 QWidget *field = fields[n].field;
@@ -2018,6 +2037,7 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
                 else
                     static_cast<QLineEdit *>(field)->setText(value);
                 setTextColour(field, kBlue);
+                rememberCallbookFill(field, value, kBlue);
             }
         });
 }
@@ -2453,6 +2473,7 @@ void WinMain_Controller::saveEntry()
     // the entry.
     reference::CountryClass entity = m_activeCntry;
     bool opIsValid = m_currentOpsIsValid;
+    const quint64 takeovers = m_entryTakeovers;
     m_lastSaveFailure.clear();
     if (const auto refusal = saveRefusal(v)) {
         m_lastSaveFailure = *refusal;
@@ -2488,6 +2509,7 @@ void WinMain_Controller::saveEntry()
     QsoClass qso = buildQsoRecord(v, entity, opIsValid);
     QString reason;
     const qint64 answer = storeQso(qso, &reason);
+    const bool takenOver = m_entryTakeovers != takeovers;
     // Any negative answer is a failure, whatever the record carries.
     if (answer < 0) {
         auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tavrikon"), tr("Database Error:"),
@@ -2520,15 +2542,15 @@ void WinMain_Controller::saveEntry()
             loadLastQsosInBackground();
         setTableRows(m_allQSOs, false);
         scrollNewestIntoView();
-        // An entry that took another call while a question was open holds
-        // the next QSO: it stays.
-        if (textCallsign->text() == callText) {
+        m_lastQuerriedCall.clear();
+        // A spot's or a program's station taken in meanwhile, or another call
+        // a script put in while a question was open, is the next QSO: it stays.
+        if (!takenOver || textCallsign->text() == callText) {
             clearFields();
-            m_lastQuerriedCall.clear();
+            textCallsign->setFocus();
+            refreshEntitySummary(qso.adif);
+            callForStationInfoChanged(qso.callsign, qso.locator, false);
         }
-        textCallsign->setFocus();
-        refreshEntitySummary(qso.adif);
-        callForStationInfoChanged(qso.callsign, qso.locator, false);
         if (m_appDelegate)
             m_appDelegate->deliverUserNotification(tr("Success"), tr("A new QSO was logged: %1").arg(qso.callsign));
         NotificationCenter::defaultCenter().post(notif::NewQsoWasLogged, QVariant::fromValue(qso));
@@ -2567,6 +2589,7 @@ void WinMain_Controller::clearFields()
     for (Lookup kind : {Lookup::EntryFinished, Lookup::LocatorStatus, Lookup::IotaStatus})
         ++(*m_lookupAsks)[size_t(kind)];
     m_lastQrgForCallInput = 0;
+    m_qrgAtPauseEnd = 0;
     m_callbookFilled.clear();
     m_callbookFillCall.clear();
     if (m_mapPanel)
@@ -2655,6 +2678,7 @@ void WinMain_Controller::resetLogTable()
 
 void WinMain_Controller::startAutoClearPause()
 {
+    m_qrgAtPauseEnd = 0;
     m_timerAutoClear->start(3000);
     m_autoClearIsInhibited = true;
 }
@@ -2668,6 +2692,7 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
 {
     if (!window()->isVisible())
         return;
+    ++m_entryTakeovers;
     clearFields();
     textCallsign->setFocus();
     window()->raise();
@@ -2699,6 +2724,7 @@ void WinMain_Controller::setLogWithSpot(const common::OneDxSpotClass &spot)
 
 void WinMain_Controller::setLogWithQso(const QsoClass &qso, bool partial)
 {
+    ++m_entryTakeovers;
     const QString call = QString(qso.callsign).remove(u' ');
     if (call.isEmpty() && !partial) {
         clearFields();
@@ -2800,8 +2826,11 @@ void WinMain_Controller::newFrequencyFromTrx(int radio, double kHz)
             makeShortDxStats(-9999);
     }
     const bool clearOn = m_appDelegate && m_appDelegate->menuState(QStringLiteral("menuLogbookClearQsy"));
+    // Away from the station filled in, and from where the radio stood when
+    // the pause ended (a spot taken without tuning to it).
     if (!m_autoClearIsInhibited && m_usedTrxOkay && clearOn &&
-        qsyClearsEntry(comboMode->currentText(), m_lastQrgForCallInput, kHz)) {
+        qsyClearsEntry(comboMode->currentText(), m_lastQrgForCallInput, kHz) &&
+        (m_qrgAtPauseEnd <= 0 || qsyClearsEntry(comboMode->currentText(), m_qrgAtPauseEnd, kHz))) {
         clearFields();
         textCallsign->setFocus();
     }

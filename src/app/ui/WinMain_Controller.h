@@ -559,8 +559,9 @@ private:
     void showClSearchPopover(bool atSelectedRow);
     services::CallbookRows m_qrzQueryResultArray;
     bool m_xmlCallIsMatching = false;
-    // The fields the last callbook answer filled, with what it put there, and
-    // the call it was for: left for another call they would be logged with it.
+    // The fields the last callbook answer and the logbook's earlier QSOs
+    // filled, with what they put there, and the call they were for: left for
+    // another call they would be logged with it.
     struct CallbookFilledField {
         QPointer<QWidget> field;
         QString value;
@@ -568,6 +569,7 @@ private:
     };
     QString m_callbookFillCall;
     QList<CallbookFilledField> m_callbookFilled;
+    void fillIsFor(const QString &call);
     void rememberCallbookFill(QWidget *field, const QString &value, const std::optional<QColor> &colour);
     void forgetCallbookFill(QWidget *field);
     void dropCallbookFillOfOtherCall(const QString &call);
@@ -589,6 +591,12 @@ private:
     reference::CountryClass m_activeCntry;
     bool m_currentOpsIsValid = true;
     double m_lastQrgForCallInput = 0;
+    // Where the used radio stood when the pause after a fill from outside
+    // ended (0: none): a radio never tuned to the station is not away from it.
+    double m_qrgAtPauseEnd = 0;
+    // Fills from spots, programs and scripts: one that lands while a save
+    // waits for the disk owns the entry, which the save then leaves alone.
+    quint64 m_entryTakeovers = 0;
     bool m_autoClearIsInhibited = false;
     int m_needlePosition = 0;
     qint64 m_headingToCountry = -1, m_headingToStation = -1;
