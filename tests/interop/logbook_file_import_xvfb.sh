@@ -7,7 +7,8 @@
 # Then a contest log through the contest-file import: the exchange
 # numbers joined, state and DOK taken from the fields the log names, the
 # operator, contest and own locator into the user fields mapped to them; a
-# file that is no contest log, read after it, again leaves nothing.
+# file that is no contest log (or one of another version), read after it,
+# again leaves nothing.
 # Arguments: program, screenreader, logbook template, contest log template.
 set -uo pipefail
 BIN="$(realpath "$1")"
@@ -59,6 +60,12 @@ sqlite3 "$C" "INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','1
       '','',230,'(null)','','','',''),
     ('2026-12-31 10:03:00','KH6AA','20m',14033.0,'CW','599','599','004','','','5','CA','','KH6','31','61','Oc',
       '','',110,'KH6','','','','');" || fail "contest log rows"
+# A contest log of another version is not taken.
+C2="$ROOT/files/C2.vexl"
+sqlite3 "$C2" <"$CONTEST_SQL" || fail "second contest log"
+sqlite3 "$C2" "INSERT INTO prefs VALUES ('appname','Tavrikon'),('C_DB_Version','2');
+  INSERT INTO logbook (datetime,callsign,band,qrg,mode,dxccadif) VALUES ('2026-12-31 11:00:00','SP1ZZ','20m',14030.0,'CW',269);" ||
+  fail "second contest log rows"
 start_logging_window
 
 SHEET='^dialog\|Import another logbook$'
@@ -137,6 +144,9 @@ wait_for 0 found_count 4 1 || fail "the contest log was not read"
 wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
 choose "$B"
 wait_for 0 found_count 0 1 || fail "a logbook file was taken for a contest log"
+wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
+choose "$C2"
+wait_for 0 found_count 0 2 || fail "a contest log of another version was taken"
 ! reader press "$SHEET" 'Import' || {
   sleep 2
   fail "Import is offered after a file that is no contest log: $(stored 'select count(*) from logbook') stored"
