@@ -343,14 +343,24 @@ void installSyncedLogbookMenus(AppDelegate &d)
                             QObject::tr("Do you really want to delete all data from this logbook?"),
                             {QObject::tr("Yes"), QObject::tr("Cancel")}))
             return;
-        if (auto store = installedSyncedStore(); store && store->purgeAll()) {
-            auto &nc = platform::NotificationCenter::defaultCenter();
-            nc.post(notif::LogDataChanged);
-            nc.post(notif::LogWinMainChanged);  // the logging window reads its table again
-            // The windows that show what the synced logbook holds count again,
-            // as after an emptying by another computer.
-            nc.post(notif::SyncedStoreDidChange, QVariant(true));
-        }
+        auto store = installedSyncedStore();
+        if (!store)
+            return;
+        // Behind a transfer still running (an import asked for before), so
+        // that what it stores is emptied too; and the whole store is not
+        // emptied on the main thread.
+        syncedTransferQueue().async([store] {
+            if (!store->purgeAll())
+                return;
+            platform::runOnMain([] {
+                auto &nc = platform::NotificationCenter::defaultCenter();
+                nc.post(notif::LogDataChanged);
+                nc.post(notif::LogWinMainChanged);  // the logging window reads its table again
+                // The windows that show what the synced logbook holds count
+                // again, as after an emptying by another computer.
+                nc.post(notif::SyncedStoreDidChange, QVariant(true));
+            });
+        });
     });
 }
 

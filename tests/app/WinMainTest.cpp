@@ -1950,6 +1950,56 @@ TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
     dialogs = {};
 }
 
+// Emptying the synced logbook while an import asked for before still runs
+// empties what that import stores too: the commands take effect in the
+// order given.
+TEST_F(SyncedWinMainFixture, EmptyingDuringAnImportEmptiesWhatItStores)
+{
+    WinMain_Controller &w = launch();
+    app::installSyncedLogbookMenus(*delegate);
+    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+    ASSERT_TRUE(w.myLog()->isSyncLog());
+    const QString source = dir.filePath("held.tavl");
+    QString error;
+    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
+    {
+        logbook::LogModel log(source);
+        const QDateTime t(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+        for (logbook::QsoClass q : {test::loggedQso("JA1XYZ", t), test::loggedQso("W1AW", t.addSecs(60))})
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
+    // Another program takes the file for a moment once the import is
+    // confirmed: the import waits for it.
+    sqlite3 *holder = nullptr;
+    auto closeHolder = qScopeGuard([&] { sqlite3_close(holder); });
+    bool held = false;
+    QStringList asked;
+    auto &dialogs = app::syncedMenuDialogs();
+    auto resetDialogs = qScopeGuard([&] { dialogs = {}; });
+    dialogs.chooseFile = [&](QWidget *) { return source; };
+    dialogs.ask = [&](const QString &, const QString &text, const QStringList &) {
+        asked << text;
+        if (text.startsWith("Do you really want to import")) {
+            held = sqlite3_open(source.toUtf8().constData(), &holder) == SQLITE_OK &&
+                   sqlite3_exec(holder, "pragma locking_mode = exclusive; begin exclusive; select count(*) from logbook;",
+                                nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        return !text.contains("preferences") && !text.contains("multimedia");
+    };
+    delegate->performMenuAction("menuLogbookSyncImport", 0);
+    ASSERT_TRUE(held);
+    delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
+    ASSERT_EQ(asked.value(1), "Do you really want to delete all data from this logbook?");
+    ASSERT_EQ(sqlite3_exec(holder, "commit", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    closeHolder.dismiss();
+    ASSERT_TRUE(test::waitUntil([&] { return asked.size() >= 5; })) << asked.join('/').toStdString();
+    EXPECT_EQ(asked.value(2), "2 QSO(s) imported, 0 skipped because they are already in the synced logbook.");
+    EXPECT_TRUE(test::waitUntil([&] { return store->numberOfQsForPredicate() == 0; }))
+        << store->numberOfQsForPredicate();
+    EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 0; })) << w.tableModel()->rowCount();
+}
+
 // The logbook preferences taken over with the import name the user fields
 // in the logging window at once.
 TEST_F(SyncedWinMainFixture, ImportedPreferencesRenameTheUserFields)
@@ -2145,7 +2195,8 @@ TEST_F(SyncedWinMainFixture, AwardWindowsFollowTheLogbookInUse)
     dialogs.ask = [](const QString &, const QString &, const QStringList &) { return true; };
     delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
     dialogs = {};
-    ASSERT_EQ(store->numberOfQsForPredicate(), 0);
+    // The emptying runs off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return store->numberOfQsForPredicate() == 0; }));
     EXPECT_TRUE(shows({}, 0)) << column(grids, nullptr, 0).join(' ').toStdString();
 
     // A logbook file taken in from the menu counts at once, as the emptying did.
@@ -2224,7 +2275,7 @@ TEST_F(SyncedWinMainFixture, ImportAndEmptyingFromTheMenuShowInTheTable)
     EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 3; })) << w.tableModel()->rowCount();
 
     delegate->performMenuAction("menuLogbookSyncDeleteAll", 0);
-    EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return store->numberOfQsForPredicate() == 0; }));
     EXPECT_TRUE(test::waitUntil([&] { return w.tableModel()->rowCount() == 0; })) << w.tableModel()->rowCount();
 }
 

@@ -7,6 +7,7 @@
 //   screenreader texts <window>            every label text on screen, one a line
 //   screenreader items <window>            every list, table and tree item, one a line
 //   screenreader value <window> <name>     the text of the field of that name
+//   screenreader values <window>           the text of every field, one after the other
 //   screenreader focus <window> <name>     the focus into the field of that name
 //   screenreader focused <window> <name>   true while the field (or the pop-up showing that
 //                                          item) of that name holds the focus
@@ -205,7 +206,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: screenreader texts|items|value|focus|focused|press|menu|place|cell|selected|tree|windows <window> [name]\n";
+        QTextStream(stderr) << "usage: screenreader texts|items|value|values|focus|focused|press|menu|place|cell|selected|tree|windows <window> [name]\n";
         return 2;
     }
     const std::optional<QDBusConnection> bus = accessibilityBus();
@@ -279,6 +280,13 @@ int main(int argc, char **argv)
             if (tree) {
                 out << role << '|' << reader.name(o) << '\n';
                 found = true;
+                return false;
+            }
+            if (command == QLatin1String("values")) {
+                if (role == QLatin1String("text")) {
+                    out << reader.text(o) << '\n';
+                    found = true;
+                }
                 return false;
             }
             if (command == QLatin1String("texts")) {
