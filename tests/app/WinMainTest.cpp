@@ -1870,6 +1870,20 @@ protected:
         QTest::mouseClick(w.buttonSave, Qt::LeftButton);
         EXPECT_TRUE(takeAlerts(w).isEmpty()) << call.toStdString();
     }
+    // The logging window on the synced logbook, and a logbook file of two
+    // QSOs (JA1XYZ, W1AW) to import into it.
+    void useSyncedWithAFileToImport(WinMain_Controller &w, const QString &source)
+    {
+        app::installSyncedLogbookMenus(*delegate);
+        delegate->performMenuAction("menuLogbookSyncUseIt", 0);
+        ASSERT_TRUE(w.myLog()->isSyncLog());
+        QString error;
+        ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
+        logbook::LogModel log(source);
+        const QDateTime t(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+        for (logbook::QsoClass q : {test::loggedQso("JA1XYZ", t), test::loggedQso("W1AW", t.addSecs(60))})
+            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
+    }
     std::shared_ptr<logbook::MyCoreData> store;
 };
 
@@ -1901,18 +1915,9 @@ TEST(SyncedStoreWiring, TheSyncedStoreIsMadeWhenFirstUsed)
 TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
 {
     WinMain_Controller &w = launch();
-    app::installSyncedLogbookMenus(*delegate);
-    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
-    ASSERT_TRUE(w.myLog()->isSyncLog());
     const QString source = dir.filePath("source.tavl");
-    QString error;
-    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
-    {
-        logbook::LogModel log(source);
-        const QDateTime t(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
-        for (logbook::QsoClass q : {test::loggedQso("JA1XYZ", t), test::loggedQso("W1AW", t.addSecs(60))})
-            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
-    }
+    useSyncedWithAFileToImport(w, source);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     QStringList asked;
     auto &dialogs = app::syncedMenuDialogs();
     dialogs.ask = [&](const QString &, const QString &text, const QStringList &) {
@@ -1956,18 +1961,9 @@ TEST_F(SyncedWinMainFixture, ImportIntoTheSyncedLogbookRunsOffTheMainThread)
 TEST_F(SyncedWinMainFixture, EmptyingDuringAnImportEmptiesWhatItStores)
 {
     WinMain_Controller &w = launch();
-    app::installSyncedLogbookMenus(*delegate);
-    delegate->performMenuAction("menuLogbookSyncUseIt", 0);
-    ASSERT_TRUE(w.myLog()->isSyncLog());
     const QString source = dir.filePath("held.tavl");
-    QString error;
-    ASSERT_TRUE(app::createLogbookFromTemplate(source, &error)) << error.toStdString();
-    {
-        logbook::LogModel log(source);
-        const QDateTime t(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
-        for (logbook::QsoClass q : {test::loggedQso("JA1XYZ", t), test::loggedQso("W1AW", t.addSecs(60))})
-            ASSERT_GE(log.saveNewQSOtoLog(q), 0);
-    }
+    useSyncedWithAFileToImport(w, source);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     // Another program takes the file for a moment once the import is
     // confirmed: the import waits for it.
     sqlite3 *holder = nullptr;
