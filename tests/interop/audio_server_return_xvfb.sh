@@ -66,8 +66,7 @@ PID=$!
 wait_ready "the file recorder" offers "Radio1" || fail "no file recorder playing to Radio1: $(reader windows)"
 # The shipped country data are old: the question about them comes at every
 # start and holds every window until it is answered.
-wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about the country data: $(reader windows)"
-wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
+answer_country_question
 
 # Radio44 is the last output device; the first pop-up titled Radio1 is the output's.
 choose_last "Radio1" || fail "no output pop-up, or its list did not open"

@@ -13,10 +13,7 @@ skip_without_accessibility_bus
 X_SCREEN="${X_SCREEN:-1366x768}" in_x_session "$0" "$@"
 
 source "$(dirname "$0")/operator_at_x.sh"
-openbox >"$HOME_DIR/openbox.log" 2>&1 &
-OPENBOX=$!
-FAKE_PID=""
-trap 'kill_child "$OPENBOX"; [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID"; cleanup' EXIT
+openbox_and_callbook
 
 start_hamqth_callbook "'<callsign>K1XY</callsign><nick>Bob</nick><qth>Springfield</qth>' if call == 'K1XY' else None" \
   Drawer_is_open=true XML_Use_Data=1
@@ -25,8 +22,7 @@ LOGBOOK="$HOME_DIR/Documents/Tavrikon.tavl"
 db "$LOGBOOK" <"$TEMPLATE" || fail "logbook from the template"
 
 start_program "$LOGBOOK"
-wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about the country data: $(reader windows)"
-wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
+answer_country_question
 
 value_is() { [ "$(reader value "$MAIN" "$1")" = "$2" ]; }
 asked() { grep -cx K1XY "$HOME_DIR/fake.out"; }

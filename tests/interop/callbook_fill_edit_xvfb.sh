@@ -15,10 +15,7 @@ skip_without_accessibility_bus
 X_SCREEN="${X_SCREEN:-1366x768}" in_x_session "$0" "$@"
 
 source "$(dirname "$0")/operator_at_x.sh"
-openbox >"$HOME_DIR/openbox.log" 2>&1 &
-OPENBOX=$!
-FAKE_PID=""
-trap 'kill_child "$OPENBOX"; [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID"; cleanup' EXIT
+openbox_and_callbook
 
 start_hamqth_callbook "'<callsign>%s</callsign><nick>Op%s</nick>' % (call, call[-1:])" Drawer_is_open=false
 
@@ -33,8 +30,7 @@ for n in 1 2; do
 done
 
 start_program "$LOGBOOK"
-wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about the country data: $(reader windows)"
-wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
+answer_country_question
 
 click_on() {  # reader's window, name
   local x y w h

@@ -58,8 +58,7 @@ AUDIO='\|Icom Network Audio #1$'
 combos() { reader tree "$AUDIO" | sed -n 's/^combo box|//p'; }
 plays_to() { combos | head -1 | grep -qxF "$1"; }
 wait_ready "the network audio window" plays_to "Radio1" || fail "no network audio window playing to Radio1: $(reader windows)"
-wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about the country data: $(reader windows)"
-wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
+answer_country_question
 echo "tone 1" >&3
 
 # The tone as it reaches a sink's monitor: two seconds recorded, its middle

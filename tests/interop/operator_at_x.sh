@@ -152,5 +152,19 @@ NetatmoApiHost=http://127.0.0.1:1
 INI
   } >"$SETTINGS"
 }
+# The shipped country data are old: the first alert of a start is that
+# question; "Maybe later" answers it, and nothing goes on until it is gone.
+answer_country_question() {
+  wait_for 0 quiet reader press "$ALERT" "Maybe later" || fail "no question about the country data: $(reader windows)"
+  wait_for 0 no_window "$ALERT" || fail "the question about the country data stayed"
+}
+# openbox, and the stand-in callbook once started (FAKE_PID), stopped when
+# the script ends.
+openbox_and_callbook() {
+  openbox >"$HOME_DIR/openbox.log" 2>&1 &
+  OPENBOX=$!
+  FAKE_PID=""
+  trap 'kill_child "$OPENBOX"; [ -n "$FAKE_PID" ] && kill_child "$FAKE_PID"; cleanup' EXIT
+}
 # The logbook as the program keeps it; a read waits while the program writes.
 db() { sqlite3 -cmd '.timeout 120000' "$@"; }
