@@ -129,6 +129,16 @@ protected:
         w->showAlert = [this](const QString &m, const QString &i) { alerts << m + " | " + i; };
         w->callbookLookup = [](const QString &, int, const QDateTime &, bool) {};
     }
+    // A call typed over the call before, as the operator does (the field is
+    // never empty), and the field left with the callbook panel open.
+    void leaveCallTyped(const QString &typed)
+    {
+        w->textCallsign->setFocus();
+        w->textCallsign->selectAll();
+        QTest::keyClicks(w->textCallsign, typed);
+        w->winQrz()->show();  // the panel stays open as the operator left it
+        emit w->textCallsign->editingFinished();
+    }
     void TearDown() override
     {
         cluster::ClusterServices::shared().makeSpeechEngine = nullptr;

@@ -298,19 +298,12 @@ TEST_F(ReachProgram, LateCallbookAnswerLeavesTheMapToTheCallEntered)
         return std::any_of(server.targets.begin(), server.targets.end(),
                            [&](const QByteArray &t) { return t.contains("callsign=" + call + "&"); });
     };
-    const auto leaveCall = [this](const QString &typed) {
-        w->textCallsign->setFocus();
-        w->textCallsign->selectAll();
-        QTest::keyClicks(w->textCallsign, typed);
-        w->winQrz()->show();  // the panel stays open as the operator left it
-        emit w->textCallsign->editingFinished();
-    };
     const auto panelShows = [this](const QString &call) {
         return w->tableQrz->rowCount() > 0 && w->tableQrz->item(0, 1)->text() == call;
     };
-    leaveCall("k1xy");
+    leaveCallTyped("k1xy");
     ASSERT_TRUE(test::waitUntil([&] { return asked("K1XY"); }, 10000));
-    leaveCall("zz9zzz");
+    leaveCallTyped("zz9zzz");
     ASSERT_TRUE(test::waitUntil([&] { return asked("ZZ9ZZZ"); }, 10000));
     // K1XY's answer, shown in the panel (it fills nothing), comes last.
     ASSERT_TRUE(test::waitUntil([&] { return panelShows("K1XY"); }, 10000));

@@ -359,14 +359,6 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
     w->segXmlSource->setCurrentIndex(1);
     w->disQrz_1->setChecked(true);
     w->disQrz_1->setChecked(false);  // the callbook panel open
-    const auto leaveCall = [this](const QString &typed) {
-        // Typed over the call before, as the operator does: it is never empty.
-        w->textCallsign->setFocus();
-        w->textCallsign->selectAll();
-        QTest::keyClicks(w->textCallsign, typed);
-        w->winQrz()->show();  // the panel stays open as the operator left it
-        emit w->textCallsign->editingFinished();
-    };
     const auto answerShownFor = [this](const QString &call) {
         return test::waitUntil(
             [&] { return w->tableQrz->rowCount() > 0 && w->tableQrz->item(0, 0)->text() == call; }, 10000);
@@ -389,13 +381,13 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         choose("menuLogClearFields");
-        leaveCall("k1xy");
+        leaveCallTyped("k1xy");
         ASSERT_TRUE(k1xyFilled());
         EXPECT_EQ(w->textQTH->text(), "Springfield");
         if (*c.typedName)
             test::typeInto(w->textName, c.typedName);
         const QString next = QString::fromLatin1(c.next).toUpper();
-        leaveCall(c.next);
+        leaveCallTyped(c.next);
         const bool shown = answerShownFor(next);
         ASSERT_TRUE(shown);
         test::endBackgroundJobs();
@@ -418,7 +410,7 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
 
     // K1XY's answer still on its way when the call has changed fills nothing.
     choose("menuLogClearFields");
-    leaveCall("zz8zzz");
+    leaveCallTyped("zz8zzz");
     ASSERT_TRUE(answerShownFor("ZZ8ZZZ"));
     w->newQrzXmlDataAvailable({{"call", "K1XY"}, {"fname", "Bob"}, {"addr2", "Springfield"}}, true);
     ASSERT_TRUE(answerShownFor("call"));
@@ -430,7 +422,7 @@ TEST_F(ReachProgram, CallbookAnswerOfOneStationStaysWithThatStation)
     choose("menuLogClearFields");
     const int asked = askedFor("K1XY");
     lose = 2;
-    leaveCall("k1xy");
+    leaveCallTyped("k1xy");
     ASSERT_TRUE(test::waitUntil([this] {
         return w->tableQrz->rowCount() > 1 && w->tableQrz->item(1, 0)->text() == "Lost";
     }, 30000));
