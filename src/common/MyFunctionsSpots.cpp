@@ -201,7 +201,13 @@ void MyFunctions::initSpots()
         QMutexLocker g(&m_spot->lock);
         m_spot->colorsLoaded = false;
     });
-    nc.addObserver(this, notif::MinorPrefsHaveChanged, [this](const QVariant &) { loadPrefs(); });
+    nc.addObserver(this, notif::MinorPrefsHaveChanged, [this](const QVariant &) {
+        loadPrefs();
+        // The station's locator may have been entered or changed: the next
+        // local spot reads it again, as the cluster spots' distances do.
+        QMutexLocker g(&m_spot->lock);
+        m_spot->myLocator.clear();
+    });
     nc.addObserver(this, notif::DxVoiceChanged, [this](const QVariant &) { voicePrefsChanged(); });
 }
 

@@ -12,8 +12,11 @@
 #include <sqlite3.h>
 
 #include "common/DesktopServices.h"
+#include "common/MyCommonFucs.h"
 #include "common/MyFunctions.h"
 #include "common/SpotServices.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -59,7 +62,8 @@ struct FakeLog : SpotLogbook {
          modeC = false, slotW = false, slotC = false, iotaW = false, iotaC = false, cqW = false, cqC = false;
     bool isLotwUser(const QString &c) override { return lotw.contains(c); }
     bool isEqslUser(const QString &c) override { return eqsl.contains(c); }
-    QString getMyLocator() override { return QStringLiteral("JO62QM"); }
+    QString myLocator = QStringLiteral("JO62QM");
+    QString getMyLocator() override { return myLocator; }
     bool stnWkdBefore(const OneDxSpotClass &) override { return stnW; }
     bool stnCfdBefore(const OneDxSpotClass &, CfdSource) override { return stnC; }
     bool dxWkd(qint64) override { return dxW; }
@@ -338,6 +342,25 @@ TEST_F(SpotLines, LocalSpotsAndTheAsyncPath)
     f->spotFromDxDe(u"not a spot"_s, u"n"_s);
     ASSERT_TRUE(tvk::test::waitUntil([&] { return d->got.size() == 1; }));
     EXPECT_EQ(d->got.first().dxCall, u"JA1ABC");
+}
+
+// The own locator of a decode's distance is read once, and again after the
+// settings changed (the station's locator entered in the preferences).
+TEST_F(SpotLines, LocalSpotsMeasureFromTheStationsLocatorOnceItChanges)
+{
+    OneDxSpotClass in;
+    in.dxCall = u"DL1ABC"_s;
+    in.qrg = 14074.0;
+    in.xMode = 2;
+    in.mode = u"FT8"_s;
+    in.locator = u"JO62QM"_s;
+    EXPECT_EQ(f->spotFromLocal(in).dist, 0);
+    log->myLocator = u"FN42AA"_s;
+    EXPECT_EQ(f->spotFromLocal(in).dist, 0) << "read once, not for every decode";
+    tvk::platform::NotificationCenter::defaultCenter().post(tvk::notif::MinorPrefsHaveChanged);
+    const OneDxSpotClass moved = f->spotFromLocal(in);
+    EXPECT_GT(moved.dist, 5000);
+    EXPECT_EQ(moved.dist, qint64(MyCommonFucs::getDistanceFrom8WithLoc1(u"FN42AA"_s, u"JO62QM"_s)));
 }
 
 // A decode is completed while its caller, the main thread, waits; the
