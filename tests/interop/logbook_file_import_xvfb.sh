@@ -88,23 +88,29 @@ choose() {
 }
 found_count() { [ "$(messages | grep -c "^Number of found QSOs: $1\$")" -ge "$2" ]; }
 stored() { sqlite3 -cmd ".timeout 5000" "$A" "$1"; }
+# Read file… in the window ($SHEET), the file chosen, its count of QSOs found
+# waited for (the how-many-th such line).
+read_file() {  # file, QSOs found, how many such lines by then, what failed
+  wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
+  choose "$1"
+  wait_for 0 found_count "$2" "$3" || fail "$4"
+}
+no_import_offered() {  # after what
+  ! reader press "$SHEET" 'Import' || {
+    sleep 2
+    fail "Import is offered after $1: $(stored 'select count(*) from logbook') stored"
+  }
+}
 
 wait_for 0 reader menu "$WIN" 'Import Tavrikon Logbook...' || fail "no import item in the Logbook menu"
 choose "$B"
 wait_for 0 found_count 2 1 || fail "the other logbook was not read"
 
 # A file that is no logbook, read now: nothing of the file before is imported.
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$ROOT/files/plain.tavl"
-wait_for 0 found_count 0 1 || fail "the plain file was not refused"
-! reader press "$SHEET" 'Import' || {
-  sleep 2
-  fail "Import is offered after a file that is no logbook: $(stored 'select count(*) from logbook') stored"
-}
+read_file "$ROOT/files/plain.tavl" 0 1 "the plain file was not refused"
+no_import_offered "a file that is no logbook"
 
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$B"
-wait_for 0 found_count 2 2 || fail "the other logbook was not read again"
+read_file "$B" 2 2 "the other logbook was not read again"
 wait_for 0 reader press "$SHEET" 'Import' || fail "Import is not offered"
 wait_for 0 says "2 QSO(s) successful imported " || fail "the QSOs were not imported"
 
@@ -116,17 +122,13 @@ row="$(stored "select callsign,band,qrg,mode,rsttx,rstrx,qsl,dxcc,cq,itu,quote(c
   fail "the QSO without a readable date was not kept"
 
 # The same file again: every QSO is in the logbook already.
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$B"
-wait_for 0 found_count 2 3 || fail "the other logbook was not read a third time"
+read_file "$B" 2 3 "the other logbook was not read a third time"
 wait_for 0 reader press "$SHEET" 'Import' || fail "Import is not offered the second time"
 finished() { [ "$(messages | grep -Ec 'imported|written to the logbook|Stopped')" -ge 2 ]; }
 wait_for 0 finished || fail "the second import did not end"
 echo "after the second import: $(stored 'select count(*) from logbook') QSOs"
 
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$D"
-wait_for 0 found_count 1 1 || fail "the logbook of the first schema was not read"
+read_file "$D" 1 1 "the logbook of the first schema was not read"
 wait_for 0 reader press "$SHEET" 'Import' || fail "Import is not offered for the old logbook"
 wait_for 0 says "1 QSO(s) successful imported " || fail "the old logbook's QSO was not imported"
 old="$(stored "select callsign,band,dxcc,quote(user_1),quote(user_4),quote(credits) from logbook
@@ -141,19 +143,10 @@ panels() { xdotool search --all --onlyvisible --pid "$PID" --name '^Choose a fil
 wait_for 0 reader menu "$WIN" 'Import Contest Log File...' || fail "no contest-file item in the Logbook menu"
 choose "$C"
 wait_for 0 found_count 4 1 || fail "the contest log was not read"
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$B"
-wait_for 0 found_count 0 1 || fail "a logbook file was taken for a contest log"
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$C2"
-wait_for 0 found_count 0 2 || fail "a contest log of another version was taken"
-! reader press "$SHEET" 'Import' || {
-  sleep 2
-  fail "Import is offered after a file that is no contest log: $(stored 'select count(*) from logbook') stored"
-}
-wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button"
-choose "$C"
-wait_for 0 found_count 4 2 || fail "the contest log was not read again"
+read_file "$B" 0 1 "a logbook file was taken for a contest log"
+read_file "$C2" 0 2 "a contest log of another version was taken"
+no_import_offered "a file that is no contest log"
+read_file "$C" 4 2 "the contest log was not read again"
 wait_for 0 reader press "$SHEET" 'Import' || fail "Import is not offered for the contest log"
 wait_for 0 says "4 QSO(s) successful imported " || fail "the contest QSOs were not imported"
 got="$(stored "select callsign,quote(state),note,dxcc,quote(prefix),cnt,user_1,user_2,user_3,clublog,lotwqsl,eqsl,quote(qsl)
