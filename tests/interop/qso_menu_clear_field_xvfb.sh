@@ -31,10 +31,7 @@ main="$(xdotool search --all --onlyvisible --pid "$PID" --name 'A\.tavl$' 2>/dev
 [ -n "$main" ] || fail "no logging window on the screen"
 # The QSO is selected with a click on its call in the table.
 wait_for 0 reader cell "$WIN" OK1AB >/dev/null || fail "OK1AB is not in the table"
-read -r x y w h <<<"$(reader cell "$WIN" OK1AB)"
-wait_focus "$main" || fail "the logging window did not take the focus"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-wait_for 0 reader selected "$WIN" OK1AB || fail "the click did not select OK1AB"
+select_row "$WIN" OK1AB "$main" || fail "the click did not select OK1AB"
 
 # The submenu sets its items as it opens: QSO menu, down to "Clear Field", open it.
 send_keys "$main" alt+s || fail "the logging window lost the focus"

@@ -47,9 +47,9 @@ wait_for 0 saved_shown || fail "the search added before the quit is lost"
 echo "ok: a search added with the window open is kept through the quit"
 
 # Removed, and the program ended by SIGTERM with the window open.
-read -r x y w h < <(reader cell "$SEARCH" 'New Query') || fail "no place for the saved search"
-xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-wait_for 0 reader selected "$SEARCH" 'New Query' || fail "the saved search could not be selected"
+search_x="$(xdotool search --all --onlyvisible --pid "$PID" --name '^Search QSOs$' 2>/dev/null | head -1)"
+[ -n "$search_x" ] || fail "no Search QSOs window on the screen"
+select_row "$SEARCH" 'New Query' "$search_x" || fail "the saved search could not be selected"
 wait_for 0 reader press "$SEARCH" '-' || fail "no - button"
 removed() { ! saved_shown; }
 wait_for 0 removed || fail "the search stayed listed"

@@ -43,13 +43,10 @@ search_all() {
 }
 # The row of that call deleted from the search window's table menu.
 delete_listed() {
-  local place x y w h table
-  place="$(reader cell "$SEARCH" "$1")" || fail "$1 is not listed"
-  read -r x y w h <<<"$place"
+  local table
+  reader cell "$SEARCH" "$1" >/dev/null || fail "$1 is not listed"
   table="$(xdotool search --all --onlyvisible --pid "$PID" --name '^Search QSOs$' 2>/dev/null | head -1)"
-  wait_focus "$table" || fail "the search window did not take the focus"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-  wait_for 0 reader selected "$SEARCH" "$1" || fail "$1 was not selected"
+  select_row "$SEARCH" "$1" "$table" || fail "$1 was not selected"
   xdotool click 3
   wait_for 0 menus_open "$PID" 1 || fail "no table menu"
   xdotool key Down Down Return

@@ -73,6 +73,22 @@ send_keys() {
 }
 # send_text window text: the text typed once, as send_keys.
 send_text() { wait_focus "$1" && xdotool type --clearmodifiers --delay 20 "$2"; }
+# select_row reader-window text X-window: a click on the row that shows the
+# text, made again until the screen reader sees that row selected. Its place
+# is read before each click: a window the window manager is still placing or
+# that another lies over, or a list read again between the look and the
+# click, has the click land elsewhere; a click on a selected row changes nothing.
+select_row() {
+  local end=$((SECONDS + TVK_WAIT_FLOOR)) x y w h
+  while [ "$SECONDS" -lt "$end" ]; do
+    if take_focus "$3" && read -r x y w h < <(reader cell "$1" "$2" 2>/dev/null); then
+      xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+      try_for 5 reader selected "$1" "$2" >/dev/null 2>&1 && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
 # Not with xdotool's --window: it sends each press and each release through
 # XTEST while the window holds the focus and as an event to the window
 # otherwise, so a Return whose press closes a dialog has its release sent to
