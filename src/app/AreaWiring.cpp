@@ -247,13 +247,6 @@ public:
                 w->clublogError(text);
         });
     }
-    void clublogErrorWithoutAlert(const QString &text) override
-    {
-        platform::runOnMain([w = window, text] {
-            if (w)
-                w->clublogErrorWithoutAlert(text);
-        });
-    }
     QPointer<WinMain_Controller> window;
 };
 

@@ -18,9 +18,6 @@ public:
     virtual ~ClublogDelegate() = default;
     virtual void clublogStatus(const QString &text) = 0;
     virtual void clublogError(const QString &text) = 0;
-    // The same error where another alert tells it already (the download of
-    // all data says its failures in one): the status, no alert of its own.
-    virtual void clublogErrorWithoutAlert(const QString &text) { clublogError(text); }
 };
 
 class ClublogDxStuff {

@@ -170,7 +170,7 @@ TEST_F(ReachProgram, StatusLinesShowTextFromOutsideAsPlainTextCutToAReadableLeng
          }},
         {"the country file's error page",
          [&]() -> QLabel * {
-             w->clublogErrorWithoutAlert(page);
+             w->clublogError(page);
              if (!test::waitUntil([&] { return w->labelClublogStatus->text().contains("Service Unavailable"); }))
                  return nullptr;
              return w->labelClublogStatus;

@@ -10,8 +10,6 @@
 #include <QSet>
 #include <QUrlQuery>
 
-#include <mutex>
-#include <optional>
 
 #include "app/downloads/Downloader.h"
 #include "app/downloads/ZipMember.h"
@@ -160,78 +158,14 @@ qint64 UserListDownloads::numberOfAllEqslUsers(QString *error)
 
 // ---------------------------------------------------------------- menu
 
-namespace {
-
-// The downloads of one "all data" run: what loaded says so as it comes;
-// what failed (offline, all of them) is said once, when the last has ended.
-struct AllDataRun {
-    std::mutex lock;
-    int left = 4;
-    QStringList failures;
-};
-
-bool isListFailure(const Alert &a)
-{
-    return a.message == tr("Can't read LoTW users:") || a.message == tr("Can't read eQSL user list:") ||
-           a.message == tr("Can't read Club Log users:");
-}
-
-// The country import's reports go on to the window's status; its errors
-// are kept for the run's one alert.
-class CountryFailureCollector : public reference::ClublogDelegate {
-public:
-    CountryFailureCollector(reference::ClublogDelegate *inner, std::shared_ptr<AllDataRun> run)
-        : m_inner(inner), m_run(std::move(run))
-    {
-    }
-    void clublogStatus(const QString &text) override
-    {
-        if (m_inner)
-            m_inner->clublogStatus(text);
-    }
-    void clublogError(const QString &text) override
-    {
-        if (m_inner)
-            m_inner->clublogErrorWithoutAlert(text);
-        std::lock_guard g(m_run->lock);
-        m_run->failures << text;
-    }
-
-private:
-    reference::ClublogDelegate *m_inner;
-    std::shared_ptr<AllDataRun> m_run;
-};
-
-} // namespace
-
 void UserListDownloads::menuLoadAllData(reference::ClublogDelegate *countryDelegate,
                                         std::function<void()> countryImported)
 {
-    auto run = std::make_shared<AllDataRun>();
-    const auto ended = [this, run](std::optional<Alert> alert) {
-        QStringList failures;
-        {
-            std::lock_guard g(run->lock);
-            if (alert && isListFailure(*alert))
-                run->failures << alert->message + QLatin1Char(' ') + alert->informative;
-            else if (alert)
-                report(*alert);
-            if (--run->left > 0)
-                return;
-            failures = run->failures;
-        }
-        if (!failures.isEmpty())
-            report(warning(tr("These downloads failed:"), failures.join(QLatin1Char('\n'))));
-    };
-    runInBackground([this, ended] { ended(loadEqslUsers()); });
-    runInBackground([this, ended] { ended(loadLoTW()); });
-    runInBackground([this, ended, run, countryDelegate, countryImported = std::move(countryImported)] {
-        CountryFailureCollector collector(countryDelegate, run);
-        if (loadClubLogdDxccData(&collector).ok && countryImported)
-            platform::runOnMain(countryImported);
-        ended(std::nullopt);
-    });
-    runInBackground([this, ended] { ended(loadClubJsonData()); });
+    // The four run at once and each says how it went, as its own menu item does.
+    runInBackground([this] { report(loadEqslUsers()); });
+    runInBackground([this] { report(loadLoTW()); });
+    menuLoadDataDxcc(countryDelegate, std::move(countryImported));
+    runInBackground([this] { report(loadClubJsonData()); });
 }
 
 void UserListDownloads::menuLoadDataLotwUsers()

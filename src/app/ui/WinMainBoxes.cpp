@@ -69,11 +69,7 @@ void WinMain_Controller::clublogStatus(const QString &text)
     labelClublogStatus->setText(tr("Club Log xml: %1").arg(shown));
 }
 
-void WinMain_Controller::clublogError(const QString &text) { showClublogError(text, true); }
-
-void WinMain_Controller::clublogErrorWithoutAlert(const QString &text) { showClublogError(text, false); }
-
-void WinMain_Controller::showClublogError(const QString &rawText, bool alert)
+void WinMain_Controller::clublogError(const QString &rawText)
 {
     // May come from the import's own thread. The status line keeps the error
     // after the alert is gone.
@@ -86,14 +82,13 @@ void WinMain_Controller::showClublogError(const QString &rawText, bool alert)
     if (detail.isEmpty())
         detail = tr("An unknown error occoured");
     QPointer<WinMain_Controller> self(this);
-    platform::runOnMain([self, head, line, detail, alert] {
+    platform::runOnMain([self, head, line, detail] {
         if (!self)
             return;
         common::setTextColour(self->labelClublogStatus, kBoxesStatusRed);
         self->labelClublogStatus->setTextFormat(Qt::PlainText);
         self->labelClublogStatus->setText(tr("Club Log xml error: %1").arg(line));
-        if (alert)
-            self->warn(head, detail);
+        self->warn(head, detail);
     });
 }
 

@@ -292,7 +292,6 @@ public:
     // status field, its failures there in red and as an alert (from any thread).
     void clublogStatus(const QString &text) override;
     void clublogError(const QString &text) override;
-    void clublogErrorWithoutAlert(const QString &text) override;
     // A new country file was installed: the entity box shows its date while
     // it shows no entity.
     void countryDataImported();
@@ -526,7 +525,6 @@ private:
     void warn(const QString &message, const QString &informative, bool critical = false);
     // A result the operator reads (a finished upload), not a warning.
     void inform(const QString &message, const QString &informative);
-    void showClublogError(const QString &text, bool alert);
 
     QPointer<AppDelegate> m_appDelegate;
     std::unique_ptr<logbook::LogModel> m_log;

@@ -2,6 +2,8 @@
 // install, bad ones are refused with the old data left as it was.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -586,16 +588,16 @@ TEST_F(Downloads, CountryFileNeedsAKey)
     EXPECT_EQ(server.requests(), 0);
 }
 
-// "Download all data" with nothing reachable (or some lists only): what
-// loaded says so, what failed is said in one alert once all have ended; the
-// country import's error goes to its status without an alert of its own.
-TEST_F(Downloads, AllDataSaysItsFailuresInOneAlert)
+// "Download all data" with nothing reachable (or some lists only): the four
+// run at once and each says how it went, as its own menu item does; the
+// country import's error goes to the window's own alert.
+TEST_F(Downloads, AllDataSaysEachDownloadOnItsOwn)
 {
     struct CountryReports : reference::ClublogDelegate {
-        QStringList status, alerted, quiet;
-        void clublogStatus(const QString &t) override { status << t; }
-        void clublogError(const QString &t) override { alerted << t; }
-        void clublogErrorWithoutAlert(const QString &t) override { quiet << t; }
+        std::mutex lock;
+        QStringList status, alerted;
+        void clublogStatus(const QString &t) override { std::lock_guard g(lock); status << t; }
+        void clublogError(const QString &t) override { std::lock_guard g(lock); alerted << t; }
     };
     platform::CredentialStore::shared().writePassword(reference::ClublogDxStuff::kCredentialService,
                                                       reference::ClublogDxStuff::kCredentialAccount, "key");
@@ -609,24 +611,19 @@ TEST_F(Downloads, AllDataSaysItsFailuresInOneAlert)
         CountryReports country;
         UserListDownloads d(&rec);
         d.menuLoadAllData(&country);
-        const qsizetype expected = lotwAnswers ? 2 : 1;
-        EXPECT_TRUE(test::waitUntil([&] { return rec.alerts.size() >= expected; }));
+        EXPECT_TRUE(test::waitUntil([&] { return rec.alerts.size() >= 3; }));
         d.waitForDone();
         QCoreApplication::processEvents();
-        ASSERT_EQ(rec.alerts.size(), expected);
-        const Alert failed = rec.alerts.last();
-        EXPECT_EQ(failed.message, "These downloads failed:");
-        const QStringList lines = failed.informative.split(u'\n');
-        EXPECT_EQ(lines.size(), lotwAnswers ? 3 : 4) << failed.informative.toStdString();
-        EXPECT_EQ(lines.filter("Can't read eQSL user list:").size(), 1);
-        EXPECT_EQ(lines.filter("Can't read Club Log users:").size(), 1);
-        EXPECT_EQ(lines.filter("Can't read LoTW users:").size(), lotwAnswers ? 0 : 1);
-        EXPECT_EQ(lines.filter("Club Log data").size(), 1) << failed.informative.toStdString();
-        if (lotwAnswers) {
-            EXPECT_EQ(rec.alerts.first().message, "LoTW users loaded:");
-        }
-        EXPECT_TRUE(country.alerted.isEmpty());
-        EXPECT_EQ(country.quiet.size(), 1);
+        QStringList said;
+        for (const Alert &a : rec.alerts)
+            said << a.message;
+        QStringList expected{"Can't read Club Log users:", "Can't read eQSL user list:",
+                             lotwAnswers ? "LoTW users loaded:" : "Can't read LoTW users:"};
+        said.sort();
+        expected.sort();
+        EXPECT_EQ(said, expected);
+        std::lock_guard g(country.lock);
+        EXPECT_EQ(country.alerted.size(), 1);
     }
     platform::CredentialStore::shared().deletePassword(reference::ClublogDxStuff::kCredentialService,
                                                        reference::ClublogDxStuff::kCredentialAccount);
