@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QSet>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -528,7 +529,9 @@ void LogModel::renewAllDxccInfoStrings(std::function<void(bool ok)> done)
         entities = {invalid, unknown};
     }
     // Strings are computed inside the rewrite, so no QSO saved in between is missed.
-    writeJobAsync([entities, done](sql::Connection &db) {
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    writeJobAsync([entities, done, ran](sql::Connection &db) {
+        *ran = true;
         auto finished = [&](bool ok) {
             if (done)
                 platform::runOnMain([done, ok] { done(ok); });
@@ -584,6 +587,13 @@ void LogModel::renewAllDxccInfoStrings(std::function<void(bool ok)> done)
             fail("Error while VACUUM: %s");
         finished(true);
     });
+    // A logbook that could not be opened for the rewrite (another program
+    // holds it, it was replaced) renewed nothing: that is said too.
+    if (done)
+        writeQueue().async([done, ran] {
+            if (!*ran)
+                platform::runOnMain([done] { done(false); });
+        });
 }
 
 // ----- variants -----

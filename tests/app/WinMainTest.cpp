@@ -948,6 +948,8 @@ TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
         earlier.name = "Bob";
         earlier.manager = "W1AW";
         earlier.note = "old note";
+        earlier.iota = "NA-046";
+        earlier.qsl = "R";
         earlier.band = "20m";
         earlier.qrg = 14025.0;
         earlier.mode = "CW";
@@ -957,11 +959,12 @@ TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
         ASSERT_NO_FATAL_FAILURE(logEarlierQso(log, "F5ABC", "", "Paris"));
     }
     for (const char *key : {"PrevQsoInfoName", "PrevQsoInfoQth", "PrevQsoInfoLocator", "PrevQsoInfomanager",
-                            "PrevQsoInfoNote"})
+                            "PrevQsoInfoNote", "PrevQsoInfoIota"})
         UserDefaults::standard().setBool(QLatin1String(key), true);
     WinMain_Controller &w = launch();
     ASSERT_TRUE(test::waitUntil([&] { return w.labelNumberOfQs->text() == "2 QSOs are shown"; }))
         << w.labelNumberOfQs->text().toStdString();
+    setFrequency(w, "14025");
     const auto entry = [&] {
         return QStringList{w.textName->text(), w.textQTH->text(), w.entryLocator(), w.comboManager->currentText(),
                            w.textNote->text()}
@@ -984,6 +987,12 @@ TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
         typeCall(w, "K1XY");
         emit w.textCallsign->editingFinished();
         ASSERT_TRUE(test::waitUntil([&] { return entry() == "Bob|Springfield|FN42AB|W1AW|old note"; })) << entry();
+        // The statuses beside locator and island are of what the logbook filled in
+        // (the QSO in FN42 on 20 m has its paper QSL), then of the next call's empty fields.
+        const auto statuses = [&] {
+            return (w.labelLocatorStatus->text() + u'|' + w.labelIotaStatus->text()).toStdString();
+        };
+        EXPECT_TRUE(test::waitUntil([&] { return statuses() == "P|P"; })) << statuses();
         if (c.typeName) {
             w.textName->clear();
             QTest::keyClicks(w.textName, "Robert");
@@ -992,6 +1001,7 @@ TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
         emit w.textCallsign->editingFinished();
         ASSERT_TRUE(test::waitUntil([&] { return w.shownStation() == c.next; })) << w.shownStation().toStdString();
         EXPECT_TRUE(test::waitUntil([&] { return entry() == c.expected; })) << entry();
+        EXPECT_TRUE(test::waitUntil([&] { return statuses() == "-|-"; })) << statuses();
         // Every answer asked before has come: the lookups run one after the
         // other, and a locator's status always has a letter.
         w.labelLocatorStatus->clear();

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <optional>
 #include <ctime>
 #include <thread>
 
@@ -311,6 +312,21 @@ TEST_F(LogAnswersTest, EntityListingOfALogbookThatCannotBeOpened)
         EXPECT_TRUE(e.infoString.isEmpty()) << qPrintable(e.dxcc);
     EXPECT_EQ(list[0].dxcc, u"DL");
     EXPECT_LE(gUnopenedLogbookWarnings, 2);  // the own locator's read and one for the letters
+}
+
+// A renewal the file refuses (replaced by something that is no logbook, or
+// held by another program) is answered as failed, not left without an answer.
+TEST_F(LogAnswersTest, ARenewalTheFileRefusesIsAnsweredAsFailed)
+{
+    {
+        QFile f(book.path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a logbook");
+    }
+    std::optional<bool> told;
+    log->renewAllDxccInfoStrings([&](bool ok) { told = ok; });
+    EXPECT_TRUE(test::waitUntil([&] { return told.has_value(); }));
+    EXPECT_EQ(told, std::optional<bool>(false));
 }
 
 TEST_F(LogAnswersTest, EntityBandModeAndSlotQuestions)

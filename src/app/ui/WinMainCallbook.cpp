@@ -265,6 +265,10 @@ void WinMain_Controller::dropCallbookFillOfOtherCall(const QString &call)
             l->clear();
         if (f.colour)
             setTextColour(f.field, std::nullopt);
+        if (f.field == textLocator)
+            checkForNewLocator();
+        else if (f.field == comboIota)
+            checkForNewIOTA();
     }
     m_callbookFilled.clear();
     m_callbookFillCall.clear();

@@ -691,10 +691,18 @@ void WinMain_Controller::updateDxTable()
         if (!missing)
             return;
         qInfo("Updating dx list 2020_1");
-        log->renewAllDxccInfoStrings();
-        // Queued after the renewal on the write queue.
-        log->updatePrefs(marker, QStringLiteral("Okay"));
-        qInfo("Finished");
+        // Marked done only once the strings are stored: a renewal the file
+        // refused is tried again at the next start.
+        log->renewAllDxccInfoStrings([log, marker](bool ok) {
+            if (!ok) {
+                qWarning("The DX info strings could not be renewed");
+                return;
+            }
+            logbook::LogModel::readQueue().async([log, marker] {
+                log->updatePrefs(marker, QStringLiteral("Okay"));
+                qInfo("Finished");
+            });
+        });
     });
 }
 

@@ -2038,6 +2038,11 @@ void WinMain_Controller::callsignEntryFinished(const QString &call)
                     static_cast<QLineEdit *>(field)->setText(value);
                 setTextColour(field, kBlue);
                 rememberCallbookFill(field, value, kBlue);
+                // The statuses beside them are of what the fields now hold.
+                if (field == textLocator)
+                    checkForNewLocator();
+                else if (field == comboIota)
+                    checkForNewIOTA();
             }
         });
 }
