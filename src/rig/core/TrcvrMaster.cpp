@@ -1083,6 +1083,7 @@ void TrcvrMaster::closeLinks(bool forSleep)
 
 void TrcvrMaster::appWillTerminate()
 {
+    const bool toldTransmitting = m_catReportsPtt;
     if (m_icom) {
         m_icom->deInit();
         m_icom.reset();
@@ -1093,17 +1094,30 @@ void TrcvrMaster::appWillTerminate()
     if (m_usedTrx)
         m_usedTrx->deinitTrx();
     closeLinks(false);
+    toldReceiving(toldTransmitting);
 }
 
 void TrcvrMaster::receiveSleepNotif()
 {
     auto hold = m_sleep->holdSleep();  // released when closed
+    const bool toldTransmitting = m_catReportsPtt;
     unkeyBeforeClosing();
     m_driverDelayed.cancelAll();
     m_delayed.cancelAll();
     if (m_usedTrx)
         m_usedTrx->deinitTrx();
     closeLinks(true);
+    toldReceiving(toldTransmitting);
+}
+
+void TrcvrMaster::toldReceiving(bool toldTransmitting)
+{
+    // Those told that this radio transmits (the Commander clients, the
+    // broadcasts, the knob) hear that it no longer does: a controller made
+    // afresh, or the same one after a wake, reports only changes from
+    // "receiving", so nobody else would tell them.
+    if (toldTransmitting)
+        NotificationCenter::defaultCenter().post(m_trxNumber == 2 ? notif::Trx2PttIsOn : notif::Trx1PttIsOn, false);
 }
 
 void TrcvrMaster::receiveWakeNotif() { setup(); }

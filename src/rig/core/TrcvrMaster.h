@@ -150,6 +150,7 @@ private:
     bool routePtt(bool on);
     bool canReachPtt() const;
     void unkeyBeforeClosing();
+    void toldReceiving(bool toldTransmitting);
     void toggleActive(int radio);
 
     std::unique_ptr<TrxDriver> createDriver(const ModelRow &row);

@@ -271,6 +271,35 @@ TEST_F(ControllerTest, pttReadBackIsPublishedPerRadio)
     EXPECT_EQ(log.values(notif::Trx2PttIsOn), QList<QVariant>{false});
 }
 
+// Those told the radio transmits (Commander clients, broadcasts) hear that it
+// receives when its controller goes or the computer sleeps: a new controller
+// reports only changes from receiving.
+TEST_F(ControllerTest, controllerThatReportedTransmittingSaysReceivingWhenItCloses)
+{
+    setRadio(1, {{"TrxName", "K2"}, {"TrxInterfaceIndex", 7}});
+    setRadio(2, {{"TrxName", "K2"}, {"TrxInterfaceIndex", 7}});
+    NotificationLog log({notif::Trx1PttIsOn, notif::Trx2PttIsOn});
+    auto keyed = controller(2), quiet = controller(1);
+    keyed->setup();
+    quiet->setup();
+    keyed->pttIsOn(true);
+    log.clear();
+    keyed->appWillTerminate();
+    quiet->appWillTerminate();
+    EXPECT_EQ(log.values(notif::Trx2PttIsOn), QList<QVariant>{false});
+    EXPECT_EQ(log.count(notif::Trx1PttIsOn), 0) << "never said to transmit: nothing to take back";
+    keyed->appWillTerminate();
+    EXPECT_EQ(log.count(notif::Trx2PttIsOn), 1) << "said once";
+
+    auto sleeper = controller(1);
+    sleeper->setup();
+    sleeper->pttIsOn(true);
+    log.clear();
+    sleep.simulate(true);
+    EXPECT_EQ(log.values(notif::Trx1PttIsOn), QList<QVariant>{false});
+    sleep.simulate(false);
+}
+
 TEST_F(ControllerTest, activeRadioReachesTheDriverAndSurvivesARebuild)
 {
     setRadio(2, {{"TrxName", "K2"}, {"TrxInterfaceIndex", 7}});
