@@ -267,6 +267,35 @@ TEST_F(ReachProgram, MapPanelFollowsTheCallbookAnswer)
     EXPECT_TRUE(panel->mapView->overlays().isEmpty());
 }
 
+// Saved preferences (here a new own locator) reload the map panel: only the
+// own station is left on it, at its new place; the station, its square and
+// the path drawn from where the own station stood before are gone.
+TEST_F(ReachProgram, SavedPreferencesLeaveOnlyTheOwnStationOnTheMap)
+{
+    maps::StationMapPanel *panel = w->mapPanel();
+    ASSERT_NE(panel, nullptr);
+    w->winQrz()->show();
+    auto &nc = platform::NotificationCenter::defaultCenter();
+    // As the preferences window saves: the logbook's setting, then the notice.
+    const auto saveOwnLocator = [&](const QString &locator) {
+        ASSERT_TRUE(logbook::LogModel(path).updatePrefs("mylocator", locator));
+        nc.post(notif::MinorPrefsHaveChanged, QVariant());
+        ASSERT_TRUE(test::waitUntil([&] { return panel->myLocator == locator; }));
+    };
+    saveOwnLocator("JO62QM");
+    const QVariantMap where{{"latitude", 40.77}, {"longitude", -73.96}};
+    nc.post(notif::NewDxLocationSet, QVariantList{where, "FN30", "W1AW"});
+    ASSERT_TRUE(panel->dxAnnotation);
+    ASSERT_EQ(panel->mapView->overlays().size(), 2);  // the square and the path
+    saveOwnLocator("PM95TQ");
+    EXPECT_TRUE(panel->mapView->overlays().isEmpty());
+    EXPECT_FALSE(panel->mapView->containsAnnotation(panel->dxAnnotation));
+    const QList<platform::GeoAnnotationPtr> left = panel->mapView->annotations();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first()->title(), "DL1XYZ");
+    EXPECT_EQ(left.first()->subtitle(), "PM95TQ");
+}
+
 // The operator types over a call whose callbook answer is slow: the answer
 // that comes after the next call was asked belongs to the call before, so
 // the map keeps the station now entered, not the earlier one's position

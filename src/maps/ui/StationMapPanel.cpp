@@ -84,6 +84,12 @@ std::optional<platform::GeoCoordinate> StationMapPanel::ownPosition() const
 void StationMapPanel::setOwnStation(const QString &call, const QString &locator)
 {
     myLocator = locator;
+    // Only the own station is left: a path kept would still start where the
+    // own station stood before. The station's marker is kept for zoom-out.
+    mapView->removeAllOverlays();
+    pathLine.reset();
+    if (dxAnnotation)
+        mapView->removeAnnotation(dxAnnotation);
     if (ownAnnotation)
         mapView->removeAnnotation(ownAnnotation);
     ownAnnotation.reset();

@@ -49,8 +49,8 @@ public:
                              QWidget *parent = nullptr);
     ~StationMapPanel() override;
 
-    // Loading the preferences: centre on the own locator, own pin (neither
-    // without a usable own locator).
+    // Loading the preferences: the station and all lines go, centre on the
+    // own locator, own pin (neither without a usable own locator).
     void setOwnStation(const QString &call, const QString &locator);
     // Clearing the entry: the station and all lines go, the map recentres.
     void clearStation();
