@@ -1724,6 +1724,33 @@ TEST_F(WinMainFixture, AScriptsClearFieldsClearsAsTheMenuDoes)
     EXPECT_TRUE(w.allowCallQuerry("DL1ABC"));
 }
 
+// An import elsewhere has the table reloaded while a save waits for the
+// disk; that load reads the logbook after the QSO went in and answers before
+// the save goes on: the QSO is shown once, not once from each.
+TEST_F(WinMainFixture, AQsoSavedWhileALoadReadsItIsShownOnce)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "JA1XYZ");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    bool saving = false, duringSave = false, loaded = false;
+    QTimer::singleShot(0, &w, [&] {
+        duringSave = saving;
+        if (!test::waitUntil([&] { return qsosInFile() == 1; }))
+            return;
+        NotificationCenter::defaultCenter().post(notif::LogWinMainChanged);
+        loaded = test::waitUntil([&] { return w.tableModel()->rowCount() == 1; });
+    });
+    saving = true;
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    saving = false;
+    ASSERT_TRUE(duringSave);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(qsosInFile(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.tableModel()->rowCount(), 1);
+}
+
 TEST_F(WinMainFixture, BoxesShowEarlierQsosAndEscapeStopsTransmitting)
 {
     WinMain_Controller &w = launch();

@@ -2541,7 +2541,13 @@ void WinMain_Controller::saveEntry()
         if (QWidget *map = m_appDelegate ? m_appDelegate->window(QStringLiteral("winActivity_MyQSOs")) : nullptr)
             QMetaObject::invokeMethod(map, "newQsoLogged", Qt::DirectConnection, Q_ARG(tvk::logbook::QsoClass, qso));
         qso.rowid = answer;
-        m_allQSOs.append(qso);
+        // A load that read the logbook after this write may have answered
+        // while the save waited: the QSO is shown once.
+        const bool shown = std::any_of(m_allQSOs.cbegin(), m_allQSOs.cend(), [&qso](const QsoClass &q) {
+            return (!qso.uuid.isNull() && q.uuid == qso.uuid) || (qso.rowid > 0 && q.rowid == qso.rowid);
+        });
+        if (!shown)
+            m_allQSOs.append(qso);
         // A load still on its way read the logbook before this QSO: ask again.
         if (m_loadPending)
             loadLastQsosInBackground();
