@@ -220,34 +220,68 @@ TEST_F(HamlibCatTest, kenwoodDriverBehindHamlibsTs2000Emulation)
     emulation.start(rigctlcom, {"-m", "2", "-r", hamlibAddress, "-R", radioEnd, "-S", "9600"});
     ASSERT_TRUE(emulation.waitForStarted());
 
-    // Hamlib 4.5.4's emulation ends on "IF;", which our driver sends first:
-    // check that before judging our side. Either it answers or it ends; a
-    // loaded machine may take long for either, so neither is guessed from a
-    // time. Asked again while there is no answer (it may not read its link yet).
+    // Hamlib 4.5.4's emulation fails on "IF;", which our driver sends first: it
+    // indexes a table with the passband width (15000 Hz for the dummy's FM), so
+    // it crashes reading past its stack or, with a large enough environment
+    // above the stack, goes on to ask for the PTT, which rigctld's dummy does
+    // not report, and answers nothing. Checked before judging our side, with no
+    // guess from a time: an answer to "ID;" shows it reads its link (it drops
+    // what came before; asked again while unanswered), then "IF;FA;" goes once:
+    // it takes commands in turn, so "FA" answered first means "IF;" went unanswered.
     {
         const int fd = ::open(QFile::encodeName(programEnd).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
         const auto closeProbe = qScopeGuard([fd] { ::close(fd); });
-        QByteArray answer;
+        QByteArray received;
+        // The whole answers, each without its ";".
+        const auto answers = [&] {
+            char buf[256];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                received.append(buf, int(n));
+            QList<QByteArray> whole = received.split(';');
+            whole.removeLast();
+            return whole;
+        };
         QElapsedTimer sinceAsked;
+        const bool reading = waitUntil(
+            [&] {
+                if (emulation.state() == QProcess::NotRunning || !answers().isEmpty())
+                    return true;
+                if (!sinceAsked.isValid() || sinceAsked.elapsed() > 2000) {
+                    if (::write(fd, "ID;", 3) != 3)
+                        return false;
+                    sinceAsked.start();
+                }
+                return false;
+            },
+            test::kPeerDeadlineMs);
+        ASSERT_TRUE(reading) << "rigctlcom neither answered \"ID;\" nor ended";
+        ASSERT_EQ(emulation.state(), QProcess::Running)
+            << "rigctlcom ended before its link was read: " << emulation.readAllStandardError().constData();
+
+        const qsizetype before = answers().size();
+        ASSERT_EQ(::write(fd, "IF;FA;", 6), 6);
+        // Answers to "ID;" asked more than once may still come before these.
+        QList<QByteArray> toProbe;
         const bool decided = waitUntil(
             [&] {
                 if (emulation.state() == QProcess::NotRunning)
                     return true;
-                if (!sinceAsked.isValid() || (answer.isEmpty() && sinceAsked.elapsed() > 2000)) {
-                    if (::write(fd, "IF;", 3) != 3)
-                        return false;
-                    sinceAsked.start();
-                }
-                char buf[256];
-                for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-                    answer.append(buf, int(n));
-                return answer.contains(';');
+                toProbe.clear();
+                for (const QByteArray &a : answers().mid(before))
+                    if (!a.startsWith("ID"))
+                        toProbe.append(a);
+                // Both, so that no answer is left for our driver to read.
+                return (!toProbe.isEmpty() && toProbe.first().startsWith("FA")) || toProbe.size() >= 2;
             },
             test::kPeerDeadlineMs);
-        ASSERT_TRUE(decided) << "rigctlcom neither answered \"IF;\" nor ended";
+        ASSERT_TRUE(decided) << "rigctlcom neither answered \"IF;FA;\" nor ended: " << received.constData();
         if (emulation.state() == QProcess::NotRunning)
             GTEST_SKIP() << "skipped: this rigctlcom ends on \"IF;\" (Hamlib 4.5.4 fault)";
+        if (toProbe.first().startsWith("FA"))
+            GTEST_SKIP() << "skipped: this rigctlcom reads \"IF;\" and answers nothing (Hamlib 4.5.4 fault)";
+        if (!toProbe.first().startsWith("IF"))
+            GTEST_SKIP() << "skipped: this rigctlcom answers \"IF;\" with " << toProbe.first().constData();
     }
 
     NotificationLog log({notif::NewFrequencyFromTrx});
