@@ -1087,6 +1087,32 @@ TEST_F(WinMainFixture, AProgramsQsoHandedOverWhileASaveWaitsStaysInTheEntry)
     EXPECT_EQ(w.shownStation().toStdString(), "VK3AB");
 }
 
+// A script asks for a save while the operator's save waits for the logbook
+// another program holds: the entry is stored once, and the script is told
+// that nothing was saved for it.
+TEST_F(WinMainFixture, ASaveAskedForWhileASaveWaitsStoresTheEntryOnce)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "EA1AA");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    app::WinMainScripting script(w);
+    std::optional<std::optional<QString>> second;
+    // The first events handled after the click are those of the save's wait.
+    QTimer::singleShot(0, &w, [&] {
+        QTimer::singleShot(0, &w, [&] { other.letGo(); });
+        second = script.scriptLogQso();  // what D-Bus logQSO calls
+    });
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(qsosInFile(), 1);
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+    EXPECT_TRUE(w.lastSaveFailure().isEmpty()) << w.lastSaveFailure().toStdString();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->value_or(QString()).toStdString(), "Another QSO is being saved; nothing was saved");
+}
+
 // The LoTW and eQSL user lists are files of some MB, read the first time a
 // call is complete: off the main thread. Here the LoTW list is a pipe that
 // another program fills only seconds later; the entry goes on meanwhile, the

@@ -46,6 +46,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 #include <QKeyEvent>
@@ -2392,6 +2393,14 @@ void WinMain_Controller::showCantLogAlert(const QString &text)
 
 void WinMain_Controller::buttonSavePressed()
 {
+    // Asked again while a save waits (a script's logQSO, the window's
+    // events flowing): the entry is that save's, stored once.
+    if (m_saveRunning) {
+        m_lastSaveFailure = tr("Another QSO is being saved; nothing was saved");
+        return;
+    }
+    m_saveRunning = true;
+    const auto saved = qScopeGuard([this] { m_saveRunning = false; });
     // The field being edited ends its editing first, the way leaving it does:
     // once, and never again after the entry was cleared.
     QPointer<QWidget> editing;
@@ -2509,6 +2518,7 @@ void WinMain_Controller::saveEntry()
     QsoClass qso = buildQsoRecord(v, entity, opIsValid);
     QString reason;
     const qint64 answer = storeQso(qso, &reason);
+    m_lastSaveFailure.clear();  // a request refused meanwhile was not this save's
     const bool takenOver = m_entryTakeovers != takeovers;
     // Any negative answer is a failure, whatever the record carries.
     if (answer < 0) {
