@@ -1420,6 +1420,26 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }
 
+// A line double-clicked into the entry is that station's, as the answer's
+// own fill is: the next call entered takes it away.
+TEST_F(LogMenuWindow, ACallbookLineTakenIntoTheEntryGoesWithTheNextCall)
+{
+    w->checkUseXmlData->setChecked(true);
+    w->textCallsign->setText("K1XY");
+    const services::CallbookRows answer = {{"callsign", "K1XY"}, {"qsl_via", "bureau"}, {"nick", "Bob"}};
+    w->newQrzXmlDataAvailable(answer, true);
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == answer.size(); }));
+    ASSERT_TRUE(w->comboManager->currentText().isEmpty());  // the bureau is no manager of the answer's
+    w->doubleClickInQrzTable(1);
+    ASSERT_EQ(w->comboManager->currentText(), "bureau");
+    w->textCallsign->setFocus();
+    w->textCallsign->selectAll();
+    QTest::keyClicks(w->textCallsign, "ZZ9ZZZ");
+    emit w->textCallsign->editingFinished();
+    EXPECT_TRUE(w->comboManager->currentText().isEmpty()) << w->comboManager->currentText().toStdString();
+    EXPECT_TRUE(w->textName->text().isEmpty()) << w->textName->text().toStdString();
+}
+
 TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
 {
     QStringList asked;

@@ -422,29 +422,47 @@ void WinMain_Controller::doubleClickInQrzTable(int row)
         }
         return;
     }
-    auto put = [](QLineEdit *field, const QString &text) {
+    // A line taken into the entry is the entry's station's, as the answer's
+    // own fill is: the next call typed takes it away unless typed over.
+    const QString entryCall = textCallsign->text();
+    const bool forCall = !entryCall.trimmed().isEmpty();
+    if (forCall) {
+        dropCallbookFillOfOtherCall(entryCall);
+        fillIsFor(entryCall);
+    }
+    const auto remember = [this, forCall](QWidget *field, const QString &text, const std::optional<QColor> &colour) {
+        if (forCall)
+            rememberCallbookFill(field, text, colour);
+    };
+    // The zones are the entity's: the call analysis rewrites them for every call.
+    auto put = [&remember](QLineEdit *field, const QString &text, bool station = true) {
         field->setText(text);
         setTextColour(field, kCallbookBrown);
+        if (station)
+            remember(field, text, kCallbookBrown);
+    };
+    auto putCombo = [&remember](QComboBox *field, const QString &text) {
+        field->setEditText(text);
+        setTextColour(field, kCallbookBrown);
+        remember(field, text, kCallbookBrown);
     };
     switch (family) {
     case CallbookKey::Name: put(textName, value); break;
     case CallbookKey::Qth: put(textQTH, value); break;
-    case CallbookKey::Itu: put(textITU, value); break;
-    case CallbookKey::Cq: put(textCQ, value); break;
-    case CallbookKey::Iota: comboIota->setEditText(value); setTextColour(comboIota, kCallbookBrown); break;
-    case CallbookKey::Manager:
-        comboManager->setEditText(value);
-        setTextColour(comboManager, kCallbookBrown);
-        break;
+    case CallbookKey::Itu: put(textITU, value, false); break;
+    case CallbookKey::Cq: put(textCQ, value, false); break;
+    case CallbookKey::Iota: putCombo(comboIota, value); break;
+    case CallbookKey::Manager: putCombo(comboManager, value); break;
     case CallbookKey::State:
-        comboState->setEditText(value);
-        setTextColour(comboState, kCallbookBrown);
+        putCombo(comboState, value);
         fillCountyMenu();
         break;
     case CallbookKey::County: {
         const QString state = answerLine({"state", "us_state"});
-        if (!state.isNull())
+        if (!state.isNull()) {
             labelCounty->setText(state.toUpper() + QLatin1Char(',') + value.toUpper());
+            remember(labelCounty, labelCounty->text(), std::nullopt);
+        }
         break;
     }
     case CallbookKey::Locator:
