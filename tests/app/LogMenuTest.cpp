@@ -1440,6 +1440,25 @@ TEST_F(LogMenuWindow, ACallbookLineTakenIntoTheEntryGoesWithTheNextCall)
     EXPECT_TRUE(w->textName->text().isEmpty()) << w->textName->text().toStdString();
 }
 
+// The answer for the call before, still on its way when another call was
+// entered, gives the station now shown neither its local time nor its
+// weather; that station's own answer still places it.
+TEST_F(LogMenuWindow, ALateAnswerForTheCallBeforeLeavesTheShownStationsTime)
+{
+    if (common::TimeZoneFinder::shared().isEmpty())
+        GTEST_SKIP() << "no time-zone table on this system";
+    w->textCallsign->setText("VK2ABC");
+    w->callForStationInfoChanged("VK2ABC", "QF56OD", true);
+    const double sydney = w->dxUtcOffset();
+    ASSERT_TRUE(sydney == 36000.0 || sydney == 39600.0) << sydney;
+    w->newQrzXmlDataAvailable({{"callsign", "DL1ABC"}, {"grid", "JO62QM"}}, true);
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == 2; }));
+    EXPECT_EQ(w->dxUtcOffset(), sydney);
+    w->newQrzXmlDataAvailable({{"callsign", "VK2ABC"}, {"grid", "OF78WB"}}, true);  // Perth
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->item(0, 1)->text() == "VK2ABC"; }));
+    EXPECT_EQ(w->dxUtcOffset(), 28800.0);
+}
+
 TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
 {
     QStringList asked;

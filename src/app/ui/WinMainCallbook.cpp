@@ -113,7 +113,14 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
         else
             getXmlPicture(*fill.picture);
     }
-    if (fill.locatorFound) {
+    const QString entryCall = textCallsign->text();
+    const QString answerCall = callbookAnswerCall(rows);
+    // An answer that names another station than the one shown (asked for
+    // before the call changed, still on its way) gives it neither its local
+    // time nor its weather.
+    const QString stationShown = entryCall.trimmed().isEmpty() ? m_shownStation : entryCall;
+    const bool otherStation = !answerCall.isEmpty() && !callbookAnswerIsFor(answerCall, stationShown);
+    if (fill.locatorFound && !otherStation) {
         setTextColour(datePickerTimeDx, std::nullopt);
         makeDxTime(fill.locator);
         // A full locator places the station closely enough for its weather.
@@ -126,8 +133,6 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     // An answer about another call (one asked for before the call changed,
     // still on its way) fills nothing; one about this call first takes away
     // what an earlier station's answer left in the entry.
-    const QString entryCall = textCallsign->text();
-    const QString answerCall = callbookAnswerCall(rows);
     const bool aboutEntry = callbookAnswerIsFor(answerCall, entryCall);
     if (aboutEntry)
         dropCallbookFillOfOtherCall(entryCall);
