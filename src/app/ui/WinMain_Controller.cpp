@@ -494,8 +494,10 @@ void WinMain_Controller::buildUi()
     nameForScreenReaders(comboMode, labelMode->text());
     g->addWidget(caption(tr("Date (UTC)"), entry), 0, 0);
     g->addWidget(datePickerDate, 1, 0);
+    nameForScreenReaders(datePickerDate, tr("Date (UTC)"));
     g->addWidget(caption(tr("Time (UTC)"), entry), 0, 1);
     g->addWidget(datePickerTime, 1, 1);
+    nameForScreenReaders(datePickerTime, tr("Time (UTC)"));
     g->addWidget(caption(tr("Time Mode"), entry), 0, 2);
     g->addWidget(popRealTime, 1, 2);
     g->addWidget(labelCallsign, 0, 3, 1, 2);
@@ -679,6 +681,7 @@ void WinMain_Controller::buildUi()
     datePickerTimeDx->setReadOnly(true);
     datePickerTimeDx->setButtonSymbols(QAbstractSpinBox::NoButtons);
     datePickerTimeDx->setAlignment(Qt::AlignCenter);
+    datePickerTimeDx->setAccessibleName(tr("Station time"));
     datePickerTimeDx->hide();
     auto *stnLay = static_cast<QVBoxLayout *>(stnBox->layout());
     auto *top = new QHBoxLayout;
