@@ -1062,6 +1062,32 @@ TEST_F(WinMainFixture, TheCountyOfOneEntityIsNotAnothersCalls)
     }
 }
 
+// A call deleted by hand takes its station's county with it, as it takes
+// the state: the next call, typed or handed over by a program, is saved
+// without it.
+TEST_F(WinMainFixture, TheCountyGoesWithTheCallDeletedByHand)
+{
+    WinMain_Controller &w = launch();
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "handed over");
+        w.clearFields();
+        typeCall(w, "JD1ABC");
+        ASSERT_EQ(w.labelCounty->text(), "10007");
+        w.textCallsign->selectAll();
+        QTest::keyClick(w.textCallsign, Qt::Key_Backspace);
+        ASSERT_TRUE(w.textCallsign->text().isEmpty());
+        EXPECT_TRUE(w.labelCounty->text().isEmpty()) << w.labelCounty->text().toStdString();
+        if (typed) {
+            QTest::keyClicks(w.textCallsign, "JA1ABC");
+        } else {
+            logbook::QsoClass q;
+            q.callsign = "EA1AA";
+            w.setLogWithQso(q, true);
+        }
+        EXPECT_TRUE(w.labelCounty->text().isEmpty()) << w.labelCounty->text().toStdString();
+    }
+}
+
 // Another program holds the logbook while a QSO is saved: the save waits
 // with the window's events flowing, and a program's QSO handed over
 // meanwhile stays in the entry once the QSO saved is stored.

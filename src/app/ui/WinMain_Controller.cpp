@@ -1532,7 +1532,9 @@ void WinMain_Controller::callTextChanged(const QString &text)
     callForDxInfoChanged(text, -9999, std::nullopt);
     labelState->changeInhibit = true;
     // A county is one entity's: the call of another one does not keep it.
-    if (m_activeCntry.adif != entityBefore) {
+    // Nor does a call deleted by hand leave its station's county (its state
+    // went above) for whatever call comes next, typed or handed over.
+    if (m_activeCntry.adif != entityBefore || text.isEmpty()) {
         labelCounty->clear();
         setTextColour(labelCounty, std::nullopt);
         menuCounty->clear();
