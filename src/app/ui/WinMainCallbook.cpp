@@ -117,9 +117,10 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     const QString answerCall = callbookAnswerCall(rows);
     // An answer that names another station than the one shown (asked for
     // before the call changed, still on its way) gives it neither its local
-    // time nor its weather.
+    // time nor its weather; with no station shown the answer's is the one.
     const QString stationShown = entryCall.trimmed().isEmpty() ? m_shownStation : entryCall;
-    const bool otherStation = !answerCall.isEmpty() && !callbookAnswerIsFor(answerCall, stationShown);
+    const bool otherStation = !answerCall.isEmpty() && !stationShown.trimmed().isEmpty()
+                              && !callbookAnswerIsFor(answerCall, stationShown);
     if (fill.locatorFound && !otherStation) {
         setTextColour(datePickerTimeDx, std::nullopt);
         makeDxTime(fill.locator);
