@@ -1459,6 +1459,21 @@ TEST_F(LogMenuWindow, ALateAnswerForTheCallBeforeLeavesTheShownStationsTime)
     EXPECT_EQ(w->dxUtcOffset(), 28800.0);
 }
 
+// With no call entered and no station shown there is no other station to
+// keep: the answer's locator gives the station it names its local time.
+TEST_F(LogMenuWindow, AnAnswerWithNoStationShownSetsItsStationsTime)
+{
+    if (common::TimeZoneFinder::shared().isEmpty())
+        GTEST_SKIP() << "no time-zone table on this system";
+    ASSERT_TRUE(w->textCallsign->text().isEmpty());
+    w->callForStationInfoChanged("", "", false);
+    ASSERT_EQ(w->dxUtcOffset(), 1.0);
+    w->newQrzXmlDataAvailable({{"callsign", "VK2ABC"}, {"grid", "QF56OD"}}, true);
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == 2; }));
+    const double sydney = w->dxUtcOffset();
+    EXPECT_TRUE(sydney == 36000.0 || sydney == 39600.0) << sydney;
+}
+
 TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
 {
     QStringList asked;
