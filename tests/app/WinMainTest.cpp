@@ -272,6 +272,29 @@ TEST_F(WinMainFixture, EachMissingFieldHasItsAlertAndNothingIsLogged)
     EXPECT_EQ(qsosInFile(), 0);
 }
 
+// Escape stops every transmission from wherever the operator stands in the
+// entry, also when nothing is sent; the field keeps what was typed.
+TEST_F(WinMainFixture, EscapeInTheEntryStopsAllTransmissions)
+{
+    WinMain_Controller &w = launch();
+    int aborts = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::AbortAllTransmissions,
+                                                    [&](const QVariant &) { ++aborts; });
+    typeCall(w, "DL1ABC");
+    const std::vector<std::pair<const char *, QWidget *>> fields = {
+        {"call", w.textCallsign},           {"frequency", w.textFrequency}, {"mode", w.comboMode->lineEdit()},
+        {"note", w.textNote},               {"name", w.textName},           {"state", w.comboState->lineEdit()},
+        {"manager", w.comboManager->lineEdit()}};
+    for (const auto &[name, field] : fields) {
+        SCOPED_TRACE(name);
+        field->setFocus();
+        const int before = aborts;
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(aborts, before + 1);
+    }
+    EXPECT_EQ(w.textCallsign->text(), "DL1ABC");
+}
+
 TEST_F(WinMainFixture, AFrequencyInTheCallFieldTunesTheRadioAndLogsNothing)
 {
     WinMain_Controller &w = launch();
