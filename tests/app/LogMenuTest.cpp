@@ -1420,6 +1420,60 @@ TEST_F(LogMenuWindow, CallbookAnswersFillTheEntryOnlyForTheQueriedCall)
     EXPECT_EQ(w->comboManager->currentText(), "LOTW");
 }
 
+// A line double-clicked into the entry is that station's, as the answer's
+// own fill is: the next call entered takes it away.
+TEST_F(LogMenuWindow, ACallbookLineTakenIntoTheEntryGoesWithTheNextCall)
+{
+    w->checkUseXmlData->setChecked(true);
+    w->textCallsign->setText("K1XY");
+    const services::CallbookRows answer = {{"callsign", "K1XY"}, {"qsl_via", "bureau"}, {"nick", "Bob"}};
+    w->newQrzXmlDataAvailable(answer, true);
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == answer.size(); }));
+    ASSERT_TRUE(w->comboManager->currentText().isEmpty());  // the bureau is no manager of the answer's
+    w->doubleClickInQrzTable(1);
+    ASSERT_EQ(w->comboManager->currentText(), "bureau");
+    w->textCallsign->setFocus();
+    w->textCallsign->selectAll();
+    QTest::keyClicks(w->textCallsign, "ZZ9ZZZ");
+    emit w->textCallsign->editingFinished();
+    EXPECT_TRUE(w->comboManager->currentText().isEmpty()) << w->comboManager->currentText().toStdString();
+    EXPECT_TRUE(w->textName->text().isEmpty()) << w->textName->text().toStdString();
+}
+
+// The answer for the call before, still on its way when another call was
+// entered, gives the station now shown neither its local time nor its
+// weather; that station's own answer still places it.
+TEST_F(LogMenuWindow, ALateAnswerForTheCallBeforeLeavesTheShownStationsTime)
+{
+    if (common::TimeZoneFinder::shared().isEmpty())
+        GTEST_SKIP() << "no time-zone table on this system";
+    w->textCallsign->setText("VK2ABC");
+    w->callForStationInfoChanged("VK2ABC", "QF56OD", true);
+    const double sydney = w->dxUtcOffset();
+    ASSERT_TRUE(sydney == 36000.0 || sydney == 39600.0) << sydney;
+    w->newQrzXmlDataAvailable({{"callsign", "DL1ABC"}, {"grid", "JO62QM"}}, true);
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == 2; }));
+    EXPECT_EQ(w->dxUtcOffset(), sydney);
+    w->newQrzXmlDataAvailable({{"callsign", "VK2ABC"}, {"grid", "OF78WB"}}, true);  // Perth
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->item(0, 1)->text() == "VK2ABC"; }));
+    EXPECT_EQ(w->dxUtcOffset(), 28800.0);
+}
+
+// With no call entered and no station shown there is no other station to
+// keep: the answer's locator gives the station it names its local time.
+TEST_F(LogMenuWindow, AnAnswerWithNoStationShownSetsItsStationsTime)
+{
+    if (common::TimeZoneFinder::shared().isEmpty())
+        GTEST_SKIP() << "no time-zone table on this system";
+    ASSERT_TRUE(w->textCallsign->text().isEmpty());
+    w->callForStationInfoChanged("", "", false);
+    ASSERT_EQ(w->dxUtcOffset(), 1.0);
+    w->newQrzXmlDataAvailable({{"callsign", "VK2ABC"}, {"grid", "QF56OD"}}, true);
+    ASSERT_TRUE(test::waitUntil([&] { return w->tableQrz->rowCount() == 2; }));
+    const double sydney = w->dxUtcOffset();
+    EXPECT_TRUE(sydney == 36000.0 || sydney == 39600.0) << sydney;
+}
+
 TEST_F(LogMenuWindow, WithNoCallTypedTheCallbookPanelAsksForTheSelectedQso)
 {
     QStringList asked;

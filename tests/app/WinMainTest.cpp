@@ -272,6 +272,29 @@ TEST_F(WinMainFixture, EachMissingFieldHasItsAlertAndNothingIsLogged)
     EXPECT_EQ(qsosInFile(), 0);
 }
 
+// Escape stops every transmission from wherever the operator stands in the
+// entry, also when nothing is sent; the field keeps what was typed.
+TEST_F(WinMainFixture, EscapeInTheEntryStopsAllTransmissions)
+{
+    WinMain_Controller &w = launch();
+    int aborts = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, notif::AbortAllTransmissions,
+                                                    [&](const QVariant &) { ++aborts; });
+    typeCall(w, "DL1ABC");
+    const std::vector<std::pair<const char *, QWidget *>> fields = {
+        {"call", w.textCallsign},           {"frequency", w.textFrequency}, {"mode", w.comboMode->lineEdit()},
+        {"note", w.textNote},               {"name", w.textName},           {"state", w.comboState->lineEdit()},
+        {"manager", w.comboManager->lineEdit()}};
+    for (const auto &[name, field] : fields) {
+        SCOPED_TRACE(name);
+        field->setFocus();
+        const int before = aborts;
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(aborts, before + 1);
+    }
+    EXPECT_EQ(w.textCallsign->text(), "DL1ABC");
+}
+
 TEST_F(WinMainFixture, AFrequencyInTheCallFieldTunesTheRadioAndLogsNothing)
 {
     WinMain_Controller &w = launch();
@@ -1072,6 +1095,32 @@ TEST_F(WinMainFixture, TheCountyOfOneEntityIsNotAnothersCalls)
     }
 }
 
+// A call deleted by hand takes its station's county with it, as it takes
+// the state: the next call, typed or handed over by a program, is saved
+// without it.
+TEST_F(WinMainFixture, TheCountyGoesWithTheCallDeletedByHand)
+{
+    WinMain_Controller &w = launch();
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "handed over");
+        w.clearFields();
+        typeCall(w, "JD1ABC");
+        ASSERT_EQ(w.labelCounty->text(), "10007");
+        w.textCallsign->selectAll();
+        QTest::keyClick(w.textCallsign, Qt::Key_Backspace);
+        ASSERT_TRUE(w.textCallsign->text().isEmpty());
+        EXPECT_TRUE(w.labelCounty->text().isEmpty()) << w.labelCounty->text().toStdString();
+        if (typed) {
+            QTest::keyClicks(w.textCallsign, "JA1ABC");
+        } else {
+            logbook::QsoClass q;
+            q.callsign = "EA1AA";
+            w.setLogWithQso(q, true);
+        }
+        EXPECT_TRUE(w.labelCounty->text().isEmpty()) << w.labelCounty->text().toStdString();
+    }
+}
+
 // Another program holds the logbook while a QSO is saved: the save waits
 // with the window's events flowing, and a program's QSO handed over
 // meanwhile stays in the entry once the QSO saved is stored.
@@ -1095,6 +1144,32 @@ TEST_F(WinMainFixture, AProgramsQsoHandedOverWhileASaveWaitsStaysInTheEntry)
     EXPECT_EQ(w.textCallsign->text().toStdString(), "VK3AB");
     EXPECT_EQ(w.entryLocator().toStdString(), "QF22LE");
     EXPECT_EQ(w.shownStation().toStdString(), "VK3AB");
+}
+
+// A script asks for a save while the operator's save waits for the logbook
+// another program holds: the entry is stored once, and the script is told
+// that nothing was saved for it.
+TEST_F(WinMainFixture, ASaveAskedForWhileASaveWaitsStoresTheEntryOnce)
+{
+    WinMain_Controller &w = launch();
+    typeCall(w, "EA1AA");
+    setFrequency(w, "14025");
+    w.comboMode->setEditText("CW");
+    test::OtherProgramHold other;
+    ASSERT_TRUE(other.hold(path));
+    app::WinMainScripting script(w);
+    std::optional<std::optional<QString>> second;
+    // The first events handled after the click are those of the save's wait.
+    QTimer::singleShot(0, &w, [&] {
+        QTimer::singleShot(0, &w, [&] { other.letGo(); });
+        second = script.scriptLogQso();  // what D-Bus logQSO calls
+    });
+    QTest::mouseClick(w.buttonSave, Qt::LeftButton);
+    EXPECT_EQ(qsosInFile(), 1);
+    EXPECT_TRUE(w.textCallsign->text().isEmpty());
+    EXPECT_TRUE(w.lastSaveFailure().isEmpty()) << w.lastSaveFailure().toStdString();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->value_or(QString()).toStdString(), "Another QSO is being saved; nothing was saved");
 }
 
 // The LoTW and eQSL user lists are files of some MB, read the first time a

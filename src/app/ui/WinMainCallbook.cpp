@@ -113,7 +113,15 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
         else
             getXmlPicture(*fill.picture);
     }
-    if (fill.locatorFound) {
+    const QString entryCall = textCallsign->text();
+    const QString answerCall = callbookAnswerCall(rows);
+    // An answer that names another station than the one shown (asked for
+    // before the call changed, still on its way) gives it neither its local
+    // time nor its weather; with no station shown the answer's is the one.
+    const QString stationShown = entryCall.trimmed().isEmpty() ? m_shownStation : entryCall;
+    const bool otherStation = !answerCall.isEmpty() && !stationShown.trimmed().isEmpty()
+                              && !callbookAnswerIsFor(answerCall, stationShown);
+    if (fill.locatorFound && !otherStation) {
         setTextColour(datePickerTimeDx, std::nullopt);
         makeDxTime(fill.locator);
         // A full locator places the station closely enough for its weather.
@@ -126,8 +134,6 @@ void WinMain_Controller::runNewQrzXmlDataAvailable(const services::CallbookRows 
     // An answer about another call (one asked for before the call changed,
     // still on its way) fills nothing; one about this call first takes away
     // what an earlier station's answer left in the entry.
-    const QString entryCall = textCallsign->text();
-    const QString answerCall = callbookAnswerCall(rows);
     const bool aboutEntry = callbookAnswerIsFor(answerCall, entryCall);
     if (aboutEntry)
         dropCallbookFillOfOtherCall(entryCall);
@@ -426,29 +432,47 @@ void WinMain_Controller::doubleClickInQrzTable(int row)
         }
         return;
     }
-    auto put = [](QLineEdit *field, const QString &text) {
+    // A line taken into the entry is the entry's station's, as the answer's
+    // own fill is: the next call typed takes it away unless typed over.
+    const QString entryCall = textCallsign->text();
+    const bool forCall = !entryCall.trimmed().isEmpty();
+    if (forCall) {
+        dropCallbookFillOfOtherCall(entryCall);
+        fillIsFor(entryCall);
+    }
+    const auto remember = [this, forCall](QWidget *field, const QString &text, const std::optional<QColor> &colour) {
+        if (forCall)
+            rememberCallbookFill(field, text, colour);
+    };
+    // The zones are the entity's: the call analysis rewrites them for every call.
+    auto put = [&remember](QLineEdit *field, const QString &text, bool station = true) {
         field->setText(text);
         setTextColour(field, kCallbookBrown);
+        if (station)
+            remember(field, text, kCallbookBrown);
+    };
+    auto putCombo = [&remember](QComboBox *field, const QString &text) {
+        field->setEditText(text);
+        setTextColour(field, kCallbookBrown);
+        remember(field, text, kCallbookBrown);
     };
     switch (family) {
     case CallbookKey::Name: put(textName, value); break;
     case CallbookKey::Qth: put(textQTH, value); break;
-    case CallbookKey::Itu: put(textITU, value); break;
-    case CallbookKey::Cq: put(textCQ, value); break;
-    case CallbookKey::Iota: comboIota->setEditText(value); setTextColour(comboIota, kCallbookBrown); break;
-    case CallbookKey::Manager:
-        comboManager->setEditText(value);
-        setTextColour(comboManager, kCallbookBrown);
-        break;
+    case CallbookKey::Itu: put(textITU, value, false); break;
+    case CallbookKey::Cq: put(textCQ, value, false); break;
+    case CallbookKey::Iota: putCombo(comboIota, value); break;
+    case CallbookKey::Manager: putCombo(comboManager, value); break;
     case CallbookKey::State:
-        comboState->setEditText(value);
-        setTextColour(comboState, kCallbookBrown);
+        putCombo(comboState, value);
         fillCountyMenu();
         break;
     case CallbookKey::County: {
         const QString state = answerLine({"state", "us_state"});
-        if (!state.isNull())
+        if (!state.isNull()) {
             labelCounty->setText(state.toUpper() + QLatin1Char(',') + value.toUpper());
+            remember(labelCounty, labelCounty->text(), std::nullopt);
+        }
         break;
     }
     case CallbookKey::Locator:

@@ -46,6 +46,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 #include <QKeyEvent>
@@ -493,8 +494,10 @@ void WinMain_Controller::buildUi()
     nameForScreenReaders(comboMode, labelMode->text());
     g->addWidget(caption(tr("Date (UTC)"), entry), 0, 0);
     g->addWidget(datePickerDate, 1, 0);
+    nameForScreenReaders(datePickerDate, tr("Date (UTC)"));
     g->addWidget(caption(tr("Time (UTC)"), entry), 0, 1);
     g->addWidget(datePickerTime, 1, 1);
+    nameForScreenReaders(datePickerTime, tr("Time (UTC)"));
     g->addWidget(caption(tr("Time Mode"), entry), 0, 2);
     g->addWidget(popRealTime, 1, 2);
     g->addWidget(labelCallsign, 0, 3, 1, 2);
@@ -678,6 +681,7 @@ void WinMain_Controller::buildUi()
     datePickerTimeDx->setReadOnly(true);
     datePickerTimeDx->setButtonSymbols(QAbstractSpinBox::NoButtons);
     datePickerTimeDx->setAlignment(Qt::AlignCenter);
+    datePickerTimeDx->setAccessibleName(tr("Station time"));
     datePickerTimeDx->hide();
     auto *stnLay = static_cast<QVBoxLayout *>(stnBox->layout());
     auto *top = new QHBoxLayout;
@@ -1528,7 +1532,9 @@ void WinMain_Controller::callTextChanged(const QString &text)
     callForDxInfoChanged(text, -9999, std::nullopt);
     labelState->changeInhibit = true;
     // A county is one entity's: the call of another one does not keep it.
-    if (m_activeCntry.adif != entityBefore) {
+    // Nor does a call deleted by hand leave its station's county (its state
+    // went above) for whatever call comes next, typed or handed over.
+    if (m_activeCntry.adif != entityBefore || text.isEmpty()) {
         labelCounty->clear();
         setTextColour(labelCounty, std::nullopt);
         menuCounty->clear();
@@ -2397,6 +2403,14 @@ void WinMain_Controller::showCantLogAlert(const QString &text)
 
 void WinMain_Controller::buttonSavePressed()
 {
+    // Asked again while a save waits (a script's logQSO, the window's
+    // events flowing): the entry is that save's, stored once.
+    if (m_saveRunning) {
+        m_lastSaveFailure = tr("Another QSO is being saved; nothing was saved");
+        return;
+    }
+    m_saveRunning = true;
+    const auto saved = qScopeGuard([this] { m_saveRunning = false; });
     // The field being edited ends its editing first, the way leaving it does:
     // once, and never again after the entry was cleared.
     QPointer<QWidget> editing;
@@ -2514,6 +2528,7 @@ void WinMain_Controller::saveEntry()
     QsoClass qso = buildQsoRecord(v, entity, opIsValid);
     QString reason;
     const qint64 answer = storeQso(qso, &reason);
+    m_lastSaveFailure.clear();  // a request refused meanwhile was not this save's
     const bool takenOver = m_entryTakeovers != takeovers;
     // Any negative answer is a failure, whatever the record carries.
     if (answer < 0) {

@@ -595,6 +595,10 @@ private:
     // Fills from spots, programs and scripts: one that lands while a save
     // waits for the disk owns the entry, which the save then leaves alone.
     quint64 m_entryTakeovers = 0;
+    // A save is under way (its questions, its wait for the disk): the
+    // window's events flow meanwhile, and a second save would store the
+    // entry again.
+    bool m_saveRunning = false;
     bool m_autoClearIsInhibited = false;
     int m_needlePosition = 0;
     qint64 m_headingToCountry = -1, m_headingToStation = -1;

@@ -6,7 +6,7 @@
 //
 //   screenreader texts <window>            every label text on screen, one a line
 //   screenreader items <window>            every list, table and tree item, one a line
-//   screenreader value <window> <name>     the text of the field of that name
+//   screenreader value <window> <name>     the text of the field (or time field) of that name
 //   screenreader values <window>           the text of every field, one after the other
 //   screenreader focus <window> <name>     the focus into the field of that name
 //   screenreader focused <window> <name>   true while the field (or the pop-up showing that
@@ -308,9 +308,11 @@ int main(int argc, char **argv)
             }
             // A pop-up (its name is the item it shows) is asked whether it holds the focus.
             const bool popUp = role == QLatin1String("combo box") && command == QLatin1String("focused");
-            if (!(field || button || item || popUp) || reader.name(o) != wanted)
+            // A time or number field is read as the text it shows.
+            const bool spinBox = role == QLatin1String("spin box") && command == QLatin1String("value");
+            if (!(field || button || item || popUp || spinBox) || reader.name(o) != wanted)
                 return false;
-            if (command == QLatin1String("value") && field) {
+            if (command == QLatin1String("value") && (field || spinBox)) {
                 out << reader.text(o) << '\n';
                 found = true;
             } else if (command == QLatin1String("focused") && (field || popUp)) {
