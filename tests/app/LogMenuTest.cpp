@@ -2,9 +2,11 @@
 // items are enabled and how they read, what an action works on, and what it
 // does to the logbook and the table.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "AppFakes.h"
 #include "adif/Adif.h"
@@ -1231,6 +1233,54 @@ TEST_F(LogMenuWindow, MediaDeleteQuestionOpenAcrossASwitchDeletesNothing)
         logbook::LogModel log(path);
         EXPECT_EQ(logbook::LogMedia(log).getAllMedia().size(), 1);
     }
+}
+
+// Another program holds the logbook when the delete is answered: the
+// attachment goes once the file is free, and the window goes on meanwhile.
+TEST_F(LogMenuWindow, MediaDeleteWaitsForAHeldLogbookWithTheWindowGoing)
+{
+    {
+        logbook::LogModel log(path);
+        ASSERT_TRUE(logbook::LogMedia(log).saveData("photo", "image/jpeg", "card.jpg", "DL1ABC"));
+    }
+    delegate->performMenuAction("menuWindowMultimedia", 0);
+    audio::Win_Media_Controller *media = w->winMedia();
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return media->tableDataArray().size() == 1; }));
+    media->tableMedia->selectRow(0);
+    media->buttonDelete->click();
+    QPointer<QMessageBox> box = media->findChild<QMessageBox *>(QStringLiteral("deleteQuestion"));
+    ASSERT_TRUE(box);
+    QAbstractButton *yes = nullptr;
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == "Yes")
+            yes = b;
+    ASSERT_NE(yes, nullptr);
+
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+    sqlite3_busy_timeout(holder, 30000);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread other([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    clock.start(20);
+    yes->click();
+    const bool gone = test::waitUntil([&] { return media->tableDataArray().isEmpty(); });
+    longestGap = std::max(longestGap, sinceTick.elapsed());
+    clock.stop();
+    other.join();
+    sqlite3_close(holder);
+    EXPECT_TRUE(gone);
+    EXPECT_LT(longestGap, 1000) << "the window stood still " << longestGap << " ms";
+    logbook::LogModel log(path);
+    EXPECT_TRUE(logbook::LogMedia(log).getAllMedia().isEmpty());
 }
 
 // The context menu's resend goes through the program's broadcaster to the

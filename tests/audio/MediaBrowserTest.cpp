@@ -361,6 +361,7 @@ TEST_F(BrowserFixture, DeletesTheSelectedItemsOnlyAfterYes)
     win->searchCallsign->setText("1");
     answer("Yes");
     // The list is read after the store's deletes are done.
+    EXPECT_TRUE(test::waitUntil([&] { return win->allDataArray().size() == 2; }));
     EXPECT_EQ(storedCalls(), QStringList({"dl1abc/p", "EA3ZZ"}));
     EXPECT_EQ(calls(win->allDataArray()), QStringList({"dl1abc/p", "EA3ZZ"}));
     EXPECT_EQ(calls(win->tableDataArray()), QStringList({"dl1abc/p"}));

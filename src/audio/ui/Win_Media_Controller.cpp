@@ -428,11 +428,18 @@ void Win_Media_Controller::buttonDeletePushed()
             for (const auto &item : doomed)
                 media.deleteMediaWithId(item.rowId, item.uuid);
         }
-        // The file logbook deletes on its write queue: let those jobs finish
-        // before the list is read again, or the deleted items would come back.
-        logbook::LogModel::writeQueue().sync([] {});
-        self->readAllMedia();
-        self->applyFilter();
+        // The file logbook deletes on its write queue, where a file another
+        // program holds is waited for: the list is read again once those jobs
+        // are done (before, the deleted items would come back), and the
+        // window goes on meanwhile.
+        logbook::LogModel::writeQueue().async([self] {
+            platform::runOnMain([self] {
+                if (!self)
+                    return;
+                self->readAllMedia();
+                self->applyFilter();
+            });
+        });
     });
     box->open();
 }
