@@ -219,7 +219,8 @@ bool readEndedWell(int lastStep, const sql::Connection &db, QString *refusal)
         return true;
     qWarning("Reading the file broke off: %s", qPrintable(db.errorMessage()));
     if (refusal)
-        *refusal = QCoreApplication::translate("ForeignFileCheck", "The file is damaged: %1.").arg(db.errorMessage());
+        *refusal = logbook::readFailure(db).value_or(
+            QCoreApplication::translate("ForeignFileCheck", "The file is damaged: %1.").arg(db.errorMessage()));
     return false;
 }
 } // namespace
@@ -263,11 +264,21 @@ bool checkIfContestLogFile(const QString &path, QString *refusal)
     sqlite3_busy_timeout(db.handle(), 5000);
     // No value of a file from others is read whole when it is over-long.
     sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(logbook::kMaxForeignFieldLength));
+    // A log another program holds is named as such, not taken for no contest log.
+    auto failed = [&] {
+        if (const auto why = logbook::readFailure(db); why && refusal)
+            *refusal = *why;
+        return false;
+    };
     sql::Statement a(db.handle(), QStringLiteral("select * from prefs where entry='appname'"));
-    if (!a.isValid() || a.step() != SQLITE_ROW || a.text(1) != QLatin1String("Tavrikon"))
+    if (!a.isValid() || a.step() != SQLITE_ROW)
+        return failed();
+    if (a.text(1) != QLatin1String("Tavrikon"))
         return false;
     sql::Statement v(db.handle(), QStringLiteral("select * from prefs where entry='C_DB_Version'"));
-    if (!v.isValid() || v.step() != SQLITE_ROW || v.int64(1) != 1)
+    if (!v.isValid() || v.step() != SQLITE_ROW)
+        return failed();
+    if (v.int64(1) != 1)
         return false;
     a.finalize();
     v.finalize();

@@ -484,8 +484,9 @@ MyFunctions::SpotLineFault MyFunctions::spotLineFault(const QString &rawLine)
     qsizetype d = words[1].end;
     while (d < line.size() && line[d] == u' ')
         ++d;
-    const qsizetype z = line.indexOf(u'Z', d);
-    if (z < 0 || !parseShowDxDate(line.mid(d, z - d)).isValid())
+    // Only a line without a time has no comment to read; an unreadable date
+    // is kept as a spot without a time.
+    if (line.indexOf(u'Z', d) < 0)
         return SpotLineFault::Time;
     return SpotLineFault::None;
 }
@@ -547,14 +548,13 @@ std::optional<OneDxSpotClass> MyFunctions::parseShowDx(const QString &rawLine, c
     const qsizetype z = line.indexOf(u'Z', d);
     if (z < 0)
         return std::nullopt;  // no time: the comment has no start
+    // A date the node wrote wrong leaves the spot without a time: it stays,
+    // looked up undated and aged from its arrival by the spot list.
     spot.spotTimeStamp = parseShowDxDate(line.mid(d, z - d));
-    if (!spot.spotTimeStamp.isValid()) {
-        qCWarning(lcSpots, "Spot dropped: no valid time");
-        return std::nullopt;
-    }
-    if (spot.spotTimeStamp > now)
+    if (spot.spotTimeStamp.isValid() && spot.spotTimeStamp > now)
         spot.spotTimeStamp = now.toUTC();
-    spot.timeSince1970 = double(spot.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
+    spot.timeSince1970 =
+        spot.spotTimeStamp.isValid() ? double(spot.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0 : 0.0;
     qsizetype lt = -1;
     for (qsizetype k = line.size() - 2; k >= 1; --k)
         if (line[k] == u'<') {
@@ -574,7 +574,8 @@ std::optional<OneDxSpotClass> MyFunctions::parseShowDx(const QString &rawLine, c
     if (!passesContinents(s, dx.get(), spot, date, &c))
         return std::nullopt;
     enrich(spot, c, date, false);
-    spot.ago = ageText(spot.spotTimeStamp, now);
+    spot.ago = spot.spotTimeStamp.isValid() ? ageText(spot.spotTimeStamp, now)
+                                            : QCoreApplication::translate("Spots", "Now");
     return spot;
 }
 

@@ -169,6 +169,21 @@ bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, c
     return false;
 }
 
+std::optional<QString> readFailure(const sql::Connection &db)
+{
+    switch (db.errorCode() & 0xff) {
+    case SQLITE_CORRUPT:
+        return refusalText("The file is damaged: %1.").arg(db.errorMessage());
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        // Not an empty file: the same file may be read once it is free.
+        return refusalText("The file is in use by another program (%1); try again once it is closed there.")
+            .arg(db.errorMessage());
+    default:
+        return std::nullopt;
+    }
+}
+
 namespace {
 std::mutex g_refusalLock;
 QHash<QString, QString> g_refusals;

@@ -49,5 +49,9 @@ void forgetOpenRefusal(const QString &path);
 // when asked for, handed back in `refusal`.
 bool foreignFileIsSafe(sql::Connection &db, const QStringList &logbookColumns, const QString &path,
                        QString *refusal, const QStringList &otherTables = {});
+// Why the last read of the file open on db failed, as the user is told it:
+// the file is damaged, or another program holds it longer than a read
+// waits. Nothing for any other failure.
+std::optional<QString> readFailure(const sql::Connection &db);
 
 } // namespace tvk::logbook

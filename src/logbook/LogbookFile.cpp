@@ -481,10 +481,11 @@ bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefo
     sqlite3_busy_timeout(db.handle(), 5000);
     // No value of a file from others is read whole when it is over-long.
     sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
-    // A damaged file is named as such, not left to look like some other kind of file.
+    // A damaged file, or one another program holds, is named as such, not
+    // left to look like some other kind of file.
     auto damaged = [&] {
-        if ((db.errorCode() & 0xff) == SQLITE_CORRUPT && refusal)
-            *refusal = QCoreApplication::translate("ForeignFileCheck", "The file is damaged: %1.").arg(db.errorMessage());
+        if (const auto why = readFailure(db); why && refusal)
+            *refusal = *why;
         return false;
     };
     {

@@ -17,6 +17,7 @@
 
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogRows.h"
 #include "logbook/LogbookFile.h"
@@ -1307,13 +1308,15 @@ bool MyCoreData::purgeRowsUpTo(sql::Connection &db, qint64 hlc, std::map<qint64,
            && db.exec(QStringLiteral("delete from sync_tombstone where hlc <= ?"), {hlc})
            && db.exec(QStringLiteral("delete from sync_pending_media where hlc <= ?"), {hlc})
            && [&] {
-                  // Settings kept per computer stay.
+                  // Settings kept per computer stay, but not this computer's
+                  // Club Log queue: its records are of QSOs the emptying
+                  // removes, and none of them is to be sent any more.
                   sql::Statement st(db.handle(), QStringLiteral("select key from kv where hlc <= ?"));
                   QStringList gone;
                   if (!st.isValid() || !st.bindInt(1, hlc))
                       return false;
                   while (st.step() == SQLITE_ROW)
-                      if (!isPerComputerSetting(st.text(0)))
+                      if (!isPerComputerSetting(st.text(0)) || st.text(0) == QLatin1String(kClubLogQueueEntry))
                           gone << st.text(0);
                   st.finalize();
                   for (const QString &k : std::as_const(gone))

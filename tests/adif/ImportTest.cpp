@@ -2,6 +2,8 @@
 // store double, and the import window driven from outside.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -469,6 +471,41 @@ TEST_F(ImportRun, ALogbookFileDamagedInTheMiddleIsTakenWholeOrNotAtAll)
     refusal.clear();
     EXPECT_TRUE(ForeignLogFiles::getAllQsosFromTavrikFile(path, &refusal).isEmpty());
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("The file is damaged: "))) << refusal.toStdString();
+}
+
+// A logbook file or contest log that another program holds longer than a
+// read waits is not passed off as a file with no QSOs: nothing is taken and
+// the reason is given; let go, the same file reads whole.
+TEST_F(ImportRun, AFileHeldByAnotherProgramIsNamedAsSuch)
+{
+    const QString tavl = files.path() + QStringLiteral("/held.tavl");
+    QString error;
+    ASSERT_TRUE(test::makeGeneratedLogbook(tavl, 50, &error)) << error.toStdString();
+    const QString vexl = files.path() + QStringLiteral("/held.vexl");
+    ASSERT_TRUE(makeContestLog(vexl, QStringLiteral("1"), QString(), QString()));
+    const struct {
+        QString path;
+        std::function<qsizetype(QString *)> read;
+        qsizetype whole;
+    } cases[] = {
+        {tavl, [&](QString *r) { return ForeignLogFiles::getAllQsosFromTavrikFile(tavl, r).size(); }, 50},
+        {vexl, [&](QString *r) { return ForeignLogFiles::getAllQsosFromContestFile(vexl, *log, r).size(); }, 3},
+    };
+    for (const auto &c : cases) {
+        logbook::sql::Connection holder;
+        ASSERT_TRUE(holder.open(c.path, logbook::sql::Connection::Mode::ReadWrite));
+        ASSERT_TRUE(holder.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(holder.exec(QStringLiteral("UPDATE prefs SET value = value")));
+        QString refusal;
+        EXPECT_EQ(c.read(&refusal), 0) << c.path.toStdString();
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("The file is in use by another program")))
+            << c.path.toStdString() << ": " << refusal.toStdString();
+        ASSERT_TRUE(holder.exec(QStringLiteral("COMMIT")));
+        holder.close();
+        refusal.clear();
+        EXPECT_EQ(c.read(&refusal), c.whole) << c.path.toStdString();
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
 }
 
 // A contest log with SQL of its maker in it is not read at all; the import

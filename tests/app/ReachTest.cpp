@@ -4,6 +4,7 @@
 #include "ReachFixture.h"
 #include "cluster/ActivityMap.h"
 #include "cluster/ui/WinAnnDx.h"
+#include "cluster/ui/WinDX_Controller.h"
 #include "platform/AtomicFile.h"
 #include "services/CallbookTestDoubles.h"
 #include "support/MainLoopWatch.h"
@@ -620,6 +621,47 @@ TEST_F(ReachProgram, SpotsAreSpokenAndAnnouncedCallsGetWindowsOfTheirOwn)
     ASSERT_TRUE(test::waitUntil([&] { return !speech->said().isEmpty(); }));
     EXPECT_TRUE(speech->said().first().endsWith("on 20 Meter in CW.")) << speech->said().first().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return cluster->intake().announceList().count() == 1; }));
+    cluster->close();
+}
+
+// A node's SH/DX answer: a row whose date cannot be read is still a spot,
+// without a time (aged from its arrival), and is not counted as refused.
+TEST_F(ReachProgram, ShowDxRowWithAnUnreadableDateStillReachesTheSpotList)
+{
+    choose("menuWindowTerminal");
+    auto *cluster = dynamic_cast<cluster::WinDX_Cluster_Controller *>(delegate->window("winDXclusterController"));
+    ASSERT_NE(cluster, nullptr);
+    const QString day = QDateTime::currentDateTimeUtc().addSecs(-7200).toString("dd-MMM-yyyy");
+    const QString at = QDateTime::currentDateTimeUtc().addSecs(-7200).toString("HHmm");
+    const auto row = [&](const char *kHz, const char *call, const QString &date) {
+        return QStringLiteral("%1 %2 %3 %4Z %5<W3LPL>\r\n")
+            .arg(QLatin1String(kHz), -9)
+            .arg(QLatin1String(call), -13)
+            .arg(date, at)
+            .arg(QStringLiteral("CQ"), -30);
+    };
+    const QDateTime sent = QDateTime::currentDateTimeUtc();
+    cluster->intake().messageReceived(row("14040.0", "JA1AAA", day) + row("14042.0", "JA1BBB", "32-Dec-2025"), 1, "node");
+    cluster::WinDX_Controller *spots = nullptr;
+    const auto listed = [&](const char *call) -> std::shared_ptr<const common::OneDxSpotClass> {
+        spots = qobject_cast<cluster::WinDX_Controller *>(delegate->window("winDxSpotController"));
+        if (spots)
+            for (const auto &s : spots->store().snapshot())
+                if (s->bareCall() == QLatin1String(call))
+                    return s;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return listed("JA1AAA") && listed("JA1BBB"); }));
+    const auto undated = listed("JA1BBB");
+    EXPECT_EQ(undated->ago, "Now");
+    EXPECT_EQ(undated->dxDe, "W3LPL");
+    EXPECT_EQ(undated->note, "CQ");
+    EXPECT_GE(undated->spotTimeStamp, sent.addSecs(-1));
+    EXPECT_LT(listed("JA1AAA")->spotTimeStamp, sent.addSecs(-3600));
+    auto *refused = cluster->findChild<QLabel *>("droppedSpots1");
+    ASSERT_NE(refused, nullptr);
+    test::settleEvents(200);
+    EXPECT_TRUE(refused->text().isEmpty()) << refused->text().toStdString();
     cluster->close();
 }
 

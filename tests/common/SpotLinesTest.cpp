@@ -295,12 +295,20 @@ TEST_F(SpotLines, ShowDxAnswers)
         EXPECT_EQ(early->note, u"CQ");
         EXPECT_EQ(MyFunctions::spotLineFault(d.line), MyFunctions::SpotLineFault::None);
     }
+    // A date that cannot be read leaves a spot without a time, looked up undated.
     for (const char *bad : {"x5-Dec-2025", "123-Dec-2025", " 5-Dex-2025", "32-Dec-2025"}) {
         const QString line = u" 14025.0  K1ABC       "_s + QString::fromUtf8(bad).rightJustified(11)
                              + u" 1134Z CQ                          <DL1ABC>"_s;
-        EXPECT_FALSE(f->parseShowDx(line, u"n"_s, noon)) << bad;
-        EXPECT_EQ(MyFunctions::spotLineFault(line), MyFunctions::SpotLineFault::Time) << bad;
+        const auto undated = f->parseShowDx(line, u"n"_s, noon);
+        ASSERT_TRUE(undated) << bad;
+        EXPECT_FALSE(undated->spotTimeStamp.isValid()) << bad;
+        EXPECT_EQ(undated->timeSince1970, 0.0) << bad;
+        EXPECT_EQ(undated->ago, u"Now") << bad;
+        EXPECT_EQ(undated->dxDe, u"DL1ABC") << bad;
+        EXPECT_EQ(undated->note, u"CQ") << bad;
+        EXPECT_EQ(MyFunctions::spotLineFault(line), MyFunctions::SpotLineFault::None) << bad;
     }
+    EXPECT_EQ(MyFunctions::spotLineFault(QString(line).replace(u'Z', u' ')), MyFunctions::SpotLineFault::Time);
     // An amateur frequency outside every band of the plan (8 m) is no answer
     // line, while a "DX de " spot there counts among the other bands.
     EXPECT_FALSE(f->parseShowDx(u" 40100.0  K1ABC       15-Dec-2025 1134Z CQ                          <DL1ABC>"_s,

@@ -8,7 +8,9 @@
 # numbers joined, state and DOK taken from the fields the log names, the
 # operator, contest and own locator into the user fields mapped to them; a
 # file that is no contest log (or one of another version), read after it,
-# again leaves nothing.
+# again leaves nothing. A contest log that another program holds longer than
+# a read waits is said to be in use, with nothing to import, and reads
+# again once it is let go.
 # Arguments: program, screenreader, logbook template, contest log template.
 set -uo pipefail
 BIN="$(realpath "$1")"
@@ -16,7 +18,7 @@ READER="$(realpath "$2")"
 LOGBOOK_SQL="$3"
 CONTEST_SQL="$4"
 source "$(dirname "$0")/x_session.sh"
-skip_without sqlite3 openbox
+skip_without sqlite3 openbox python3
 skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
@@ -159,4 +161,28 @@ DL2XYZ|'A01'|||''|Eu||CQ%2DWW%2DCW|JO62QM|W|W|W|'-'
 KH6AA|'HI'||KH6|'KH6'|Oc||CQ%2DWW%2DCW|JO62QM|W|W|W|'-'"
 [ "$got" = "$want" ] || fail "the contest QSOs came in as:
 $got"
+# Another program holds the contest log (an exclusive transaction) until it
+# is told to let go.
+HOLDER=""
+trap 'kill_child "$HOLDER"; cleanup' EXIT
+python3 - "$C" "$ROOT/held" "$ROOT/release" <<'PY' &
+import os, sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN EXCLUSIVE")
+db.execute("UPDATE prefs SET value = value")
+open(sys.argv[2], "w").close()
+while not os.path.exists(sys.argv[3]):
+    time.sleep(0.1)
+db.execute("COMMIT")
+PY
+HOLDER=$!
+wait_for 0 test -e "$ROOT/held" || fail "the contest log could not be held"
+held_said() { messages | grep -q '^The file is in use by another program'; }
+wait_for 0 reader press "$SHEET" 'Read file…' || fail "no Read file button for the held log"
+choose "$C"
+wait_for 0 held_said || fail "a contest log held by another program was not said to be in use"
+no_import_offered "a contest log held by another program"
+touch "$ROOT/release"
+wait "$HOLDER" || fail "the holder did not let go"
+read_file "$C" 4 3 "the contest log was not read once let go"
 echo "logbook file import: rows by position, (null) as empty, a plain file leaves nothing to import; contest log fields mapped"

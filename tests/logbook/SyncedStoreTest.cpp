@@ -14,6 +14,7 @@
 
 #include "LogbookTestSupport.h"
 #include "logbook/DateTVK.h"
+#include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/Media.h"
@@ -653,6 +654,20 @@ TEST_F(SyncedStoreTest, SettingsFormerCallsAndPasswords)
                                                   "'%s3cret%'"));
     ASSERT_EQ(st.step(), SQLITE_ROW);
     EXPECT_EQ(st.int64(0), 0);
+}
+
+// Emptying the synced logbook takes its settings and this computer's Club Log
+// queue with its QSOs: nothing of them is sent afterwards.
+TEST_F(SyncedStoreTest, EmptyingTakesTheSettingsAndTheClubLogQueue)
+{
+    save(*synced, qsoAt("DL1AAA", "2024-01-01 10:00:00"));
+    synced->updatePrefs("mycall", "DL0XYZ");
+    synced->updatePrefs(QString::fromLatin1(kClubLogQueueEntry), "<call:6>DL1AAA <eor>\r\n");
+    ASSERT_FALSE(synced->readPrefsForEntry(QString::fromLatin1(kClubLogQueueEntry)).isEmpty());
+    ASSERT_TRUE(store->purgeAll());
+    EXPECT_EQ(store->numberOfQsForPredicate(), 0);
+    EXPECT_EQ(synced->getMyCallsign(), "");
+    EXPECT_EQ(synced->readPrefsForEntry(QString::fromLatin1(kClubLogQueueEntry)), "");
 }
 
 TEST_F(SyncedStoreTest, MediaOfTheSyncedLogbook)
