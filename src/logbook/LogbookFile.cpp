@@ -507,17 +507,49 @@ bool isHeldByAnotherProgram(const QString &path)
 
 namespace {
 
-bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore)
+// A write cut short (a program killed in the middle of it, a power cut) left
+// a journal that only a writer may roll back: a reader meets it as an error.
+bool needsRollback(sql::Connection &db)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    sql::Statement st(db.handle(), QStringLiteral("select count(*) from sqlite_master"));
+    return sqlite3_extended_errcode(db.handle()) == SQLITE_READONLY_ROLLBACK;
+}
+
+bool rollBackCutShortWrite(const QString &path)
+{
+    sql::Connection rw;
+    if (!rw.open(path, sql::Connection::Mode::ReadWrite))
         return false;
-    sql::Connection db;
+    // The first read of a writer rolls the journal back.
+    sql::Statement st(rw.handle(), QStringLiteral("select count(*) from sqlite_master"));
+    const bool ok = st.isValid() && st.step() == SQLITE_ROW;
+    qWarning("%s: a write cut short was rolled back%s", qPrintable(path), ok ? "" : " in vain");
+    return ok;
+}
+
+bool openForCheck(sql::Connection &db, const QString &path)
+{
     if (!db.open(path, sql::Connection::Mode::ReadOnly))
         return false;
     // A logbook being written just now is waited for, not taken for a foreign file.
     sqlite3_busy_timeout(db.handle(), 5000);
     // No value of a file from others is read whole when it is over-long.
     sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
+    return true;
+}
+
+bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    sql::Connection db;
+    if (!openForCheck(db, path))
+        return false;
+    if (needsRollback(db)) {
+        db.close();
+        if (!rollBackCutShortWrite(path) || !openForCheck(db, path))
+            return false;
+    }
     // A damaged file is named as such, not left to look like some other kind of file.
     auto damaged = [&] {
         if ((db.errorCode() & 0xff) == SQLITE_CORRUPT && refusal)
