@@ -35,6 +35,29 @@ namespace LogbookFile {
 namespace {
 const QString kDone = QStringLiteral("Done");
 
+// The first n columns of the current layout.
+QStringList versionColumns(int n)
+{
+    QStringList columns;
+    for (int i = 0; i < n && i < 41; ++i)
+        columns << QLatin1String(kLogbookColumns[i]);
+    return columns;
+}
+
+// The columns a file of the version has: those of the version, and any of
+// the later versions' that an upgrade cut short already added in their places.
+QStringList expectedColumns(sql::Connection &db, int version)
+{
+    const int columnCount[] = {35, 39, 40, 41};
+    if (version < 1 || version > 4)
+        return {};
+    int n = columnCount[version - 1];
+    sql::Statement st(db.handle(), QStringLiteral("SELECT count(*) FROM pragma_table_xinfo('logbook')"));
+    if (st.isValid() && st.step() == SQLITE_ROW && st.int64(0) > n && st.int64(0) <= 41)
+        n = int(st.int64(0));
+    return versionColumns(n);
+}
+
 bool hasMarker(sql::Connection &db, const QString &marker)
 {
     sql::Statement st(db.handle(), QStringLiteral("select * from prefs where entry=?"));
@@ -57,12 +80,26 @@ bool setVersion(sql::Connection &db, int version)
     return true;
 }
 
+// The columns of the logbook table, in order.
+QStringList logbookColumnsOf(sql::Connection &db)
+{
+    QStringList columns;
+    sql::Statement st(db.handle(), QStringLiteral("SELECT name FROM pragma_table_xinfo('logbook')"));
+    while (st.isValid() && st.step() == SQLITE_ROW)
+        columns << st.text(0);
+    return columns;
+}
+
 bool addColumn(sql::Connection &db, const char *column, const char *errorText)
 {
     const QString stmt = QStringLiteral("ALTER TABLE 'logbook' ADD %1 VARCHAR").arg(QLatin1String(column));
     if (!db.exec(stmt)) {
         qWarning(errorText, qPrintable(db.errorMessage()));
-        return false;
+        // An upgrade cut short before it raised the version (or made by another
+        // program) left the column in its place: the upgrade goes on.
+        const QStringList columns = logbookColumnsOf(db);
+        const qsizetype at = columns.indexOf(QLatin1String(column));
+        return at >= 0 && columns.mid(0, at + 1) == versionColumns(int(at + 1));
     }
     return true;
 }
@@ -470,17 +507,49 @@ bool isHeldByAnotherProgram(const QString &path)
 
 namespace {
 
-bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore)
+// A write cut short (a program killed in the middle of it, a power cut) left
+// a journal that only a writer may roll back: a reader meets it as an error.
+bool needsRollback(sql::Connection &db)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    sql::Statement st(db.handle(), QStringLiteral("select count(*) from sqlite_master"));
+    return sqlite3_extended_errcode(db.handle()) == SQLITE_READONLY_ROLLBACK;
+}
+
+bool rollBackCutShortWrite(const QString &path)
+{
+    sql::Connection rw;
+    if (!rw.open(path, sql::Connection::Mode::ReadWrite))
         return false;
-    sql::Connection db;
+    // The first read of a writer rolls the journal back.
+    sql::Statement st(rw.handle(), QStringLiteral("select count(*) from sqlite_master"));
+    const bool ok = st.isValid() && st.step() == SQLITE_ROW;
+    qWarning("%s: a write cut short was rolled back%s", qPrintable(path), ok ? "" : " in vain");
+    return ok;
+}
+
+bool openForCheck(sql::Connection &db, const QString &path)
+{
     if (!db.open(path, sql::Connection::Mode::ReadOnly))
         return false;
     // A logbook being written just now is waited for, not taken for a foreign file.
     sqlite3_busy_timeout(db.handle(), 5000);
     // No value of a file from others is read whole when it is over-long.
     sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, int(kMaxForeignFieldLength));
+    return true;
+}
+
+bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefore)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    sql::Connection db;
+    if (!openForCheck(db, path))
+        return false;
+    if (needsRollback(db)) {
+        db.close();
+        if (!rollBackCutShortWrite(path) || !openForCheck(db, path))
+            return false;
+    }
     // A damaged file, or one another program holds, is named as such, not
     // left to look like some other kind of file.
     auto damaged = [&] {
@@ -505,10 +574,7 @@ bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefo
         return false;
     st.finalize();
     // Versions 2, 3 and 4 each added columns at the end.
-    const int columnCount[] = {35, 39, 40, 41};
-    QStringList columns;
-    for (int i = 0; i < columnCount[v - 1]; ++i)
-        columns << QLatin1String(kLogbookColumns[i]);
+    const QStringList columns = expectedColumns(db, v);
     if (lengthsCheckedBefore) {
         // Only what every open checks: its lengths were read when it passed before.
         if (const auto why = schemaRefusal(db, columns)) {
@@ -527,15 +593,9 @@ bool checkLogFile(const QString &path, QString *refusal, bool lengthsCheckedBefo
 
 std::optional<QString> openRefusal(sql::Connection &db)
 {
-    const int v = storedVersion(db);
-    QStringList columns;
     // Versions 2, 3 and 4 each added columns at the end; a file without a
     // version is taken as it is, but never with triggers or views.
-    const int columnCount[] = {35, 39, 40, 41};
-    if (v >= 1 && v <= 4)
-        for (int i = 0; i < columnCount[v - 1]; ++i)
-            columns << QLatin1String(kLogbookColumns[i]);
-    return schemaRefusal(db, columns);
+    return schemaRefusal(db, expectedColumns(db, storedVersion(db)));
 }
 
 qint64 numberOfQsInLogbook(const QString &path)

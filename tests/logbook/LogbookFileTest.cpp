@@ -285,7 +285,11 @@ TEST(LogbookFile, UnsafeLogbooksAreRefusedWithTheReason)
          "ALTER TABLE logbook DROP COLUMN iotacredits; ALTER TABLE logbook DROP COLUMN credits;"
          "UPDATE prefs SET value='2' WHERE entry='dbversion';",
          ""},
-        {"an older version with the newer columns", "UPDATE prefs SET value='2' WHERE entry='dbversion';",
+        // An upgrade cut short before it raised the version: the opening completes it.
+        {"an older version with the newer columns", "UPDATE prefs SET value='2' WHERE entry='dbversion';", ""},
+        {"an older version with a newer column out of its place",
+         "ALTER TABLE logbook DROP COLUMN iotacredits; ALTER TABLE logbook DROP COLUMN credits;"
+         "ALTER TABLE logbook ADD iotacredits VARCHAR; UPDATE prefs SET value='2' WHERE entry='dbversion';",
          "does not have the columns"},
     };
     for (const Case &c : cases) {
