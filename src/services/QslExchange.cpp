@@ -541,7 +541,9 @@ QByteArray eqslMultipartBody(const QString &document)
 
 QueryItems eqslCardQuery(const QVariantMap &p, const QsoClass &q)
 {
-    const QDateTime t = q.dateTime.toUTC();
+    // The times the logbook holds, as the upload sent them: the process zone,
+    // which is the operator's own when he logs in local time.
+    const QDateTime t = q.dateTime.toLocalTime();
     return {{QStringLiteral("Username"), text(p, "eqsluser")},
             {QStringLiteral("Password"), text(p, "eqslpassword")},
             {QStringLiteral("CallsignFrom"), q.callsign},

@@ -581,6 +581,55 @@ TEST_F(LogMenuWindow, PaperQslLettersAskFirstAndFollowTheirTable)
     w->winQslOutCtrler()->close();
 }
 
+// The paper QSL items one after the other from the menu bar act on the same
+// rows: a status change keeps the selection, so the next item still reads
+// "selected" and takes those QSOs, not the new ones or nothing.
+TEST_F(LogMenuWindow, PaperQslChangesInARowKeepTheSelection)
+{
+    app::MainWindow *mw = delegate->mainWindow();
+    const auto letterOf = [this](const char *call) {
+        const QsoList found = logbook::LogModel(path).getQSOsFromQueryString(
+            "select * from logbook where callsign=?", {QString::fromLatin1(call)});
+        return found.isEmpty() ? QString() : found.first().qsl;
+    };
+    const auto selectedCalls = [this] {
+        QStringList calls;
+        for (const QsoClass &q : w->selectedQsos())
+            calls << q.callsign;
+        calls.sort();
+        return calls;
+    };
+    {
+        logbook::LogModel log(path);
+        for (const QsoClass &q : log.getQSOsFromQueryString("select * from logbook"))
+            log.updateLogbookField("qsl", q, q.callsign == "AA1AA" ? "R" : "X");
+    }
+    w->loadLogData();
+    ASSERT_TRUE(test::waitUntil([this] { return rowOf("AA1AA") >= 0 && w->tableModel()->qsoAt(rowOf("AA1AA")).qsl == "R"; }));
+    select({rowOf("AA1AA"), rowOf("BB1BB")});
+    const struct {
+        const char *action;
+        const char *aa1aa, *bb1bb;
+    } steps[] = {
+        {"menuQslMarkAsRequested", "G", "X"},
+        {"menuQslResendPaper", "R", "R"},
+        {"menuQslMarkDoNotSend", "G", "G"},
+    };
+    for (const auto &s : steps) {
+        mw->validateMenus();
+        QAction *item = mw->menuAction(QString::fromLatin1(s.action));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled()) << s.action << " is not offered for the selection";
+        item->trigger();
+        EXPECT_EQ(letterOf("AA1AA"), s.aa1aa) << s.action;
+        EXPECT_EQ(letterOf("BB1BB"), s.bb1bb) << s.action;
+        EXPECT_EQ(selectedCalls(), QStringList({"AA1AA", "BB1BB"})) << "after " << s.action;
+    }
+    EXPECT_EQ(letterOf("CC1CC"), "X");
+    mw->validateMenus();
+    EXPECT_EQ(mw->menuAction("menuQslPaperQslOut")->text(), "Paper QSL out for selected QSOs...");
+}
+
 // Once counted, the menus' counts follow each logged QSO at once: the save
 // moves them, nothing counts the logbook again.
 TEST_F(LogMenuWindow, ALoggedQsoMovesTheMenuCountsAtOnce)

@@ -537,8 +537,8 @@ void WinMain_Controller::showPaperQslLetters(const QsoList &qsos)
         for (const QsoClass &c : qsos)
             if (sameRecord(q, c))
                 q.qsl = c.qsl;
-    m_model->setQsos(shown);
-    countShownQSOs();
+    // The rows stay selected: the next paper QSL item works on the same QSOs.
+    setTableRows(shown, true);
 }
 
 void WinMain_Controller::menuQsoClearField(const QString &title)
