@@ -244,6 +244,17 @@ TEST_F(ContestWindowInProgram, ReopensAtStartWhenItWasOpen)
     contest::C_WInMain_Controller *w = contestWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), path + QStringLiteral(" - General Contest"));
+
+    // Only the contest window is up; its own menu brings the logging window
+    // (and the program's menus) back, the contest window staying open.
+    ASSERT_NE(delegate->mainWindow(), nullptr);
+    EXPECT_FALSE(delegate->mainWindow()->isVisible());
+    QAction *loggingWindow = w->findChild<QAction *>(QStringLiteral("menuWindowMain"));
+    ASSERT_NE(loggingWindow, nullptr);
+    loggingWindow->trigger();
+    EXPECT_TRUE(delegate->mainWindow()->isVisible());
+    EXPECT_EQ(contestWindow(), w);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
