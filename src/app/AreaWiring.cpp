@@ -1676,15 +1676,13 @@ public:
         m_w->textFrequency->setText(QLocale().toString(kHz, 'f', 1));
         m_w->controlTextDidEndEditing(m_w->textFrequency);
     }
-    void commandMode(const QString &mode) override
+    std::optional<QString> commandMode(const QString &mode) override
     {
-        if (m_w && m_w->popMode->findText(mode) >= 0)
-            m_w->popMode->setCurrentText(mode);
+        return choose(m_w ? m_w->popMode : nullptr, mode, QStringLiteral("mode"));
     }
-    void commandBand(const QString &band) override
+    std::optional<QString> commandBand(const QString &band) override
     {
-        if (m_w && m_w->popBand->findText(band) >= 0)
-            m_w->popBand->setCurrentText(band);
+        return choose(m_w ? m_w->popBand : nullptr, band, QStringLiteral("band"));
     }
     std::optional<QString> commandrstRx(const QString &rst) override
     {
@@ -1721,6 +1719,20 @@ public:
     }
 
 private:
+    // A choice the window does not offer leaves its selection as it was; the
+    // script is told, as a typed value the window refuses would show.
+    std::optional<QString> choose(QComboBox *pop, const QString &text, const QString &what)
+    {
+        if (!pop)
+            return std::nullopt;
+        if (pop->findText(text) < 0) {
+            if (!m_w->myLog() || m_w->myLog()->logFilePath().isEmpty())
+                return QStringLiteral("No contest log is open");
+            return QStringLiteral("The contest window offers no %1 \"%2\"").arg(what, text);
+        }
+        pop->setCurrentText(text);
+        return std::nullopt;
+    }
     // Only the characters the field accepts, upper case. A text longer than
     // the field takes is refused and the field left as it was: cut, it
     // would be rated and stored as something nobody sent.

@@ -244,6 +244,17 @@ TEST_F(ContestWindowInProgram, ReopensAtStartWhenItWasOpen)
     contest::C_WInMain_Controller *w = contestWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), path + QStringLiteral(" - General Contest"));
+
+    // Only the contest window is up; its own menu brings the logging window
+    // (and the program's menus) back, the contest window staying open.
+    ASSERT_NE(delegate->mainWindow(), nullptr);
+    EXPECT_FALSE(delegate->mainWindow()->isVisible());
+    QAction *loggingWindow = w->findChild<QAction *>(QStringLiteral("menuWindowMain"));
+    ASSERT_NE(loggingWindow, nullptr);
+    loggingWindow->trigger();
+    EXPECT_TRUE(delegate->mainWindow()->isVisible());
+    EXPECT_EQ(contestWindow(), w);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(ContestWindowInProgram, OwnQsosMapShowsTheRecentContestQsos)
@@ -368,6 +379,56 @@ TEST_F(ContestWindowInProgram, ScriptsFillAndLogTheContestEntry)
     w->close();
     EXPECT_TRUE(test::waitUntil([&] { return contestWindow() == nullptr; }));
     EXPECT_EQ(hooks.contestWindow(), nullptr);
+}
+
+// A band or mode the contest window does not offer (none at all before a
+// contest log is open) is not taken; the script is told so instead of a
+// success that changed nothing.
+TEST_F(ContestWindowInProgram, ScriptsHearWhenTheWindowOffersNoSuchBandOrMode)
+{
+    const scripting::ScriptingHooks hooks = app::scriptingHooks(*delegate);
+    delegate->mainWindow()->menuAction(QStringLiteral("menuContestWindow"))->trigger();
+    contest::C_WInMain_Controller *w = contestWindow();
+    ASSERT_NE(w, nullptr);
+    scripting::ScriptableContestWindow *s = hooks.contestWindow();
+    ASSERT_NE(s, nullptr);
+    const QString before = s->scriptSelectedBand();
+    EXPECT_EQ(s->commandBand(QStringLiteral("20m")).value_or(QString()).toStdString(), "No contest log is open");
+    EXPECT_EQ(s->scriptSelectedBand(), before);
+
+    ASSERT_TRUE(delegate->openFile(makeContestLog(QStringLiteral("offered"))));
+    ASSERT_TRUE(test::waitUntil([&] { return w->buttonSaveQso->isEnabled(); }));
+    QString missingBand;
+    for (const char *b : {"2190m", "630m", "13cm", "9cm", "6cm", "3cm", "1.25cm"})
+        if (w->popBand->findText(QString::fromLatin1(b)) < 0 && missingBand.isEmpty())
+            missingBand = QString::fromLatin1(b);
+    ASSERT_FALSE(missingBand.isEmpty());
+    QString missingMode;
+    for (const char *m : {"FT8", "PSK31", "OLIVIA", "SSTV"})
+        if (w->popMode->findText(QString::fromLatin1(m)) < 0 && missingMode.isEmpty())
+            missingMode = QString::fromLatin1(m);
+    ASSERT_FALSE(missingMode.isEmpty());
+    ASSERT_GE(w->popBand->findText(QStringLiteral("40m")), 0);
+    ASSERT_FALSE(s->commandBand(QStringLiteral("40m")).has_value());
+    const QString mode = s->scriptSelectedMode();
+
+    struct Case {
+        QString value;
+        std::optional<QString> (scripting::ScriptableContestWindow::*set)(const QString &);
+        QString what;
+    };
+    const Case cases[] = {
+        {missingBand, &scripting::ScriptableContestWindow::commandBand, QStringLiteral("band")},
+        {missingMode, &scripting::ScriptableContestWindow::commandMode, QStringLiteral("mode")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ((s->*c.set)(c.value).value_or(QString()).toStdString(),
+                  QStringLiteral("The contest window offers no %1 \"%2\"").arg(c.what, c.value).toStdString());
+        EXPECT_EQ(s->scriptSelectedBand(), QStringLiteral("40m")) << c.value.toStdString();
+        EXPECT_EQ(s->scriptSelectedMode(), mode) << c.value.toStdString();
+    }
+    EXPECT_FALSE(s->commandBand(QStringLiteral("20m")).has_value());
+    EXPECT_EQ(s->scriptSelectedBand(), QStringLiteral("20m"));
 }
 
 // The statistics filters, refilled each minute, list bands and operators with

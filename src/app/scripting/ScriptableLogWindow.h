@@ -81,8 +81,10 @@ public:
     // Puts the call into textCallsign and makes textNumRx the first responder.
     virtual std::optional<QString> scriptSetCallsign(const QString &upperCaseCall) = 0;
     virtual void commandFrequency(double kHz) = 0;
-    virtual void commandMode(const QString &mode) = 0;
-    virtual void commandBand(const QString &band) = 0;
+    // The mode and band setters answer why the window's choices took
+    // nothing (the text is not among them, or no contest log is open).
+    virtual std::optional<QString> commandMode(const QString &mode) = 0;
+    virtual std::optional<QString> commandBand(const QString &band) = 0;
     virtual std::optional<QString> commandrstRx(const QString &rst) = 0;
     virtual std::optional<QString> commandrstTx(const QString &rst) = 0;
     virtual std::optional<QString> commandNumRx(const QString &num) = 0;

@@ -886,11 +886,13 @@ ScriptingService::Answer ScriptingService::contestSet(const QString &name, const
     } else if (name == u"c_mode") {
         if (!m_hooks.isKnownMode(*text))
             return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a known mode").arg(*text));
-        w->commandMode(*text);
+        if (const std::optional<QString> refused = w->commandMode(*text))
+            return Answer::fail(errors::InvalidValue, *refused);
     } else if (name == u"c_band") {
         if (common::MyCommonFucs::band2xBand(*text) == 0)
             return Answer::fail(errors::InvalidValue, QStringLiteral("\"%1\" is not a band (e.g. \"20m\")").arg(*text));
-        w->commandBand(*text);
+        if (const std::optional<QString> refused = w->commandBand(*text))
+            return Answer::fail(errors::InvalidValue, *refused);
     } else {
         std::optional<QString> refused;
         if (name == u"c_rstRX")

@@ -91,8 +91,10 @@ public:
         return std::nullopt;
     }
     void commandFrequency(double kHz) override { commands << QStringLiteral("freq %1").arg(kHz); }
-    void commandMode(const QString &m) override { mode = m; }
-    void commandBand(const QString &b) override { band = b; }
+    // Choices the window's lists do not hold are refused with this reason.
+    QStringList notOffered;
+    std::optional<QString> commandMode(const QString &m) override { return choose(mode, m); }
+    std::optional<QString> commandBand(const QString &b) override { return choose(band, b); }
     std::optional<QString> commandrstRx(const QString &r) override { return take(QStringLiteral("rstRx "), r); }
     std::optional<QString> commandrstTx(const QString &r) override { return take(QStringLiteral("rstTx "), r); }
     std::optional<QString> commandNumRx(const QString &n) override { return take(QStringLiteral("numRx "), n); }
@@ -105,6 +107,13 @@ public:
     }
 
 private:
+    std::optional<QString> choose(QString &selected, const QString &text)
+    {
+        if (notOffered.contains(text))
+            return QStringLiteral("not offered: %1").arg(text);
+        selected = text;
+        return std::nullopt;
+    }
     std::optional<QString> refused(const QString &text) const
     {
         if (text.size() > fieldLimit)
@@ -694,6 +703,16 @@ TEST_F(ScriptingBus, ContestWindowProperties)
         EXPECT_EQ(tooLong.errorMessage(), QStringLiteral("at most 60 characters")) << p;
     }
     EXPECT_TRUE(contest.commands.isEmpty());
+    // A known band or mode the window does not offer is not taken, and the
+    // script hears why instead of a success.
+    contest.notOffered = {QStringLiteral("6m"), QStringLiteral("SSB")};
+    for (const auto &[p, v] : {std::pair{"c_band", "6m"}, std::pair{"c_mode", "SSB"}}) {
+        const QDBusMessage refused = set(QString::fromLatin1(p), QString::fromLatin1(v), path);
+        EXPECT_EQ(refused.errorName(), errors::InvalidValue) << p;
+        EXPECT_EQ(refused.errorMessage(), QStringLiteral("not offered: %1").arg(QString::fromLatin1(v))) << p;
+    }
+    EXPECT_EQ(contest.band, u"40m");
+    EXPECT_EQ(contest.mode, u"CW");
     contest.saveRefusal = QStringLiteral("Received number is missing!");
     const QDBusMessage notSaved = call(QStringLiteral("c_logQSO"), {}, path, kContestWindowInterface);
     EXPECT_EQ(notSaved.errorName(), errors::QsoNotSaved);

@@ -119,6 +119,14 @@ void C_WInMain_Controller::buildMenus()
     connect(qso, &QMenu::aboutToShow, this, &C_WInMain_Controller::validateMenus);
 
     QMenu *windows = menuBar()->addMenu(tr("&Windows"));
+    // Started with this window in front, the logging window (and its
+    // program menus) is hidden: this brings it back without closing here.
+    QAction *loggingWindow = windows->addAction(tr("Logging Window"), this, [] {
+        if (auto &s = ContestWindowServices::shared(); s.openWindow)
+            s.openWindow(QStringLiteral("winMainController"));
+    });
+    loggingWindow->setObjectName(QStringLiteral("menuWindowMain"));
+    windows->addSeparator();
     buildStatisticsMenus(contest, windows);
     buildListWindowMenus(windows);
     // The places of the windows that their own parts of the window wire by
