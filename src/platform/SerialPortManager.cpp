@@ -85,9 +85,10 @@ void SerialPortManager::watchPath(const QString &path)
     const QString p = QFileInfo(path).absoluteFilePath();
     if (m_watched[p]++ == 0) {
         m_watchedSince.insert(p, ++m_watchCount);
-        if (QFileInfo::exists(p)) {
+        const Identities found = identities({p});
+        if (found.contains(p)) {
             m_known.insert(p);
-            m_ids.insert(p, identities({p}).value(p));
+            m_ids.insert(p, found.value(p));
         }
     }
     const QString folder = QFileInfo(p).absolutePath();
@@ -108,17 +109,15 @@ void SerialPortManager::unwatchPath(const QString &path)
     }
 }
 
-QSet<QString> SerialPortManager::scan() const
+QSet<QString> SerialPortManager::systemNow() const
 {
-    QSet<QString> system;
-    if (m_listForTesting) {
-        const QStringList list = m_listForTesting();
-        system = QSet<QString>(list.cbegin(), list.cend());
-    } else {
-        system = systemList();
-    }
-    return scan(system, m_watched.keys());
+    if (!m_listForTesting)
+        return systemList();
+    const QStringList list = m_listForTesting();
+    return QSet<QString>(list.cbegin(), list.cend());
 }
+
+QSet<QString> SerialPortManager::scan() const { return scan(systemNow(), identities(m_watched.keys())); }
 
 QSet<QString> SerialPortManager::systemList()
 {
@@ -130,12 +129,14 @@ QSet<QString> SerialPortManager::systemList()
     return names;
 }
 
-QSet<QString> SerialPortManager::scan(const QSet<QString> &system, const QStringList &watched)
+// A watched path is there when what it leads to could be read: presence and
+// identity come from one look, so a round never counts a path present that
+// it could not identify (a radio that died between two looks).
+QSet<QString> SerialPortManager::scan(const QSet<QString> &system, const Identities &watched)
 {
     QSet<QString> names = system;
-    for (const QString &path : watched)
-        if (QFileInfo::exists(path))
-            names.insert(path);
+    for (auto it = watched.cbegin(); it != watched.cend(); ++it)
+        names.insert(it.key());
     return names;
 }
 
@@ -184,8 +185,8 @@ void SerialPortManager::pollInBackground()
                 system = systemList();
             }
         }
-        QSet<QString> now = scan(system, watched);
         Identities ids = identities(watched);
+        QSet<QString> now = scan(system, ids);
         runOnMain([self, watched, watchCount, now, ids, system]() mutable {
             if (!self)
                 return;
@@ -203,7 +204,9 @@ void SerialPortManager::pollInBackground()
                 const QString &path = it.key();
                 if (self->m_known.contains(path)) {
                     now.insert(path);
-                    ids.insert(path, self->m_ids.value(path));
+                    ids.remove(path);
+                    if (self->m_ids.contains(path))
+                        ids.insert(path, self->m_ids.value(path));
                 } else if (watched.contains(path)) {
                     now.remove(path);
                     ids.remove(path);
@@ -234,7 +237,8 @@ void SerialPortManager::setPollInterval(int ms) { m_timer.setInterval(ms); }
 
 void SerialPortManager::poll()
 {
-    compare(scan(), identities(m_watched.keys()));
+    const Identities ids = identities(m_watched.keys());
+    compare(scan(systemNow(), ids), ids);
 }
 
 void SerialPortManager::compare(const QSet<QString> &now, const Identities &ids)
@@ -254,8 +258,15 @@ void SerialPortManager::compare(const QSet<QString> &now, const Identities &ids)
             added << it.key();
         }
     }
+    // A path still there whose device this round could not read (the system
+    // list shows it) keeps the one it led to: dropping it would hide the
+    // next device behind the path, and its user would wait for it forever.
+    Identities kept;
+    for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it)
+        if (now.contains(it.key()) && m_known.contains(it.key()) && !ids.contains(it.key()))
+            kept.insert(it.key(), it.value());
     m_known = now;
-    m_ids.clear();
+    m_ids = kept;
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         if (m_watched.contains(it.key()))
             m_ids.insert(it.key(), it.value());

@@ -10,8 +10,10 @@
 // transmitting), unless rounds are made by hand (a long interval).
 // A watched path that now leads to another device (a link made again for a
 // new pseudo-terminal, a node made again) counts as gone and come back, even
-// when no round saw it missing in between. A round that began before a path
-// was watched (or watched again) leaves that path as watchPath found it.
+// when no round saw it missing in between; a path that a round counts as
+// there without reading what it leads to keeps the device it last led to. A
+// round that began before a path was watched (or watched again) leaves that
+// path as watchPath found it.
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -55,11 +57,12 @@ signals:
     void portsRemoved(const QStringList &namesAndPaths);
 
 private:
-    QSet<QString> scan() const;
-    static QSet<QString> systemList();
-    static QSet<QString> scan(const QSet<QString> &system, const QStringList &watched);
     // What each watched path leads to now (none: nothing there).
     using Identities = QHash<QString, QString>;
+    QSet<QString> scan() const;
+    QSet<QString> systemNow() const;  // the system list, or the tests' list
+    static QSet<QString> systemList();
+    static QSet<QString> scan(const QSet<QString> &system, const Identities &watched);
     static Identities identities(const QStringList &watched);
     void watchDeviceFolder(const QString &folder);
     void pollInBackground();

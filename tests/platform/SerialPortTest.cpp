@@ -174,6 +174,43 @@ TEST(SerialPortManagerTest, aLinkMadeAgainBetweenTwoRoundsIsGoneAndBack)
     }
 }
 
+// A round that counts a watched path as there (the system list shows it)
+// but cannot read what it leads to says nothing about the device behind it:
+// the path keeps the one it led to, and another one there later is gone and
+// back, once.
+TEST(SerialPortManagerTest, aPathThereButUnreadKeepsItsDeviceUntilAnotherIsSeen)
+{
+    QTemporaryDir dir, devices;
+    const QString link = dir.filePath("cat-link");
+    bool listed = false;
+    SerialPortManager manager;
+    manager.setPollInterval(60'000);  // rounds by hand
+    manager.setSystemListForTesting(devices.path(), [&] { return listed ? QStringList{link} : QStringList{}; });
+    manager.watchPath(link);
+    auto first = std::make_unique<PtyPair>();
+    ASSERT_TRUE(first->linkAs(link));
+    manager.poll();
+    QSignalSpy added(&manager, &SerialPortManager::portsAdded);
+    QSignalSpy removed(&manager, &SerialPortManager::portsRemoved);
+    listed = true;
+    first.reset();  // the link goes with its terminal
+    manager.poll();
+    manager.poll();
+    EXPECT_EQ(removed.count(), 0) << "still there by the list";
+    EXPECT_EQ(added.count(), 0);
+
+    PtyPair second;
+    ASSERT_TRUE(second.linkAs(link));
+    manager.poll();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_TRUE(removed.at(0).at(0).toStringList().contains(link));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_TRUE(added.at(0).at(0).toStringList().contains(link));
+    manager.poll();
+    EXPECT_EQ(added.count(), 1) << "reported once";
+    EXPECT_EQ(removed.count(), 1) << "reported once";
+}
+
 TEST(SerialPortManagerTest, timedRoundsReadTheSystemListOffTheMainThread)
 {
     QTemporaryDir dir;

@@ -221,6 +221,38 @@ TEST_F(ControllerTest, aVanishedPortIsRestartedAtOnceWhenItComesBack)
     again->waitForFinished();
 }
 
+// The radio dies and a round counts its link as there without reading what
+// it leads to (the link was read a moment before the radio died, or the
+// system list shows it); then another radio is on the link. The round after
+// sees another device behind the link, and the controller reopens it.
+TEST_F(ControllerTest, aRadioBackOnItsLinkAfterARoundThatCouldNotReadTheLinkIsFollowed)
+{
+    QTemporaryDir dir, devices;
+    const QString link = dir.filePath("cat");
+    bool listed = false;
+    ports.setSystemListForTesting(devices.path(), [&] { return listed ? QStringList{link} : QStringList{}; });
+    auto first = std::make_unique<test::PtyPair>();
+    ASSERT_TRUE(first->linkAs(link));
+    setRadio(1, {{"TrxName", "IC-7300"}, {"TrxManufacturer", "Icom"}, {"TrxInterfaceIndex", 0},
+                 {"TrxSerialPort", link}});
+    auto c = controller(1, {CatOp::DeinitTrxDied});
+    c->setup();
+    ASSERT_TRUE(c->linkIsOpen());
+    ports.poll();
+
+    listed = true;
+    first.reset();
+    ASSERT_TRUE(waitUntil([&] { return !c->linkIsOpen(); })) << "the port sees the radio go";
+    ports.poll();  // there, by the list, but nothing to read behind it
+
+    test::PtyPair second;
+    ASSERT_TRUE(second.linkAs(link));
+    NotificationLog log({notif::TrxIsAvailableNotif});
+    ports.poll();
+    EXPECT_TRUE(c->linkIsOpen()) << "the radio back on its link is followed";
+    EXPECT_EQ(log.values(notif::TrxIsAvailableNotif), (QList<QVariant>{0, 1}));
+}
+
 TEST_F(ControllerTest, pttFollowsTheIndexAndTheActiveRadio)
 {
     test::PtyPair pty;
