@@ -530,7 +530,9 @@ void LogModel::renewAllDxccInfoStrings(std::function<void(bool ok)> done)
     }
     // Strings are computed inside the rewrite, so no QSO saved in between is missed.
     auto ran = std::make_shared<std::atomic<bool>>(false);
-    writeJobAsync([entities, done, ran](sql::Connection &db) {
+    // The synced logbook holds a main row for every entity, empty or not.
+    const bool everyMain = m_isSyncLog;
+    writeJobAsync([entities, done, ran, everyMain](sql::Connection &db) {
         *ran = true;
         auto finished = [&](bool ok) {
             if (done)
@@ -560,7 +562,7 @@ void LogModel::renewAllDxccInfoStrings(std::function<void(bool ok)> done)
             };
             for (qsizetype i = 0; i < entities.size(); ++i) {
                 const qint64 n = std::abs(entities[i].adif);
-                if (texts[size_t(i)].main.size() >= 2
+                if ((everyMain || texts[size_t(i)].main.size() >= 2)
                     && !put({entities[i].dxcc, texts[size_t(i)].main, n}, "Error saving DX Info String: %s"))
                     return false;
             }
