@@ -29,7 +29,7 @@ export QT_QPA_PLATFORM=xcb
 
 
 "$FAKE" --protocol civ --address "$ADDRESS" --full IC-7610 --sweeps 30 --link "$CAT_LINK" --state "$STATE" \
-  --control "$CONTROL" >"$HOME_DIR/fake.out" 2>&1 &
+  --control "$CONTROL" --log "$LOG" >"$HOME_DIR/fake.out" 2>&1 &
 FAKE_PID=$!
 exec 3>"$CONTROL"
 wait_ready "the fake radio" grep -q '^ready' "$HOME_DIR/fake.out" || fail "fakeradio did not start"
@@ -65,15 +65,21 @@ if [ -n "${TAVRIKON_SCOPE_SIZE:-}" ]; then
   # Without a window manager a resized window is painted anew once it is mapped again.
   for win in $MAIN $SUB; do xdotool windowunmap "$win"; xdotool windowmap "$win"; done 2>/dev/null
 fi
+# A click before the first span means nothing to the scope. The radio sweeps
+# from its switch-on; the program, still talking to it well after, has read
+# some of those sweeps.
+sweeping() { awk '/^27 11 01/ { on = 1; next } on { n++ } END { exit !(n >= 40) }' "$LOG"; }
+wait_for 0 sweeping || fail "the scope output was not switched on: $(grep -c . "$LOG") commands heard"
 sleep 3  # a few seconds of sweeps
 
 
-# A click a quarter into the main scope's trace tunes the main receiver.
+# A click a quarter into the main scope's trace tunes the main receiver. It
+# is sent once, when the pointer is seen over that scope: a window still
+# being placed, or one lying over it, takes the click elsewhere.
 moved() { ! grep -q "\"freqA\":$DIAL" "$STATE"; }
-for _ in 1 2 3; do
-  xdotool mousemove 200 150 click 1
-  try_for 15 moved && break
-done
+over_main() { xdotool mousemove 200 150 && [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$MAIN" ]; }
+wait_for 0 over_main || fail "the main scope is not under the pointer: $(xdotool getmouselocation 2>&1)"
+xdotool click 1
 wait_for 0 moved || fail "the click did not tune the radio: $(tail -c 300 "$STATE")"
 
 if [ -n "${TAVRIKON_SCOPE_LOAD:-}" ]; then

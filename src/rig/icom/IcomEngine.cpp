@@ -283,6 +283,7 @@ void IcomEngine::initTrx()
     } else {
         startDrain();
     }
+    emit linkStarted();
 }
 
 void IcomEngine::startDrain()

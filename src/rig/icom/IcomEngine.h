@@ -265,6 +265,9 @@ signals:
     // IC-7610, each poll cycle: drain ticks the normal queue had since the
     // last cycle, and the frames still waiting in it.
     void performanceChanged(quint64 ticks, int waiting);
+    // The link (re)started: the send queue was emptied, what was queued
+    // before is gone.
+    void linkStarted();
 
 private:
     struct FrameReport {

@@ -86,6 +86,12 @@ IcomScopeFeeder::IcomScopeFeeder(icom::ui::IcomFullControllerWindow &window, Sco
                          colorReported(item, value);
                          gridReported(item, value);
                      });
+    // A link that starts (late on a busy machine, or again) drops what was
+    // queued before it, the switch-on of a window already open included.
+    QObject::connect(e, &IcomEngine::linkStarted, &window, [this] {
+        if (anyVisible())
+            m_controls.switchScopeOn();
+    });
     // Scope windows open at the last close come back, and the radio's output
     // is switched on again once the radio has settled.
     for (int r = 0; r < receivers(); ++r) {

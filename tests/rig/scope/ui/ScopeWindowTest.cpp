@@ -958,6 +958,37 @@ TEST_F(ScopeWindowTest, aScopeOpenWhenTheRadioGoesComesBackNextTime)
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(key)) << "closed before the radio went";
 }
 
+// A link that starts while a scope window is open (a radio that answers
+// late at the program's start, or one that comes back) empties the send
+// queue: the scope's switch-on must go out again, or no sweep ever comes and
+// clicks into the scope never tune.
+TEST_F(ScopeWindowTest, anOpenScopeHasItsOutputSwitchedOnWhenTheLinkStartsAgain)
+{
+    FakeCivRadio fake;
+    icom::ui::IcomFullControllerWindow *w = start(fake, kScopeCases[3]);
+    ASSERT_NE(w, nullptr);
+    fake.setSweepRate(30);
+    auto *feeder = dynamic_cast<IcomScopeFeeder *>(w->scopeHost());
+    ASSERT_NE(feeder, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("buttonScopeOn"))->click();
+    ASSERT_TRUE(runUntil([&] { return fake.scopeOutput; })) << "the output is switched on";
+    auto *engine = dynamic_cast<icom::IcomEngine *>(controller->usedTrx());
+    ASSERT_NE(engine, nullptr);
+    engine->deinitTrx();
+    ASSERT_TRUE(runUntil([&] { return !fake.scopeOutput; })) << "switched off as the link ends";
+    // Queued before the start, and dropped by it.
+    feeder->open(0);
+    engine->initTrx();
+    // The start's own frames go first, each waiting for its answer.
+    EXPECT_TRUE(runUntil([&] { return fake.scopeOutput; }, 10000)) << "switched on again once the link has started";
+    WinIC9700_Scope_Controller *scope = feeder->window(0);
+    ASSERT_NE(scope, nullptr);
+    const quint64 before = scope->amplitude()->sweepsShown();
+    EXPECT_TRUE(runUntil([&] { return scope->amplitude()->sweepsShown() >= before + 5; }, 5000))
+        << "sweeps are drawn again";
+    controller.reset();
+}
+
 // The automatic reference goes on from the level it set last, one step a
 // sweep, and its slider shows it, while the radio reports nothing new.
 TEST_F(ScopeWindowTest, automaticReferenceStepsOnFromItsOwnLevel)
