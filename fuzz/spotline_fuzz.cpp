@@ -96,16 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Setup setup;
     const QString line = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QDateTime now = QDateTime(QDate(2025, 12, 15), QTime(0, 10), Qt::UTC);
-    // A spot comes out only with a frequency of an amateur band and a time,
-    // and never from a line the fault check refuses.
+    // A spot comes out only with a frequency of an amateur band and (a "DX de"
+    // line) a time, and never from a line the fault check refuses.
     const bool faulty = MyFunctions::spotLineFault(line) != MyFunctions::SpotLineFault::None;
     if (auto s = setup.f->parseDxDe(line, QStringLiteral("fuzz"), now)) {
         if (s->note.size() > line.size() || !s->spotTimeStamp.isValid() || s->spotTimeStamp > now || faulty ||
             !MyCommonFucs::isAmateurFrequency(s->qrg))
             std::abort();
     }
+    // A SH/DX row whose date cannot be read stays, as a spot without a time.
     if (auto s = setup.f->parseShowDx(line, QStringLiteral("fuzz"), now)) {
-        if (!s->spotTimeStamp.isValid() || s->spotTimeStamp > now || faulty || !MyCommonFucs::isAmateurFrequency(s->qrg))
+        if ((s->spotTimeStamp.isValid() && s->spotTimeStamp > now) || faulty || !MyCommonFucs::isAmateurFrequency(s->qrg))
             std::abort();
     }
     const QString iota = MyFunctions::getIotaFromNote(line);

@@ -130,7 +130,9 @@ std::shared_ptr<LogbookCheck> MainWindow::startLogbookCheck(const QString &path)
     documentCheckQueue().async([check] {
         QString refusal;
         const bool isLogbook = logbook::LogbookFile::checkHandedOverLogbook(check->path, &refusal);
-        const bool held = !isLogbook && refusal.isEmpty() && logbook::LogbookFile::isHeldByAnotherProgram(check->path);
+        // A file the check could not read because another program holds it
+        // (its refusal says so too) is told as held, and opens once free.
+        const bool held = !isLogbook && logbook::LogbookFile::isHeldByAnotherProgram(check->path);
         std::function<void()> then;
         {
             std::lock_guard g(check->lock);
