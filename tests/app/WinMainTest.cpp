@@ -2446,10 +2446,14 @@ TEST_F(SyncedWinMainFixture, AnotherComputersEditShowsInTheTableAndTheOpenEditWi
     changed.name = "Hans P.";
     changed.rstrx = "579";
     ASSERT_TRUE(other->updateQSO(atOther, changed));
-    // Replayed while an own write is fresh: shown all the same.
+    // Replayed while an own write is fresh: shown all the same, by the one
+    // reload 2 s after the change, like every change not made here.
     store->resetTimerNoLogRefresh();
+    QElapsedTimer sinceReplay;
+    sinceReplay.start();
     journal->replayNow();
     ASSERT_TRUE(test::waitUntil([&] { return rowOf("DL1AAA") && rowOf("DL1AAA")->name == "Hans P."; }));
+    EXPECT_GE(sinceReplay.elapsed(), 1900);
     EXPECT_EQ(w.tableModel()->rowCount(), 1);  // still the search's rows
     EXPECT_EQ(rowOf("DL1AAA")->rstrx, "579");
     ASSERT_TRUE(test::waitUntil([&] { return edit->labelChangedUnderneath()->isVisibleTo(edit); }));

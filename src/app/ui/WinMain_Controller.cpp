@@ -1211,10 +1211,8 @@ void WinMain_Controller::syncedStoreChanged(bool fromOtherComputers)
             reloadLogTable();
         });
     }
-    // A replay is shown within 2 s of it; a burst of replays is one reload.
-    const int wait = fromOtherComputers || m_syncedReplayPending ? 1000 : 2000;
-    m_syncedReplayPending = m_syncedReplayPending || fromOtherComputers;
-    m_timerReloadLogTable->start(wait);
+    // A burst of changes is one reload, 2 s after the last of them.
+    m_timerReloadLogTable->start(2000);
 }
 
 void WinMain_Controller::setup()
@@ -3105,7 +3103,6 @@ void WinMain_Controller::getLogFinished(const QsoList &qsos)
     // has set, now over what is stored.
     const bool keepSearch = m_syncedReloadKeepsSearch && m_filterIsSet;
     m_syncedReloadKeepsSearch = false;
-    m_syncedReplayPending = false;
     if (keepSearch) {
         actionSearchItemChanged();
         return;

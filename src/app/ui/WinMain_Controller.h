@@ -583,7 +583,6 @@ private:
            *m_timerAutoClear = nullptr, *m_timerCallQuerry = nullptr;
     // Pending reload of the log table after changes of the synced logbook.
     QTimer *m_timerReloadLogTable = nullptr;
-    bool m_syncedReplayPending = false;      // the reload waiting is for other computers' changes
     bool m_syncedReloadKeepsSearch = false;  // the next table load is such a reload
 
     reference::CountryClass m_activeCntry;
