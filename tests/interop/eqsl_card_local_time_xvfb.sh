@@ -28,7 +28,9 @@ sqlite3 "$LOG" "INSERT INTO logbook (id,date,time,callsign,band,qrg,mode,rsttx,r
     (2,'2024-07-01','0030','OK1AC','20m',14250,'DIGITAL VOICE','59','59','-','-','X','2024-07-01 00:30:00');
   INSERT INTO prefs VALUES ('mycall','DL1TVK'),('eqsluser','DL1TVK'),('eqslpassword','$(printf 'secret' | base64)');" ||
   fail "QSOs"
-asked() { grep -c 'GET /qslcard/GeteQSL.cfm' "$ROOT/site/requests" 2>/dev/null; }
+# The cards asked for: a page asked twice on the wire (the network layer may
+# send a request again on a connection the site closed) is one card.
+asked() { grep 'GET /qslcard/GeteQSL.cfm' "$ROOT/site/requests" 2>/dev/null | sort -u | grep -c .; }
 
 start_site site
 export TZ=Europe/Berlin
