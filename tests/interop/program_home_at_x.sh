@@ -84,6 +84,30 @@ open_qsl_menu_once() {
   wait_for 0 menus_gone || fail "the QSL menu stayed open"
 }
 
+# The program started on the synced logbook of this home (its journal in
+# $ROOT/shared, the servers it asks at start on a closed loopback port), under
+# openbox; once the logging window shows, the country data's note is put
+# aside. STORE is the synced store, q asks it.
+start_on_synced_logbook() {
+  mkdir -p "$ROOT/shared"
+  {
+    printf '[General]\nUseSyncedLogbook=true\nSyncedLogbookFolder=%s\nSyncedLogbookComputerId=computer-a\n' "$ROOT/shared"
+    printf 'HamQslUrl=http://127.0.0.1:1/solar101sc.php\nNetatmoApiHost=http://127.0.0.1:1\nClublogApiBase=http://127.0.0.1:1\n'
+  } >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+  openbox >"$ROOT/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  "$BIN" >"$ROOT/out.log" 2>&1 &
+  PID=$!
+  WIN='^frame\|Synced Logbook$'
+  wait_ready "the logging window" reader windows "$WIN" || fail "no logging window on the synced logbook"
+  later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
+  wait_for 0 later_pressed || fail "no country-data note"
+  no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
+  wait_for 0 no_alert || fail "a note of the start stayed open"
+  STORE="$XDG_DATA_HOME/Tavrikon/SyncedLogbook.sqlite"
+  q() { sqlite3 -cmd ".timeout 5000" "$STORE" "$1" 2>/dev/null; }
+}
+
 contest() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /ContestWindow "$@"; }
 # The program started on the logbook A.tavl of the home with its contest
 # window on the contest log $LOG (the settings file written afresh, the

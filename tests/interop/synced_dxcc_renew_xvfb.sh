@@ -14,23 +14,7 @@ skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 source "$(dirname "$0")/program_home_at_x.sh"
-mkdir -p "$ROOT/shared"
-{
-  printf '[General]\nUseSyncedLogbook=true\nSyncedLogbookFolder=%s\nSyncedLogbookComputerId=computer-a\n' "$ROOT/shared"
-  printf 'HamQslUrl=http://127.0.0.1:1/solar101sc.php\nNetatmoApiHost=http://127.0.0.1:1\nClublogApiBase=http://127.0.0.1:1\n'
-} >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|Synced Logbook$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window on the synced logbook"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
-STORE="$XDG_DATA_HOME/Tavrikon/SyncedLogbook.sqlite"
-q() { sqlite3 -cmd ".timeout 5000" "$STORE" "$1" 2>/dev/null; }
+start_on_synced_logbook
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2" >/dev/null; }
 

@@ -13,25 +13,7 @@ skip_without_accessibility_bus
 in_x_session "$0" "$@"
 
 source "$(dirname "$0")/program_home_at_x.sh"
-mkdir -p "$ROOT/shared"
-printf '[General]\nUseSyncedLogbook=true\nSyncedLogbookFolder=%s\nSyncedLogbookComputerId=computer-a\n' "$ROOT/shared" \
-  >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-for line in HamQslUrl=http://127.0.0.1:1/solar101sc.php NetatmoApiHost=http://127.0.0.1:1 ClublogApiBase=http://127.0.0.1:1; do
-  printf '%s\n' "$line" >>"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-done
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|Synced Logbook$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window on the synced logbook"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
-
-STORE="$XDG_DATA_HOME/Tavrikon/SyncedLogbook.sqlite"
-q() { sqlite3 -cmd ".timeout 5000" "$STORE" "$1" 2>/dev/null; }
+start_on_synced_logbook
 call() { gdbus call --session --dest org.tavrikon.Tavrikon --object-path /MainWindow "$@"; }
 set_prop() { call --method org.freedesktop.DBus.Properties.Set org.tavrikon.Tavrikon.MainWindow "$1" "$2" >/dev/null; }
 set_prop callsign "<'EA8IOT'>" && set_prop frequency "<14025.0>" && set_prop mode "<'CW'>" || fail "the entry over D-Bus"
