@@ -73,29 +73,26 @@ menu_open() {  # station
   done
   return 1
 }
-click_for_menu() {  # station, window, x, y: a right click there, and its menu open
-  local end=$((SECONDS + TVK_WAIT_FLOOR))
-  # A click the program took before its table was ready is made again; a note
-  # of the start that came late (the country data's, held back while another
-  # window was modal) holds the window and is put aside first.
+click_for_menu() {  # station, window, x, y: one right click there; true once its menu is open
+  # A note of the start that came late (the country data's, held back while
+  # another window was modal) holds the window and is put aside first.
   local note
-  while [ "$SECONDS" -lt "$end" ]; do
-    put_aside_now "$1"
-    # A note on this window holds it, also one whose title the search does not
-    # match (a box without a title of its own: its name is only the program's).
-    for note in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '' 2>/dev/null); do
-      [ "$(xprop -id "$note" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# *//p')" = "$(printf '0x%x' "$2")" ] || continue
-      xwininfo -id "$note" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue  # a menu
-      unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
-      send_keys "$note" Escape && wait_for 0 unmapped "$note"
-    done
-    # The other station's window may lie over this one: the click goes to the top one.
-    xdotool windowraise "$2" windowactivate --sync "$2" >/dev/null 2>&1
-    xdotool mousemove --window "$2" "$3" "$4" click 3
-    try_for 5 menu_open "$1" && { sleep 0.1; return 0; }
+  put_aside_now "$1"
+  # A note on this window holds it, also one whose title the search does not
+  # match (a box without a title of its own: its name is only the program's).
+  for note in $(xdotool search --all --onlyvisible --pid "$(cat "$ROOT/$1/pid")" --name '' 2>/dev/null); do
+    [ "$(xprop -id "$note" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# *//p')" = "$(printf '0x%x' "$2")" ] || continue
+    xwininfo -id "$note" 2>/dev/null | grep -q 'Override Redirect State: yes' && continue  # a menu
+    unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+    send_keys "$note" Escape && wait_for 0 unmapped "$note"
   done
-  fail "no context menu of $1 at $3,$4"
+  # The other station's window may lie over this one: the click goes to the top one.
+  xdotool windowraise "$2" windowactivate --sync "$2" >/dev/null 2>&1
+  xdotool mousemove --window "$2" "$3" "$4" click 3
+  try_for 5 menu_open "$1" && { sleep 0.1; return 0; }
+  return 1
 }
+
 # The centre of the start of the table cell that shows the text, in the X
 # window's own coordinates, in CELL_POINT: false until the window shows it
 # (a table that reloads after a QSO came shows its rows only then).
@@ -117,14 +114,16 @@ clicked_row() {  # station, X window, window pattern for the screen reader, text
   cell_point "$1" "$2" "$3" "$4" && [ "$CELL_POINT" = "$CLICKED" ]
 }
 # The context menu of the row that shows the text open. A table that
-# reloads between the look and the click may put another row there: its
-# menu is put aside and the row looked for again.
+# reloads between the look and the click may put another row there, or none
+# (a click on no row opens no menu; one the program took before its table
+# was ready neither): the row is looked for again before the next click, and
+# the menu of another row is put aside.
 menu_of_row() {  # station, X window, window pattern for the screen reader, text
   local end=$((SECONDS + TVK_WAIT_FLOOR))
   while [ "$SECONDS" -lt "$end" ]; do
     wait_for 0 cell_point "$1" "$2" "$3" "$4" || fail "no row of $1 shows $4"
     CLICKED="$CELL_POINT"
-    click_for_menu "$1" "$2" $CLICKED
+    click_for_menu "$1" "$2" $CLICKED || menu_open "$1" || continue
     clicked_row "$@" && return 0
     send_keys "$2" Escape || fail "the window of $1 lost the focus while its menu was open"
     wait_for 0 menus_gone "$1" || fail "the context menu of $1 stayed open"

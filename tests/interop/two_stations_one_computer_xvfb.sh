@@ -286,11 +286,11 @@ freed() { grep -qx free "$ROOT/hold.out"; }
 wait_for 0 held || fail "the other program did not take B's contest log"
 c_log_qso A DL1HLD
 wait_for 0 there A DL1HLD || fail "A did not store DL1HLD"
-before="$(calls_of A)"
-edit_row A 2 DL1HLZ
+# The row is found by its call: a number such as "2" is also shown by the
+# statistics table beside the log, whose cells have no menu.
+edit_row A OK1AAZ DL1HLZ
 wait_for 0 there A DL1HLZ || fail "A did not store its edit"
-after="$(calls_of A)"
-[ "$before" != "$after" ] || fail "A's edit changed nothing"
+gone A OK1AAZ || fail "A kept OK1AAZ after its edit"
 slowest=0
 while ! freed; do
   t0=$EPOCHREALTIME
@@ -301,9 +301,7 @@ while ! freed; do
   sleep 0.2
 done
 [ "$slowest" -lt 1000 ] || fail "B took $slowest ms to answer while its contest log was held"
-edited="$(comm -23 <(tr ' ' '\n' <<<"$before") <(tr ' ' '\n' <<<"$after"))"
-[ -n "$edited" ] || fail "no call of A changed by its edit"
-landed() { there B DL1HLZ && there B DL1HLD && gone B "$edited"; }
-wait_for 0 landed || fail "B holds $(calls_of B) once its contest log is free; A changed $edited to DL1HLZ"
+landed() { there B DL1HLZ && there B DL1HLD && gone B OK1AAZ; }
+wait_for 0 landed || fail "B holds $(calls_of B) once its contest log is free; A changed OK1AAZ to DL1HLZ"
 echo "ok: B answers while another program holds its contest log (slowest answer $slowest ms); A's QSO and edit land once it is free"
 echo "5 passed, 0 failed"
