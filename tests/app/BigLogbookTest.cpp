@@ -237,7 +237,12 @@ TEST_F(BigLogbook, ABusyDiskNeverStallsTheMainLoop)
     QTimer panelWatch;
     QObject::connect(&panelWatch, &QTimer::timeout, [&] {
         if (auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            panel->selectFile(target);
+            // Typed into the name field: selectFile leaves that field alone
+            // once it holds the focus, and Save then has no name to take.
+            if (auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(target);
+            else
+                panel->selectFile(target);
             QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
             answered = true;
         }

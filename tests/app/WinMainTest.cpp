@@ -28,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "qsoedit/ui/EditQSO_WinController.h"
+#include "reference/DXCCModel.h"
 #include "support/SmallVolume.h"
 #include "support/TestSupport.h"
 
@@ -1040,6 +1041,9 @@ TEST_F(WinMainFixture, TheEarlierQsosOfOneStationFillNoneOfTheNext)
 TEST_F(WinMainFixture, TheIslandGroupOfOneEntityIsNotTheNextCalls)
 {
     WinMain_Controller &w = launch();
+    // The start places the islands file in a job of its own: written before
+    // that job is done, the row would go into a file it then replaces.
+    ASSERT_TRUE(test::waitUntil([] { return !reference::DXCCModel::preparing(); }));
     {
         const QString islands = QDir(platform::getApplicationDirectory()).filePath("IOTA.db");
         sqlite3 *db = nullptr;
