@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QThread>
@@ -691,6 +692,10 @@ std::shared_ptr<const LogModel::SettingsRows> readSettingsRows(sql::Connection &
 
 // Runs the opening once, on the thread that comes first (the write queue's job, or a
 // write job of that queue that cannot wait for it).
+// How long an opening waits for another program's hold before it gives up
+// on the file, as a lookup does.
+constexpr qint64 kHeldOpeningWaitMs = 60000;
+
 void runOpening(const std::shared_ptr<LogbookOpening> &o)
 {
     {
@@ -706,63 +711,82 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
     std::optional<QString> refusal;
     bool upgraded = false, writable = false;
     LogModel::ClublogSettings clublog;
-    if (LogModel::gate().enterWrite(o->wal)) {
-        {
-            counting::CountedWrite counted(o->path, true);
-            sql::Connection db;
-            if (openWithRetry(db, o->path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
-                waitWhenBusyTelling(db);
-                counted.watch(db.handle());
-                // A file that gained a trigger or a view since it was chosen (a shared
-                // folder, another program) would run its SQL with our first write.
-                if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
-                    const int version = LogbookFile::storedVersion(db);
-                    if (version >= 1 && version < 4)
-                        sqlite3_busy_handler(db.handle(), &busyForUpgrade,
-                                             const_cast<std::function<void()> *>(t_busyBegins));
-                    upgraded = LogbookFile::runOpeningSequence(db);
+    QElapsedTimer heldFor;
+    heldFor.start();
+    // Once more after another program's hold has ended (see below).
+    for (;;) {
+        refusal.reset();
+        upgraded = writable = false;
+        if (LogModel::gate().enterWrite(o->wal)) {
+            {
+                counting::CountedWrite counted(o->path, true);
+                sql::Connection db;
+                if (openWithRetry(db, o->path, sql::Connection::Mode::ReadWrite, kWriteOpenMessages)) {
                     waitWhenBusyTelling(db);
-                    clublog = readClublog(db);
-                    if (upgraded) {
-                        // A window's first reads (its own call and locator) need
-                        // no more than these; the journal's change may take long.
-                        const bool local = !platform::isOnNetworkFileSystem(o->path);
-                        const counting::FileStamp stamp = counting::stampOf(o->path);
-                        std::shared_ptr<const LogModel::SettingsRows> rows = readSettingsRows(db);
-                        {
-                            std::lock_guard g(o->lock);
-                            o->settings = std::move(rows);
-                            o->settingsStamp = stamp;
-                            o->settingsStand = local;
+                    counted.watch(db.handle());
+                    // A file that gained a trigger or a view since it was chosen (a shared
+                    // folder, another program) would run its SQL with our first write.
+                    if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db))) {
+                        const int version = LogbookFile::storedVersion(db);
+                        if (version >= 1 && version < 4)
+                            sqlite3_busy_handler(db.handle(), &busyForUpgrade,
+                                                 const_cast<std::function<void()> *>(t_busyBegins));
+                        upgraded = LogbookFile::runOpeningSequence(db);
+                        waitWhenBusyTelling(db);
+                        clublog = readClublog(db);
+                        if (upgraded) {
+                            // A window's first reads (its own call and locator) need
+                            // no more than these; the journal's change may take long.
+                            const bool local = !platform::isOnNetworkFileSystem(o->path);
+                            const counting::FileStamp stamp = counting::stampOf(o->path);
+                            std::shared_ptr<const LogModel::SettingsRows> rows = readSettingsRows(db);
+                            {
+                                std::lock_guard g(o->lock);
+                                o->settings = std::move(rows);
+                                o->settingsStamp = stamp;
+                                o->settingsStand = local;
+                            }
+                            o->finishedCv.notify_all();
                         }
-                        o->finishedCv.notify_all();
                     }
+                    setJournalMode(db, o->wal);
+                    counted.unwatch();
+                    db.close();
+                    LogModel::bumpWriteGeneration();
+                    writable = true;
                 }
-                setJournalMode(db, o->wal);
-                counted.unwatch();
-                db.close();
-                LogModel::bumpWriteGeneration();
-                writable = true;
             }
+            LogModel::gate().leaveWrite();
         }
-        LogModel::gate().leaveWrite();
-    }
-    if (!writable && !(refusal = sql::schemaRefusalOf(o->path)) && LogModel::gate().enterRead()) {
-        // The file may still be readable (read-only media); reads go on.
-        static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
-                                           "Failed again to open logbook for reading", "Second try successful"};
-        sql::Connection db;
-        if (openWithRetry(db, o->path, sql::Connection::Mode::ReadOnly, messages)) {
-            setUpConnection(db, o->wal);
-            if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db)))
-                clublog = readClublog(db);
-            db.close();
+        if (!writable && !(refusal = sql::schemaRefusalOf(o->path)) && LogModel::gate().enterRead()) {
+            // The file may still be readable (read-only media); reads go on.
+            static const OpenMessages messages{"Failed to open logbook for reading", "Second try:",
+                                               "Failed again to open logbook for reading", "Second try successful"};
+            sql::Connection db;
+            if (openWithRetry(db, o->path, sql::Connection::Mode::ReadOnly, messages)) {
+                setUpConnection(db, o->wal);
+                if (admitConnection(db, false) && !(refusal = LogbookFile::openRefusal(db)))
+                    clublog = readClublog(db);
+                db.close();
+            }
+            LogModel::gate().leaveRead();
         }
-        LogModel::gate().leaveRead();
+        // What the connections' own check refused, with its reason.
+        if (!refusal)
+            refusal = sql::schemaRefusalOf(o->path);
+        // Another program's transaction is no property of the file: an opening
+        // that met one (its check unread, or our own readers kept at the gate
+        // waiting for it) waits for it to end and runs again, rather than leave
+        // the logbook unused for the rest of the run.
+        if ((refusal || !writable || !upgraded) && heldFor.elapsed() < kHeldOpeningWaitMs
+            && LogModel::anotherProgramHoldsFile(o->path)) {
+            qInfo("Another program holds the logbook %s: its opening waits for it", qPrintable(o->path));
+            while (heldFor.elapsed() < kHeldOpeningWaitMs && LogModel::anotherProgramHoldsFile(o->path))
+                QThread::msleep(50);
+            continue;
+        }
+        break;
     }
-    // What the connections' own check refused, with its reason.
-    if (!refusal)
-        refusal = sql::schemaRefusalOf(o->path);
     if (refusal)
         qWarning("%s refused: %s", qPrintable(o->path), qPrintable(*refusal));
     else if (writable && !upgraded)

@@ -353,6 +353,8 @@ public:
     // tried without waiting. A lock of this program's own connections is not
     // taken for one.
     bool anotherProgramHolds() const;
+    // The same for a logbook file of the given path.
+    static bool anotherProgramHoldsFile(const QString &path);
     // A read of this object that meets a file another program holds stops
     // waiting for it (and fails) once moot() says its answer is no longer
     // wanted: a newer question, a closing window, the quit.

@@ -621,12 +621,17 @@ std::unique_ptr<LogModel> LogModel::twin() const { return twinOf(m_isSyncLog, m_
 bool LogModel::anotherProgramHolds() const
 {
     // The synced store's database is ours alone.
-    if (m_isSyncLog || m_path.isEmpty())
+    return !m_isSyncLog && anotherProgramHoldsFile(m_path);
+}
+
+bool LogModel::anotherProgramHoldsFile(const QString &path)
+{
+    if (path.isEmpty())
         return false;
     sql::Connection db;
     const auto busy = [&db] { return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED; };
     bool held = false;
-    if (!db.open(m_path, sql::Connection::Mode::ReadOnly)) {
+    if (!db.open(path, sql::Connection::Mode::ReadOnly)) {
         held = busy();
     } else {
         sqlite3_busy_timeout(db.handle(), 0);
@@ -634,7 +639,7 @@ bool LogModel::anotherProgramHolds() const
         db.close();
     }
     // Busy for a lock of this program's own connections is no other program's hold.
-    return held && anotherProcessKeepsReadersOut(m_path).value_or(true);
+    return held && anotherProcessKeepsReadersOut(path).value_or(true);
 }
 
 void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,

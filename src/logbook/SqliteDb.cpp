@@ -367,13 +367,17 @@ std::optional<QString> Connection::recheckSchema(const SchemaCheck &check)
             return found->refusal.isEmpty() ? std::nullopt : std::optional<QString>(found->refusal);
     }
     const std::optional<QString> why = check(*this);
+    // A check that met another program's lock says nothing of the file: it
+    // is not kept, so the next connection checks again.
+    const int code = errorCode() & 0xff;
+    const bool unread = why && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
     if (why) {
         now.refusal = *why;
         qWarning("%s refused: %s", qPrintable(path), qPrintable(*why));
     }
     if (!path.isEmpty()) {
         std::lock_guard g(g_checkedLock);
-        if (now.version >= 0)
+        if (now.version >= 0 && !unread)
             g_checked.insert(path, now);
         else
             g_checked.remove(path);

@@ -408,6 +408,24 @@ TEST(LogbookThreads, TheSchemaCheckWaitsForAFileHeldElsewhere)
     EXPECT_EQ(impatient.recheckSchema(check), std::nullopt);
 }
 
+// Another program holds the file (an exclusive transaction) as the logbook
+// is opened and lets go only after every wait of SQLite and of the gate (15 s
+// in all): the opening waits for it and the logbook is used, instead of being
+// called unreadable for the rest of the run.
+TEST(LogbookThreads, AnOpeningThatMeetsAnotherProgramsHoldWaitsForIt)
+{
+    TempLogbook book;
+    OtherProgramHold other;
+    ASSERT_TRUE(other.hold(book.path));
+    LogModel log(book.path);
+    std::this_thread::sleep_for(16s);
+    EXPECT_TRUE(log.openingUnderWay()) << "given up while the file was held";
+    other.letGo();
+    EXPECT_EQ(log.openError().toStdString(), "");
+    EXPECT_FALSE(log.logFilePath().isEmpty());
+    EXPECT_EQ(log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC")), 0);
+}
+
 // Another program's hold on the file, as an exclusive transaction takes it:
 // the check that does not wait says "held" only where a read would wait,
 // and at once. A hold of this program's own connection (its write queue's
