@@ -38,16 +38,7 @@ main() { sqlite3 -cmd '.timeout 120000' "$LOG" "select coalesce((select info fro
 
 printf '[General]\nHamQslUrl=http://127.0.0.1:1/solar101sc.php\nNetatmoApiHost=http://127.0.0.1:1\nClublogApiBase=http://127.0.0.1:1\n' \
   >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-openbox >"$ROOT/openbox.log" 2>&1 &
-OPENBOX_PID=$!
-"$BIN" "$LOG" >"$ROOT/out.log" 2>&1 &
-PID=$!
-WIN='^frame\|.*A\.tavl$'
-wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
-later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-wait_for 0 later_pressed || fail "no country-data note"
-no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-wait_for 0 no_alert || fail "a note of the start stayed open"
+start_program_at_x '^frame\|.*A\.tavl$' "no logging window" "$LOG"
 [ "$(main)" = none ] || fail "the strings were there before any renewal: $(main)"
 
 mkfifo "$ROOT/hold.in"

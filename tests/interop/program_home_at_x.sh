@@ -51,12 +51,21 @@ start_logging_window() {
       printf '%s\n' "$@" | grep -q "^${line%%=*}=" || printf '%s\n' "$line"
     done
   } >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
+  start_program_at_x '^frame\|.*A\.tavl$' "no logging window" "$ROOT/Documents/A.tavl"
+}
+
+# The program started under openbox with the arguments given (PID,
+# OPENBOX_PID); once its window of the pattern (WIN) shows, the country
+# data's note is put aside.
+start_program_at_x() {  # window pattern, failure text, program arguments...
+  WIN="$1"
+  local missing="$2"
+  shift 2
   openbox >"$ROOT/openbox.log" 2>&1 &
   OPENBOX_PID=$!
-  "$BIN" "$ROOT/Documents/A.tavl" >"$ROOT/out.log" 2>&1 &
+  "$BIN" "$@" >"$ROOT/out.log" 2>&1 &
   PID=$!
-  WIN='^frame\|.*A\.tavl$'
-  wait_ready "the logging window" reader windows "$WIN" || fail "no logging window"
+  wait_ready "the logging window" reader windows "$WIN" || fail "$missing"
   later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
   wait_for 0 later_pressed || fail "no country-data note"
   no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
@@ -94,16 +103,7 @@ start_on_synced_logbook() {
     printf '[General]\nUseSyncedLogbook=true\nSyncedLogbookFolder=%s\nSyncedLogbookComputerId=computer-a\n' "$ROOT/shared"
     printf 'HamQslUrl=http://127.0.0.1:1/solar101sc.php\nNetatmoApiHost=http://127.0.0.1:1\nClublogApiBase=http://127.0.0.1:1\n'
   } >"$XDG_CONFIG_HOME/Tavrikon/Tavrikon.conf"
-  openbox >"$ROOT/openbox.log" 2>&1 &
-  OPENBOX_PID=$!
-  "$BIN" >"$ROOT/out.log" 2>&1 &
-  PID=$!
-  WIN='^frame\|Synced Logbook$'
-  wait_ready "the logging window" reader windows "$WIN" || fail "no logging window on the synced logbook"
-  later_pressed() { reader press '^alert' 'Maybe later' >/dev/null 2>&1; }
-  wait_for 0 later_pressed || fail "no country-data note"
-  no_alert() { ! reader windows 2>/dev/null | grep -q '^alert'; }
-  wait_for 0 no_alert || fail "a note of the start stayed open"
+  start_program_at_x '^frame\|Synced Logbook$' "no logging window on the synced logbook"
   STORE="$XDG_DATA_HOME/Tavrikon/SyncedLogbook.sqlite"
   q() { sqlite3 -cmd ".timeout 5000" "$STORE" "$1" 2>/dev/null; }
 }
