@@ -14,7 +14,7 @@ using common::OneDxSpotClass;
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC);
+const QDateTime kSpotListNow = QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC);
 
 OneDxSpotClass spot(const QString &call, const QString &band, qint64 xMode, int minutesAgo = 0)
 {
@@ -23,7 +23,7 @@ OneDxSpotClass spot(const QString &call, const QString &band, qint64 xMode, int 
     s.band = band;
     s.xBand = common::MyCommonFucs::band2xBand(band);
     s.xMode = xMode;
-    s.spotTimeStamp = kNow.addSecs(-60 * minutesAgo);
+    s.spotTimeStamp = kSpotListNow.addSecs(-60 * minutesAgo);
     s.timeSince1970 = double(s.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
     return s;
 }
@@ -49,7 +49,7 @@ struct SpotStoreTest : ::testing::Test {
         store.sync();
         return store.snapshot();
     }
-    QDateTime clock = kNow;
+    QDateTime clock = kSpotListNow;
     std::atomic<int> changes{0};
     SpotListStore store;
 };
@@ -322,7 +322,7 @@ TEST_F(SpotStoreTest, AgeingTextsAndTwoHourLimit)
     store.admit(spot("HRS1", "20m", 1, 90));
     store.admit(spot("OLD1", "20m", 1, 119));
     store.sync();
-    clock = kNow.addSecs(2 * 60);  // two minutes later: OLD1 is over two hours
+    clock = kSpotListNow.addSecs(2 * 60);  // two minutes later: OLD1 is over two hours
     store.age();
     const SpotRows rows = settled();
     ASSERT_EQ(calls(rows), QStringList({"NOW1", "MIN1", "HRS1"}));
@@ -336,7 +336,7 @@ TEST_F(SpotStoreTest, SnapshotHandedOutDoesNotChangeUnderItsReader)
     store.admit(spot("DL1ABC", "20m", 1, 0));
     const SpotRows before = settled();
     const QString agoBefore = before.front()->ago;
-    clock = kNow.addSecs(30 * 60);
+    clock = kSpotListNow.addSecs(30 * 60);
     store.age();
     const SpotRows after = settled();
     EXPECT_EQ(before.front()->ago, agoBefore);
@@ -350,7 +350,7 @@ TEST_F(SpotStoreTest, SpotWithoutTimeStampCountsFromArrival)
     s.timeSince1970 = 0;
     store.admit(s);
     store.sync();
-    clock = kNow.addSecs(3 * 3600);
+    clock = kSpotListNow.addSecs(3 * 3600);
     store.age();
     EXPECT_TRUE(settled().isEmpty());
 }

@@ -33,7 +33,7 @@ using platform::GeoPolylinePtr;
 
 namespace {
 
-platform::UserDefaults &defaults()
+platform::UserDefaults &activityDefaults()
 {
     return platform::UserDefaults::standard();
 }
@@ -160,7 +160,7 @@ void Win_Activity_Controller::windowDidLoad()
     labelFilter->setFont(tvk::common::ui::fixedPitchFont());
 
     // 5. Stored choices.
-    auto &d = defaults();
+    auto &d = activityDefaults();
     const int mapType = activityChoiceIndex(d.integerForKey(QStringLiteral("ActivityMapType")), popMapType->count());
     popMapType->setCurrentIndex(mapType);
     mapView->setMapType(mapType);
@@ -212,7 +212,7 @@ void Win_Activity_Controller::applyLayout(const QString &autosaveName, const QSt
     m_autosaveName = autosaveName;
     setObjectName(autosaveName);
     setWindowTitle(title);
-    const QByteArray frame = defaults().dataForKey(autosaveName);
+    const QByteArray frame = activityDefaults().dataForKey(autosaveName);
     if (!frame.isEmpty())
         restoreGeometry(frame);
 }
@@ -249,13 +249,13 @@ void Win_Activity_Controller::layoutMyQsos()
     popRemove->clear();
     popRemove->addItems(activityLifeTimeTitles(ActivityMapKind::MyQsos));
     popRemove->setCurrentIndex(
-        activityChoiceIndex(defaults().integerForKey(QStringLiteral("ActivityLifeTimeIdxMyQs")), popRemove->count()));
+        activityChoiceIndex(activityDefaults().integerForKey(QStringLiteral("ActivityLifeTimeIdxMyQs")), popRemove->count()));
     layoutAll();
 }
 
 void Win_Activity_Controller::layoutAll()
 {
-    const qint64 idx = defaults().integerForKey(activityDistanceKey(kind()));
+    const qint64 idx = activityDefaults().integerForKey(activityDistanceKey(kind()));
     if (const auto km = activityMinDistanceForIndex(idx)) {
         popDistance->setCurrentIndex(int(idx));
         m_model.setMinDistance(*km);
@@ -340,12 +340,12 @@ void Win_Activity_Controller::popMapTypeChanged()
 {
     const int type = popMapType->currentIndex();
     mapView->setMapType(type);
-    defaults().setInteger(QStringLiteral("ActivityMapType"), type);
+    activityDefaults().setInteger(QStringLiteral("ActivityMapType"), type);
 }
 
 void Win_Activity_Controller::popLifeTimeChanged()
 {
-    defaults().setInteger(activityLifeTimeKey(kind()), popRemove->currentIndex());
+    activityDefaults().setInteger(activityLifeTimeKey(kind()), popRemove->currentIndex());
     timerAction();
 }
 
@@ -359,7 +359,7 @@ void Win_Activity_Controller::popDistanceChanged()
     popDistance->setEnabled(false);
     const int idx = popDistance->currentIndex();
     if (const auto km = activityMinDistanceForIndex(idx)) {
-        defaults().setInteger(activityDistanceKey(kind()), idx);
+        activityDefaults().setInteger(activityDistanceKey(kind()), idx);
         const bool lowered = *km < m_model.minDistance();
         m_model.setMinDistance(*km);
         // A lowered filter stills the drops for a moment, whether or not a pin came back.
@@ -376,7 +376,7 @@ void Win_Activity_Controller::popShowPinPathChanged()
     const int idx = popShowPinPath->currentIndex();
     if (idx == m_model.pinPathIdx())
         return;
-    defaults().setInteger(QStringLiteral("ActivityPinPathIdx"), idx);
+    activityDefaults().setInteger(QStringLiteral("ActivityPinPathIdx"), idx);
     if (m_model.setPinPathIdx(idx))
         setPinTimer();
     refreshPins();
@@ -385,12 +385,12 @@ void Win_Activity_Controller::popShowPinPathChanged()
 
 void Win_Activity_Controller::checkAnimateDropChanged()
 {
-    defaults().setBool(QStringLiteral("ActivityAnimatePinDrop"), checkAnimatePins->isChecked());
+    activityDefaults().setBool(QStringLiteral("ActivityAnimatePinDrop"), checkAnimatePins->isChecked());
 }
 
 void Win_Activity_Controller::checkClusterPinsChanged()
 {
-    defaults().setBool(QStringLiteral("ActivityClusterPins"), checkClusterPins->isChecked());
+    activityDefaults().setBool(QStringLiteral("ActivityClusterPins"), checkClusterPins->isChecked());
 }
 
 void Win_Activity_Controller::buttonDeleteNowPushed()
@@ -537,7 +537,7 @@ void Win_Activity_Controller::closeEvent(QCloseEvent *event)
 {
     event->accept();
     if (!m_autosaveName.isEmpty())
-        defaults().setData(m_autosaveName, saveGeometry());
+        activityDefaults().setData(m_autosaveName, saveGeometry());
     deInit();
     platform::NotificationCenter::defaultCenter().post(notif::WindowClosed, QVariant::fromValue<QObject *>(this));
 }
