@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QList>
+#include <QThread>
+
+#include <mutex>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -43,11 +46,46 @@ std::optional<LockedFile> lockedFile(const QString &path)
     return LockedFile{::major(st.st_dev), ::minor(st.st_dev), quint64(st.st_ino)};
 }
 
+std::mutex g_readerLock;
+std::function<QByteArray()> g_reader;
+
+std::optional<QByteArray> readLockList()
+{
+    std::function<QByteArray()> reader;
+    {
+        std::lock_guard g(g_readerLock);
+        reader = g_reader;
+    }
+    if (reader)
+        return reader();
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A file of the kernel's: its size reads as 0, so it is read to its end.
+    return list.readAll();
+}
+
 } // namespace
+
+void readLockListForTesting(std::function<QByteArray()> read)
+{
+    std::lock_guard g(g_readerLock);
+    g_reader = std::move(read);
+}
 
 bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
                                    const std::optional<LockedFile> &walIndex, qint64 ownPid)
 {
+    return whoKeepsReadersOut(procLocks, database, walIndex, ownPid) == ReadersKeptOutBy::AnotherProcess;
+}
+
+ReadersKeptOutBy whoKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
+                                    const std::optional<LockedFile> &walIndex, qint64 ownPid)
+{
+    // Two processes never both hold these bytes for writing (the WAL index's
+    // read marks aside, which the writer and a checkpoint may split): another
+    // process's line wins over this one's.
+    bool own = false;
     for (const QByteArray &line : procLocks.split('\n')) {
         // "8: POSIX  ADVISORY  WRITE 10001 fe:00:11158817 1073741824 1073742335";
         // a line with "->" is a process waiting for that lock, not holding it.
@@ -57,20 +95,25 @@ bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile
         bool pidOk = false;
         // An open file description's lock (OFDLCK) names no process: not ours.
         const qint64 pid = f[4].toLongLong(&pidOk);
-        if (f[1] != "OFDLCK" && (!pidOk || pid == ownPid))
+        if (f[1] != "OFDLCK" && !pidOk)
             continue;
         bool ok1 = false, ok2 = true;
         const quint64 start = f[6].toULongLong(&ok1);
         const quint64 end = f[7] == "EOF" ? ~quint64(0) : f[7].toULongLong(&ok2);
         if (!ok1 || !ok2)
             continue;
-        if (sameFile(f[5], database)
-            && (overlaps(start, end, kPendingByte, kPendingByte) || overlaps(start, end, kSharedFirst, kSharedLast)))
-            return true;
-        if (walIndex && sameFile(f[5], *walIndex) && overlaps(start, end, kWalRecoverLock, kWalOpeningLock))
-            return true;
+        const bool keepsOut =
+            (sameFile(f[5], database)
+             && (overlaps(start, end, kPendingByte, kPendingByte) || overlaps(start, end, kSharedFirst, kSharedLast)))
+            || (walIndex && sameFile(f[5], *walIndex) && overlaps(start, end, kWalRecoverLock, kWalOpeningLock));
+        if (!keepsOut)
+            continue;
+        if (f[1] != "OFDLCK" && pid == ownPid)
+            own = true;
+        else
+            return ReadersKeptOutBy::AnotherProcess;
     }
-    return false;
+    return own ? ReadersKeptOutBy::ThisProcess : ReadersKeptOutBy::NoneSeen;
 }
 
 std::optional<bool> anotherProcessKeepsReadersOut(const QString &path)
@@ -82,12 +125,22 @@ std::optional<bool> anotherProcessKeepsReadersOut(const QString &path)
     const std::optional<LockedFile> database = lockedFile(path);
     if (!database)
         return std::nullopt;
-    QFile list(QStringLiteral("/proc/locks"));
-    if (!list.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // A file of the kernel's: its size reads as 0, so it is read to its end.
-    const QByteArray text = list.readAll();
-    return anotherProcessKeepsReadersOut(text, *database, lockedFile(path + QStringLiteral("-shm")), qint64(::getpid()));
+    // A few readings a moment apart: a lock dropped since SQLite's answer
+    // shows in none of them either, and the caller's next look finds it free.
+    constexpr int kReadings = 4;
+    for (int reading = 0; reading < kReadings; ++reading) {
+        if (reading > 0)
+            QThread::msleep(2);
+        const std::optional<QByteArray> text = readLockList();
+        if (!text)
+            return std::nullopt;
+        switch (whoKeepsReadersOut(*text, *database, lockedFile(path + QStringLiteral("-shm")), qint64(::getpid()))) {
+        case ReadersKeptOutBy::AnotherProcess: return true;
+        case ReadersKeptOutBy::ThisProcess: return false;
+        case ReadersKeptOutBy::NoneSeen: break;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace tvk::logbook

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tvk::logbook {
@@ -17,15 +18,26 @@ struct LockedFile {
     quint64 inode = 0;
 };
 
-// From the text of /proc/locks: a process other than ownPid holds a write
-// lock that keeps a reader out of the database (the pending byte or the
-// shared range of the rollback journal's locks) or of its WAL index (the
-// recovery lock, the read marks and the opening's lock).
+// Whose write lock keeps a reader out of the database (the pending byte or
+// the shared range of the rollback journal's locks) or of its WAL index (the
+// recovery lock, the read marks and the opening's lock), as one reading of
+// /proc/locks shows it.
+enum class ReadersKeptOutBy { NoneSeen, ThisProcess, AnotherProcess };
+ReadersKeptOutBy whoKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
+                                    const std::optional<LockedFile> &walIndex, qint64 ownPid);
+// From the text of /proc/locks: a process other than ownPid holds such a lock.
 bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
                                    const std::optional<LockedFile> &walIndex, qint64 ownPid);
-// The same for the file at path, read now; nothing when the list cannot be
-// read or does not show every holder (a network file system: then only
-// SQLite's busy answer is known).
+// For the file at path that SQLite just called busy for a reader: whether
+// another process keeps readers out, read now; nothing when the list cannot
+// be read or does not show every holder (a network file system: then only
+// SQLite's busy answer is known). The kernel hands the list out a page per
+// read and starts each read at a count of lines, so a lock taken or dropped
+// anywhere between two reads can leave another line out: only a lock of this
+// process seen in the list makes the answer "no"; a list that shows none is
+// read again, and one that keeps showing none is no answer either.
 std::optional<bool> anotherProcessKeepsReadersOut(const QString &path);
+// Tests: the readings of /proc/locks come from read (none: the kernel's again).
+void readLockListForTesting(std::function<QByteArray()> read);
 
 } // namespace tvk::logbook

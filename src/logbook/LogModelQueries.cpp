@@ -638,7 +638,8 @@ bool LogModel::anotherProgramHoldsFile(const QString &path)
         held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) && busy();
         db.close();
     }
-    // Busy for a lock of this program's own connections is no other program's hold.
+    // Busy for a lock of this program's own connections is no other program's
+    // hold; a list of locks that shows neither is no proof of ours.
     return held && anotherProcessKeepsReadersOut(path).value_or(true);
 }
 

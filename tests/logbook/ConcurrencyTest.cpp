@@ -5,14 +5,19 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "LogbookTestSupport.h"
 #include "logbook/DbGate.h"
+#include "logbook/FileLockHolders.h"
 #include "logbook/SqliteDb.h"
 #include "logbook/LogModel.h"
 #include "logbook/QueueCountLedger.h"
@@ -473,4 +478,57 @@ TEST(LogbookThreads, AnotherProgramsHoldIsSeenWithoutWaiting)
         other.letGo();
         EXPECT_FALSE(log.anotherProgramHolds()) << "once let go";
     }
+}
+
+// The kernel hands out its list of locks a page per read, each read starting
+// at a count of lines: a lock another process takes or drops meanwhile can
+// leave out the line of the program that holds the logbook. Such a reading
+// (here every reading, as if torn just at that line) must not pass for a
+// hold of this program's own: the hold stands, and a wait for the file lasts
+// until the other program lets go.
+TEST(LogbookThreads, AnotherProgramsHoldStandsWhenTheListOfLocksLeavesItsLineOut)
+{
+    TempLogbook book;
+    LogModel log(book.path);
+    log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC"));  // opened
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(book.path).constData(), &st), 0);
+    const QByteArray ofTheFile = ":" + QByteArray::number(quint64(st.st_ino)) + " ";
+    const QByteArray ours = " " + QByteArray::number(qint64(::getpid())) + " ";
+    readLockListForTesting([&] {
+        QFile list(QStringLiteral("/proc/locks"));
+        QByteArray kept;
+        if (list.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : list.readAll().split('\n'))
+                if (!line.contains(ofTheFile) || line.contains(ours))
+                    kept += line + '\n';
+        return kept;
+    });
+    const struct Reset {
+        ~Reset() { readLockListForTesting({}); }
+    } reset;
+
+    OtherProgramHold other;
+    ASSERT_TRUE(other.hold(book.path));
+    EXPECT_TRUE(log.anotherProgramHolds());
+    std::atomic<bool> waitEnded{false};
+    std::thread waiter([&] {
+        LogModel twin(book.path);
+        twin.waitWhileAnotherProgramHolds([] { return false; });
+        waitEnded = true;
+    });
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(waitEnded.load()) << "the wait ended while the file was held";
+    other.letGo();
+    waiter.join();
+    EXPECT_FALSE(log.anotherProgramHolds()) << "once let go";
+
+    // This program's own exclusive lock, its line in the list: still ours.
+    sqlite3 *own = nullptr;
+    ASSERT_EQ(sqlite3_open(book.path.toUtf8().constData(), &own), SQLITE_OK);
+    sqlite3_busy_timeout(own, 10000);
+    ASSERT_EQ(sqlite3_exec(own, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(own);
+    EXPECT_FALSE(log.anotherProgramHolds());
+    sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(own);
 }

@@ -53,3 +53,24 @@ TEST(FileLockHolders, OnlyAnotherProcesssLockThatKeepsReadersOutCounts)
     EXPECT_FALSE(anotherProcessKeepsReadersOut("14: POSIX  ADVISORY  WRITE 10001 fe:00:11158820 122 122\n", database,
                                                std::nullopt, own));
 }
+
+// Whose lock it is, from one reading: only a line of this process's own
+// says "ours"; a reading without any such line says nothing of whose.
+TEST(FileLockHolders, OnlyALineOfThisProcesssOwnSaysTheLockIsOurs)
+{
+    const LockedFile database{0xfe, 0, 11158817};
+    const LockedFile walIndex{0xfe, 0, 11158820};
+    constexpr qint64 own = 4242;
+    const QByteArray unrelated = "1: FLOCK  ADVISORY  WRITE 77 00:2a:991 0 EOF\n"
+                                 "5: POSIX  ADVISORY  READ 10001 fe:00:11158817 1073741826 1073742335\n";
+    const QByteArray ours = "8: POSIX  ADVISORY  WRITE 4242 fe:00:11158817 1073741824 1073742335\n";
+    const QByteArray theirs = "9: POSIX  ADVISORY  WRITE 10001 fe:00:11158817 1073741824 1073742335\n";
+    EXPECT_EQ(whoKeepsReadersOut(unrelated, database, walIndex, own), ReadersKeptOutBy::NoneSeen);
+    EXPECT_EQ(whoKeepsReadersOut("", database, walIndex, own), ReadersKeptOutBy::NoneSeen);
+    EXPECT_EQ(whoKeepsReadersOut(unrelated + ours, database, walIndex, own), ReadersKeptOutBy::ThisProcess);
+    EXPECT_EQ(whoKeepsReadersOut(unrelated + theirs, database, walIndex, own), ReadersKeptOutBy::AnotherProcess);
+    // The WAL index's read marks, one taken by us and one by another process.
+    const QByteArray marks = "14: POSIX  ADVISORY  WRITE 4242 fe:00:11158820 123 123\n"
+                             "15: POSIX  ADVISORY  WRITE 10001 fe:00:11158820 124 124\n";
+    EXPECT_EQ(whoKeepsReadersOut(marks, database, walIndex, own), ReadersKeptOutBy::AnotherProcess);
+}
