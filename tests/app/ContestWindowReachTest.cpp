@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -41,6 +42,7 @@
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
+#include "contest/window/ui/ContestLogTableModel.h"
 #include "common/MyCommonFucs.h"
 #include "common/OneDxSpotClass.h"
 #include "contest/window/ui/ContestWindowServices.h"

@@ -990,7 +990,7 @@ TEST_F(LogMenuWindow, ClearAndResetEmptiesTheEntryAndTheInformationBoxes)
         logbook::LogModel log(path);
         ASSERT_TRUE(log.updatePrefs("mylocator", "JO62QM"));
     }
-    NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
+    platform::NotificationCenter::defaultCenter().post(notif::MinorPrefsHaveChanged);
     w->textCallsign->setText("JA1XYZ");
     w->callForDxInfoChanged("JA1XYZ", -9999, std::nullopt);
     ASSERT_EQ(w->shownDxcc(), "JA");

@@ -3,6 +3,7 @@
 // lookups, the matching of outside records and the Club Log queue.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>

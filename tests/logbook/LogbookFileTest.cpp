@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include "LogbookTestSupport.h"
 #include "logbook/ForeignFileCheck.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
+#include "platform/UserDefaults.h"
 #include "support/MainLoopWatch.h"
 
 using namespace tvk::logbook;

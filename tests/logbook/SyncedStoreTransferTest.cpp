@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include "LogbookTestSupport.h"
 #include "logbook/DateTVK.h"
 #include "logbook/LogModel.h"

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QLabel>
+#include <QTest>
 #include <QUrlQuery>
 
 #include "maps/NetatmoWeather.h"

@@ -2,6 +2,7 @@
 // the public country files), checked against those files themselves.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>

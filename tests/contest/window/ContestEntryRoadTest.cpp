@@ -26,6 +26,7 @@
 #include "contest/window/ContestSaveRoad.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "platform/Process.h"
+#include "reference/CountryClass.h"
 #include "support/TestSupport.h"
 
 using namespace tvk::contest;
@@ -548,7 +549,7 @@ TEST_F(ContestEntryRoad, EditResolvesAtTheNewDateTellsOldThenNewAndRefusesEmptyC
     ctx.bandOfFrequency = entryTestBand;
     ctx.resolve = [&](const QString &, const QDateTime &d) {
         asked << d;
-        reference::CountryClass c;
+        tvk::reference::CountryClass c;
         c.dxcc = d.date().year() < 2000 ? QStringLiteral("OLD") : QStringLiteral("NEW");
         c.adif = 7;
         c.cq = 14;

@@ -27,6 +27,7 @@
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "platform/Process.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 

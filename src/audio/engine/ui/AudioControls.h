@@ -3,6 +3,7 @@
 // and a slider (0 … 1000) as its volume.
 #include "audio/engine/AFSoundcard.h"
 
+#include <QComboBox>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
 class QSlider;
 
 namespace tvk::audio {

@@ -7,6 +7,8 @@
 #include "contest/store/C_LogModel.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
 #include "contest/window/ui/C_Win_Adif_Import_Controller.h"
+#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
+#include "contest/window/ui/C_Win_Edi_Controller.h"
 #include "contest/window/ui/ContestWindowServices.h"
 
 namespace tvk::contest {

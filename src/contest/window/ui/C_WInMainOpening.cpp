@@ -1,6 +1,7 @@
 // The contest window: opening a contest log (the module and everything that
 // depends on it), the recent logs, the log table's columns and the menus.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -29,6 +30,7 @@
 #include "contest/window/ContestOpening.h"
 #include "contest/window/ContestWindowClock.h"
 #include "contest/window/ui/C_WInMain_Controller.h"
+#include "contest/window/ui/C_Win_GridMap_Controller.h"
 #include "contest/window/ui/ContestLogTableModel.h"
 #include "contest/window/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "rig/keyer/ui/WinMicroKeyer_CW.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,8 +20,6 @@ class QSpinBox;
 class QTableWidget;
 
 namespace tvk::rig::keyer {
-
-class WinMicroKeyer_CW;
 
 class MicroHamKeyerSettingsWindow : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 
 #include "rig/core/Scheduler.h"
 #include "rig/icom/IcomEngine.h"
+#include "rig/memories/IcomMemoryRecords.h"
 
 class QComboBox;
 class QLabel;

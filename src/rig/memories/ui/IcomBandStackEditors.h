@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "rig/icom/IcomProfile.h"
+#include "rig/memories/IcomMemoryRecords.h"
 
 class QBoxLayout;
 class QCloseEvent;

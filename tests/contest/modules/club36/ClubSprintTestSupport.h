@@ -2,6 +2,8 @@
 // What the club-sprint module tests share: small list files held in memory
 // (never the shipped lists), a call-history file with the club tables built
 // for the test, and a factory that hands both to a module.
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 
 #include "rig/core/RecordingSendQueue.h"
 #include "rig/core/Scheduler.h"

@@ -30,6 +30,7 @@
 #include "rig/memories/ui/Icom9700MemorySelector.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
 #include "rig/memories/ui/IcomQuickMemoryPanel.h"
+#include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
 
 namespace tvk::rig::memories {

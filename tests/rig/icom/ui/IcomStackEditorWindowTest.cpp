@@ -23,6 +23,7 @@
 #include "rig/memories/IcomMemoryStore.h"
 #include "rig/memories/ui/IcomBandStackEditors.h"
 #include "rig/memories/ui/IcomMemoryManager.h"
+#include "support/TestSupport.h"
 #include "support/radio/FakeCivRadio.h"
 
 namespace tvk::rig::icom::ui {
