@@ -1,5 +1,7 @@
 #include "rig/memories/IcomRunScheduler.h"
 
+#include <algorithm>
+
 namespace tvk::rig::memories {
 
 QString IcomRunResult::summary() const
@@ -87,14 +89,18 @@ void IcomRunScheduler::tick()
                 return;
             }
         }
-        // A write's answers still due: none has come since the last frame
-        // went out (nothing shows one lost yet), or they are still coming
-        // in. An answer lost while the others came ends the run a settle
-        // later.
+        // A write's answers still due, or those of any frame still out on
+        // the link (another part of the engine's, sent during the settle):
+        // until that one is answered, an FB/FA the run took may have been
+        // the next frame's. Waited for while none has come since the last
+        // frame went out (nothing shows one lost yet), or they are still
+        // coming in. An answer lost while the others came ends the run a
+        // settle later.
         const qint64 answerAt = m_queue.lastAnswerMs();
         const int out = m_wireKnown ? a.onWire : a.next;
-        if (a.run.kind == IcomRun::Write && answerAt >= 0 && a.result.answered < out && a.extraSettles < kMaxExtraSettles
-            && (answerAt < a.lastOutAt || m_clock.nowMs() - answerAt < kSettleMs)) {
+        const bool due = a.result.answered < out || m_queue.unansweredFor(0) > 0;
+        if (a.run.kind == IcomRun::Write && answerAt >= 0 && due && a.extraSettles < kMaxExtraSettles
+            && (answerAt < std::max(a.lastOutAt, m_lastSentAt) || m_clock.nowMs() - answerAt < kSettleMs)) {
             ++a.extraSettles;
             m_timer->start(kSettleMs, false);
             return;
@@ -135,11 +141,13 @@ void IcomRunScheduler::finish()
     const int out = m_wireKnown ? done->onWire : done->next;
     // Any answer missing since the first frame went out, the run's or
     // another frame's, may have moved the answers after it by one; so may
-    // one that was given up on a wait shortly before and came late.
+    // one that was given up on a wait shortly before and came late. A frame
+    // still out now, however young, may be one whose answer a write took:
+    // only every frame answered shows that none was lost.
     const qint64 waitedOut = m_queue.lastWaitedOutMs();
     const bool missed = r.answered < out
                         || (done->missedAtStart >= 0
-                            && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(kAnswerDueMs) > 0
+                            && (m_queue.missedAnswers() > done->missedAtStart || m_queue.unansweredFor(0) > 0
                                 || (waitedOut >= 0 && waitedOut >= done->startedAt - kLateAnswerMs)));
     if (done->run.kind == IcomRun::Write) {
         if (missed) {

@@ -15,7 +15,9 @@
 // every write unconfirmed. So it does when a frame was given up shortly
 // before the run after a wait for its answer: that answer may come while
 // the run goes, be taken for the frame after it, and the answer of that
-// one for a write's.
+// one for a write's. And so it does when any frame is still out at the
+// end (another part of the engine's, sent while the run settles): a write
+// may have taken its answer, the write's own lost.
 // Runs never wait for an answer (a silent radio cannot stall them); after
 // the last frame a short settle lets late answers count, for a write a few
 // more while the link has brought no answer since (a slow radio, a loaded machine) or
@@ -70,18 +72,16 @@ public:
     // How long answers are still counted after the last frame went out.
     static constexpr int kSettleMs = 400;
     // How many more settles a run waits for its frames still in the queue
-    // while none of them goes out, or a write run for answers still due:
-    // while the link has brought none since the last frame went out (a slow
-    // radio, a loaded machine) or answers are still coming.
+    // while none of them goes out, or a write run for answers still due
+    // (its own, or those of any frame out on the link): while the link has
+    // brought none since the last frame went out (a slow radio, a loaded
+    // machine) or answers are still coming.
     static constexpr int kMaxExtraSettles = 10;
     // A write's first frame waits until nothing queued ahead of it is still
     // waiting or unanswered and no frame has gone out for kQuietMs, at most
     // kMaxQuietMs.
     static constexpr int kQuietMs = 40;
     static constexpr int kMaxQuietMs = 1500;
-    // At the end a frame out this long and still unanswered counts as an
-    // answer gone missing (radios answer within tens of milliseconds).
-    static constexpr int kAnswerDueMs = 200;
     // A frame given up after a wait for its answer (not passed over by a
     // later reply) this long before a write run began may still be answered
     // while the run's frames are out: the link forgets a frame it has not

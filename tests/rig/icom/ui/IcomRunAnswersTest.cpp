@@ -56,6 +56,10 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         bool frameAfter = false;  // another read goes out just after the last write
         int pollAnswerMs = 60;    // how late the radio answers the polls out before the run
         int writeAnswerMs = 60;   // and the frames sent once the run began
+        // Another part of the engine (the IC-7610's clock request, say)
+        // queues a frame this long after the last write went out; the radio
+        // refuses it. 0: none.
+        int otherAfterMs = 0;
     };
     const QList<Case> cases = {
         {"all FB", FB, FB, FB, "2 of 2 answered", {}, {true, true}},
@@ -88,6 +92,16 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         // The answers to the writes come long after the settle, the link
         // silent until then: the run waits for them.
         {"the writes answered late", FB, FB, FA, "2 of 2 answered", {1}, {true, true}, 0, {}, false, 60, 900},
+        // The other frame goes out late in the settle and its refusal comes
+        // before the run ends: with the first write's answer lost, the
+        // refusal is taken for the second write's and every write looks
+        // answered. Only the other frame, still open, tells.
+        {"the first write's answer lost, a frame sent late in the settle refused", FB, Lost, FB, "2 of 2 answered", {},
+         {}, 0, {0, 1}, false, 60, 60, 665},
+        // Every answer came, the other frame's too: the run waits for it
+        // and names the refusal.
+        {"a frame sent late in the settle, every answer come", FB, FB, FA, "2 of 2 answered", {1}, {true, true}, 0, {},
+         false, 60, 60, 385},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,13 +117,17 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
                                          frame(runHex("1A 05 01 29"))};
         const QByteArray lateRead = frame(runHex("1A 05 01 30"));  // queued while the run goes
         const QByteArray afterRead = frame(runHex("1A 05 01 31"));
+        const QByteArray other = frame(runHex("1A 08"));
         const std::map<QByteArray, Reply> replies = {{polls[0], c.polls}, {polls[1], c.polls}, {polls[2], c.polls},
                                                      {lateRead, c.polls}, {w1, c.first},       {w2, c.second},
-                                                     {afterRead, c.polls}};
+                                                     {afterRead, c.polls}, {other, FA}};
 
         // The radio: our echo at once, its answer 60 ms after each frame.
         std::multimap<qint64, QByteArray> due;
+        std::optional<qint64> lastWriteOut;
         QObject::connect(&e, &IcomEngine::frameSent, runs, [&](const QByteArray &f) {
+            if (f == w2)
+                lastWriteOut = clock.nowMs();
             due.emplace(clock.nowMs(), f);  // the echo, dropped as our own
             const Reply r = replies.at(f);
             const QByteArray answer = QByteArray("\xFE\xFE\xE0", 3) + char(e.icomAddress())
@@ -136,6 +154,8 @@ TEST_F(IcomRunAnswersTest, aWriteRunCreditsOnlyTheAnswersToItsOwnFrames)
         for (qint64 t = 0; t < 8000 && !result; ++t) {
             if (t == 21)
                 runs->start(run);  // the last poll went out at 20 ms
+            if (c.otherAfterMs && lastWriteOut && t == *lastWriteOut + c.otherAfterMs)
+                e.addDataToSend(other);
             deliverDue(due, t, e);
             if (t % 10 == 0)
                 e.sendDataToTrx();
