@@ -54,6 +54,13 @@ int IcomAnswerMatcher::openFor(qint64 nowMs, int ageMs) const
     }));
 }
 
+int IcomAnswerMatcher::givenUp(qint64 nowMs) const
+{
+    return m_givenUp
+           + int(std::count_if(m_open.begin(), m_open.end(),
+                               [this, nowMs](const Open &o) { return overdue(o, nowMs, m_readAt); }));
+}
+
 int IcomAnswerMatcher::open(qint64 nowMs) const
 {
     return int(std::count_if(m_open.begin(), m_open.end(), [this, nowMs](const Open &o) { return !overdue(o, nowMs, m_readAt); }));

@@ -48,10 +48,11 @@ public:
     // Answers that matched no frame.
     int unmatched() const { return m_unmatched; }
     // Frames given up without an answer so far (forgotten, or passed over by
-    // a later reply), and those out for at least ageMs and still unanswered:
-    // either way an answer went missing, and every FB/FA since may belong
-    // to the frame after the one it was given to.
-    int givenUp() const { return m_givenUp; }
+    // a later reply; one the link has shown unanswered counts before it is
+    // dropped, as it no longer counts as open), and those out for at least
+    // ageMs and still unanswered: either way an answer went missing, and
+    // every FB/FA since may belong to the frame after the one it was given to.
+    int givenUp(qint64 nowMs) const;
     // When a frame was last given up on a wait (forgotten, or pushed out by
     // the bound) rather than passed over by a later reply: its answer may
     // still come, later than any frame sent since expects; -1: never.

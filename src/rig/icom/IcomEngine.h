@@ -166,7 +166,7 @@ public:
     void sendDataToTrx() override;
     quint8 icomAddress() const override { return m_icomAddress; }
     int unsettledFrames() const override;
-    int missedAnswers() const override { return m_answers.givenUp(); }
+    int missedAnswers() const override { return m_answers.givenUp(scheduler().nowMs()); }
     qint64 lastAnswerMs() const override { return m_answers.answeredAt(); }
     int unansweredFor(int ageMs) const override;
     qint64 lastWaitedOutMs() const override { return m_answers.waitedOutAt(); }

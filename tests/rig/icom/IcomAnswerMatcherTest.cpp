@@ -81,6 +81,13 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
           {1010, nullptr, "1C 01 00", false, "1C 01", IcomAnswer::Data},
           {1010, nullptr, "16 46 00", false, "16 46", IcomAnswer::Data, true}},
          0, 1, 0},
+        // Not open any more, though nothing has come to drop it yet.
+        {"a frame the link has shown unanswered counts as given up at once",
+         {{0, "1A 05 01 28", nullptr},
+          {500, "1A 00 01 00 02", nullptr},
+          {999, nullptr, "FA", false, "1A 05 01 28", IcomAnswer::Refused},
+          {1999, nullptr, "00 00 00 14 07 00", true}},
+         0, 0, 1},
         {"with the link never read a frame is forgotten after ten seconds",
          {{0, "1A 05 01 28", nullptr}, {IcomAnswerMatcher::kForgetMs, nullptr, "FB"}},
          1, 0, 1},
@@ -109,7 +116,7 @@ TEST(IcomAnswerMatcherTest, eachAnswerGoesToTheFrameItAnswers)
         }
         EXPECT_EQ(m.unmatched(), c.unmatched);
         EXPECT_EQ(m.open(now), c.open);
-        EXPECT_EQ(m.givenUp(), c.givenUp);
+        EXPECT_EQ(m.givenUp(now), c.givenUp);
     }
 }
 
