@@ -187,9 +187,11 @@ for i in 0 1; do edit_cell "${ROWS[$i]}" "${KHZ[$i]}"; done
 
 status() { reader texts "$W" | grep -E 'answered|refused|written|not' | head -1; }
 says() { [ "$(status)" = "$1" ]; }
-# Memory writes carry the whole record; reads name only the channel.
+# Memory writes carry the whole record; reads name only the channel. The
+# IC-7610's clock request (1A 08) is no poll: a run does not hold it.
 run_ended() {
-  awk -v want=$((2 * $1)) '/^1A 00 / && length > 30 { n++; last = NR } END { exit !(n >= want && NR > last) }' "$LOG"
+  awk -v want=$((2 * $1)) '/^1A 00 / && length > 30 { n++; polled = 0; next } !/^1A 08$/ { polled = 1 }
+    END { exit !(n >= want && polled) }' "$LOG"
 }
 line_changed() { [ "$(status)" != "$1" ]; }
 GOOD=0
