@@ -26,14 +26,13 @@ output="$BUILD_DIR/Testing/Temporary/LastTestRun.txt"
 mkdir -p "$(dirname "$output")"
 test_start=$SECONDS
 set +e
-# Most tests wait on peers, timers and displays rather than compute: at two
-# per processor a cold run on two cores used one of them for 13 m 13 s, so
-# three run per processor. Scripts send keys only to a window they have seen
-# take the focus, so a program slowed by that waits rather than misses them.
-# Whole programs on displays run in chains of their own
-# (tests/interop/CMakeLists.txt).
+# Most tests wait on peers, timers and displays rather than compute: two at
+# a time per processor keep the processors busy (on two cores the tests took
+# 12 m 48 s one per processor, 6 m 51 s two per processor). Three were faster
+# still, but left a whole program too slow for a script's keys once. Whole
+# programs on displays run in chains of their own (tests/interop/CMakeLists.txt).
 cores="${TAVRIKON_JOBS:-$(nproc)}"
-test_jobs="${TAVRIKON_TEST_JOBS:-$((3 * cores > 32 ? 32 : 3 * cores))}"
+test_jobs="${TAVRIKON_TEST_JOBS:-$((2 * cores > 32 ? 32 : 2 * cores))}"
 ctest --output-on-failure -j "$test_jobs" --timeout 600 2>&1 | tee "$output"
 test_status=${PIPESTATUS[0]}
 set -e
