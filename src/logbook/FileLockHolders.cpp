@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -63,6 +65,67 @@ std::optional<QByteArray> readLockList()
         return std::nullopt;
     // A file of the kernel's: its size reads as 0, so it is read to its end.
     return list.readAll();
+}
+
+// A descriptor this process already has open on the file (SQLite's own),
+// found by device and inode. One is never opened here: closing it would drop
+// every lock the process holds on the file.
+std::optional<int> openDescriptorOf(const LockedFile &file)
+{
+    DIR *dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return std::nullopt;
+    std::optional<int> found;
+    while (const dirent *entry = ::readdir(dir)) {
+        bool ok = false;
+        const int fd = QByteArray(entry->d_name).toInt(&ok);
+        struct stat st {};
+        if (!ok || fd == ::dirfd(dir) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::major(st.st_dev) == file.major && ::minor(st.st_dev) == file.minor && quint64(st.st_ino) == file.inode) {
+            found = fd;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// The kernel's answer for one file: whether a read lock of these bytes would
+// meet another process's write lock. This process's own locks never conflict
+// with it, and no other file's locks can tear the answer, as they can the
+// list's. A descriptor closed meanwhile and its number reused asks another
+// file once, with no effect on either.
+std::optional<bool> anotherProcessWriteLocks(int fd, quint64 first, quint64 last)
+{
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = off_t(first);
+    fl.l_len = off_t(last - first + 1);
+    if (::fcntl(fd, F_GETLK, &fl) != 0)
+        return std::nullopt;
+    return fl.l_type != F_UNLCK;
+}
+
+// Asked of this process's descriptors; nothing when one it needs is not open.
+std::optional<bool> askedOfOpenDescriptors(const LockedFile &database, const std::optional<LockedFile> &walIndex)
+{
+    const std::optional<int> db = openDescriptorOf(database);
+    if (!db)
+        return std::nullopt;
+    const std::optional<bool> pending = anotherProcessWriteLocks(*db, kPendingByte, kPendingByte);
+    const std::optional<bool> shared = anotherProcessWriteLocks(*db, kSharedFirst, kSharedLast);
+    if (!pending || !shared)
+        return std::nullopt;
+    if (*pending || *shared)
+        return true;
+    if (!walIndex)
+        return false;
+    const std::optional<int> shm = openDescriptorOf(*walIndex);
+    if (!shm)
+        return std::nullopt;
+    return anotherProcessWriteLocks(*shm, kWalRecoverLock, kWalOpeningLock);
 }
 
 } // namespace
@@ -125,8 +188,12 @@ std::optional<bool> anotherProcessKeepsReadersOut(const QString &path)
     const std::optional<LockedFile> database = lockedFile(path);
     if (!database)
         return std::nullopt;
-    // A few readings a moment apart: a lock dropped since SQLite's answer
-    // shows in none of them either, and the caller's next look finds it free.
+    const std::optional<LockedFile> walIndex = lockedFile(path + QStringLiteral("-shm"));
+    if (const std::optional<bool> asked = askedOfOpenDescriptors(*database, walIndex))
+        return asked;
+    // No descriptor of this process's on it: the list, a few readings a
+    // moment apart. A lock dropped since SQLite's answer shows in none of
+    // them either, and the caller's next look finds it free.
     constexpr int kReadings = 4;
     for (int reading = 0; reading < kReadings; ++reading) {
         if (reading > 0)
@@ -134,7 +201,7 @@ std::optional<bool> anotherProcessKeepsReadersOut(const QString &path)
         const std::optional<QByteArray> text = readLockList();
         if (!text)
             return std::nullopt;
-        switch (whoKeepsReadersOut(*text, *database, lockedFile(path + QStringLiteral("-shm")), qint64(::getpid()))) {
+        switch (whoKeepsReadersOut(*text, *database, walIndex, qint64(::getpid()))) {
         case ReadersKeptOutBy::AnotherProcess: return true;
         case ReadersKeptOutBy::ThisProcess: return false;
         case ReadersKeptOutBy::NoneSeen: break;

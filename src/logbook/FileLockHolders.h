@@ -29,7 +29,10 @@ ReadersKeptOutBy whoKeepsReadersOut(const QByteArray &procLocks, const LockedFil
 bool anotherProcessKeepsReadersOut(const QByteArray &procLocks, const LockedFile &database,
                                    const std::optional<LockedFile> &walIndex, qint64 ownPid);
 // For the file at path that SQLite just called busy for a reader: whether
-// another process keeps readers out, read now; nothing when the list cannot
+// another process keeps readers out, asked now of a descriptor this process
+// has open on the file (the kernel's answer for that file alone, which never
+// counts this process's own locks) or, with none open, read from the list of
+// locks; nothing when the list cannot
 // be read or does not show every holder (a network file system: then only
 // SQLite's busy answer is known). The kernel hands the list out a page per
 // read and starts each read at a count of lines, so a lock taken or dropped

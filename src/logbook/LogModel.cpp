@@ -717,7 +717,12 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
     for (;;) {
         refusal.reset();
         upgraded = writable = false;
-        if (LogModel::gate().enterWrite(o->wal)) {
+        // Kept out by our own readers until the gate's time limit: nothing was
+        // learnt of the file.
+        bool keptOut = false;
+        if (!LogModel::gate().enterWrite(o->wal)) {
+            keptOut = true;
+        } else {
             {
                 counting::CountedWrite counted(o->path, true);
                 sql::Connection db;
@@ -778,12 +783,19 @@ void runOpening(const std::shared_ptr<LogbookOpening> &o)
         // that met one (its check unread, or our own readers kept at the gate
         // waiting for it) waits for it to end and runs again, rather than leave
         // the logbook unused for the rest of the run.
-        if ((refusal || !writable || !upgraded) && heldFor.elapsed() < kHeldOpeningWaitMs
-            && LogModel::anotherProgramHoldsFile(o->path)) {
-            qInfo("Another program holds the logbook %s: its opening waits for it", qPrintable(o->path));
-            while (heldFor.elapsed() < kHeldOpeningWaitMs && LogModel::anotherProgramHoldsFile(o->path))
-                QThread::msleep(50);
-            continue;
+        // The same for an opening our own readers kept from the file (they may
+        // have waited there for a hold that has ended since).
+        if ((refusal || !writable || !upgraded) && heldFor.elapsed() < kHeldOpeningWaitMs) {
+            if (LogModel::anotherProgramHoldsFile(o->path)) {
+                qInfo("Another program holds the logbook %s: its opening waits for it", qPrintable(o->path));
+                while (heldFor.elapsed() < kHeldOpeningWaitMs && LogModel::anotherProgramHoldsFile(o->path))
+                    QThread::msleep(50);
+                continue;
+            }
+            if (keptOut) {
+                qInfo("The opening of the logbook %s was kept from it by its readers: it runs again", qPrintable(o->path));
+                continue;
+            }
         }
         break;
     }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <string>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -431,6 +432,26 @@ TEST(LogbookThreads, AnOpeningThatMeetsAnotherProgramsHoldWaitsForIt)
     EXPECT_EQ(log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC")), 0);
 }
 
+// One of our own reads kept in the gate past the opening's time limit there
+// (a lookup that waited for another program's hold, let go since): the
+// opening runs again once let in, rather than take the file for unwritable.
+TEST(LogbookThreads, AnOpeningKeptOutByOurOwnReadsRunsAgain)
+{
+    TempLogbook book;
+    std::promise<void> inside;
+    std::thread reader([&] {
+        ASSERT_TRUE(LogModel::gate().enterRead());
+        inside.set_value();
+        std::this_thread::sleep_for(16s);
+        LogModel::gate().leaveRead();
+    });
+    inside.get_future().wait();
+    LogModel log(book.path);
+    reader.join();
+    EXPECT_EQ(log.openError().toStdString(), "");
+    EXPECT_EQ(log.numberOfQSOsWithCallsign(QStringLiteral("DL1ABC")), 0);
+}
+
 // Another program's hold on the file, as an exclusive transaction takes it:
 // the check that does not wait says "held" only where a read would wait,
 // and at once. A hold of this program's own connection (its write queue's
@@ -523,12 +544,16 @@ TEST(LogbookThreads, AnotherProgramsHoldStandsWhenTheListOfLocksLeavesItsLineOut
     waiter.join();
     EXPECT_FALSE(log.anotherProgramHolds()) << "once let go";
 
-    // This program's own exclusive lock, its line in the list: still ours.
+    // This program's own exclusive lock: still ours, with its line in the
+    // list and with its line left out of every reading (the window then told
+    // of another program's hold while only its own opening wrote).
     sqlite3 *own = nullptr;
     ASSERT_EQ(sqlite3_open(book.path.toUtf8().constData(), &own), SQLITE_OK);
     sqlite3_busy_timeout(own, 10000);
     ASSERT_EQ(sqlite3_exec(own, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(own);
     EXPECT_FALSE(log.anotherProgramHolds());
+    readLockListForTesting([] { return QByteArray(); });
+    EXPECT_FALSE(log.anotherProgramHolds()) << "our own lock, its line in no reading";
     sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(own);
 }
