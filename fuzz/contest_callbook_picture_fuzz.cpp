@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/ContestCallbook.h"
+#include "contestwindow/ContestCallbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

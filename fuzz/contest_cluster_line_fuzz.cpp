@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/ContestStation.h"
+#include "contestwindow/ContestStation.h"
 
 using namespace tvk::contest;
 

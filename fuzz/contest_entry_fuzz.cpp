@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/ContestEntry.h"
+#include "contestwindow/ContestEntry.h"
 
 using namespace tvk::contest;
 

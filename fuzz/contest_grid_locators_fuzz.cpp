@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/ContestGridMap.h"
+#include "contestwindow/ContestGridMap.h"
 
 using namespace tvk::contest;
 

@@ -13,7 +13,7 @@
 #include "adif_fuzz_common.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestImport.h"
+#include "contestwindow/ContestImport.h"
 
 using namespace tvk::contest;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/QtcTraffic.h"
+#include "contestwindow/QtcTraffic.h"
 
 using namespace tvk::contest;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/ContestRttyPanel.h"
+#include "contestwindow/ContestRttyPanel.h"
 
 using namespace tvk::contest;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "contest/window/ScoreBoardReports.h"
+#include "contestwindow/ScoreBoardReports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

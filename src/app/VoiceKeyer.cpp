@@ -1,7 +1,7 @@
 #include "app/VoiceKeyer.h"
 
 #include "audio/engine/AFManager.h"
-#include "contest/window/ContestMessages.h"
+#include "contestwindow/ContestMessages.h"
 #include "audio/engine/RecordingFiles.h"
 #include "common/BandPlanDefaults.h"
 #include "platform/NotificationCenter.h"

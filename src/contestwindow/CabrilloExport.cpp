@@ -1,6 +1,6 @@
-#include "contest/window/CabrilloExport.h"
+#include "contestwindow/CabrilloExport.h"
 
-#include "contest/window/ContestStatistics.h"
+#include "contestwindow/ContestStatistics.h"
 
 #include <QCoreApplication>
 #include <QCollator>

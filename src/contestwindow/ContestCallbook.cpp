@@ -1,4 +1,4 @@
-#include "contest/window/ContestCallbook.h"
+#include "contestwindow/ContestCallbook.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "contest/window/ContestEntry.h"
+#include "contestwindow/ContestEntry.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "contest/window/ContestExports.h"
+#include "contestwindow/ContestExports.h"
 
 #include "adif/Adif.h"
 #include "contest/framework/Contests.h"

@@ -1,4 +1,4 @@
-#include "contest/window/ContestGridMap.h"
+#include "contestwindow/ContestGridMap.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "contest/window/ContestImport.h"
+#include "contestwindow/ContestImport.h"
 
 #include <QCoreApplication>
 #include <QFile>

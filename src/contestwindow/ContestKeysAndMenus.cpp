@@ -1,7 +1,7 @@
-#include "contest/window/ContestKeysAndMenus.h"
+#include "contestwindow/ContestKeysAndMenus.h"
 
 #include "contest/framework/Contests.h"
-#include "contest/window/ContestEntry.h"
+#include "contestwindow/ContestEntry.h"
 
 namespace tvk::contest {
 

@@ -1,4 +1,4 @@
-#include "contest/window/ContestListRules.h"
+#include "contestwindow/ContestListRules.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "contest/window/ContestLoader.h"
+#include "contestwindow/ContestLoader.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +10,7 @@
 #include "contest/framework/NullContest.h"
 #include "contest/framework/WindowState.h"
 #include "contest/modules/core/RuleDrivenModule.h"
-#include "contest/window/NumberToSend.h"
+#include "contestwindow/NumberToSend.h"
 #include "platform/AppFolder.h"
 #include "platform/Process.h"
 #include "platform/Queues.h"

@@ -1,4 +1,4 @@
-#include "contest/window/ContestLogTableLayout.h"
+#include "contestwindow/ContestLogTableLayout.h"
 
 #include <QDataStream>
 #include <QIODevice>

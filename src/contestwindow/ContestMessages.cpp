@@ -1,6 +1,6 @@
-#include "contest/window/ContestMessages.h"
+#include "contestwindow/ContestMessages.h"
 
-#include "contest/window/ContestEntry.h"
+#include "contestwindow/ContestEntry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "contest/window/ContestOpening.h"
+#include "contestwindow/ContestOpening.h"
 
 #include "contest/store/C_LogModel.h"
 #include "platform/NotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "contest/window/ContestPartialCheck.h"
+#include "contestwindow/ContestPartialCheck.h"
 
 #include <QFileInfo>
 #include <QStringList>

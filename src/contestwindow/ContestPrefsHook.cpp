@@ -1,7 +1,7 @@
-#include "contest/window/ContestPrefsHook.h"
+#include "contestwindow/ContestPrefsHook.h"
 
 #include "contest/framework/Contests.h"
-#include "contest/window/NumberToSend.h"
+#include "contestwindow/NumberToSend.h"
 
 namespace tvk::contest {
 

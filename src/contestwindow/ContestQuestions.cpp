@@ -1,4 +1,4 @@
-#include "contest/window/ContestQuestions.h"
+#include "contestwindow/ContestQuestions.h"
 
 #include <QFile>
 #include <QHash>

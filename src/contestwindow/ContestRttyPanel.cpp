@@ -1,11 +1,11 @@
-#include "contest/window/ContestRttyPanel.h"
+#include "contestwindow/ContestRttyPanel.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
-#include "contest/window/ContestMessages.h"
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestMessages.h"
+#include "contestwindow/ContestWindowPrefs.h"
 
 namespace tvk::contest {
 

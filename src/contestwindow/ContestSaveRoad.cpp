@@ -1,4 +1,4 @@
-#include "contest/window/ContestSaveRoad.h"
+#include "contestwindow/ContestSaveRoad.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -11,8 +11,8 @@
 #include "contest/engine/ExchangeKit.h"
 #include "contest/framework/Contests.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/C_Udp.h"
-#include "contest/window/ContestEntry.h"
+#include "contestwindow/C_Udp.h"
+#include "contestwindow/ContestEntry.h"
 #include "logbook/PercentCoding.h"
 #include "logbook/DateTVK.h"
 #include "logbook/SqliteDb.h"

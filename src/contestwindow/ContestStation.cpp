@@ -1,4 +1,4 @@
-#include "contest/window/ContestStation.h"
+#include "contestwindow/ContestStation.h"
 
 #include <QLocale>
 #include <QObject>

@@ -17,7 +17,7 @@
 
 #include "common/OneDxSpotClass.h"
 #include "contest/store/C_QsoClass.h"
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestWindowPrefs.h"
 
 namespace tvk::contest {
 

@@ -1,4 +1,4 @@
-#include "contest/window/ContestStationSync.h"
+#include "contestwindow/ContestStationSync.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "contest/window/ContestStatistics.h"
+#include "contestwindow/ContestStatistics.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "contest/window/ContestStatsWindowsCounts.h"
+#include "contestwindow/ContestStatsWindowsCounts.h"
 
 #include <QHash>
 #include <QSet>

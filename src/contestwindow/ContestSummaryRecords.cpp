@@ -1,4 +1,4 @@
-#include "contest/window/ContestSummaryRecords.h"
+#include "contestwindow/ContestSummaryRecords.h"
 
 #include <QJsonDocument>
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "contest/window/ContestUploads.h"
+#include "contestwindow/ContestUploads.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "contest/window/ContestWindowClock.h"
+#include "contestwindow/ContestWindowClock.h"
 
 #include <QCollator>
 #include <QSet>
@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "common/MyCommonFucs.h"
-#include "contest/window/ContestStatistics.h"
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestStatistics.h"
+#include "contestwindow/ContestWindowPrefs.h"
 #include "logbook/DateTVK.h"
 #include "logbook/QsoClass.h"
 

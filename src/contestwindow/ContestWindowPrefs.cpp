@@ -1,4 +1,4 @@
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestWindowPrefs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

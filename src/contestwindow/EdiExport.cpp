@@ -1,4 +1,4 @@
-#include "contest/window/EdiExport.h"
+#include "contestwindow/EdiExport.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "contest/window/NewContestList.h"
+#include "contestwindow/NewContestList.h"
 
 #include <QHash>
 #include <QTime>

@@ -1,9 +1,9 @@
-#include "contest/window/NewContestLog.h"
+#include "contestwindow/NewContestLog.h"
 
 #include "common/MyCommonFucs.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/NewContestList.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/NewContestList.h"
 #include "platform/Queues.h"
 
 #include <QFile>

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "contest/framework/Contests.h"
-#include "contest/window/ContestQuestions.h"
+#include "contestwindow/ContestQuestions.h"
 
 namespace tvk::platform {
 class UserDefaults;

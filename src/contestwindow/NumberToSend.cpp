@@ -1,4 +1,4 @@
-#include "contest/window/NumberToSend.h"
+#include "contestwindow/NumberToSend.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "contest/window/QtcTraffic.h"
+#include "contestwindow/QtcTraffic.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -13,7 +13,7 @@
 #include "contest/framework/Contests.h"
 #include "contest/store/C_QsoClass.h"
 #include "contest/store/QtcClass.h"
-#include "contest/window/ContestMessages.h"
+#include "contestwindow/ContestMessages.h"
 
 namespace tvk::contest {
 

@@ -1,4 +1,4 @@
-#include "contest/window/ScoreBoardReports.h"
+#include "contestwindow/ScoreBoardReports.h"
 
 #include <QBuffer>
 #include <QHostAddress>
@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include "contest/framework/Contests.h"
-#include "contest/window/CabrilloExport.h"
+#include "contestwindow/CabrilloExport.h"
 
 namespace tvk::contest {
 

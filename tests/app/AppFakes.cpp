@@ -11,7 +11,7 @@
 #include "platform/NotificationNames.h"
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "logbook/LogModel.h"
 #include "network/UdpListener.h"
 #include "platform/NotificationCenter.h"

@@ -2,7 +2,7 @@
 // voice keyer, and every abort stops the keyer's auto-CQ.
 #include "ReachFixture.h"
 
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "rig/core/RigServices.h"
 #include "rig/keyer/CW.h"
 

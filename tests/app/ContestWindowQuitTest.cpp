@@ -24,8 +24,8 @@
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 

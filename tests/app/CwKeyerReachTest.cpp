@@ -1,7 +1,7 @@
 // The CW engine and its windows as the running program reaches them.
 #include "ReachFixture.h"
 
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "rig/core/RigServices.h"
 #include "rig/keyer/ui/WinCW_Controller.h"
 #include "rig/keyer/ui/WinCwEdit_Controller.h"

@@ -4,8 +4,8 @@
 
 #include "app/AreaWiring.h"
 #include "app/MenuValidation.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/ui/C_WinSelect.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/ui/C_WinSelect.h"
 #include "app/ui/MainWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"

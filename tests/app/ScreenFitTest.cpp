@@ -13,10 +13,10 @@
 #include "contest/framework/NullContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ui/C_WIn_Prefs_Controller.h"
-#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ui/C_WIn_Prefs_Controller.h"
+#include "contestwindow/ui/C_Win_Cabrillo_Controller.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "prefs/ui/WinPrefs_Controller.h"
 
 using namespace tvk;

@@ -6,8 +6,8 @@
 
 
 #include "contest/harness/RecordingContest.h"
-#include "contest/window/CabrilloExport.h"
-#include "contest/window/LocalZoneForTest.h"
+#include "contestwindow/CabrilloExport.h"
+#include "contestwindow/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 using engine::CabHeader;

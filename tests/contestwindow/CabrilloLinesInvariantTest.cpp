@@ -11,8 +11,8 @@
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/modules/core/RuleDrivenModule.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestLoader.h"
-#include "contest/window/LocalZoneForTest.h"
+#include "contestwindow/ContestLoader.h"
+#include "contestwindow/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 

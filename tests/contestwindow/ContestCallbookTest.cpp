@@ -8,7 +8,7 @@
 
 #include <zlib.h>
 
-#include "contest/window/ContestCallbook.h"
+#include "contestwindow/ContestCallbook.h"
 
 using namespace tvk::contest;
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "contest/window/ContestGridMap.h"
+#include "contestwindow/ContestGridMap.h"
 #include "maps/LocatorGrid.h"
 
 using namespace tvk::contest;

@@ -9,9 +9,9 @@
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestImport.h"
+#include "contestwindow/ContestImport.h"
 #include "logbook/SqliteDb.h"
-#include "contest/window/LocalZoneForTest.h"
+#include "contestwindow/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 using tvk::adif::ImportSink;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "contest/store/C_QsoClass.h"
-#include "contest/window/ContestListRules.h"
-#include "contest/window/ContestStatistics.h"
+#include "contestwindow/ContestListRules.h"
+#include "contestwindow/ContestStatistics.h"
 
 using namespace tvk::contest;
 

@@ -12,7 +12,7 @@
 #include "contest/framework/WindowState.h"
 #include "contest/harness/RecordingContest.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestLoader.h"
+#include "contestwindow/ContestLoader.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Process.h"
 #include "platform/Queues.h"

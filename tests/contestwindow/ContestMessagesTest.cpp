@@ -5,7 +5,7 @@
 #include <QTime>
 
 #include "contest/store/ContestSettings.h"
-#include "contest/window/ContestMessages.h"
+#include "contestwindow/ContestMessages.h"
 
 using namespace tvk::contest;
 

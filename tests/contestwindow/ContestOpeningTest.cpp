@@ -9,7 +9,7 @@
 
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestOpening.h"
+#include "contestwindow/ContestOpening.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/LogbookTestSupport.h"
 #include "platform/UserDefaults.h"

@@ -5,8 +5,8 @@
 
 #include "contest/harness/RecordingContest.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestPrefsHook.h"
-#include "contest/window/NumberToSend.h"
+#include "contestwindow/ContestPrefsHook.h"
+#include "contestwindow/NumberToSend.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 

@@ -4,7 +4,7 @@
 
 #include <QQueue>
 
-#include "contest/window/ContestQuestions.h"
+#include "contestwindow/ContestQuestions.h"
 
 using namespace tvk::contest;
 

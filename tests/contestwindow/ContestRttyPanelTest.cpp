@@ -3,7 +3,7 @@
 // keyboard transmission per route and the CW skimmer line.
 #include <gtest/gtest.h>
 
-#include "contest/window/ContestRttyPanel.h"
+#include "contestwindow/ContestRttyPanel.h"
 
 using namespace tvk::contest;
 

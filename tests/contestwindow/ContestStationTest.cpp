@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "contest/harness/RecordingContest.h"
-#include "contest/window/ContestStation.h"
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestStation.h"
+#include "contestwindow/ContestWindowPrefs.h"
 
 using namespace tvk::contest;
 using tvk::common::OneDxSpotClass;

@@ -8,8 +8,8 @@
 
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestStatistics.h"
-#include "contest/window/ContestStatsWindowsCounts.h"
+#include "contestwindow/ContestStatistics.h"
+#include "contestwindow/ContestStatsWindowsCounts.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "contest/window/ContestSummaryRecords.h"
+#include "contestwindow/ContestSummaryRecords.h"
 
 using namespace tvk::contest;
 

@@ -6,7 +6,7 @@
 
 #include "adif/Adif.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestUploads.h"
+#include "contestwindow/ContestUploads.h"
 
 using namespace tvk::contest;
 

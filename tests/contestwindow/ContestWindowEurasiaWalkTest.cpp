@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "contest/window/ContestWindowTestSupport.h"
-#include "contest/window/ui/ContestLogTableModel.h"
+#include "contestwindow/ContestWindowTestSupport.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
 
 using namespace tvk::contest;
 

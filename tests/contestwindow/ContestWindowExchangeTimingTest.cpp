@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 

@@ -14,9 +14,9 @@
 #include <QTimeZone>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/C_Udp.h"
-#include "contest/window/ContestSaveRoad.h"
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/C_Udp.h"
+#include "contestwindow/ContestSaveRoad.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 #include "logbook/LogbookTestSupport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "contest/modules/ModuleRegistry.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/NewContestLog.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestWindowServices.h"
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/NewContestLog.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestWindowServices.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 
 using namespace tvk::contest;
 

@@ -14,11 +14,11 @@
 #include <QTest>
 
 #include "contest/modules/ModuleRegistry.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/NewContestLog.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestWindowServices.h"
-#include "contest/window/C_Udp.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/NewContestLog.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestWindowServices.h"
+#include "contestwindow/C_Udp.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"

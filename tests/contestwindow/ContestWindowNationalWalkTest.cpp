@@ -19,12 +19,12 @@
 
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/ContestWindowTestSupport.h"
-#include "contest/window/NewContestLog.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestStatisticsWindows.h"
-#include "contest/window/ui/ContestLogTableModel.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/ContestWindowTestSupport.h"
+#include "contestwindow/NewContestLog.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestStatisticsWindows.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
 #include "support/TestSupport.h"
 
 using namespace tvk::contest;

@@ -12,8 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "contest/window/C_Udp.h"
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/C_Udp.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 
 using namespace tvk::contest;
 

@@ -18,8 +18,8 @@
 #include <QTest>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestWindowTestSupport.h"
-#include "contest/window/ui/ContestQtcWindows.h"
+#include "contestwindow/ContestWindowTestSupport.h"
+#include "contestwindow/ui/ContestQtcWindows.h"
 #include "logbook/LogbookTestSupport.h"
 
 using namespace tvk::contest;

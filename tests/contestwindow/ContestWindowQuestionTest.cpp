@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 
 using namespace tvk::contest;
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 #include "platform/SerialPortManager.h"
 #include "platform/SleepSource.h"
 #include "rig/core/CatDriver.h"

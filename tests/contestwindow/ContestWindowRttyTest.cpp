@@ -22,10 +22,10 @@
 #include <QTextCursor>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestWindowTestSupport.h"
-#include "contest/window/NewContestLog.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestWindowTestSupport.h"
+#include "contestwindow/NewContestLog.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "network/C_SDC_Modem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"

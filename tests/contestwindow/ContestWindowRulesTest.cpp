@@ -5,9 +5,9 @@
 
 #include "common/MyFunctions.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestLogTableLayout.h"
-#include "contest/window/ContestWindowClock.h"
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestLogTableLayout.h"
+#include "contestwindow/ContestWindowClock.h"
+#include "contestwindow/ContestWindowPrefs.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 

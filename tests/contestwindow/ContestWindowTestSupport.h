@@ -20,12 +20,12 @@
 #include <memory>
 
 #include "contest/modules/ModuleRegistry.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/NewContestLog.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
-#include "contest/window/ui/ContestLogTableModel.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/NewContestLog.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_Win_Cabrillo_Controller.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"

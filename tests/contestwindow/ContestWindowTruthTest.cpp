@@ -3,7 +3,7 @@
 // is empty; a dupe shows its banner before the exchange question; the QSO
 // list holds the exchange as the log does; the statistics table shows
 // every row at the window's default size and on a 1366×768 screen. Run
-// under Xvfb (contest_window.truth_xvfb) the pictures are real windows;
+// under Xvfb (contestwindow.truth_xvfb) the pictures are real windows;
 // with TAVRIKON_SCREENSHOTS=<folder> they are left there. And a QTC that
 // nothing took out is not marked sent.
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "contest/window/ContestWindowTestSupport.h"
-#include "contest/window/ui/ContestQtcWindows.h"
+#include "contestwindow/ContestWindowTestSupport.h"
+#include "contestwindow/ui/ContestQtcWindows.h"
 
 using namespace tvk::contest;
 

@@ -17,11 +17,11 @@
 #include <QTest>
 
 #include "contest/engine/RuleParts.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/ContestWindowTestSupport.h"
-#include "contest/window/NewContestLog.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/ContestWindowTestSupport.h"
+#include "contestwindow/NewContestLog.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_Win_Cabrillo_Controller.h"
 #include "support/TestSupport.h"
 
 using namespace tvk::contest;

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "contest/window/ContestStation.h"
-#include "contest/window/ContestWindowTestSupport.h"
+#include "contestwindow/ContestStation.h"
+#include "contestwindow/ContestWindowTestSupport.h"
 #include "network/ListenerTestSupport.h"
 #include "network/NetClock.h"
 #include "network/NetStationTable.h"

@@ -2,7 +2,7 @@
 // heights, sections and the placeholders.
 #include <gtest/gtest.h>
 
-#include "contest/window/EdiExport.h"
+#include "contestwindow/EdiExport.h"
 
 using namespace tvk::contest;
 

@@ -6,7 +6,7 @@
 #include <QTimeZone>
 
 #include "contest/modules/ModuleRegistry.h"
-#include "contest/window/NewContestList.h"
+#include "contestwindow/NewContestList.h"
 
 using namespace tvk::contest;
 

@@ -9,8 +9,8 @@
 #include <sqlite3.h>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestOpening.h"
-#include "contest/window/NewContestLog.h"
+#include "contestwindow/ContestOpening.h"
+#include "contestwindow/NewContestLog.h"
 #include "logbook/LogbookTestSupport.h"
 #include "logbook/SqliteDb.h"
 #include "platform/Queues.h"

@@ -6,7 +6,7 @@
 
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/QtcTraffic.h"
+#include "contestwindow/QtcTraffic.h"
 #include "logbook/LogbookTestSupport.h"
 #include "platform/Process.h"
 

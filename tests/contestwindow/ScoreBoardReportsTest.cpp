@@ -10,8 +10,8 @@
 #include <zlib.h>
 
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ScoreBoardReports.h"
-#include "contest/window/ScoreBoardTestModule.h"
+#include "contestwindow/ScoreBoardReports.h"
+#include "contestwindow/ScoreBoardTestModule.h"
 #include "platform/Process.h"
 
 using namespace tvk::contest;

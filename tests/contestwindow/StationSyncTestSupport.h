@@ -11,9 +11,9 @@
 #include "contest/harness/ModuleHarness.h"
 #include "contest/modules/dx9/Contest_WPX.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/C_Udp.h"
-#include "contest/window/ContestSaveRoad.h"
-#include "contest/window/ContestStationSync.h"
+#include "contestwindow/C_Udp.h"
+#include "contestwindow/ContestSaveRoad.h"
+#include "contestwindow/ContestStationSync.h"
 
 namespace tvk::test::stations {
 

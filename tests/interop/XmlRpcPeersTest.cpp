@@ -25,8 +25,8 @@
 #include <memory>
 #include <cstdio>
 
-#include "contest/window/ContestMessages.h"
-#include "contest/window/ContestRttyPanel.h"
+#include "contestwindow/ContestMessages.h"
+#include "contestwindow/ContestRttyPanel.h"
 #include "network/DxLabTcpServer.h"
 #include "network/Fldigi.h"
 #include "network/SimpleXMLRPC.h"

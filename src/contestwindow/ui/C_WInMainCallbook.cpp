@@ -2,7 +2,7 @@
 // the answer table and picture, the station map, the info boxes that list
 // QSOs in the log table, and the heading needle. The rules are in
 // ContestCallbook; this file applies them to the widgets.
-#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,9 +23,9 @@
 
 #include <algorithm>
 
-#include "contest/window/ContestCallbook.h"
-#include "contest/window/ui/ContestLogTableModel.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestCallbook.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"

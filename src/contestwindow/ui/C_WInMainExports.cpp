@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QTableView>
 
-#include "contest/window/ContestExports.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/C_Win_Adif_Import_Controller.h"
-#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
-#include "contest/window/ui/C_Win_Edi_Controller.h"
-#include "contest/window/ui/ContestLogTableModel.h"
+#include "contestwindow/ContestExports.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_Win_Adif_Import_Controller.h"
+#include "contestwindow/ui/C_Win_Cabrillo_Controller.h"
+#include "contestwindow/ui/C_Win_Edi_Controller.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
 
 namespace tvk::contest {
 

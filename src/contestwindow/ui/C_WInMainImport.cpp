@@ -5,11 +5,11 @@
 
 #include "contest/framework/Contests.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/C_Win_Adif_Import_Controller.h"
-#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
-#include "contest/window/ui/C_Win_Edi_Controller.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_Win_Adif_Import_Controller.h"
+#include "contestwindow/ui/C_Win_Cabrillo_Controller.h"
+#include "contestwindow/ui/C_Win_Edi_Controller.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 
 namespace tvk::contest {
 

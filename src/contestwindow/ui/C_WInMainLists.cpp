@@ -1,15 +1,15 @@
 // The contest window's call-check and QTC list windows: opening them from
 // the Windows menu and refreshing them as the log and the entry change.
-#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
 
 #include <QComboBox>
 #include <QMenu>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestKeysAndMenus.h"
-#include "contest/window/ContestStatistics.h"
-#include "contest/window/ui/C_Win_GridMap_Controller.h"
-#include "contest/window/ui/ContestListWindows.h"
+#include "contestwindow/ContestKeysAndMenus.h"
+#include "contestwindow/ContestStatistics.h"
+#include "contestwindow/ui/C_Win_GridMap_Controller.h"
+#include "contestwindow/ui/ContestListWindows.h"
 #include "platform/Queues.h"
 
 namespace tvk::contest {

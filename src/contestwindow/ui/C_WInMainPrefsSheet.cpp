@@ -10,11 +10,11 @@
 
 #include "common/MyCommonFucs.h"
 #include "common/ui/Widgets.h"
-#include "contest/window/ContestPrefsHook.h"
-#include "contest/window/ui/C_WIn_Prefs_Controller.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestQslUploads.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestPrefsHook.h"
+#include "contestwindow/ui/C_WIn_Prefs_Controller.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestQslUploads.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "maps/ui/StationMapPanel.h"
 
 namespace tvk::contest {

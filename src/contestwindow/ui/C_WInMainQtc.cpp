@@ -21,12 +21,12 @@
 #include <functional>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestKeysAndMenus.h"
-#include "contest/window/QtcTraffic.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestLogTableModel.h"
-#include "contest/window/ui/ContestQtcWindows.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestKeysAndMenus.h"
+#include "contestwindow/QtcTraffic.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
+#include "contestwindow/ui/ContestQtcWindows.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::contest {

@@ -6,11 +6,11 @@
 #include <QMenu>
 
 #include "contest/framework/Contests.h"
-#include "contest/window/ContestKeysAndMenus.h"
-#include "contest/window/ScoreBoardReports.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
-#include "contest/window/ui/ContestScoreBoards.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestKeysAndMenus.h"
+#include "contestwindow/ScoreBoardReports.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/ContestScoreBoards.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::contest {

@@ -7,7 +7,7 @@
 
 #include "common/ui/FixedPitchFont.h"
 #include "common/ui/NamedColors.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -24,8 +24,8 @@
 #include "charts/ChartsClass.h"
 #include "charts/ui/ChartViews.h"
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestStatistics.h"
-#include "contest/window/ui/ContestStatisticsWindows.h"
+#include "contestwindow/ContestStatistics.h"
+#include "contestwindow/ui/ContestStatisticsWindows.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 

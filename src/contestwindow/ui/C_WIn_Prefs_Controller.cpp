@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_WIn_Prefs_Controller.h"
+#include "contestwindow/ui/C_WIn_Prefs_Controller.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,9 +37,9 @@
 #include "common/ui/Widgets.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestSettings.h"
-#include "contest/window/ContestWindowPrefs.h"
-#include "contest/window/ui/C_WinSelect.h"
-#include "contest/window/ui/ContestWindowServices.h"
+#include "contestwindow/ContestWindowPrefs.h"
+#include "contestwindow/ui/C_WinSelect.h"
+#include "contestwindow/ui/ContestWindowServices.h"
 #include "logbook/LogModel.h"
 #include "platform/AppFolder.h"
 #include "platform/CredentialStore.h"

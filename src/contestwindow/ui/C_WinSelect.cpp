@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_WinSelect.h"
+#include "contestwindow/ui/C_WinSelect.h"
 
 #include "common/ui/FileDialogs.h"
 #include "common/ui/ScreenFit.h"
@@ -6,8 +6,8 @@
 #include "common/MyCommonFucs.h"
 #include "common/ui/Widgets.h"
 #include "common/ui/NamedColors.h"
-#include "contest/window/NewContestList.h"
-#include "contest/window/ui/ContestQuestionAlerts.h"
+#include "contestwindow/NewContestList.h"
+#include "contestwindow/ui/ContestQuestionAlerts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"

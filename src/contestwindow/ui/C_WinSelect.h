@@ -2,7 +2,7 @@
 // The new-contest dialog: the operator picks the contest, enters the own
 // station and the exchange; Save asks the contest's questions, lets the
 // operator choose the file, makes the log with its settings rows and opens
-// it as the current contest log. The rules live in contest/window
+// it as the current contest log. The rules live in contestwindow
 // (NewContestList, ContestQuestions, NewContestLog); this window applies them.
 #include <QDateTime>
 #include <QPointer>
@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "contest/framework/Contests.h"
-#include "contest/window/ContestQuestions.h"
-#include "contest/window/NewContestLog.h"
+#include "contestwindow/ContestQuestions.h"
+#include "contestwindow/NewContestLog.h"
 #include "platform/LocationService.h"
 
 class QCheckBox;

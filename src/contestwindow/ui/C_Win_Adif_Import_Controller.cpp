@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_Win_Adif_Import_Controller.h"
+#include "contestwindow/ui/C_Win_Adif_Import_Controller.h"
 #include "common/ui/FileDialogs.h"
 
 #include <QFileDialog>

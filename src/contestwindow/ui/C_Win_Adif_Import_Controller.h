@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "adif/ui/ImportDialog.h"
-#include "contest/window/ContestImport.h"
+#include "contestwindow/ContestImport.h"
 
 class QProgressBar;
 class QPushButton;

@@ -1,11 +1,11 @@
-#include "contest/window/ui/C_Win_BandMap_Controller.h"
+#include "contestwindow/ui/C_Win_BandMap_Controller.h"
 
 #include <QCloseEvent>
 #include <QTimer>
 
 #include "cluster/ui/BandMapView.h"
-#include "contest/window/ContestStation.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contestwindow/ContestStation.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 

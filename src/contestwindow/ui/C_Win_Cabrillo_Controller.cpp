@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_Win_Cabrillo_Controller.h"
+#include "contestwindow/ui/C_Win_Cabrillo_Controller.h"
 
 #include <QCoreApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The Cabrillo export sheet: the operator fills in the entry's header, may
 // list off-times and filter the QSOs, and writes the file. The header rules
-// and the file itself are in contest/window/CabrilloExport.h.
+// and the file itself are in contestwindow/CabrilloExport.h.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -13,8 +13,8 @@
 
 #include "contest/engine/RuleParts.h"
 #include "contest/store/C_QsoClass.h"
-#include "contest/window/CabrilloExport.h"
-#include "contest/window/ui/ContestExportFile.h"
+#include "contestwindow/CabrilloExport.h"
+#include "contestwindow/ui/ContestExportFile.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_Win_Edi_Controller.h"
+#include "contestwindow/ui/C_Win_Edi_Controller.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "contest/framework/Contests.h"
-#include "contest/window/EdiExport.h"
+#include "contestwindow/EdiExport.h"
 #include "platform/UserDefaults.h"
 
 namespace tvk::contest {

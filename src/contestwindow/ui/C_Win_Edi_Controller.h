@@ -1,7 +1,7 @@
 #pragma once
 // The EDI export sheet: the operator's station and address fields fill the
 // placeholders of the module's header, the remarks follow it, and one file
-// is written per band. The rules are in contest/window/EdiExport.h.
+// is written per band. The rules are in contestwindow/EdiExport.h.
 #include <QDialog>
 #include <QList>
 #include <QMap>
@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "contest/store/C_QsoClass.h"
-#include "contest/window/ui/ContestExportFile.h"
+#include "contestwindow/ui/ContestExportFile.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_Win_GridMap_Controller.h"
+#include "contestwindow/ui/C_Win_GridMap_Controller.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QStringList>
 
-#include "contest/window/ContestGridMap.h"
-#include "contest/window/ui/ContestStatisticsWindows.h"
+#include "contestwindow/ContestGridMap.h"
+#include "contestwindow/ui/ContestStatisticsWindows.h"
 #include "platform/ui/GeoMapView.h"
 
 namespace tvk::contest {

@@ -1,4 +1,4 @@
-#include "contest/window/ui/C_Win_MemPad_Dx_Controller.h"
+#include "contestwindow/ui/C_Win_MemPad_Dx_Controller.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "common/ui/NamedColors.h"
-#include "contest/window/ui/C_WInMain_Controller.h"
+#include "contestwindow/ui/C_WInMain_Controller.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"

@@ -18,7 +18,7 @@
 
 #include "common/OneDxSpotClass.h"
 #include "contest/store/C_QsoClass.h"
-#include "contest/window/ContestStation.h"
+#include "contestwindow/ContestStation.h"
 
 class QCheckBox;
 class QMenu;

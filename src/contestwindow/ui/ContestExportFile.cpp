@@ -1,4 +1,4 @@
-#include "contest/window/ui/ContestExportFile.h"
+#include "contestwindow/ui/ContestExportFile.h"
 #include "common/ui/FileDialogs.h"
 
 #include <QCoreApplication>

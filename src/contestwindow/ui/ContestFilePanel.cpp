@@ -1,4 +1,4 @@
-#include "contest/window/ui/ContestFilePanel.h"
+#include "contestwindow/ui/ContestFilePanel.h"
 
 #include <QFileDialog>
 

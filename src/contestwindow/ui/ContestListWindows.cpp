@@ -1,11 +1,11 @@
-#include "contest/window/ui/ContestListWindows.h"
+#include "contestwindow/ui/ContestListWindows.h"
 
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "common/ui/NamedColors.h"
-#include "contest/window/ContestListRules.h"
+#include "contestwindow/ContestListRules.h"
 
 namespace tvk::contest {
 

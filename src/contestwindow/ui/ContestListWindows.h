@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "contest/store/QtcClass.h"
-#include "contest/window/ui/ContestStatisticsWindows.h"
+#include "contestwindow/ui/ContestStatisticsWindows.h"
 
 class QTableView;
 

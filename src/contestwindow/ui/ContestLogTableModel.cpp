@@ -1,6 +1,6 @@
-#include "contest/window/ui/ContestLogTableModel.h"
+#include "contestwindow/ui/ContestLogTableModel.h"
 
-#include "contest/window/ContestStatistics.h"
+#include "contestwindow/ContestStatistics.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "contest/window/ContestWindowPrefs.h"
+#include "contestwindow/ContestWindowPrefs.h"
 
 namespace tvk::contest {
 

@@ -1,4 +1,4 @@
-#include "contest/window/ui/ContestQslUploads.h"
+#include "contestwindow/ui/ContestQslUploads.h"
 
 #include <QPointer>
 

@@ -1,5 +1,5 @@
 #include "common/ui/FixedPitchFont.h"
-#include "contest/window/ui/ContestQtcWindows.h"
+#include "contestwindow/ui/ContestQtcWindows.h"
 
 #include <QBrush>
 #include <QColor>
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "contest/window/ContestListRules.h"
+#include "contestwindow/ContestListRules.h"
 
 namespace tvk::contest {
 

@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "contest/store/QtcClass.h"
-#include "contest/window/QtcTraffic.h"
+#include "contestwindow/QtcTraffic.h"
 
 class QLabel;
 class QLineEdit;

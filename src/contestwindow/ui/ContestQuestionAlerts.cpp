@@ -1,4 +1,4 @@
-#include "contest/window/ui/ContestQuestionAlerts.h"
+#include "contestwindow/ui/ContestQuestionAlerts.h"
 
 #include "common/ui/Widgets.h"
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "contest/window/ContestQuestions.h"
+#include "contestwindow/ContestQuestions.h"
 
 namespace tvk::contest {
 

@@ -1,4 +1,4 @@
-#include "contest/window/ui/ContestScoreBoards.h"
+#include "contestwindow/ui/ContestScoreBoards.h"
 #include "common/ui/NamedColors.h"
 
 #include <QHeaderView>

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "contest/window/ScoreBoardReports.h"
+#include "contestwindow/ScoreBoardReports.h"
 
 class QLabel;
 class QNetworkAccessManager;

@@ -1,4 +1,4 @@
-#include "contest/window/ui/ContestStatisticsWindows.h"
+#include "contestwindow/ui/ContestStatisticsWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "contest/store/C_LogModel.h"
-#include "contest/window/ContestLogTableLayout.h"
-#include "contest/window/ContestStatistics.h"
+#include "contestwindow/ContestLogTableLayout.h"
+#include "contestwindow/ContestStatistics.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/Queues.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "contest/framework/Contests.h"
-#include "contest/window/ContestStatsWindowsCounts.h"
+#include "contestwindow/ContestStatsWindowsCounts.h"
 
 class QCheckBox;
 class QComboBox;

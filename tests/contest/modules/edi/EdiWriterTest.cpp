@@ -14,7 +14,7 @@
 #include "contest/modules/edi/Reg1TestReader.h"
 #include "contest/store/C_LogModel.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/LocalZoneForTest.h"
+#include "contestwindow/LocalZoneForTest.h"
 
 using namespace tvk::contest;
 using namespace tvk::contest::edi;

@@ -16,7 +16,7 @@
 #include "contest/harness/RecordingContest.h"
 #include "contest/modules/ModuleRegistry.h"
 #include "contest/store/ContestStoreTestSupport.h"
-#include "contest/window/ContestLoader.h"
+#include "contestwindow/ContestLoader.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 
