@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     rig::Flex6000 flex(1, setup.clock);
     flex.initAsNumber(1);
     flex.initTrx();
-    rig::SpotForScope spot;
+    cluster::SpotForScope spot;
     spot.callsign = QString::fromLatin1(first.left(20));
     flex.sendScopeSpot2Flex(spot);
     flex.newDataFromTrx(first);

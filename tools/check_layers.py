@@ -9,6 +9,11 @@ that holds it. An area may include its own files and those of lower layers;
 an include of an area of the same layer or of a higher one is reported, as is
 a file in no listed area and a listed area that does not exist.
 
+The folders of src/ are layers too: the areas of one folder (src/rig,
+src/rig/icom, src/rig/icom/ui, ...) stand together in the list, one folder
+wholly above another, so a folder includes only the folders drawn below it.
+Two folders whose areas are interleaved are reported.
+
 Usage: check_layers.py [<source root>]   (default: the clone this file is in)
 Exit status 0 when everything holds, 1 with one line per fault otherwise.
 """
@@ -47,6 +52,26 @@ def read_layers(doc_path):
     return layers
 
 
+def folder_of(area):
+    return area.split("/", 1)[0]
+
+
+def interleaved_folders(layers):
+    """Pairs of folders of src/ whose areas do not stand together in the list."""
+    spans = {}
+    for area, layer in layers.items():
+        low, high = spans.get(folder_of(area), (layer, layer))
+        spans[folder_of(area)] = (min(low, layer), max(high, layer))
+    faults = []
+    folders = sorted(spans, key=lambda f: spans[f])
+    for i, a in enumerate(folders):
+        for b in folders[i + 1:]:
+            if spans[b][0] <= spans[a][1]:
+                faults.append(f"docs/ARCHITECTURE.md: the areas of {a} and {b} are interleaved in the layer list; "
+                              "a folder's areas stand together, above the folders it includes")
+    return faults
+
+
 def area_of(rel_path, layers):
     """The listed area holding a path relative to src/ (longest folder wins)."""
     parts = rel_path.split("/")[:-1]
@@ -80,7 +105,7 @@ def check(root):
         layers = read_layers(doc_path)
     except (OSError, ValueError) as e:
         return [str(e)]
-    faults = []
+    faults = interleaved_folders(layers)
     for area in sorted(layers):
         if not os.path.isdir(os.path.join(src_dir, area)):
             faults.append(f"docs/ARCHITECTURE.md: listed area {area} is not a folder of src/")
@@ -119,7 +144,7 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) break the layers of docs/ARCHITECTURE.md: include through a "
+        print(f"{len(faults)} fault(s) against the layers of docs/ARCHITECTURE.md: include through a "
               "small interface of the lower area, or move the area in the list if the new order is meant.")
         return 1
     return 0

@@ -1137,11 +1137,11 @@ void installAreaWindows(AppDelegate &d)
         return a ? &a->master() : nullptr;
     };
     cluster::WinSpot2Flex::setRadios(
-        {[flexRadio](int radio, const rig::SpotForScope &spot) {
+        {[flexRadio](int radio, const cluster::SpotForScope &spot) {
              if (rig::TrcvrMaster *m = flexRadio(radio))
                  m->sendScopeSpot2Flex(spot);
          },
-         [flexRadio](int radio, const rig::SpotForScope &logged) {
+         [flexRadio](int radio, const cluster::SpotForScope &logged) {
              if (rig::TrcvrMaster *m = flexRadio(radio))
                  m->sendLoggedScopeSpot2Flex(logged);
          },

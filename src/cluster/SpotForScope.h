@@ -1,9 +1,10 @@
 #pragma once
-// A spot for a FlexRadio panadapter, built by the panadapter spot window.
+// A spot for a FlexRadio panadapter, built by the panadapter spot window and
+// sent to the radio by its driver.
 #include <QMetaType>
 #include <QString>
 
-namespace tvk::rig {
+namespace tvk::cluster {
 
 struct SpotForScope {
     double qrg = 0.0;  // MHz
@@ -22,6 +23,6 @@ struct SpotForScope {
     qint64 index = -1;          // the radio's index, -1 until it answered
 };
 
-} // namespace tvk::rig
+} // namespace tvk::cluster
 
-Q_DECLARE_METATYPE(tvk::rig::SpotForScope)
+Q_DECLARE_METATYPE(tvk::cluster::SpotForScope)

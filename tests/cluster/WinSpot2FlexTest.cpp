@@ -17,7 +17,7 @@
 using namespace tvk;
 using tvk::cluster::WinSpot2Flex;
 using tvk::common::OneDxSpotClass;
-using tvk::rig::SpotForScope;
+using tvk::cluster::SpotForScope;
 
 namespace {
 

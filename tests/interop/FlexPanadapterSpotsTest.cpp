@@ -52,11 +52,11 @@ protected:
             ASSERT_TRUE(waitUntil([&] { return r.peer && r.got.contains("sub client all"); }));
         }
         cluster::WinSpot2Flex::setRadios(
-            {[this](int n, const rig::SpotForScope &s) {
+            {[this](int n, const cluster::SpotForScope &s) {
                  order << n;
                  controllers[n - 1]->sendScopeSpot2Flex(s);
              },
-             [this](int n, const rig::SpotForScope &s) {
+             [this](int n, const cluster::SpotForScope &s) {
                  order << n;
                  controllers[n - 1]->sendLoggedScopeSpot2Flex(s);
              },

@@ -70,7 +70,7 @@ QString WinSpot2Flex::hexFromColor(const QColor &color)
 
 QString WinSpot2Flex::normalisedCall(const QString &call) { return WinSpot2Sun::cleanCall(call); }
 
-std::optional<rig::SpotForScope> WinSpot2Flex::recordForSpot(const common::OneDxSpotClass &spot,
+std::optional<cluster::SpotForScope> WinSpot2Flex::recordForSpot(const common::OneDxSpotClass &spot,
                                                             const StylePref &style, const QString &source,
                                                             const QDateTime &now)
 {
@@ -78,7 +78,7 @@ std::optional<rig::SpotForScope> WinSpot2Flex::recordForSpot(const common::OneDx
     const double age = double(now.toMSecsSinceEpoch() - spot.spotTimeStamp.toMSecsSinceEpoch()) / 1000.0;
     if (!spot.spotTimeStamp.isValid() || age > kMaxAgeSeconds)
         return std::nullopt;
-    rig::SpotForScope r;
+    cluster::SpotForScope r;
     r.index = -1;
     r.qrg = kHz / 1000.0;
     r.callsign = normalisedCall(spot.dxCall);
@@ -254,26 +254,26 @@ void WinSpot2Flex::selectTab(int index) { m_tabSelect->setCurrentIndex(index); }
 
 void WinSpot2Flex::forward(const common::OneDxSpotClass &spot, const StylePref &style, const QString &source)
 {
-    const std::optional<rig::SpotForScope> record = recordForSpot(spot, style, source, m_now());
+    const std::optional<cluster::SpotForScope> record = recordForSpot(spot, style, source, m_now());
     if (!record || !flexRadios().sendSpot)
         return;
     // Each radio gets a record of its own: its driver keeps and changes it.
     for (int radio : {1, 2})
-        flexRadios().sendSpot(radio, rig::SpotForScope(*record));
+        flexRadios().sendSpot(radio, cluster::SpotForScope(*record));
 }
 
 void WinSpot2Flex::recolour(const QString &callsign, double kHz, const QString &mode, const StylePref &workedBefore)
 {
     if (callsign.isEmpty() || !flexRadios().sendLogged)
         return;
-    rig::SpotForScope logged;
+    cluster::SpotForScope logged;
     logged.index = -1;
     logged.callsign = normalisedCall(callsign);
     logged.xBand = m_myFucs->qrg2xBand(kHz);
     logged.xMode = common::MyCommonFucs::mode2xMode(mode);
     logged.colorHex = workedBefore.colorHex;
     for (int radio : {1, 2})
-        flexRadios().sendLogged(radio, rig::SpotForScope(logged));
+        flexRadios().sendLogged(radio, cluster::SpotForScope(logged));
 }
 
 void WinSpot2Flex::newDxSpotArrived(const common::OneDxSpotClass &spot)

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "common/OneDxSpotClass.h"
-#include "rig/core/SpotForScope.h"
+#include "cluster/SpotForScope.h"
 
 class QComboBox;
 class QPushButton;
@@ -36,8 +36,8 @@ class WinSpot2Flex : public QWidget {
 public:
     // Where records go; each call is made once per radio (1, then 2).
     struct Radios {
-        std::function<void(int radio, const rig::SpotForScope &spot)> sendSpot;
-        std::function<void(int radio, const rig::SpotForScope &logged)> sendLogged;
+        std::function<void(int radio, const cluster::SpotForScope &spot)> sendSpot;
+        std::function<void(int radio, const cluster::SpotForScope &logged)> sendLogged;
         std::function<void(int radio)> clearAll;
     };
     static void setRadios(Radios radios);
@@ -57,7 +57,7 @@ public:
     // The call as sent to the radio and as matched when a QSO is logged.
     static QString normalisedCall(const QString &call);
     // The record for a spot, or nothing when it is more than 180 s old.
-    static std::optional<rig::SpotForScope> recordForSpot(const common::OneDxSpotClass &spot, const StylePref &style,
+    static std::optional<cluster::SpotForScope> recordForSpot(const common::OneDxSpotClass &spot, const StylePref &style,
                                                           const QString &source, const QDateTime &now);
     static StylePref styleFromSettings(int colourTag, int priorityTag, int lifeTimeTag);
 

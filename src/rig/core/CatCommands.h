@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QString>
 
+#include "cluster/SpotForScope.h"
 #include "network/CommanderDelegate.h"
-#include "rig/core/SpotForScope.h"
 
 namespace tvk::rig {
+
+// The panadapter spots come from the cluster side.
+using cluster::SpotForScope;
 
 class TrcvrMaster;
 
