@@ -485,6 +485,8 @@ private:
     mutable ClublogSettings m_syncedClublog;
     mutable quint64 m_syncedClublogSeen = 0;
     QDateTime m_fixedNow;
+    // A user list that could not be read is looked for again after this long (or after a new download).
+    static constexpr qint64 kUserListRetryMs = 2000;
     std::mutex m_userListLock;
     std::optional<QSet<QString>> m_lotwUsers;
     std::optional<QSet<QString>> m_eQSLusers;

@@ -166,16 +166,11 @@ std::optional<QSet<QString>> readUserList(bool lotw, bool *emptyText)
 }
 } // namespace
 
-namespace {
-// A list that could not be read is looked for again after this long (or after a new download).
-constexpr qint64 kRetryMs = 2000;
-} // namespace
-
 bool LogModel::isLotwUser(const QString &call)
 {
     std::lock_guard g(m_userListLock);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (!m_lotwUsers && now - m_lotwTriedAt > kRetryMs) {
+    if (!m_lotwUsers && now - m_lotwTriedAt > kUserListRetryMs) {
         m_lotwTriedAt = now;
         bool empty;
         auto list = readUserList(true, &empty);
@@ -189,7 +184,7 @@ bool LogModel::isEqslUser(const QString &call)
 {
     std::lock_guard g(m_userListLock);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (!m_eQSLusers && now - m_eqslTriedAt > kRetryMs) {
+    if (!m_eQSLusers && now - m_eqslTriedAt > kUserListRetryMs) {
         m_eqslTriedAt = now;
         bool empty;
         auto list = readUserList(false, &empty);
@@ -197,14 +192,6 @@ bool LogModel::isEqslUser(const QString &call)
             m_eQSLusers = std::move(list);
     }
     return m_eQSLusers && m_eQSLusers->contains(call);
-}
-
-void LogModel::dropUserLists()
-{
-    std::lock_guard g(m_userListLock);
-    m_lotwUsers.reset();
-    m_eQSLusers.reset();
-    m_lotwTriedAt = m_eqslTriedAt = -kRetryMs - 1;
 }
 
 // ----- Club Log queue -----

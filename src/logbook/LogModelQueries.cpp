@@ -16,7 +16,6 @@
 #include "common/MyCommonFucs.h"
 #include "logbook/DateTVK.h"
 #include "logbook/DbGate.h"
-#include "logbook/FileLockHolders.h"
 #include "logbook/LogAnswerInternal.h"
 #include "logbook/LogModel.h"
 #include "logbook/LogbookFile.h"
@@ -624,25 +623,6 @@ bool LogModel::anotherProgramHolds() const
     return !m_isSyncLog && anotherProgramHoldsFile(m_path);
 }
 
-bool LogModel::anotherProgramHoldsFile(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    sql::Connection db;
-    const auto busy = [&db] { return db.lastResult() == SQLITE_BUSY || db.lastResult() == SQLITE_LOCKED; };
-    bool held = false;
-    if (!db.open(path, sql::Connection::Mode::ReadOnly)) {
-        held = busy();
-    } else {
-        sqlite3_busy_timeout(db.handle(), 0);
-        held = !db.exec(QStringLiteral("select count(*) from sqlite_master")) && busy();
-        db.close();
-    }
-    // Busy for a lock of this program's own connections is no other program's
-    // hold; a list of locks that shows neither is no proof of ours.
-    return held && anotherProcessKeepsReadersOut(path).value_or(true);
-}
-
 void LogModel::readQsosInBg(std::function<QsoList(LogModel &)> read, QObject *receiver,
                             std::function<void(const QsoList &)> done)
 {
@@ -1109,171 +1089,6 @@ bool LogModel::checkIfLogAvailable()
     if (m_isSyncLog)
         return true;
     return readJob([](sql::Connection &) {});
-}
-
-} // namespace tvk::logbook
-
-// ----- the quick read path -----
-
-#include <sys/stat.h>
-
-namespace tvk::logbook {
-
-namespace {
-struct CachedConnection {
-    QString path;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    sql::Connection db;
-    QHash<QString, sqlite3_stmt *> statements;
-    qint64 checkedAt = 0;  // ms
-    quint64 checkedGeneration = 0;
-    ~CachedConnection()
-    {
-        for (sqlite3_stmt *st : std::as_const(statements))
-            sqlite3_finalize(st);
-    }
-};
-// Per thread: a logbook replaced under the same name gets a new connection.
-thread_local std::vector<std::unique_ptr<CachedConnection>> t_connections;
-thread_local CachedConnection *t_current = nullptr;
-thread_local const LogModel *t_reader = nullptr;  // whose read runs on the thread's connections now
-
-bool bindValue(sqlite3_stmt *st, int i, const QVariant &v)
-{
-    if (v.isNull())
-        return sqlite3_bind_null(st, i) == SQLITE_OK;
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Bool: return sqlite3_bind_int64(st, i, v.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double: return sqlite3_bind_double(st, i, v.toDouble()) == SQLITE_OK;
-    default: {
-        const QByteArray u = v.toString().toUtf8();
-        return sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
-    }
-}
-} // namespace
-
-bool LogModel::quickReadJob(const std::function<void(sql::Connection &)> &fn)
-{
-    const QString path = usablePath();
-    if (path.isEmpty()) {
-        qWarning("Failed to open log: Nix da");
-        return false;
-    }
-    // Whether the file is still the one the connection has open is looked at
-    // every quarter second, not for every question.
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    CachedConnection *conn = nullptr;
-    auto found = std::find_if(t_connections.begin(), t_connections.end(),
-                              [&](const auto &c) { return c->path == path; });
-    struct stat sb {};
-    const quint64 generation = writeGeneration();
-    const bool due = found == t_connections.end() || nowMs - (*found)->checkedAt > 250
-                     || (*found)->checkedGeneration != generation;
-    if (due) {
-        if (::stat(QFile::encodeName(path).constData(), &sb) != 0)
-            return false;
-        if (found != t_connections.end()) {
-            if ((*found)->dev == sb.st_dev && (*found)->ino == sb.st_ino) {
-                (*found)->checkedAt = nowMs;
-                (*found)->checkedGeneration = generation;
-                conn = found->get();
-            } else {
-                t_connections.erase(found);
-            }
-        }
-    } else {
-        conn = found->get();
-    }
-    if (!gate().enterRead(m_wal))
-        return false;
-    if (!conn) {
-        auto c = std::make_unique<CachedConnection>();
-        if (!c->db.open(path, sql::Connection::Mode::ReadOnly)) {
-            qWarning("Failed to open logbook for reading: %i", c->db.lastResult());
-            gate().leaveRead();
-            return false;
-        }
-        sqlite3_busy_timeout(c->db.handle(), 5000);
-        // Read through a mapping: no copy of every page for the questions asked per spot.
-        c->db.exec(QStringLiteral("pragma mmap_size = 268435456"));
-        c->path = path;
-        c->checkedAt = nowMs;
-        c->checkedGeneration = generation;
-        c->dev = sb.st_dev;
-        c->ino = sb.st_ino;
-        if (t_connections.size() >= 4)
-            t_connections.erase(t_connections.begin());
-        t_connections.push_back(std::move(c));
-        conn = t_connections.back().get();
-    }
-    // The connection is the thread's: it waits for a busy file as this
-    // object asks while this read runs, then as the reader around it.
-    const LogModel *outerReader = t_reader;
-    t_reader = this;
-    waitWhenBusy(conn->db.handle());
-    const auto restoreWait = [&] {
-        t_reader = outerReader;
-        if (outerReader)
-            outerReader->waitWhenBusy(conn->db.handle());
-        else
-            sqlite3_busy_timeout(conn->db.handle(), 5000);
-    };
-    // The file's schema as at every open (see openDB), looked at with the file.
-    if (due && !m_isSyncLog
-        && conn->db.recheckSchema([](sql::Connection &c) { return LogbookFile::openRefusal(c); })) {
-        restoreWait();
-        if (conn != t_current)  // not while an outer job of this thread reads on it
-            std::erase_if(t_connections, [conn](const auto &c) { return c.get() == conn; });
-        gate().leaveRead();
-        return false;
-    }
-    CachedConnection *outer = t_current;
-    t_current = conn;
-    fn(conn->db);
-    t_current = outer;
-    restoreWait();
-    gate().leaveRead();
-    return true;
-}
-
-bool LogModel::quickQuery(const QString &statement, const QVariantList &values,
-                          const std::function<void(sqlite3_stmt *)> &row)
-{
-    bool ok = false;
-    quickReadJob([&](sql::Connection &db) {
-        CachedConnection *c = t_current;
-        sqlite3_stmt *st = c->statements.value(statement);
-        if (!st) {
-            const QByteArray text = statement.toUtf8();
-            if (sqlite3_prepare_v3(db.handle(), text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                                   nullptr) != SQLITE_OK) {
-                qWarning("Query error: %s", qPrintable(db.errorMessage()));
-                sqlite3_finalize(st);
-                return;
-            }
-            c->statements.insert(statement, st);
-        }
-        for (int i = 0; i < values.size(); ++i)
-            if (!bindValue(st, i + 1, values.at(i))) {
-                sqlite3_reset(st);
-                return;
-            }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            if (row)
-                row(st);
-        ok = rc == SQLITE_DONE;
-        if (!ok)
-            qWarning("After Query Error: %s", qPrintable(db.errorMessage()));
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-    });
-    return ok;
 }
 
 } // namespace tvk::logbook

@@ -21,9 +21,6 @@ namespace {
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 
-const QStringList kPasswordEntries = {QStringLiteral("lotwpassword"), QStringLiteral("LoTWSigningPW"),
-                                      QStringLiteral("eqslpassword"), QStringLiteral("ClublogPassword")};
-
 // Where each account dictionary keeps its keys.
 struct DictKey {
     const char *key;
@@ -48,13 +45,6 @@ const DictKey kClublog[] = {
     {"RealTime", "ClublogRealTime", DictKey::Flag},
 };
 
-// The text of a password an older version kept in the settings: Base64 text
-// of UTF-8, or else plain, as it stands (dropping it would lose the password).
-QString decodeLegacyPassword(const QString &stored)
-{
-    const QString text = common::utf8TextFromBase64Text(stored);
-    return text.isEmpty() ? stored.trimmed() : text;
-}
 } // namespace
 
 template <size_t N>
@@ -87,72 +77,6 @@ static bool writeDict(LogModel &log, const DictKey (&keys)[N], const QVariantMap
         case DictKey::Password: ok = log.savePassword(entry, map.value(key).toString()) && ok; break;
         }
     }
-    return ok;
-}
-
-QString LogModel::readPrefsForEntry(const QString &entry)
-{
-    if (m_isSyncLog) {
-        auto backend = LogbookServices::syncedBackend();
-        const QString v = backend ? backend->readSetting(entry) : QString();
-        return v.isNull() ? QLatin1String("") : v;
-    }
-    if (const auto rows = openingSettings(); rows && !rows->longOnes.contains(entry))
-        return rows->values.value(entry, QLatin1String(""));
-    QString value = QLatin1String("");
-    readJob([&](sql::Connection &db) {
-        sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
-        if (!st.isValid() || !st.bindText(1, entry))
-            return;
-        if (st.step() == SQLITE_ROW && !st.isNull(0))
-            value = st.text(0);
-    });
-    return value;
-}
-
-std::optional<QString> LogModel::readPrefsEntryIfAnswered(const QString &entry)
-{
-    if (m_isSyncLog)
-        return readPrefsForEntry(entry);
-    if (const auto rows = openingSettings(); rows && !rows->longOnes.contains(entry))
-        return rows->values.value(entry, QLatin1String(""));
-    std::optional<QString> value;
-    readJob([&](sql::Connection &db) {
-        sql::Statement st(db.handle(), QStringLiteral("select value from prefs where entry=?"));
-        if (!st.isValid() || !st.bindText(1, entry))
-            return;
-        const int step = st.step();
-        if (step == SQLITE_ROW)
-            value = st.isNull(0) ? QLatin1String("") : st.text(0);
-        else if (step == SQLITE_DONE)
-            value = QLatin1String("");
-    });
-    return value;
-}
-
-bool LogModel::updatePrefs(const QString &entry, const QString &value)
-{
-    const QString v = value.isNull() ? QLatin1String("") : value;
-    if (m_isSyncLog) {
-        auto backend = LogbookServices::syncedBackend();
-        if (!backend)
-            return false;
-        backend->writeSetting(entry, v);
-        if (entry.startsWith(QLatin1String("Clublog")))
-            clublogPrefsChanged();
-        return true;
-    }
-    bool ok = false;
-    writeJob([&](sql::Connection &db) {
-        ok = db.exec(QStringLiteral("REPLACE INTO prefs (entry,value) VALUES (?,?)"), {entry, v});
-        if (!ok) {
-            qWarning("Error updating logbook prefs for %s: %s", qPrintable(entry), qPrintable(db.errorMessage()));
-            qWarning("Error: %s", qPrintable(db.errorMessage()));
-        }
-    });
-    // The Club Log settings the writes use are read again when next asked for.
-    if (ok && entry.startsWith(QLatin1String("Clublog")))
-        clublogPrefsChanged();
     return ok;
 }
 
@@ -332,107 +256,6 @@ QString LogModel::getLastLotwQslForMyCall(const QString &call)
 bool LogModel::updateLastLotwQslDate(const QString &date, const QString &call)
 {
     return updatePrefs(call.isEmpty() ? QStringLiteral("LastLotwQsl") : QStringLiteral("LastLotwQsl_") + call, date);
-}
-
-QString LogModel::credentialAccount(bool create)
-{
-    if (m_isSyncLog)
-        return QStringLiteral("synced");
-    // Each logbook file names its own credentials, so a moved file keeps them.
-    QString id = readPrefsForEntry(QStringLiteral("CredentialId"));
-    if (id.isEmpty() && create) {
-        // Two objects on one file may make one at the same moment (their
-        // openings both move old passwords): only the first stored counts,
-        // so no password is kept under a name the file then forgets.
-        const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        bool ok = false;
-        writeJob([&](sql::Connection &db) {
-            ok = db.exec(QStringLiteral("UPDATE prefs SET value=? WHERE entry='CredentialId' AND "
-                                        "(value IS NULL OR value='')"),
-                         {made})
-                 && db.exec(QStringLiteral("INSERT INTO prefs (entry,value) SELECT 'CredentialId',? WHERE NOT "
-                                           "EXISTS (SELECT 1 FROM prefs WHERE entry='CredentialId')"),
-                            {made});
-            if (!ok)
-                qWarning("Error storing the logbook's credential name: %s", qPrintable(db.errorMessage()));
-        });
-        if (!ok)
-            return QString();
-        id = readPrefsForEntry(QStringLiteral("CredentialId"));
-    }
-    return id;
-}
-
-bool LogModel::isPasswordEntry(const QString &entry) { return kPasswordEntries.contains(entry); }
-
-QString LogModel::readPassword(const QString &entry)
-{
-    const QString account = credentialAccount(false);
-    if (!account.isEmpty()) {
-        QString error;
-        if (auto secret = platform::CredentialStore::shared().readPassword(entry, account, &error))
-            return *secret;
-        if (!error.isEmpty())
-            qWarning("Credential store: %s", qPrintable(error));
-    }
-    // Written by older versions; moved to the credential store on open.
-    const QString legacy = readPrefsForEntry(entry);
-    const QString text = legacy.isEmpty() ? QString() : decodeLegacyPassword(legacy);
-    if (!text.isEmpty())
-        return text;
-    // Typed this run where no credential service took it.
-    if (!account.isEmpty())
-        if (auto kept = platform::sessionSecret(entry, account))
-            return *kept;
-    return QLatin1String("");
-}
-
-bool LogModel::savePassword(const QString &entry, const QString &secret)
-{
-    const QString account = credentialAccount(true);
-    if (account.isEmpty())
-        return false;
-    QString error;
-    if (!platform::CredentialStore::shared().savePassword(entry, account, secret, &error)) {
-        // Never fall back to the settings: the secret would sit in the clear.
-        // Kept in memory, the uploads of this run still have it.
-        qWarning("The password for %s was not stored, it is kept until Tavrikon quits: %s", qPrintable(entry),
-                 qPrintable(error));
-        platform::keepSessionSecret(entry, account, secret);
-        return false;
-    }
-    if (platform::sessionSecret(entry, account))
-        platform::keepSessionSecret(entry, account, secret);
-    // The synced logbook never held passwords in its settings.
-    return m_isSyncLog || updatePrefs(entry, QLatin1String(""));
-}
-
-void LogModel::migrateLegacyPasswords()
-{
-    if (m_isSyncLog || m_path.isEmpty())
-        return;
-    for (const QString &entry : kPasswordEntries) {
-        const QString legacy = readPrefsForEntry(entry);
-        if (legacy.isEmpty())
-            continue;
-        const QString account = credentialAccount(true);
-        if (account.isEmpty())
-            return;
-        auto &store = platform::CredentialStore::shared();
-        QString error;
-        const auto existing = store.readPassword(entry, account, &error);
-        bool moved = existing.has_value();  // the credential store already holds the newer one
-        if (!moved) {
-            const QString text = decodeLegacyPassword(legacy);
-            moved = text.isEmpty() || store.writePassword(entry, account, text, &error);
-        }
-        if (!moved) {
-            qWarning("Could not move the %s password to the credential store: %s", qPrintable(entry),
-                     qPrintable(error));
-            continue;  // keep it where it is rather than lose it
-        }
-        updatePrefs(entry, QLatin1String(""));
-    }
 }
 
 } // namespace tvk::logbook
